@@ -1,0 +1,129 @@
+#include "data/plan_task.h"
+
+#include "data/json_readers.h"
+#include "util/dates.h"
+
+#include <QJsonArray>
+
+namespace veyra {
+
+using namespace Qt::Literals::StringLiterals;
+
+QString repeatModeName(TaskRepeatMode mode)
+{
+    switch (mode) {
+    case TaskRepeatMode::daily:
+        return u"daily"_s;
+    case TaskRepeatMode::weekly:
+        return u"weekly"_s;
+    case TaskRepeatMode::none:
+        break;
+    }
+    return u"none"_s;
+}
+
+QString toString(TaskRepeatMode mode) { return u"TaskRepeatMode."_s + repeatModeName(mode); }
+
+bool PlanTask::occursOn(QDate day) const
+{
+    const QString key = dateKey(day);
+    if (repeatMode == TaskRepeatMode::none)
+        return !date.isEmpty() && date == key;
+    if (!date.isEmpty() && key < date)
+        return false;
+    if (repeatMode == TaskRepeatMode::weekly)
+        return repeatWeekdays.contains(day.dayOfWeek());
+    return true;
+}
+
+bool PlanTask::isDoneOn(QDate day) const
+{
+    return repeats() ? doneDates.contains(dateKey(day)) : done;
+}
+
+void PlanTask::setDoneOn(QDate day, bool isDone)
+{
+    if (!repeats()) {
+        done = isDone;
+        return;
+    }
+    const QString key = dateKey(day);
+    doneDates.removeOne(key);
+    if (isDone)
+        doneDates.append(key);
+}
+
+QString PlanTask::timeLabel() const
+{
+    if (!start.isEmpty() && !end.isEmpty())
+        return start + u'-' + end;
+    if (!start.isEmpty())
+        return start;
+    if (!end.isEmpty())
+        return end + u" 前"_s;
+    return {};
+}
+
+QJsonObject PlanTask::toJson() const
+{
+    QJsonArray weekdays;
+    for (int weekday : repeatWeekdays)
+        weekdays.append(weekday);
+    return {
+        {"id"_L1, id},
+        {"title"_L1, title},
+        {"u"_L1, updatedAt},
+        {"date"_L1, date},
+        {"repeatMode"_L1, repeatModeName(repeatMode)},
+        {"repeatWeekdays"_L1, weekdays},
+        {"start"_L1, start},
+        {"end"_L1, end},
+        {"done"_L1, done},
+        {"doneDates"_L1, toJsonArray(doneDates)},
+        {"note"_L1, note},
+        {"starred"_L1, starred},
+        {"archived"_L1, archived},
+        {"remindBefore"_L1, remindBefore},
+        {"sort"_L1, sort},
+    };
+}
+
+std::optional<PlanTask> PlanTask::fromJson(const QJsonObject& json)
+{
+    const std::optional<QJsonArray> weekdayValues = jArrayOrAbsent(json, "repeatWeekdays"_L1);
+    const std::optional<QStringList> doneDates = jStringList(json, "doneDates"_L1);
+    if (!weekdayValues || !doneDates)
+        return std::nullopt;
+
+    PlanTask task;
+    for (const QJsonValue& value : *weekdayValues) {
+        if (value.isDouble())
+            task.repeatWeekdays.append(clampToInt(jsonToInt(value)));
+    }
+
+    // Earlier versions marked week tasks with "kind": they have no day and never repeat.
+    const bool legacyWeekTask = jStr(json, "kind"_L1) == u"week";
+    if (legacyWeekTask)
+        task.repeatMode = TaskRepeatMode::none;
+    else if (!task.repeatWeekdays.isEmpty())
+        task.repeatMode = TaskRepeatMode::weekly;
+    else if (jStr(json, "repeatMode"_L1) == u"daily")
+        task.repeatMode = TaskRepeatMode::daily;
+
+    task.id = jStr(json, "id"_L1);
+    task.updatedAt = jInt(json, "u"_L1);
+    task.title = jStr(json, "title"_L1);
+    task.date = legacyWeekTask ? QString() : jStr(json, "date"_L1);
+    task.start = jStr(json, "start"_L1);
+    task.end = jStr(json, "end"_L1);
+    task.done = jBool(json, "done"_L1);
+    task.note = jStr(json, "note"_L1);
+    task.starred = jBool(json, "starred"_L1);
+    task.archived = jBool(json, "archived"_L1);
+    task.doneDates = *doneDates;
+    task.remindBefore = jInt(json, "remindBefore"_L1);
+    task.sort = jInt(json, "sort"_L1);
+    return task;
+}
+
+} // namespace veyra

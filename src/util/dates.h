@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QString>
+
+namespace veyra {
+
+// A calendar day as "yyyy-MM-dd". Date keys name days everywhere in the document and compare as
+// plain text (text order is calendar order for four-digit years).
+[[nodiscard]] QString dateKey(QDate day);
+// The key of the date-time's own calendar fields: a local time gives its local day, UTC its UTC day.
+[[nodiscard]] QString dateKey(const QDateTime& at);
+
+// Whether the text has the shape of a date key: ten characters, "-" at 5 and 8, numeric parts,
+// month 1-12 and day 1-31. The day is not checked against the month's length.
+[[nodiscard]] bool _isDateKey(const QString& text);
+
+// The day of a date key, or an invalid date when the text is not a real calendar day.
+[[nodiscard]] QDate dateFromKey(const QString& key);
+
+// The current local day, in the zone of Clock::current().
+[[nodiscard]] QDate today();
+
+// Monday of the week that holds the day (weeks run Monday 1 to Sunday 7).
+[[nodiscard]] QDate weekStartOf(QDate day);
+
+// "3月7日": month and day without leading zeros.
+[[nodiscard]] QString monthDay(QDate day);
+
+// "星期一" … "星期日".
+[[nodiscard]] QString weekdayCn(QDate day);
+
+// Relative time of a past moment (ms since the epoch) for the sync status line; "尚未同步" for none.
+[[nodiscard]] QString timeAgoCn(qint64 atMs);
+
+// A reminder lead in minutes as text: "不提醒", "提前 2天", "提前 1小时30分钟", …
+[[nodiscard]] QString remindBeforeHuman(qint64 minutes);
+
+} // namespace veyra

@@ -1,0 +1,107 @@
+#include "support/scoped_clock.h"
+#include "util/dates.h"
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace Qt::Literals::StringLiterals;
+
+TEST(DateKey, PadsFieldsSoTextOrderIsCalendarOrder)
+{
+    EXPECT_EQ(dateKey(QDate(2024, 3, 5)), u"2024-03-05"_s);
+    EXPECT_LT(dateKey(QDate(2024, 3, 5)), dateKey(QDate(2024, 10, 1)));
+    EXPECT_EQ(dateKey(QDate(987, 1, 2)), u"0987-01-02"_s);
+}
+
+TEST(DateKey, UsesTheDateTimesOwnFields)
+{
+    const QDateTime utcEvening(QDate(2024, 3, 4), QTime(20, 0), QTimeZone::utc());
+    EXPECT_EQ(dateKey(utcEvening), u"2024-03-04"_s);
+    EXPECT_EQ(dateKey(utcEvening.toTimeZone(QTimeZone("Asia/Shanghai"))), u"2024-03-05"_s);
+}
+
+TEST(DateKey, RecognisesTheShapeOnly)
+{
+    struct Case {
+        QString text;
+        bool isKey;
+    };
+    const Case cases[] = {
+        {u"2024-03-05"_s, true},  {u"2024-02-31"_s, true},   {u"2024-13-01"_s, false},
+        {u"2024-1-01"_s, false},  {u"2024-00-10"_s, false},  {u"2024-01-00"_s, false},
+        {u"2024-01-32"_s, false}, {u"2024/01/05"_s, false},  {u"20a4-01-05"_s, false},
+        {u"2024-+1-05"_s, false}, {u"2024-01-05 "_s, false}, {QString(), false},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(_isDateKey(c.text), c.isKey) << c.text.toStdString();
+}
+
+TEST(DateKey, ParsesOnlyRealDays)
+{
+    EXPECT_EQ(dateFromKey(u"2024-02-29"_s), QDate(2024, 2, 29));
+    EXPECT_FALSE(dateFromKey(u"2023-02-29"_s).isValid());
+    EXPECT_FALSE(dateFromKey(u"nonsense"_s).isValid());
+}
+
+TEST(Today, IsTheLocalDayOfTheInstalledClock)
+{
+    // 17:30 UTC is already the next day in Shanghai.
+    test::ScopedClock clock(QDateTime(QDate(2024, 3, 4), QTime(17, 30), QTimeZone::utc())
+                                .toTimeZone(QTimeZone("Asia/Shanghai")));
+    EXPECT_EQ(today(), QDate(2024, 3, 5));
+}
+
+TEST(WeekStart, IsTheMondayOfTheWeek)
+{
+    EXPECT_EQ(weekStartOf(QDate(2024, 3, 10)), QDate(2024, 3, 4));  // Sunday
+    EXPECT_EQ(weekStartOf(QDate(2024, 3, 4)), QDate(2024, 3, 4));   // Monday
+    EXPECT_EQ(weekStartOf(QDate(2024, 1, 3)), QDate(2024, 1, 1));
+    EXPECT_EQ(weekStartOf(QDate(2025, 1, 1)), QDate(2024, 12, 30));  // across a year
+}
+
+TEST(ChineseDateTexts, MonthDayAndWeekday)
+{
+    EXPECT_EQ(monthDay(QDate(2024, 3, 7)), u"3月7日"_s);
+    EXPECT_EQ(monthDay(QDate(2024, 12, 25)), u"12月25日"_s);
+    EXPECT_EQ(weekdayCn(QDate(2024, 3, 4)), u"星期一"_s);
+    EXPECT_EQ(weekdayCn(QDate(2024, 3, 10)), u"星期日"_s);
+}
+
+TEST(TimeAgo, StepsThroughUnits)
+{
+    test::ScopedClock clock(test::shanghaiTime(2024, 3, 5, 12));
+    const qint64 now = clock.clock().nowMs();
+    struct Case {
+        qint64 at;
+        QString text;
+    };
+    const Case cases[] = {
+        {0, u"尚未同步"_s},
+        {-1, u"尚未同步"_s},
+        {now - 29'999, u"刚刚"_s},
+        {now + 60'000, u"刚刚"_s},
+        {now - 30'000, u"30 秒前"_s},
+        {now - 59'999, u"59 秒前"_s},
+        {now - 60'000, u"1 分钟前"_s},
+        {now - 3'600'000, u"1 小时前"_s},
+        {now - 86'399'999, u"23 小时前"_s},
+        {now - 86'400'000, u"1 天前"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(timeAgoCn(c.at), c.text) << c.at;
+}
+
+TEST(RemindBefore, NamesTheLead)
+{
+    struct Case {
+        qint64 minutes;
+        QString text;
+    };
+    const Case cases[] = {
+        {0, u"不提醒"_s},          {-5, u"不提醒"_s},         {2880, u"提前 2天"_s},
+        {1440, u"提前 1天"_s},     {60, u"提前 1小时"_s},     {45, u"提前 45分钟"_s},
+        {90, u"提前 1小时30分钟"_s}, {1500, u"提前 25小时"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(remindBeforeHuman(c.minutes), c.text) << c.minutes;
+}
