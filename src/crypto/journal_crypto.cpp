@@ -21,13 +21,10 @@ constexpr int envelopeOverhead = primitives::gcmNonceBytes + primitives::gcmTagB
 
 CryptoError invalidBase64() { return {u"invalid base64"_s}; }
 
-// Standard base64 with padding, refusing any character outside the alphabet.
+// Standard base64, refusing any character outside the alphabet (characters beyond Latin-1 turn
+// into '?', which is outside it too).
 std::optional<QByteArray> fromBase64(const QString& text)
 {
-    for (QChar c : text) {
-        if (c.unicode() > 0x7f)
-            return std::nullopt;
-    }
     auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(),
                                                   QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
     if (!decoded)

@@ -108,7 +108,8 @@ TEST(Envelope, BadEnvelopesAndKeysFailWithAReason)
         {"key of 31 bytes", nodeEnvelopes[0].envelope, nodeKey().chopped(1), u"key must be 32 bytes"_s},
         {"key of 33 bytes", nodeEnvelopes[0].envelope, nodeKey() + "x", u"key must be 32 bytes"_s},
         {"not base64", u"this is not base64!"_s, nodeKey(), u"invalid base64"_s},
-        {"non-ASCII", nodeEnvelopes[0].envelope + u"é"_s, nodeKey(), u"invalid base64"_s},
+        {"Latin-1 letter", nodeEnvelopes[0].envelope + u"é"_s, nodeKey(), u"invalid base64"_s},
+        {"Han character", u"日"_s + nodeEnvelopes[0].envelope, nodeKey(), u"invalid base64"_s},
         {"plaintext not UTF-8", nodeEnvelopeOfInvalidUtf8, nodeKey(), u"invalid UTF-8"_s},
     };
     for (const Case& c : cases) {
