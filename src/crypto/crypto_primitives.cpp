@@ -1,0 +1,255 @@
+#include "crypto/crypto_primitives.h"
+
+#include <openssl/core_names.h>
+#include <openssl/crypto.h>
+#include <openssl/err.h>
+#include <openssl/evp.h>
+#include <openssl/kdf.h>
+#include <openssl/rand.h>
+
+#include <limits>
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra::primitives {
+
+namespace {
+
+template <auto Free>
+struct Deleter {
+    template <typename P>
+    void operator()(P* pointer) const { Free(pointer); }
+};
+using CipherContext = std::unique_ptr<EVP_CIPHER_CTX, Deleter<EVP_CIPHER_CTX_free>>;
+using DigestContext = std::unique_ptr<EVP_MD_CTX, Deleter<EVP_MD_CTX_free>>;
+using KeyContext = std::unique_ptr<EVP_PKEY_CTX, Deleter<EVP_PKEY_CTX_free>>;
+using Key = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY_free>>;
+using Kdf = std::unique_ptr<EVP_KDF, Deleter<EVP_KDF_free>>;
+using KdfContext = std::unique_ptr<EVP_KDF_CTX, Deleter<EVP_KDF_CTX_free>>;
+
+const unsigned char* bytes(const QByteArray& data) { return reinterpret_cast<const unsigned char*>(data.constData()); }
+unsigned char* bytes(QByteArray& data) { return reinterpret_cast<unsigned char*>(data.data()); }
+
+// A failure named by what went wrong, followed by OpenSSL's own reason when it gave one. The
+// thread's error queue is emptied so that a later operation does not report a stale reason.
+CryptoError failure(QLatin1StringView what)
+{
+    const unsigned long code = ERR_get_error();
+    ERR_clear_error();
+    QString message = what;
+    if (code != 0) {
+        char reason[256];
+        ERR_error_string_n(code, reason, sizeof reason);
+        message += u": "_s + QString::fromLatin1(reason);
+    }
+    return {message};
+}
+
+CryptoError wrongLength(QLatin1StringView what, int expected)
+{
+    return {QString(what) + u" must be %1 bytes"_s.arg(expected)};
+}
+
+// Sizes beyond int do not fit OpenSSL's length parameters.
+bool fitsInt(qsizetype size) { return size <= std::numeric_limits<int>::max() - gcmTagBytes; }
+
+Key rawPrivateKey(int type, const QByteArray& key)
+{
+    return Key(EVP_PKEY_new_raw_private_key(type, nullptr, bytes(key), size_t(key.size())));
+}
+
+Key rawPublicKey(int type, const QByteArray& key)
+{
+    return Key(EVP_PKEY_new_raw_public_key(type, nullptr, bytes(key), size_t(key.size())));
+}
+
+CryptoResult<QByteArray> rawPublicOf(int type, const QByteArray& privateKey)
+{
+    if (privateKey.size() != curveKeyBytes)
+        return wrongLength("private key"_L1, curveKeyBytes);
+    const Key key = rawPrivateKey(type, privateKey);
+    QByteArray publicKey(curveKeyBytes, Qt::Uninitialized);
+    size_t length = size_t(publicKey.size());
+    if (!key || EVP_PKEY_get_raw_public_key(key.get(), bytes(publicKey), &length) != 1 || length != size_t(curveKeyBytes))
+        return failure("public key derivation failed"_L1);
+    return publicKey;
+}
+
+} // namespace
+
+CryptoResult<QByteArray> randomBytes(int count)
+{
+    if (count < 0)
+        return CryptoError{u"negative random length"_s};
+    QByteArray out(count, Qt::Uninitialized);
+    if (count > 0 && RAND_bytes(bytes(out), count) != 1)
+        return failure("secure random source failed"_L1);
+    return out;
+}
+
+CryptoResult<QByteArray> aes256GcmSeal(const QByteArray& key, const QByteArray& nonce, const QByteArray& plaintext)
+{
+    if (key.size() != aesKeyBytes)
+        return wrongLength("key"_L1, aesKeyBytes);
+    if (nonce.size() != gcmNonceBytes)
+        return wrongLength("nonce"_L1, gcmNonceBytes);
+    if (!fitsInt(plaintext.size()))
+        return CryptoError{u"plaintext too long"_s};
+
+    const CipherContext context(EVP_CIPHER_CTX_new());
+    QByteArray sealed(plaintext.size() + gcmTagBytes, Qt::Uninitialized);
+    int written = 0;
+    int finalWritten = 0;
+    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) != 1
+        || EVP_EncryptUpdate(context.get(), bytes(sealed), &written, bytes(plaintext), int(plaintext.size())) != 1
+        || EVP_EncryptFinal_ex(context.get(), bytes(sealed) + written, &finalWritten) != 1
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, gcmTagBytes,
+                               bytes(sealed) + written + finalWritten) != 1)
+        return failure("encryption failed"_L1);
+    return sealed;
+}
+
+CryptoResult<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& nonce, const QByteArray& sealed)
+{
+    if (key.size() != aesKeyBytes)
+        return wrongLength("key"_L1, aesKeyBytes);
+    if (nonce.size() != gcmNonceBytes)
+        return wrongLength("nonce"_L1, gcmNonceBytes);
+    if (sealed.size() < gcmTagBytes)
+        return CryptoError{u"data too short"_s};
+    if (!fitsInt(sealed.size()))
+        return CryptoError{u"data too long"_s};
+
+    const int cipherLength = int(sealed.size()) - gcmTagBytes;
+    // OpenSSL takes the expected tag through a non-const pointer; hand it a copy of its own.
+    QByteArray tag = sealed.right(gcmTagBytes);
+    const CipherContext context(EVP_CIPHER_CTX_new());
+    QByteArray plaintext(cipherLength, Qt::Uninitialized);
+    int written = 0;
+    int finalWritten = 0;
+    if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) != 1
+        || EVP_DecryptUpdate(context.get(), bytes(plaintext), &written, bytes(sealed), cipherLength) != 1
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, gcmTagBytes, bytes(tag)) != 1)
+        return failure("decryption failed"_L1);
+    // The tag comparison inside the final step runs in constant time.
+    if (EVP_DecryptFinal_ex(context.get(), bytes(plaintext) + written, &finalWritten) != 1) {
+        cleanse(plaintext);
+        return failure("authentication failed"_L1);
+    }
+    return plaintext;
+}
+
+CryptoResult<QByteArray> pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt, int iterations,
+                                          int length)
+{
+    if (iterations < 1)
+        return CryptoError{u"iteration count must be positive"_s};
+    if (length < 1 || !fitsInt(password.size()) || !fitsInt(salt.size()))
+        return CryptoError{u"invalid derivation length"_s};
+    QByteArray out(length, Qt::Uninitialized);
+    if (PKCS5_PBKDF2_HMAC(password.constData(), int(password.size()), bytes(salt), int(salt.size()), iterations,
+                          EVP_sha256(), length, bytes(out))
+        != 1)
+        return failure("PBKDF2 failed"_L1);
+    return out;
+}
+
+CryptoResult<QByteArray> hkdfSha256(const QByteArray& inputKey, const QByteArray& salt, const QByteArray& info,
+                                    int length)
+{
+    if (length < 1)
+        return CryptoError{u"invalid derivation length"_s};
+    const Kdf kdf(EVP_KDF_fetch(nullptr, OSSL_KDF_NAME_HKDF, nullptr));
+    const KdfContext context(kdf ? EVP_KDF_CTX_new(kdf.get()) : nullptr);
+    if (!context)
+        return failure("HKDF unavailable"_L1);
+
+    // OSSL_PARAM takes non-const pointers; these buffers are only read.
+    auto octets = [](const char* name, const QByteArray& data) {
+        return OSSL_PARAM_construct_octet_string(name, const_cast<char*>(data.constData()), size_t(data.size()));
+    };
+    char digest[] = "SHA256";
+    const OSSL_PARAM params[] = {
+        OSSL_PARAM_construct_utf8_string(OSSL_KDF_PARAM_DIGEST, digest, 0),
+        octets(OSSL_KDF_PARAM_KEY, inputKey),
+        octets(OSSL_KDF_PARAM_SALT, salt),
+        octets(OSSL_KDF_PARAM_INFO, info),
+        OSSL_PARAM_construct_end(),
+    };
+    QByteArray out(length, Qt::Uninitialized);
+    if (EVP_KDF_derive(context.get(), bytes(out), size_t(length), params) != 1)
+        return failure("HKDF failed"_L1);
+    return out;
+}
+
+CryptoResult<QByteArray> x25519PublicKey(const QByteArray& privateKey)
+{
+    return rawPublicOf(EVP_PKEY_X25519, privateKey);
+}
+
+CryptoResult<QByteArray> x25519(const QByteArray& privateKey, const QByteArray& peerPublicKey)
+{
+    if (privateKey.size() != curveKeyBytes)
+        return wrongLength("private key"_L1, curveKeyBytes);
+    if (peerPublicKey.size() != curveKeyBytes)
+        return wrongLength("public key"_L1, curveKeyBytes);
+    const Key own = rawPrivateKey(EVP_PKEY_X25519, privateKey);
+    const Key peer = rawPublicKey(EVP_PKEY_X25519, peerPublicKey);
+    const KeyContext context(own ? EVP_PKEY_CTX_new(own.get(), nullptr) : nullptr);
+    QByteArray secret(curveKeyBytes, Qt::Uninitialized);
+    size_t length = size_t(secret.size());
+    // OpenSSL refuses an all-zero shared secret, which a small-order peer key would produce.
+    if (!context || !peer || EVP_PKEY_derive_init(context.get()) != 1
+        || EVP_PKEY_derive_set_peer(context.get(), peer.get()) != 1
+        || EVP_PKEY_derive(context.get(), bytes(secret), &length) != 1 || length != size_t(curveKeyBytes)) {
+        cleanse(secret);
+        return failure("key agreement failed"_L1);
+    }
+    return secret;
+}
+
+CryptoResult<QByteArray> ed25519PublicKey(const QByteArray& seed)
+{
+    return rawPublicOf(EVP_PKEY_ED25519, seed);
+}
+
+CryptoResult<QByteArray> ed25519Sign(const QByteArray& seed, const QByteArray& message)
+{
+    if (seed.size() != curveKeyBytes)
+        return wrongLength("private key"_L1, curveKeyBytes);
+    const Key key = rawPrivateKey(EVP_PKEY_ED25519, seed);
+    const DigestContext context(EVP_MD_CTX_new());
+    QByteArray signature(signatureBytes, Qt::Uninitialized);
+    size_t length = size_t(signature.size());
+    if (!key || !context || EVP_DigestSignInit(context.get(), nullptr, nullptr, nullptr, key.get()) != 1
+        || EVP_DigestSign(context.get(), bytes(signature), &length, bytes(message), size_t(message.size())) != 1
+        || length != size_t(signatureBytes))
+        return failure("signing failed"_L1);
+    return signature;
+}
+
+bool ed25519Verify(const QByteArray& publicKey, const QByteArray& message, const QByteArray& signature)
+{
+    if (publicKey.size() != curveKeyBytes || signature.size() != signatureBytes)
+        return false;
+    const Key key = rawPublicKey(EVP_PKEY_ED25519, publicKey);
+    const DigestContext context(EVP_MD_CTX_new());
+    const bool valid = key && context
+        && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1
+        && EVP_DigestVerify(context.get(), bytes(signature), size_t(signature.size()), bytes(message),
+                            size_t(message.size()))
+            == 1;
+    ERR_clear_error();
+    return valid;
+}
+
+void cleanse(QByteArray& secret)
+{
+    // Writing through data() to a shared array would only detach and wipe a fresh copy.
+    if (secret.isDetached())
+        OPENSSL_cleanse(secret.data(), size_t(secret.size()));
+    secret.clear();
+}
+
+} // namespace veyra::primitives

@@ -1,0 +1,315 @@
+#include "crypto/journal_crypto.h"
+
+#include "crypto/crypto_primitives.h"
+
+#include <QCryptographicHash>
+#include <QStringDecoder>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+
+#include <algorithm>
+#include <optional>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra {
+
+namespace {
+
+constexpr int envelopeOverhead = primitives::gcmNonceBytes + primitives::gcmTagBytes;
+
+CryptoError invalidBase64() { return {u"invalid base64"_s}; }
+
+// Standard base64, refusing any character outside the alphabet (characters beyond Latin-1 turn
+// into '?', which is outside it too).
+std::optional<QByteArray> fromBase64(const QString& text)
+{
+    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(),
+                                                  QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+    if (!decoded)
+        return std::nullopt;
+    return std::move(*decoded);
+}
+
+QString toBase64(const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); }
+
+// The bytes of a base64 text that must hold exactly `length` of them (a key or a signature).
+CryptoResult<QByteArray> decodeFixed(const QString& text, qsizetype length, QLatin1StringView what)
+{
+    std::optional<QByteArray> decoded = fromBase64(text);
+    if (!decoded)
+        return invalidBase64();
+    if (decoded->size() != length) {
+        primitives::cleanse(*decoded);
+        return CryptoError{QString(what) + u" must be %1 bytes"_s.arg(length)};
+    }
+    return std::move(*decoded);
+}
+
+CryptoResult<QString> strictUtf8(const QByteArray& bytes)
+{
+    // Stateless reports a truncated sequence at the end; a leading byte-order mark is kept as text.
+    QStringDecoder decoder(QStringDecoder::Utf8,
+                           QStringConverter::Flag::Stateless | QStringConverter::Flag::ConvertInitialBom);
+    QString text = decoder.decode(bytes);
+    if (decoder.hasError())
+        return CryptoError{u"invalid UTF-8"_s};
+    return text;
+}
+
+// A pair whose private half is `privateKey`; the private bytes are wiped afterwards.
+CryptoResult<KeyPairText> pairFrom(QByteArray privateKey, CryptoResult<QByteArray> (*publicOf)(const QByteArray&))
+{
+    CryptoResult<QByteArray> publicKey = publicOf(privateKey);
+    if (!publicKey) {
+        primitives::cleanse(privateKey);
+        return CryptoError{publicKey.error()};
+    }
+    KeyPairText pair{.privateKey = toBase64(privateKey), .publicKey = toBase64(publicKey.value())};
+    primitives::cleanse(privateKey);
+    return pair;
+}
+
+} // namespace
+
+CryptoResult<QString> JournalCrypto::encrypt(const QString& plaintext, const QByteArray& key)
+{
+    if (plaintext.isEmpty())
+        return CryptoError{u"empty plaintext"_s};
+    if (key.size() != primitives::aesKeyBytes)
+        return CryptoError{u"key must be 32 bytes"_s};
+    CryptoResult<QByteArray> nonce = primitives::randomBytes(primitives::gcmNonceBytes);
+    if (!nonce)
+        return CryptoError{nonce.error()};
+    CryptoResult<QByteArray> sealed = primitives::aes256GcmSeal(key, nonce.value(), plaintext.toUtf8());
+    if (!sealed)
+        return CryptoError{sealed.error()};
+    return toBase64(nonce.value() + sealed.value());
+}
+
+CryptoResult<QString> JournalCrypto::decrypt(const QString& envelope, const QByteArray& key)
+{
+    const std::optional<QByteArray> data = fromBase64(envelope);
+    if (!data)
+        return invalidBase64();
+    // Exactly 28 bytes would hold an empty plaintext, which no device produces or accepts.
+    if (data->size() <= envelopeOverhead)
+        return CryptoError{u"data too short"_s};
+    if (key.size() != primitives::aesKeyBytes)
+        return CryptoError{u"key must be 32 bytes"_s};
+    CryptoResult<QByteArray> plain = primitives::aes256GcmOpen(key, data->first(primitives::gcmNonceBytes),
+                                                               data->sliced(primitives::gcmNonceBytes));
+    if (!plain)
+        return CryptoError{plain.error()};
+    QByteArray bytes = std::move(plain).value();
+    CryptoResult<QString> text = strictUtf8(bytes);
+    primitives::cleanse(bytes);
+    return text;
+}
+
+CryptoResult<QString> JournalCrypto::encryptWithBase64(const QString& keyText, const QString& plaintext)
+{
+    CryptoResult<QByteArray> key = keyFromBase64(keyText);
+    if (!key)
+        return CryptoError{key.error()};
+    QByteArray keyBytes = std::move(key).value();
+    CryptoResult<QString> envelope = encrypt(plaintext, keyBytes);
+    primitives::cleanse(keyBytes);
+    return envelope;
+}
+
+CryptoResult<QString> JournalCrypto::decryptWithBase64(const QString& keyText, const QString& envelope)
+{
+    CryptoResult<QByteArray> key = keyFromBase64(keyText);
+    if (!key)
+        return CryptoError{key.error()};
+    QByteArray keyBytes = std::move(key).value();
+    CryptoResult<QString> plaintext = decrypt(envelope, keyBytes);
+    primitives::cleanse(keyBytes);
+    return plaintext;
+}
+
+CryptoResult<QByteArray> JournalCrypto::keyFromBase64(const QString& keyText)
+{
+    return decodeFixed(keyText, primitives::aesKeyBytes, "key"_L1);
+}
+
+QString JournalCrypto::keyToBase64(const QByteArray& key) { return toBase64(key); }
+
+// The future is a named local and the worker gets a plain function: g++ 12 can destroy
+// temporaries of a co_await expression twice when the awaited work is already finished.
+QCoro::Task<CryptoResult<QByteArray>> JournalCrypto::deriveKeyFromSecret(QString secret, QString salt, int iterations)
+{
+    const QFuture<CryptoResult<QByteArray>> derivation =
+        QtConcurrent::run(&JournalCrypto::deriveKeyFromSecretBlocking, std::move(secret), std::move(salt), iterations);
+    CryptoResult<QByteArray> key = co_await derivation;
+    co_return key;
+}
+
+CryptoResult<QByteArray> JournalCrypto::deriveKeyFromSecretBlocking(const QString& secret, const QString& salt,
+                                                                    int iterations)
+{
+    QByteArray password = secret.toUtf8();
+    CryptoResult<QByteArray> key = primitives::pbkdf2HmacSha256(password, salt.toUtf8(), iterations,
+                                                                primitives::aesKeyBytes);
+    primitives::cleanse(password);
+    return key;
+}
+
+QString JournalCrypto::normalizeRecoveryInput(const QString& text)
+{
+    QString digits;
+    digits.reserve(text.size());
+    for (QChar c : text) {
+        if (c >= u'0' && c <= u'9')
+            digits += c;
+    }
+    return digits;
+}
+
+bool JournalCrypto::looksLikeRecoveryCodes(const QString& text)
+{
+    return normalizeRecoveryInput(text).size() == recoveryDigits;
+}
+
+QCoro::Task<CryptoResult<QByteArray>> JournalCrypto::deriveKeyFromRecovery(QString codes)
+{
+    const QFuture<CryptoResult<QByteArray>> derivation =
+        QtConcurrent::run(&JournalCrypto::deriveKeyFromRecoveryBlocking, std::move(codes));
+    CryptoResult<QByteArray> key = co_await derivation;
+    co_return key;
+}
+
+CryptoResult<QByteArray> JournalCrypto::deriveKeyFromRecoveryBlocking(const QString& codes)
+{
+    QByteArray digits = normalizeRecoveryInput(codes).toLatin1();
+    if (digits.size() != recoveryDigits) {
+        primitives::cleanse(digits);
+        return CryptoError{u"恢复码需要 64 位数字"_s};
+    }
+    CryptoResult<QByteArray> key = primitives::pbkdf2HmacSha256(digits, QByteArray(recoverySalt),
+                                                                recoveryIterations, primitives::aesKeyBytes);
+    primitives::cleanse(digits);
+    return key;
+}
+
+CryptoResult<KeyPairText> JournalCrypto::generateCoupleKeyPair()
+{
+    CryptoResult<QByteArray> scalar = primitives::randomBytes(primitives::curveKeyBytes);
+    if (!scalar)
+        return CryptoError{scalar.error()};
+    QByteArray privateKey = std::move(scalar).value();
+    // Clamped as RFC 7748 prescribes, so that the stored key is the scalar actually used.
+    privateKey[0] = char(uchar(privateKey[0]) & 248);
+    privateKey[31] = char((uchar(privateKey[31]) & 127) | 64);
+    return pairFrom(std::move(privateKey), primitives::x25519PublicKey);
+}
+
+CryptoResult<KeyPairText> JournalCrypto::generateIdentityKeyPair()
+{
+    CryptoResult<QByteArray> seed = primitives::randomBytes(primitives::curveKeyBytes);
+    if (!seed)
+        return CryptoError{seed.error()};
+    return pairFrom(std::move(seed).value(), primitives::ed25519PublicKey);
+}
+
+CryptoResult<QString> JournalCrypto::identityPublicFromPrivate(const QString& privateKeyText)
+{
+    CryptoResult<QByteArray> seed = decodeFixed(privateKeyText, primitives::curveKeyBytes, "private key"_L1);
+    if (!seed)
+        return CryptoError{seed.error()};
+    QByteArray seedBytes = std::move(seed).value();
+    CryptoResult<QByteArray> publicKey = primitives::ed25519PublicKey(seedBytes);
+    primitives::cleanse(seedBytes);
+    if (!publicKey)
+        return CryptoError{publicKey.error()};
+    return toBase64(publicKey.value());
+}
+
+CryptoResult<QString> JournalCrypto::signWithIdentity(const QString& privateKeyText, const QByteArray& message)
+{
+    CryptoResult<QByteArray> seed = decodeFixed(privateKeyText, primitives::curveKeyBytes, "private key"_L1);
+    if (!seed)
+        return CryptoError{seed.error()};
+    QByteArray seedBytes = std::move(seed).value();
+    CryptoResult<QByteArray> signature = primitives::ed25519Sign(seedBytes, message);
+    primitives::cleanse(seedBytes);
+    if (!signature)
+        return CryptoError{signature.error()};
+    return toBase64(signature.value());
+}
+
+bool JournalCrypto::verifyIdentity(const QString& publicKeyText, const QByteArray& message,
+                                   const QString& signatureText)
+{
+    const std::optional<QByteArray> publicKey = fromBase64(publicKeyText);
+    const std::optional<QByteArray> signature = fromBase64(signatureText);
+    return publicKey && signature && primitives::ed25519Verify(*publicKey, message, *signature);
+}
+
+CryptoResult<QString> JournalCrypto::deriveCoupleKeyX25519(const QString& ownPrivateKeyText,
+                                                           const QString& partnerPublicKeyText,
+                                                           const QStringList& accountIds)
+{
+    CryptoResult<QByteArray> own = decodeFixed(ownPrivateKeyText, primitives::curveKeyBytes, "private key"_L1);
+    if (!own)
+        return CryptoError{own.error()};
+    const CryptoResult<QByteArray> partner =
+        decodeFixed(partnerPublicKeyText, primitives::curveKeyBytes, "public key"_L1);
+    if (!partner)
+        return CryptoError{partner.error()};
+
+    QByteArray ownKey = std::move(own).value();
+    CryptoResult<QByteArray> agreed = primitives::x25519(ownKey, partner.value());
+    primitives::cleanse(ownKey);
+    if (!agreed)
+        return CryptoError{agreed.error()};
+    QByteArray shared = std::move(agreed).value();
+
+    // Sorted ids make the salt the same whichever partner computes it.
+    QStringList ids = accountIds;
+    std::sort(ids.begin(), ids.end());
+    const QByteArray salt = QByteArray(coupleSaltPrefix) + ids.join(u':').toUtf8();
+    CryptoResult<QByteArray> derived =
+        primitives::hkdfSha256(shared, salt, QByteArray(coupleInfoLabel), primitives::aesKeyBytes);
+    primitives::cleanse(shared);
+    if (!derived)
+        return CryptoError{derived.error()};
+    QByteArray key = std::move(derived).value();
+    QString keyText = toBase64(key);
+    primitives::cleanse(key);
+    return keyText;
+}
+
+QString JournalCrypto::safetyNumber(const QString& a, const QString& b)
+{
+    if (a.isEmpty() || b.isEmpty())
+        return {};
+    const QString joined = a < b ? a + u'|' + b : b + u'|' + a;
+    const QByteArray digest =
+        QCryptographicHash::hash(QByteArray(safetyNumberLabel) + joined.toUtf8(), QCryptographicHash::Sha256);
+    const QString hex = QString::fromLatin1(digest.first(6).toHex()).toUpper();
+    return hex.first(4) + u'-' + hex.sliced(4, 4) + u'-' + hex.sliced(8, 4);
+}
+
+CryptoResult<QByteArray> JournalCrypto::randomBytes(int count) { return primitives::randomBytes(count); }
+
+CryptoResult<QString> JournalCrypto::randomDigits(int count)
+{
+    QString digits;
+    digits.reserve(qMax(count, 0));
+    while (digits.size() < count) {
+        CryptoResult<QByteArray> drawn = primitives::randomBytes(count - int(digits.size()));
+        if (!drawn)
+            return CryptoError{drawn.error()};
+        // Bytes from 250 up are dropped so that every digit is equally likely.
+        for (char byte : drawn.value()) {
+            if (uchar(byte) < 250)
+                digits += QChar(u'0' + uchar(byte) % 10);
+        }
+    }
+    return digits;
+}
+
+} // namespace veyra
