@@ -139,7 +139,8 @@ QCoro::Task<std::optional<QJsonValue>> deviceAction(QString operation, QString f
     }
     params.prepend({u"token"_s, token});
     try {
-        co_return co_await SyncApi::post(operation, std::move(params));
+        QJsonValue result = co_await SyncApi::post(operation, std::move(params));
+        co_return result;
     } catch (const SyncException& failure) {
         logDeviceFailure(operation, failure);
     } catch (const std::exception& error) {
