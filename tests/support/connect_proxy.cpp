@@ -1,6 +1,7 @@
 #include "support/connect_proxy.h"
 
 #include <QTcpSocket>
+#include <QTimer>
 
 #include <stdexcept>
 
@@ -41,7 +42,11 @@ void ConnectProxy::readConnect(QTcpSocket* client)
         return;
     }
     _targets.append(QString::fromLatin1(requestLine.value(1)));
-    if (!_hold)
+    if (_hold)
+        return;
+    if (_tunnelDelay.count() > 0)
+        QTimer::singleShot(_tunnelDelay, client, [this, client] { openTunnel(client); });
+    else
         openTunnel(client);
 }
 

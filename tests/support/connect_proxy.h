@@ -5,6 +5,8 @@
 #include <QStringList>
 #include <QTcpServer>
 
+#include <chrono>
+
 class QTcpSocket;
 
 namespace veyra::test {
@@ -21,6 +23,8 @@ public:
     [[nodiscard]] QNetworkProxy proxy() const;
     // While set, CONNECT requests are read but never answered, so clients hang while opening.
     void setHoldTunnels(bool hold) { _hold = hold; }
+    // Tunnels open only after this pause, so clients spend that long opening.
+    void setTunnelDelay(std::chrono::milliseconds delay) { _tunnelDelay = delay; }
     // "host:port" of every CONNECT received.
     [[nodiscard]] const QStringList& targets() const { return _targets; }
 
@@ -32,6 +36,7 @@ private:
     quint16 _targetPort;
     QTcpServer _server;
     bool _hold = false;
+    std::chrono::milliseconds _tunnelDelay{0};
     QStringList _targets;
 };
 

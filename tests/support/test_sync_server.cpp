@@ -130,6 +130,16 @@ void TestSyncServer::answer(QSslSocket* socket, Connection& connection, const Sc
 {
     using Step = ScriptedReply::Step;
     using Framing = ScriptedReply::Framing;
+    if (reply.replyDelay.count() > 0) {
+        ScriptedReply later = reply;
+        later.replyDelay = {};
+        QTimer::singleShot(reply.replyDelay, socket, [this, socket, later] {
+            const auto found = _connections.find(socket);
+            if (found != _connections.end())
+                answer(socket, found->second, later);
+        });
+        return;
+    }
     if (reply.step == Step::stallBeforeReply) {
         connection.finished = true;
         return;

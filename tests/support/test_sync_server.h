@@ -50,7 +50,8 @@ struct ScriptedReply {
     Step step = Step::reply;
     Framing framing = Framing::contentLength;
     std::optional<qint64> declaredLength; // Content-Length to announce instead of the body's size
-    std::chrono::milliseconds bodyDelay{0}; // pause between the headers and the body
+    std::chrono::milliseconds replyDelay{0}; // pause between the request and the reply
+    std::chrono::milliseconds bodyDelay{0};  // pause between the headers and the body
 
     // 200 with {"ok":true,"result":…}.
     [[nodiscard]] static ScriptedReply result(const QJsonValue& result);

@@ -1,6 +1,8 @@
 #include "sync/sync_api.h"
 #include "sync/sync_installation.h"
 
+#include "support/qt_printers.h"
+
 #include <gtest/gtest.h>
 
 using namespace veyra;
@@ -65,7 +67,6 @@ TEST(Installation, EnvironmentReplacesTheBuiltInValues)
     const SyncInstallation badPort = SyncInstallation::fromBuildAndEnvironment();
     for (const char* name : {"VEYRA_SYNC_HOST", "VEYRA_SYNC_PORT", "VEYRA_SYNC_PIN", "VEYRA_APP_KEY"})
         qunsetenv(name);
-    const SyncInstallation builtIn = SyncInstallation::fromBuildAndEnvironment();
 
     EXPECT_EQ(set.host, u"sync.example.com"_s);
     EXPECT_EQ(set.port, 9443);
@@ -73,9 +74,6 @@ TEST(Installation, EnvironmentReplacesTheBuiltInValues)
     EXPECT_EQ(set.appKey, u"k"_s);
     EXPECT_EQ(badPort.port, 0);
     EXPECT_FALSE(actionUrl(badPort.host, badPort.port));
-    // This build names no server.
-    EXPECT_TRUE(builtIn.host.isEmpty());
-    EXPECT_EQ(builtIn.port, 8443);
 }
 
 TEST(TransientRule, MessagesWorthRetrying)

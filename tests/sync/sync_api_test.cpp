@@ -1,6 +1,7 @@
 #include "sync/sync_api.h"
 
 #include "support/connect_proxy.h"
+#include "support/qt_printers.h"
 #include "support/test_sync_server.h"
 
 #include <QCoroTask>
@@ -360,35 +361,39 @@ TEST_F(SyncApiTest, EveryReplyOnAReusedConnectionIsCheckedAgainstThePin)
     EXPECT_TRUE(post(u"profile"_s).result);
 }
 
+// Each case is slow in exactly one phase, by more than that phase's limit but less than the
+// others', so only the right limit can end it.
 TEST_F(SyncApiTest, EachPhaseHasItsOwnTimeLimit)
 {
-    using Step = ScriptedReply::Step;
     struct Case {
         const char* phase;
-        bool holdTunnel;
-        Step step;
-        std::chrono::milliseconds connect, request, grace, bodyDelay;
+        std::chrono::milliseconds tunnelDelay, replyDelay, bodyDelay;
+        std::chrono::milliseconds connect, request, grace;
         std::optional<std::chrono::milliseconds> override;
         bool timesOut;
     };
     const Case cases[] = {
-        {"opening, limited by the connection limit", true, Step::reply, 200ms, 60s, 0ms, 0ms, {}, true},
-        {"opening, limited by the caller's limit", true, Step::reply, 60s, 60s, 0ms, 0ms, 200ms, true},
-        {"waiting for the headers", false, Step::stallBeforeReply, 60s, 400ms, 60s, 0ms, {}, true},
-        {"waiting for the headers, caller's limit", false, Step::stallBeforeReply, 60s, 60s, 60s, 0ms, 400ms, true},
-        {"reading the body", false, Step::stallAfterHeaders, 60s, 400ms, 0ms, 0ms, {}, true},
-        {"a slow body within the grace", false, Step::reply, 60s, 400ms, 60s, 1200ms, {}, false},
+        {"opening, connection limit", 1500ms, 0ms, 0ms, 300ms, 60s, 60s, {}, true},
+        {"opening, caller's limit", 1500ms, 0ms, 0ms, 60s, 60s, 60s, 300ms, true},
+        {"headers, default limit", 0ms, 1500ms, 0ms, 60s, 400ms, 60s, {}, true},
+        {"headers, caller's limit", 0ms, 1500ms, 0ms, 60s, 60s, 60s, 400ms, true},
+        {"body, limit without grace", 0ms, 0ms, 1500ms, 60s, 400ms, 0ms, {}, true},
+        {"body, within the grace", 0ms, 0ms, 1500ms, 60s, 400ms, 60s, {}, false},
     };
     for (const Case& c : cases) {
         SyncApi::client().clearConnectionCache();
-        setLimits(c.connect, c.request, c.grace);
-        proxy.setHoldTunnels(c.holdTunnel);
-        if (!c.holdTunnel) {
+        setLimits(60s, 60s, 60s);
+        proxy.setTunnelDelay(c.tunnelDelay);
+        if (c.tunnelDelay.count() == 0) {
+            // Open the connection first, so the handshake's own time is outside the case.
+            server.enqueue(ScriptedReply::result(u"warm"_s));
+            ASSERT_TRUE(post(u"profile"_s).result) << c.phase;
             ScriptedReply reply = ScriptedReply::result(u"late"_s);
-            reply.step = c.step;
+            reply.replyDelay = c.replyDelay;
             reply.bodyDelay = c.bodyDelay;
             server.enqueue(reply);
         }
+        setLimits(c.connect, c.request, c.grace);
         const Outcome outcome = post(u"sync"_s, {}, c.override);
         if (!c.timesOut) {
             EXPECT_TRUE(outcome.result) << c.phase << ": " << failureText(outcome);
@@ -399,6 +404,21 @@ TEST_F(SyncApiTest, EachPhaseHasItsOwnTimeLimit)
         EXPECT_EQ(outcome.failure->kind(), SyncErrorKind::network) << c.phase;
         EXPECT_TRUE(outcome.failure->transient()) << c.phase;
     }
+}
+
+TEST_F(SyncApiTest, StalledRepliesEndAtTheLimit)
+{
+    using Step = ScriptedReply::Step;
+    setLimits(60s, 300ms, 0ms);
+    for (Step step : {Step::stallBeforeReply, Step::stallAfterHeaders}) {
+        SyncApi::client().clearConnectionCache();
+        ScriptedReply stalled = ScriptedReply::result(u"never"_s);
+        stalled.step = step;
+        server.enqueue(stalled);
+        EXPECT_EQ(failureText(post(u"sync"_s)), "连接超时") << int(step);
+    }
+    proxy.setHoldTunnels(true);
+    EXPECT_EQ(failureText(post(u"sync"_s)), "连接超时");
 }
 
 TEST_F(SyncApiTest, NothingSecretReachesTheLog)
