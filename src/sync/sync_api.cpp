@@ -1,0 +1,259 @@
+#include "sync/sync_api.h"
+
+#include "sync/action_reply.h"
+
+#include <QCoroNetworkReply>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QNetworkAccessManager>
+#include <QNetworkReply>
+#include <QNetworkRequest>
+#include <QSslCertificate>
+#include <QSslConfiguration>
+#include <QStringDecoder>
+
+#include <memory>
+
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace veyra {
+
+namespace {
+
+SyncInstallation& currentInstallation()
+{
+    static SyncInstallation installation = SyncInstallation::fromBuildAndEnvironment();
+    return installation;
+}
+
+SyncLimits& currentLimits()
+{
+    static SyncLimits limits;
+    return limits;
+}
+
+bool isPinText(const QString& pin)
+{
+    return pin.size() == 64
+        && std::all_of(pin.begin(), pin.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+// One JSON value as compact text; Qt writes only whole documents, so the value travels in an array.
+QByteArray jsonText(const QJsonValue& value)
+{
+    const QByteArray array = QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact);
+    return array.mid(1, array.size() - 2);
+}
+
+bool isLoginExpired(const QString& message)
+{
+    return message.contains(u"登录已失效"_s) || message.contains(u"登录已过期"_s);
+}
+
+SyncException brokenReply() { return SyncException(u"服务返回异常"_s, SyncErrorKind::server); }
+
+QJsonValue resultOf(const QByteArray& body)
+{
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
+    if (parseError.error != QJsonParseError::NoError || !document.isObject())
+        throw brokenReply();
+    const QJsonObject reply = document.object();
+    if (reply.value("ok"_L1) == QJsonValue(true)) {
+        const QJsonValue result = reply.value("result"_L1);
+        return result.isUndefined() ? QJsonValue(QJsonValue::Null) : result;
+    }
+    const QJsonValue error = reply.value("error"_L1);
+    const QString message = error.isString() ? error.toString() : u"请求失败"_s;
+    throw SyncException(message, isLoginExpired(message) ? SyncErrorKind::auth : SyncErrorKind::parameter);
+}
+
+SyncException statusFailure(int status, const QString& text)
+{
+    SyncErrorKind kind = status >= 500                   ? SyncErrorKind::server
+                         : status == 401 || status == 403 ? SyncErrorKind::auth
+                                                          : SyncErrorKind::parameter;
+    if (!text.isEmpty() && text.size() < 300) {
+        const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+        const QJsonValue error = document.object().value("error"_L1);
+        if (error.isString() && !error.toString().isEmpty()) {
+            const QString message = error.toString();
+            return SyncException(message, isLoginExpired(message) ? SyncErrorKind::auth : kind);
+        }
+    }
+    return SyncException(u"服务暂时不可用（%1）"_s.arg(status), kind, status >= 500);
+}
+
+// The result of a received reply, or its failure.
+QJsonValue interpret(int status, const QByteArray& body)
+{
+    QStringDecoder strictUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = strictUtf8.decode(body);
+    if (strictUtf8.hasError())
+        throw brokenReply();
+    if (status == 200)
+        return resultOf(body);
+    throw statusFailure(status, text);
+}
+
+QNetworkRequest actionRequest(const QUrl& url, qsizetype bodySize)
+{
+    QNetworkRequest request(url);
+    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
+    tls.setCaCertificates({}); // trust no authority: the pin is the only trust
+    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
+    request.setSslConfiguration(tls);
+    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json; charset=utf-8"_s);
+    request.setHeader(QNetworkRequest::ContentLengthHeader, bodySize);
+    // Naming the encoding turns off Qt's transparent decompression, so the size limit counts
+    // what really arrives.
+    request.setRawHeader("Accept-Encoding", "identity");
+    return request;
+}
+
+struct ReplyDeleter {
+    void operator()(QNetworkReply* reply) const { reply->deleteLater(); }
+};
+
+void logDeviceFailure(const QString& operation, const SyncException& failure)
+{
+    qDebug().noquote() << u"SyncApi.%1 failed[%2]: %3"_s.arg(operation, syncErrorKindName(failure.kind()),
+                                                             failure.message());
+}
+
+SyncException expiredLogin() { return SyncException(u"登录已失效，请重新登录"_s, SyncErrorKind::auth); }
+
+// Runs a device action, sending the token before the other parameters; failures become a
+// diagnostic and nothing.
+QCoro::Task<std::optional<QJsonValue>> deviceAction(QString operation, QString failurePrefix, QString token,
+                                                    SyncParams params)
+{
+    if (token.isEmpty()) {
+        logDeviceFailure(operation, expiredLogin());
+        co_return std::nullopt;
+    }
+    params.prepend({u"token"_s, token});
+    try {
+        QJsonValue result = co_await SyncApi::post(operation, std::move(params));
+        co_return result;
+    } catch (const SyncException& failure) {
+        logDeviceFailure(operation, failure);
+    } catch (const std::exception& error) {
+        logDeviceFailure(operation, SyncException(failurePrefix + QString::fromUtf8(error.what()),
+                                                  SyncErrorKind::network, true));
+    }
+    co_return std::nullopt;
+}
+
+} // namespace
+
+QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
+                                      std::optional<std::chrono::milliseconds> timeoutOverride)
+{
+    const SyncInstallation installation = currentInstallation();
+    const SyncLimits limits = currentLimits();
+    const std::chrono::milliseconds limit = timeoutOverride.value_or(limits.request);
+    const QByteArray body = requestBody(installation.appKey, action, params);
+    if (installation.host.isEmpty())
+        throw SyncException(u"尚未配置同步服务器"_s, SyncErrorKind::parameter);
+    const std::optional<QUrl> url = actionUrl(installation.host, installation.port);
+    if (!url)
+        throw SyncException(u"服务器地址不可用"_s, SyncErrorKind::parameter);
+
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client().post(actionRequest(*url, body.size()), body));
+    auto* watch = new ActionReply(reply.get(), {.open = limits.connect,
+                                                .headers = limit,
+                                                .body = limit + limits.bodyGrace,
+                                                .maxBytes = limits.maxReplyBytes});
+    co_await qCoro(reply.get()).waitForFinished();
+    const ActionReply::Received received = watch->received();
+    qDebug().noquote() << u"SyncApi %1: HTTP %2"_s.arg(action).arg(received.status);
+    co_return interpret(received.status, received.body);
+}
+
+bool SyncApi::isTransientMessage(const QString& message)
+{
+    static const QStringList transientMessages{u"网络不可用"_s, u"连接超时"_s, u"安全连接失败"_s, u"连接被中断"_s,
+                                               u"服务返回异常"_s};
+    return message.startsWith(u"服务暂时不可用"_s) || transientMessages.contains(message);
+}
+
+bool SyncApi::isTransient(const SyncException& failure)
+{
+    return failure.transient() || isTransientMessage(failure.message());
+}
+
+bool SyncApi::pinMatch(const QSslCertificate& certificate)
+{
+    const QString pin = currentInstallation().pin;
+    if (certificate.isNull() || !isPinText(pin))
+        return false;
+    const QByteArray digest = QCryptographicHash::hash(certificate.toDer(), QCryptographicHash::Sha256).toHex();
+    if (digest.size() != 64)
+        return false;
+    char16_t difference = 0;
+    for (qsizetype i = 0; i < 64; ++i)
+        difference |= char16_t(digest[i]) ^ pin[i].unicode();
+    return difference == 0;
+}
+
+QCoro::Task<std::optional<QList<QVariantMap>>> SyncApi::listDevices(QString token, QString device)
+{
+    const SyncParams params{{u"device"_s, device}};
+    const std::optional<QJsonValue> result = co_await deviceAction(u"listDevices"_s, u"设备列表加载失败："_s, token, params);
+    if (!result)
+        co_return std::nullopt;
+    const QJsonValue devices = result->toObject().value("devices"_L1);
+    if (!devices.isArray()) {
+        logDeviceFailure(u"listDevices"_s, SyncException(u"设备列表格式异常"_s, SyncErrorKind::server));
+        co_return std::nullopt;
+    }
+    QList<QVariantMap> records;
+    for (const QJsonValue& entry : devices.toArray()) {
+        if (entry.isObject())
+            records.append(entry.toObject().toVariantMap());
+    }
+    co_return records;
+}
+
+QCoro::Task<bool> SyncApi::dropDevice(QString token, QString device)
+{
+    const SyncParams params{{u"device"_s, device}};
+    co_return (co_await deviceAction(u"dropDevice"_s, u"移除设备失败："_s, token, params)).has_value();
+}
+
+QCoro::Task<bool> SyncApi::renameDevice(QString token, QString device, QString name)
+{
+    const SyncParams params{{u"device"_s, device}, {u"name"_s, name}};
+    co_return (co_await deviceAction(u"renameDevice"_s, u"设备改名失败："_s, token, params)).has_value();
+}
+
+QByteArray SyncApi::requestBody(const QString& appKey, const QString& action, const SyncParams& params)
+{
+    QByteArray body = "{\"appKey\":" + jsonText(appKey) + ",\"action\":" + jsonText(action);
+    for (const auto& [key, value] : params)
+        body += ',' + jsonText(key) + ':' + jsonText(value);
+    return body + '}';
+}
+
+const SyncInstallation& SyncApi::installation() { return currentInstallation(); }
+
+void SyncApi::setInstallation(SyncInstallation installation) { currentInstallation() = std::move(installation); }
+
+const SyncLimits& SyncApi::limits() { return currentLimits(); }
+
+void SyncApi::setLimits(SyncLimits limits) { currentLimits() = limits; }
+
+QNetworkAccessManager& SyncApi::client()
+{
+    // Never destroyed: actions may still be in flight while the application shuts down.
+    static auto* const shared = new QNetworkAccessManager;
+    return *shared;
+}
+
+} // namespace veyra

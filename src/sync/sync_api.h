@@ -1,0 +1,67 @@
+#pragma once
+
+#include "sync/sync_exception.h"
+#include "sync/sync_installation.h"
+
+#include <QCoroTask>
+#include <QJsonValue>
+#include <QList>
+#include <QString>
+#include <QVariantMap>
+
+#include <chrono>
+#include <optional>
+#include <utility>
+
+class QNetworkAccessManager;
+class QSslCertificate;
+
+namespace veyra {
+
+// The parameters of one action, sent in this order after "appKey" and "action".
+using SyncParams = QList<std::pair<QString, QJsonValue>>;
+
+// Time and size limits of every action.
+struct SyncLimits {
+    std::chrono::milliseconds connect{10'000};  // opening a connection, at most the request limit
+    std::chrono::milliseconds request{12'000};  // each phase when the caller names no limit
+    std::chrono::milliseconds bodyGrace{8'000}; // added to the request limit for reading the body
+    qint64 maxReplyBytes = 48 * 1024 * 1024;
+};
+
+// The client of the sync server: every operation is one action, an HTTPS POST of a JSON body to
+// "/api", over one shared client that trusts exactly the pinned certificate.
+class SyncApi {
+public:
+    // Sends the action and gives the reply's "result" (null when it has none); fails with a
+    // SyncException whose kind and transient flag tell the caller what to do.
+    static QCoro::Task<QJsonValue> post(QString action, SyncParams params,
+                                        std::optional<std::chrono::milliseconds> timeoutOverride = std::nullopt);
+
+    // True for the messages of failures worth retrying whatever their flag says.
+    [[nodiscard]] static bool isTransientMessage(const QString& message);
+    // The rule of the sync engine: the flag, or a transient message.
+    [[nodiscard]] static bool isTransient(const SyncException& failure);
+    // True exactly when the certificate's SHA-256 equals the installation's pin; the comparison
+    // takes the same time wherever the first difference is. A malformed pin matches nothing.
+    [[nodiscard]] static bool pinMatch(const QSslCertificate& certificate);
+
+    // The device operations never throw: a failure is written to the debug console and gives
+    // nothing or false. A device record is the server's JSON object as it stands.
+    static QCoro::Task<std::optional<QList<QVariantMap>>> listDevices(QString token, QString device);
+    static QCoro::Task<bool> dropDevice(QString token, QString device);
+    static QCoro::Task<bool> renameDevice(QString token, QString device, QString name);
+
+    // The body of an action: "appKey", "action", then the parameters in their order.
+    [[nodiscard]] static QByteArray requestBody(const QString& appKey, const QString& action, const SyncParams& params);
+
+    // The installation settings in force: the built-in ones until replaced.
+    [[nodiscard]] static const SyncInstallation& installation();
+    static void setInstallation(SyncInstallation installation);
+    [[nodiscard]] static const SyncLimits& limits();
+    static void setLimits(SyncLimits limits);
+    // The shared client, created on first use and kept for the process.
+    [[nodiscard]] static QNetworkAccessManager& client();
+};
+
+} // namespace veyra

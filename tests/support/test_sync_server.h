@@ -1,0 +1,108 @@
+#pragma once
+
+#include "support/test_certificate.h"
+
+#include <QByteArray>
+#include <QJsonObject>
+#include <QList>
+#include <QObject>
+#include <QSslServer>
+
+#include <chrono>
+#include <functional>
+#include <map>
+#include <optional>
+#include <utility>
+
+class QSslSocket;
+
+namespace veyra::test {
+
+using HeaderList = QList<std::pair<QByteArray, QByteArray>>;
+
+// One HTTP request as the server received it.
+struct RecordedRequest {
+    int connection = 0; // 1 for the first TLS connection, 2 for the next, …
+    QByteArray method;
+    QByteArray target;
+    HeaderList headers; // in the order and spelling sent
+    QByteArray body;    // exactly the bytes sent
+
+    // The value of a header, named in any case; empty when absent.
+    [[nodiscard]] QByteArray header(QByteArrayView name) const;
+    [[nodiscard]] QJsonObject json() const;
+};
+
+// What the server does with one request.
+struct ScriptedReply {
+    enum class Step {
+        reply,             // status, headers and body
+        stallBeforeReply,  // never answers
+        stallAfterHeaders, // sends status and headers, never the body
+        cutBeforeReply,    // closes the connection instead of answering
+        cutAfterHeaders,   // sends status and headers, then closes the connection
+    };
+    enum class Framing { contentLength, chunked, untilClose };
+
+    int status = 200;
+    QByteArray body;
+    HeaderList headers;
+    Step step = Step::reply;
+    Framing framing = Framing::contentLength;
+    std::optional<qint64> declaredLength; // Content-Length to announce instead of the body's size
+    std::chrono::milliseconds replyDelay{0}; // pause between the request and the reply
+    std::chrono::milliseconds bodyDelay{0};  // pause between the headers and the body
+
+    // 200 with {"ok":true,"result":…}.
+    [[nodiscard]] static ScriptedReply result(const QJsonValue& result);
+    [[nodiscard]] static ScriptedReply json(int status, const QJsonObject& body);
+    [[nodiscard]] static ScriptedReply text(int status, QByteArray body);
+};
+
+// An HTTPS server on the loopback interface with a self-signed certificate made when it starts.
+// It answers from a queue of scripted replies, then from its handler, and records every request.
+// HTTP/1.1 with keep-alive, so a client may reuse one connection for several requests.
+class TestSyncServer : public QObject {
+    Q_OBJECT
+public:
+    using Handler = std::function<ScriptedReply(const RecordedRequest&)>;
+
+    explicit TestSyncServer(const QString& hostName = QStringLiteral("sync.veyra.test"));
+    ~TestSyncServer() override;
+
+    [[nodiscard]] quint16 port() const { return _server.serverPort(); }
+    // The name the certificate is made out to; clients reach the server under it through a proxy.
+    [[nodiscard]] const QString& hostName() const { return _hostName; }
+    [[nodiscard]] QString pin() const { return _certificate.pin(); }
+    [[nodiscard]] const QSslCertificate& certificate() const { return _certificate.certificate; }
+
+    void enqueue(ScriptedReply reply);
+    // Answers requests once the queue is empty; without one they get status 500.
+    void setHandler(Handler handler);
+
+    [[nodiscard]] const QList<RecordedRequest>& requests() const { return _requests; }
+    [[nodiscard]] int connectionCount() const { return _connectionCount; }
+
+private:
+    struct Connection {
+        int index = 0;
+        QByteArray buffer;
+        bool finished = false; // stalled or closing: later bytes are ignored
+    };
+
+    void accept();
+    void readFrom(QSslSocket* socket);
+    [[nodiscard]] std::optional<RecordedRequest> takeRequest(Connection& connection);
+    void answer(QSslSocket* socket, Connection& connection, const ScriptedReply& reply);
+
+    QString _hostName;
+    TestCertificate _certificate;
+    QSslServer _server;
+    std::map<QSslSocket*, Connection> _connections;
+    QList<ScriptedReply> _queue;
+    Handler _handler;
+    QList<RecordedRequest> _requests;
+    int _connectionCount = 0;
+};
+
+} // namespace veyra::test
