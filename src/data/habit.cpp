@@ -1,5 +1,6 @@
 #include "data/habit.h"
 
+#include "data/enum_names.h"
 #include "data/json_readers.h"
 #include "util/dates.h"
 
@@ -7,21 +8,17 @@ namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString habitStatusName(HabitStatus status)
-{
-    return status == HabitStatus::miss ? u"miss"_s : u"done"_s;
-}
+namespace {
 
-std::optional<HabitStatus> habitStatusFromName(const QString& name)
-{
-    if (name == u"done")
-        return HabitStatus::done;
-    if (name == u"miss")
-        return HabitStatus::miss;
-    return std::nullopt;
-}
+constexpr EnumNames<HabitStatus, 2> habitStatusNames{"HabitStatus"_L1, {"done"_L1, "miss"_L1}};
 
-QString toString(HabitStatus status) { return u"HabitStatus."_s + habitStatusName(status); }
+} // namespace
+
+QString habitStatusName(HabitStatus status) { return habitStatusNames.nameOf(status); }
+
+std::optional<HabitStatus> habitStatusFromName(const QString& name) { return habitStatusNames.fromName(name); }
+
+QString toString(HabitStatus status) { return habitStatusNames.diagnostic(status); }
 
 QJsonObject Habit::toJson() const
 {

@@ -1,8 +1,7 @@
 #include "data/journal_entry.h"
 
+#include "data/enum_names.h"
 #include "data/json_readers.h"
-
-#include <array>
 
 namespace veyra {
 
@@ -10,31 +9,19 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// In the order of the enumeration.
-const std::array<QString, 12>& moodNames()
-{
-    static const std::array<QString, 12> names = {
-        u"good"_s,     u"calm"_s,     u"tired"_s,     u"low"_s,     u"anxious"_s, u"excited"_s,
-        u"grateful"_s, u"plain"_s,    u"energetic"_s, u"focused"_s, u"moved"_s,   u"gloomy"_s,
-    };
-    return names;
-}
+constexpr EnumNames<Mood, 12> moodNames{
+    "Mood"_L1,
+    {"good"_L1, "calm"_L1, "tired"_L1, "low"_L1, "anxious"_L1, "excited"_L1, "grateful"_L1, "plain"_L1,
+     "energetic"_L1, "focused"_L1, "moved"_L1, "gloomy"_L1},
+};
 
 } // namespace
 
-QString moodToString(Mood mood) { return moodNames().at(static_cast<std::size_t>(mood)); }
+QString moodToString(Mood mood) { return moodNames.nameOf(mood); }
 
-std::optional<Mood> moodFromString(const QString& name)
-{
-    const auto& names = moodNames();
-    for (std::size_t i = 0; i < names.size(); ++i) {
-        if (names[i] == name)
-            return static_cast<Mood>(i);
-    }
-    return std::nullopt;
-}
+std::optional<Mood> moodFromString(const QString& name) { return moodNames.fromName(name); }
 
-QString toString(Mood mood) { return u"Mood."_s + moodToString(mood); }
+QString toString(Mood mood) { return moodNames.diagnostic(mood); }
 
 bool JournalEntry::isEmpty() const
 {

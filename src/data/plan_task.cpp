@@ -1,5 +1,6 @@
 #include "data/plan_task.h"
 
+#include "data/enum_names.h"
 #include "data/json_readers.h"
 #include "util/dates.h"
 
@@ -9,20 +10,15 @@ namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
-QString repeatModeName(TaskRepeatMode mode)
-{
-    switch (mode) {
-    case TaskRepeatMode::daily:
-        return u"daily"_s;
-    case TaskRepeatMode::weekly:
-        return u"weekly"_s;
-    case TaskRepeatMode::none:
-        break;
-    }
-    return u"none"_s;
-}
+namespace {
 
-QString toString(TaskRepeatMode mode) { return u"TaskRepeatMode."_s + repeatModeName(mode); }
+constexpr EnumNames<TaskRepeatMode, 3> repeatModeNames{"TaskRepeatMode"_L1, {"none"_L1, "daily"_L1, "weekly"_L1}};
+
+} // namespace
+
+QString repeatModeName(TaskRepeatMode mode) { return repeatModeNames.nameOf(mode); }
+
+QString toString(TaskRepeatMode mode) { return repeatModeNames.diagnostic(mode); }
 
 bool PlanTask::occursOn(QDate day) const
 {
@@ -107,7 +103,7 @@ std::optional<PlanTask> PlanTask::fromJson(const QJsonObject& json)
         task.repeatMode = TaskRepeatMode::none;
     else if (!task.repeatWeekdays.isEmpty())
         task.repeatMode = TaskRepeatMode::weekly;
-    else if (jStr(json, "repeatMode"_L1) == u"daily")
+    else if (repeatModeNames.fromName(jStr(json, "repeatMode"_L1)) == TaskRepeatMode::daily)
         task.repeatMode = TaskRepeatMode::daily;
 
     task.id = jStr(json, "id"_L1);

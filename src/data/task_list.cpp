@@ -1,5 +1,6 @@
 #include "data/task_list.h"
 
+#include "data/enum_names.h"
 #include "data/json_readers.h"
 
 #include <QJsonArray>
@@ -45,15 +46,8 @@ std::optional<ListItem> ListItem::fromJson(const QJsonObject& json)
 
 QString toString(ListShareMode mode)
 {
-    switch (mode) {
-    case ListShareMode::readOnly:
-        return u"ListShareMode.readOnly"_s;
-    case ListShareMode::coEdit:
-        return u"ListShareMode.coEdit"_s;
-    case ListShareMode::off:
-        break;
-    }
-    return u"ListShareMode.off"_s;
+    static constexpr EnumNames<ListShareMode, 3> names{"ListShareMode"_L1, {"off"_L1, "readOnly"_L1, "coEdit"_L1}};
+    return names.diagnostic(mode);
 }
 
 int TaskList::doneCount() const

@@ -1,5 +1,6 @@
 #include "sync/couple_models.h"
 
+#include "data/enum_names.h"
 #include "data/json_readers.h"
 
 #include <initializer_list>
@@ -82,15 +83,8 @@ QJsonValue orNull(const std::optional<QString>& text) { return text ? QJsonValue
 
 QString toString(CoupleStatus status)
 {
-    switch (status) {
-    case CoupleStatus::waiting:
-        return u"CoupleStatus.waiting"_s;
-    case CoupleStatus::bound:
-        return u"CoupleStatus.bound"_s;
-    case CoupleStatus::unbound:
-        break;
-    }
-    return u"CoupleStatus.unbound"_s;
+    static constexpr EnumNames<CoupleStatus, 3> names{"CoupleStatus"_L1, {"unbound"_L1, "waiting"_L1, "bound"_L1}};
+    return names.diagnostic(status);
 }
 
 QJsonObject PartnerData::toJson() const

@@ -1,17 +1,13 @@
 #include "sync/couple_models.h"
+#include "support/json_text.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 using namespace veyra;
+using veyra::test::parse;
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
-
-} // namespace
 
 TEST(PartnerDataReading, DefaultsForAbsentOrNullValues)
 {

@@ -1,4 +1,5 @@
 #include "data/habit.h"
+#include "support/json_text.h"
 #include "data/journal_entry.h"
 
 #include <QJsonDocument>
@@ -6,15 +7,9 @@
 #include <gtest/gtest.h>
 
 using namespace veyra;
+using veyra::test::parse;
+using veyra::test::text;
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
-
-QByteArray text(const QJsonObject& json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
-
-} // namespace
 
 TEST(HabitReading, KeepsOnlyDateKeyedDoneOrMissRecords)
 {

@@ -1,4 +1,5 @@
 #include "data/milestone.h"
+#include "support/json_text.h"
 
 #include <QJsonDocument>
 
@@ -7,13 +8,11 @@
 #include <algorithm>
 
 using namespace veyra;
+using veyra::test::parse;
+using veyra::test::text;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
-
-QByteArray text(const QJsonObject& json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
 Milestone solar(const QString& date, const QString& repeat, bool plusOne = false)
 {

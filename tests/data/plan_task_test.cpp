@@ -1,17 +1,16 @@
 #include "data/plan_task.h"
+#include "support/json_text.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 using namespace veyra;
+using veyra::test::parse;
+using veyra::test::text;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
-
-QByteArray text(const QJsonObject& json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
 
 PlanTask repeating(TaskRepeatMode mode, const QString& date, QList<int> weekdays = {})
 {

@@ -1,19 +1,14 @@
 #include "data/task_list.h"
+#include "support/json_text.h"
 
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
 using namespace veyra;
+using veyra::test::parse;
+using veyra::test::text;
 using namespace Qt::Literals::StringLiterals;
-
-namespace {
-
-QJsonObject parse(const char* json) { return QJsonDocument::fromJson(json).object(); }
-
-QByteArray text(const QJsonObject& json) { return QJsonDocument(json).toJson(QJsonDocument::Compact); }
-
-} // namespace
 
 TEST(TaskListReading, DefaultsAndSkippedElements)
 {
