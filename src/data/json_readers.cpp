@@ -69,6 +69,20 @@ qint64 jsonToInt(const QJsonValue& value)
     return saturatedTruncate(value.toDouble());
 }
 
+std::optional<qint64> jsonExactInt(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const QVariant exact = value.toVariant();
+    if (exact.typeId() == QMetaType::LongLong)
+        return exact.toLongLong();
+    const double number = value.toDouble();
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (std::trunc(number) != number || number >= limit || number < -limit)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
 int clampToInt(qint64 value)
 {
     return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));

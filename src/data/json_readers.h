@@ -27,6 +27,10 @@ namespace veyra {
 // The same integer rule for one value.
 [[nodiscard]] qint64 jsonToInt(const QJsonValue& value);
 
+// The value when it is a number with no fractional part inside the 64-bit range; nothing for
+// fractions, texts and every other kind of value.
+[[nodiscard]] std::optional<qint64> jsonExactInt(const QJsonValue& value);
+
 // A read integer narrowed to int, saturating at its bounds.
 [[nodiscard]] int clampToInt(qint64 value);
 
