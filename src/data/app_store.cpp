@@ -32,7 +32,7 @@ QStringList attachmentsOf(const QList<TrashEntry>& entries)
 } // namespace
 
 AppStore::AppStore(AttachmentFiles files, QObject* parent)
-    : QObject(parent), _files(std::move(files)), _data(AppData::seedData())
+    : QObject(parent), _files(std::move(files)), _data(seedData())
 {
 }
 
@@ -53,13 +53,13 @@ void AppStore::load(PrefsStore* prefs)
 
 void AppStore::_loadDocument()
 {
-    _data = AppData::seedData();
+    _data = seedData();
     if (!_prefs)
         return;
     const QString text = _prefs->text(documentKey).valueOr(QString());
     if (text.isEmpty())
         return;
-    if (std::optional<AppData> stored = AppData::decode(text)) {
+    if (std::optional<AppData> stored = AppData::decode(text.toUtf8())) {
         _data = std::move(*stored);
         return;
     }
@@ -219,8 +219,8 @@ QSet<QString> AppStore::_referencedAttachments() const
     }
     for (const TrashEntry& entry : _data.trash)
         addAll(entry.item.attached);
-    for (const auto& [listId, items] : _data.coedits) {
-        for (const auto& [itemId, item] : items)
+    for (const auto& items : _data.coedits) {
+        for (const ListItem& item : items)
             addAll(item.attached);
     }
     return paths;

@@ -28,7 +28,7 @@ void DocumentSaver::save(AppData document)
 void DocumentSaver::start(AppData document)
 {
     _running = true;
-    _watcher.setFuture(QtConcurrent::run([document = std::move(document)] { return document.encode(); }));
+    _watcher.setFuture(QtConcurrent::run([document = std::move(document)] { return QString::fromUtf8(document.encode()); }));
 }
 
 void DocumentSaver::finishRunning()

@@ -155,7 +155,7 @@ TEST_F(AppStoreCore, PurgedTrashDeletesFilesNothingElseHolds)
 TEST_F(AppStoreCore, ReplaceDataStampsNothingAndRecordsNoTombstones)
 {
     seedSample();
-    AppData replacement = AppData::seedData();
+    AppData replacement = seedData();
     replacement.tasks = {PlanTask{.id = u"t9"_s, .updatedAt = 77, .title = u"from the cloud"_s}};
     int notified = 0;
     connect(store.get(), &AppStore::changed, [&notified] { ++notified; });
@@ -253,7 +253,7 @@ TEST_F(AppStoreCore, TombstonesLoadSkippingBadEntriesAndPruneAtThirtyDays)
 
 TEST_F(AppStoreCore, InboxMigratesIntoUnfiled)
 {
-    AppData both = AppData::seedData();
+    AppData both = seedData();
     both.lists = {TaskList{.id = u"unfiled"_s, .name = u"未分类"_s, .items = {item(u"u1"_s)}},
                   TaskList{.id = u"inbox"_s, .name = u"收件箱"_s, .items = {item(u"b1"_s), item(u"b2"_s)}}};
     store->replaceData(both);
@@ -264,7 +264,7 @@ TEST_F(AppStoreCore, InboxMigratesIntoUnfiled)
     EXPECT_EQ(ids, (QStringList{u"b1"_s, u"b2"_s, u"u1"_s}));
     EXPECT_TRUE(store->tombs().isEmpty());
 
-    AppData inboxOnly = AppData::seedData();
+    AppData inboxOnly = seedData();
     inboxOnly.lists = {TaskList{.id = u"l0"_s}, TaskList{.id = u"inbox"_s, .items = {item(u"b1"_s)}}};
     store->replaceData(inboxOnly);
     ASSERT_EQ(store->data().lists.size(), 2);
