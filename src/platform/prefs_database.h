@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/prefs_value.h"
+
+#include <QHash>
+#include <QString>
+
+#include <optional>
+#include <vector>
+
+struct sqlite3;
+
+namespace veyra {
+
+// One SQLite connection to a preferences file: it sets the file up, reads every row once and
+// commits batches of changes, each batch in one transaction. Keys and values only ever travel
+// as bound parameters.
+class PrefsDatabase {
+public:
+    enum class OpenResult { Ready, Corrupt, Failed };
+
+    // A change of one key; no value removes the key.
+    struct Change {
+        QString key;
+        std::optional<PrefsValue> value;
+    };
+
+    PrefsDatabase() = default;
+    ~PrefsDatabase();
+    PrefsDatabase(const PrefsDatabase&) = delete;
+    PrefsDatabase& operator=(const PrefsDatabase&) = delete;
+
+    // Opens (or creates) the file and reads every row into rows. On failure the connection is
+    // closed and lastError() says why.
+    OpenResult open(const QString& path, int busyTimeoutMs, QHash<QString, PrefsValue>& rows);
+
+    // Writes all changes atomically; false (and lastError()) when nothing of them was written.
+    bool commit(const std::vector<Change>& changes);
+
+    [[nodiscard]] QString lastError() const { return _lastError; }
+
+private:
+    bool exec(const char* sql);
+    bool fail(const char* what);
+    bool readAll(QHash<QString, PrefsValue>& rows);
+    bool write(const Change& change);
+    void close();
+
+    sqlite3* _db = nullptr;
+    int _lastCode = 0;
+    QString _lastError;
+};
+
+} // namespace veyra

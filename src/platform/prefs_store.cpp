@@ -1,0 +1,104 @@
+#include "platform/prefs_store.h"
+
+#include "platform/prefs_writer.h"
+#include "util/clock.h"
+
+#include <QDebug>
+#include <QFile>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra {
+
+namespace {
+
+// The files SQLite keeps beside a database; they belong to it and move with it.
+constexpr QLatin1StringView companionSuffixes[] = {"-wal"_L1, "-shm"_L1};
+
+QFuture<PrefsWriteResult> failedWrite(const QString& error)
+{
+    return QtFuture::makeReadyFuture(PrefsWriteResult{error});
+}
+
+} // namespace
+
+PrefsStore::PrefsStore(QString path, PrefsOptions options) : _path(std::move(path)), _options(options)
+{
+    open();
+}
+
+PrefsStore::~PrefsStore() = default;
+
+void PrefsStore::open()
+{
+    auto database = std::make_unique<PrefsDatabase>();
+    switch (database->open(_path, _options.busyTimeoutMs, _values)) {
+    case PrefsDatabase::OpenResult::Ready:
+        _status = Status::Ready;
+        _errorText.clear();
+        _writer = std::make_unique<PrefsWriter>(std::move(database));
+        return;
+    case PrefsDatabase::OpenResult::Corrupt:
+        _status = Status::Corrupt;
+        _errorText = database->lastError();
+        setAside();
+        break;
+    case PrefsDatabase::OpenResult::Failed:
+        _status = Status::Unavailable;
+        _errorText = database->lastError();
+        break;
+    }
+    qWarning() << "prefs: cannot use" << _path << ":" << _errorText;
+}
+
+void PrefsStore::setAside()
+{
+    const QString aside = u"%1.corrupt-%2"_s.arg(_path).arg(Clock::current().nowMs());
+    if (!QFile::rename(_path, aside)) {
+        _status = Status::Unavailable;
+        _errorText += u"; it could not be moved aside"_s;
+        return;
+    }
+    _setAsidePath = aside;
+    for (QLatin1StringView suffix : companionSuffixes) {
+        if (QFileInfo::exists(_path + suffix))
+            QFile::rename(_path + suffix, aside + suffix);
+    }
+}
+
+bool PrefsStore::startFresh()
+{
+    if (isReady())
+        return true;
+    if (QFileInfo::exists(_path)) {
+        _errorText = u"%1 is still there; it is not replaced"_s.arg(_path);
+        return false;
+    }
+    open();
+    return isReady();
+}
+
+QFuture<PrefsWriteResult> PrefsStore::set(const QString& key, PrefsValue value)
+{
+    if (!_writer)
+        return failedWrite(u"the preferences store is not open"_s);
+    _values.insert(key, value);
+    return _writer->submit({key, std::move(value)});
+}
+
+QFuture<PrefsWriteResult> PrefsStore::remove(const QString& key)
+{
+    if (!_writer)
+        return failedWrite(u"the preferences store is not open"_s);
+    _values.remove(key);
+    return _writer->submit({key, std::nullopt});
+}
+
+void PrefsStore::waitForWrites()
+{
+    if (_writer)
+        _writer->waitForWrites();
+}
+
+} // namespace veyra

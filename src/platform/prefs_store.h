@@ -1,0 +1,98 @@
+#pragma once
+
+#include "platform/prefs_value.h"
+
+#include <QFuture>
+#include <QHash>
+#include <QString>
+
+#include <memory>
+
+namespace veyra {
+
+class PrefsWriter;
+
+struct PrefsOptions {
+    // How long a write waits for another process that holds the file's write lock.
+    int busyTimeoutMs = 5000;
+};
+
+// The preferences store: typed values under text keys in one SQLite file (one table, WAL).
+// Every key is read into memory when the store opens; reads are served from memory at once,
+// writes update memory at once and reach the file on a writer thread, in call order. Several
+// processes may open the same file; each sees the others' committed values when it opens.
+//
+// A file that is not a readable database is never replaced: it is moved aside next to its
+// place, the store reports it, and it starts an empty file only when the caller asks.
+class PrefsStore {
+public:
+    enum class Status {
+        Ready,
+        Corrupt,     // the file was not a readable database and now lies at setAsidePath()
+        Unavailable, // the file could not be opened (a folder that cannot be written, a lock, …)
+    };
+
+    explicit PrefsStore(QString path, PrefsOptions options = {});
+    // Commits pending writes before it returns.
+    ~PrefsStore();
+    PrefsStore(const PrefsStore&) = delete;
+    PrefsStore& operator=(const PrefsStore&) = delete;
+
+    [[nodiscard]] Status status() const { return _status; }
+    [[nodiscard]] bool isReady() const { return _status == Status::Ready; }
+    // What went wrong on opening, for the application to show; empty when ready.
+    [[nodiscard]] QString errorText() const { return _errorText; }
+    // Where an unreadable file was moved; empty when nothing was moved.
+    [[nodiscard]] QString setAsidePath() const { return _setAsidePath; }
+    [[nodiscard]] QString path() const { return _path; }
+
+    // After a failed open, creates an empty file in the store's place, unless a file is still
+    // there (an unavailable file is never replaced). Returns whether the store is now ready.
+    bool startFresh();
+
+    // Typed reads: absent, the value, or a type error when the key holds another kind of value.
+    [[nodiscard]] PrefsRead<QString> text(const QString& key) const { return read<QString>(key); }
+    [[nodiscard]] PrefsRead<bool> flag(const QString& key) const { return read<bool>(key); }
+    [[nodiscard]] PrefsRead<qint64> integer(const QString& key) const { return read<qint64>(key); }
+    [[nodiscard]] PrefsRead<double> number(const QString& key) const { return read<double>(key); }
+    [[nodiscard]] PrefsRead<QStringList> textList(const QString& key) const { return read<QStringList>(key); }
+    [[nodiscard]] bool contains(const QString& key) const { return _values.contains(key); }
+
+    // Writes: the new value is read back at once; the future ends when it is durable (or with
+    // the error). Callers that do not need to know may drop the future. A store that is not
+    // ready keeps nothing and reports an error.
+    QFuture<PrefsWriteResult> setText(const QString& key, const QString& value) { return set(key, value); }
+    QFuture<PrefsWriteResult> setFlag(const QString& key, bool value) { return set(key, value); }
+    QFuture<PrefsWriteResult> setInteger(const QString& key, qint64 value) { return set(key, value); }
+    QFuture<PrefsWriteResult> setNumber(const QString& key, double value) { return set(key, value); }
+    QFuture<PrefsWriteResult> setTextList(const QString& key, const QStringList& value) { return set(key, value); }
+    QFuture<PrefsWriteResult> remove(const QString& key);
+
+    // Blocks until every write so far is durable or has failed; for shutdown and tests.
+    void waitForWrites();
+
+private:
+    template <typename T>
+    [[nodiscard]] PrefsRead<T> read(const QString& key) const
+    {
+        const auto found = _values.constFind(key);
+        if (found == _values.cend())
+            return PrefsRead<T>::absent();
+        const T* value = std::get_if<T>(&*found);
+        return value ? PrefsRead<T>::of(*value) : PrefsRead<T>::wrongType();
+    }
+
+    QFuture<PrefsWriteResult> set(const QString& key, PrefsValue value);
+    void open();
+    void setAside();
+
+    QString _path;
+    PrefsOptions _options;
+    Status _status = Status::Unavailable;
+    QString _errorText;
+    QString _setAsidePath;
+    QHash<QString, PrefsValue> _values;
+    std::unique_ptr<PrefsWriter> _writer;
+};
+
+} // namespace veyra

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "platform/prefs_database.h"
+
+#include <QFuture>
+#include <QPromise>
+
+#include <condition_variable>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+namespace veyra {
+
+// Commits changes to a preferences file on its own thread, so that a caller never waits for a
+// large value to reach the disk. Changes are taken in call order; pending changes of one key
+// collapse to the newest, and every batch goes out in one transaction, so a later change never
+// loses to an earlier one.
+class PrefsWriter {
+public:
+    explicit PrefsWriter(std::unique_ptr<PrefsDatabase> database);
+    // Commits what is still pending, then stops.
+    ~PrefsWriter();
+    PrefsWriter(const PrefsWriter&) = delete;
+    PrefsWriter& operator=(const PrefsWriter&) = delete;
+
+    // Queues a change; the future ends when the change (or a newer one of the same key) is
+    // durable, or with the error of the failed transaction.
+    QFuture<PrefsWriteResult> submit(PrefsDatabase::Change change);
+
+    // Blocks until every queued change has been committed or has failed.
+    void waitForWrites();
+
+private:
+    struct Pending {
+        std::optional<PrefsValue> value;
+        std::vector<QPromise<PrefsWriteResult>> waiters;
+    };
+
+    void run();
+    void commit(std::map<QString, Pending>& batch);
+
+    std::unique_ptr<PrefsDatabase> _database;
+    std::mutex _mutex;
+    std::condition_variable _wake;
+    std::condition_variable _idle;
+    std::map<QString, Pending> _pending;
+    bool _committing = false;
+    bool _stopping = false;
+    std::thread _thread;
+};
+
+} // namespace veyra

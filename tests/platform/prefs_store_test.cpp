@@ -1,0 +1,258 @@
+#include "platform/prefs_store.h"
+#include "support/sqlite_write_lock.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <limits>
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class PrefsStoreTest : public ::testing::Test {
+protected:
+    QString path() const { return _dir.filePath(u"prefs.sqlite"_s); }
+
+    static QByteArray readFile(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+
+    static void writeFile(const QString& path, const QByteArray& bytes, qint64 at = 0)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+        file.seek(at);
+        file.write(bytes);
+    }
+
+    QTemporaryDir _dir;
+};
+
+// One value of each kind, written with its own setter and read back with its own getter.
+struct TypedValue {
+    const char* name;
+    PrefsValue value;
+};
+
+const TypedValue typedValues[] = {
+    {"text", u"你好, \"world\"; it's\n"_s},
+    {"text with a NUL", QString(u"a\0b"_s)},
+    {"empty text", QString()},
+    {"flag true", true},
+    {"flag false", false},
+    {"integer", qint64(-9'007'199'254'740'993)},
+    {"integer max", std::numeric_limits<qint64>::max()},
+    {"number", 0.35},
+    {"number negative", -1e300},
+    {"text list", QStringList{u"a"_s, u""_s, u"日记"_s}},
+    {"empty text list", QStringList()},
+};
+
+QFuture<PrefsWriteResult> store(PrefsStore& prefs, const QString& key, const PrefsValue& value)
+{
+    return std::visit(
+        [&](const auto& v) -> QFuture<PrefsWriteResult> {
+            using T = std::decay_t<decltype(v)>;
+            if constexpr (std::is_same_v<T, QString>)
+                return prefs.setText(key, v);
+            else if constexpr (std::is_same_v<T, bool>)
+                return prefs.setFlag(key, v);
+            else if constexpr (std::is_same_v<T, qint64>)
+                return prefs.setInteger(key, v);
+            else if constexpr (std::is_same_v<T, double>)
+                return prefs.setNumber(key, v);
+            else
+                return prefs.setTextList(key, v);
+        },
+        value);
+}
+
+// The value under key read with the getter of kind, as a PrefsValue; nothing when absent; the
+// text "wrong type" when the getter reports a type error.
+std::optional<PrefsValue> load(const PrefsStore& prefs, const QString& key, PrefsType kind)
+{
+    const auto unwrap = [](const auto& read) -> std::optional<PrefsValue> {
+        if (read.isWrongType())
+            return PrefsValue(u"wrong type"_s);
+        return read.hasValue() ? std::optional<PrefsValue>(read.value()) : std::nullopt;
+    };
+    switch (kind) {
+    case PrefsType::Text: return unwrap(prefs.text(key));
+    case PrefsType::Flag: return unwrap(prefs.flag(key));
+    case PrefsType::Integer: return unwrap(prefs.integer(key));
+    case PrefsType::Number: return unwrap(prefs.number(key));
+    case PrefsType::TextList: return unwrap(prefs.textList(key));
+    }
+    return std::nullopt;
+}
+
+constexpr PrefsType allTypes[] = {PrefsType::Text, PrefsType::Flag, PrefsType::Integer, PrefsType::Number,
+                                  PrefsType::TextList};
+
+} // namespace
+
+TEST_F(PrefsStoreTest, EveryKindOfValueKeepsItsKindAcrossReopening)
+{
+    {
+        PrefsStore prefs(path());
+        ASSERT_TRUE(prefs.isReady()) << prefs.errorText().toStdString();
+        for (const TypedValue& c : typedValues) {
+            store(prefs, QString::fromLatin1(c.name), c.value);
+            EXPECT_EQ(load(prefs, QString::fromLatin1(c.name), typeOf(c.value)), c.value) << c.name << " before saving";
+        }
+    }
+    PrefsStore reopened(path());
+    ASSERT_TRUE(reopened.isReady());
+    for (const TypedValue& c : typedValues) {
+        const QString key = QString::fromLatin1(c.name);
+        for (PrefsType kind : allTypes) {
+            const std::optional<PrefsValue> expected = kind == typeOf(c.value) ? c.value : PrefsValue(u"wrong type"_s);
+            EXPECT_EQ(load(reopened, key, kind), expected) << c.name << " read as kind " << int(kind);
+        }
+    }
+    EXPECT_EQ(load(reopened, u"never set"_s, PrefsType::Flag), std::nullopt);
+    EXPECT_TRUE(reopened.flag(u"never set"_s).isAbsent());
+}
+
+TEST_F(PrefsStoreTest, OverwritesChangeTheKindAndRemovalsLast)
+{
+    {
+        PrefsStore prefs(path());
+        prefs.setInteger(u"k"_s, 3);
+        prefs.setText(u"gone"_s, u"x"_s);
+        prefs.waitForWrites();
+        prefs.setNumber(u"k"_s, 2.5);
+        prefs.remove(u"gone"_s);
+        EXPECT_FALSE(prefs.contains(u"gone"_s));
+        EXPECT_TRUE(prefs.integer(u"k"_s).isWrongType());
+    }
+    PrefsStore reopened(path());
+    EXPECT_EQ(reopened.number(u"k"_s).valueOr(0), 2.5);
+    EXPECT_TRUE(reopened.text(u"gone"_s).isAbsent());
+}
+
+TEST_F(PrefsStoreTest, TheLastOfManyQuickWritesWinsAndEveryWriteCompletes)
+{
+    std::vector<QFuture<PrefsWriteResult>> writes;
+    {
+        PrefsStore prefs(path());
+        for (int i = 1; i <= 200; ++i) {
+            writes.push_back(prefs.setText(u"doc"_s, QString(i * 100, u'x')));
+            writes.push_back(prefs.setInteger(u"n"_s, i));
+        }
+        prefs.waitForWrites();
+        for (const QFuture<PrefsWriteResult>& write : writes) {
+            ASSERT_TRUE(write.isFinished());
+            EXPECT_TRUE(write.result().ok());
+        }
+    }
+    PrefsStore reopened(path());
+    EXPECT_EQ(reopened.text(u"doc"_s).value().size(), 20'000);
+    EXPECT_EQ(reopened.integer(u"n"_s).value(), 200);
+}
+
+TEST_F(PrefsStoreTest, KeysAndValuesNeverChangeTheStatement)
+{
+    const QString hostile = u"k'); DROP TABLE prefs; --"_s;
+    {
+        PrefsStore prefs(path());
+        prefs.setText(hostile, hostile);
+        prefs.setText(u"other"_s, u"kept"_s);
+    }
+    PrefsStore reopened(path());
+    EXPECT_EQ(reopened.text(hostile).value(), hostile);
+    EXPECT_EQ(reopened.text(u"other"_s).value(), u"kept"_s);
+}
+
+TEST_F(PrefsStoreTest, AnotherConnectionSeesCommittedValuesWhenItOpens)
+{
+    PrefsStore ui(path());
+    PrefsStore background(path());
+    ui.setInteger(u"lm2_main_beat"_s, 42);
+    ui.waitForWrites();
+    EXPECT_TRUE(background.integer(u"lm2_main_beat"_s).isAbsent()) << "no live sync between processes";
+    background.setFlag(u"from background"_s, true);
+    background.waitForWrites();
+    PrefsStore later(path());
+    EXPECT_EQ(later.integer(u"lm2_main_beat"_s).value(), 42);
+    EXPECT_TRUE(later.flag(u"from background"_s).value());
+}
+
+TEST_F(PrefsStoreTest, AWriteBlockedByAnotherWriterFailsWithAnErrorAndLaterWritesSucceed)
+{
+    PrefsStore prefs(path(), {.busyTimeoutMs = 20});
+    test::SqliteWriteLock lock(path());
+    ASSERT_TRUE(lock.held());
+    QFuture<PrefsWriteResult> blocked = prefs.setFlag(u"f"_s, true);
+    blocked.waitForFinished();
+    EXPECT_FALSE(blocked.result().ok());
+    EXPECT_FALSE(blocked.result().error.isEmpty());
+
+    lock.release();
+    QFuture<PrefsWriteResult> later = prefs.setFlag(u"f"_s, false);
+    later.waitForFinished();
+    EXPECT_TRUE(later.result().ok()) << later.result().error.toStdString();
+}
+
+TEST_F(PrefsStoreTest, AnUnreadableFileIsMovedAsideKeptWholeAndReplacedOnlyOnRequest)
+{
+    struct Case {
+        const char* name;
+        bool fromRealStore; // damage a real store file instead of writing one from nothing
+        QByteArray bytes;
+        qint64 at;
+    };
+    const Case cases[] = {
+        {"not a database", false, QByteArray(4096, 'z'), 0},
+        // The second page holds the table: its rows can no longer be read.
+        {"damaged table page", true, QByteArray(65536, '\xff'), 65536},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        if (c.fromRealStore) {
+            PrefsStore prefs(path());
+            prefs.setText(u"doc"_s, QString(200'000, u'd'));
+        }
+        writeFile(path(), c.bytes, c.at);
+        const QByteArray damaged = readFile(path());
+
+        PrefsStore prefs(path());
+        EXPECT_EQ(prefs.status(), PrefsStore::Status::Corrupt);
+        EXPECT_FALSE(prefs.errorText().isEmpty());
+        ASSERT_FALSE(prefs.setAsidePath().isEmpty());
+        EXPECT_EQ(readFile(prefs.setAsidePath()), damaged);
+        EXPECT_FALSE(QFile::exists(path()));
+        EXPECT_FALSE(prefs.setText(u"k"_s, u"v"_s).result().ok());
+        EXPECT_TRUE(prefs.text(u"k"_s).isAbsent());
+
+        ASSERT_TRUE(prefs.startFresh());
+        EXPECT_TRUE(prefs.setText(u"k"_s, u"v"_s).result().ok());
+        EXPECT_EQ(readFile(prefs.setAsidePath()), damaged);
+        QFile::remove(prefs.setAsidePath());
+    }
+}
+
+TEST_F(PrefsStoreTest, AFileThatCannotBeOpenedIsReportedAndNeverReplaced)
+{
+    ASSERT_TRUE(QDir(_dir.path()).mkdir(u"prefs.sqlite"_s));
+    PrefsStore prefs(path());
+    EXPECT_EQ(prefs.status(), PrefsStore::Status::Unavailable);
+    EXPECT_FALSE(prefs.errorText().isEmpty());
+    EXPECT_TRUE(prefs.setAsidePath().isEmpty());
+    EXPECT_FALSE(prefs.startFresh());
+    EXPECT_TRUE(QFileInfo(path()).isDir());
+
+    writeFile(_dir.filePath(u"plain"_s), "x");
+    PrefsStore inAFile(_dir.filePath(u"plain/prefs.sqlite"_s));
+    EXPECT_EQ(inAFile.status(), PrefsStore::Status::Unavailable);
+    EXPECT_FALSE(inAFile.setFlag(u"f"_s, true).result().ok());
+}
