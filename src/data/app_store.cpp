@@ -1,5 +1,6 @@
 #include "data/app_store.h"
 
+#include "data/json_readers.h"
 #include "platform/prefs_store.h"
 #include "util/clock.h"
 #include "util/entity_ids.h"

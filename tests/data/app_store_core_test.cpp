@@ -1,5 +1,6 @@
 #include "support/store_fixture.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QJsonDocument>
@@ -158,7 +159,7 @@ TEST_F(AppStoreCore, ReplaceDataStampsNothingAndRecordsNoTombstones)
     AppData replacement = seedData();
     replacement.tasks = {PlanTask{.id = u"t9"_s, .updatedAt = 77, .title = u"from the cloud"_s}};
     int notified = 0;
-    connect(store.get(), &AppStore::changed, [&notified] { ++notified; });
+    QObject::connect(store.get(), &AppStore::changed, [&notified] { ++notified; });
     store->replaceData(replacement);
     EXPECT_EQ(notified, 1);
     EXPECT_TRUE(store->tombs().isEmpty());
@@ -169,9 +170,9 @@ TEST_F(AppStoreCore, ReplaceDataStampsNothingAndRecordsNoTombstones)
 TEST_F(AppStoreCore, ListenersRunInTheOrderTheyConnected)
 {
     QStringList order;
-    connect(store.get(), &AppStore::changed, [&order] { order.append(u"sync"_s); });
-    connect(store.get(), &AppStore::changed, [&order] { order.append(u"reminders"_s); });
-    connect(store.get(), &AppStore::changed, [&order] { order.append(u"view"_s); });
+    QObject::connect(store.get(), &AppStore::changed, [&order] { order.append(u"sync"_s); });
+    QObject::connect(store.get(), &AppStore::changed, [&order] { order.append(u"reminders"_s); });
+    QObject::connect(store.get(), &AppStore::changed, [&order] { order.append(u"view"_s); });
     store->_changed();
     EXPECT_EQ(order, (QStringList{u"sync"_s, u"reminders"_s, u"view"_s}));
 }
