@@ -97,6 +97,20 @@ public:
     // Blocks until every save started so far has reached the preferences store.
     void waitForSaves();
 
+    // ---- Tasks
+
+    // ---- Lists, items and the item trash
+
+    // ---- Co-edits of the partner's lists
+
+    // ---- Habits
+
+    // ---- Journal entries and the journal trash
+
+    // ---- Milestones
+
+    // ---- Merging another copy of the document
+
 signals:
     void changed();
 
