@@ -43,40 +43,44 @@ QString columnText(sqlite3_stmt* statement, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
-// The value of a row, when its stored form matches its declared type.
-std::optional<PrefsValue> readValue(sqlite3_stmt* statement, PrefsType type)
+// Puts the value of a row into rows, when its stored form matches its declared type.
+bool takeValue(sqlite3_stmt* statement, PrefsType type, const QString& key, QHash<QString, PrefsValue>& rows)
 {
     const int stored = sqlite3_column_type(statement, 2);
     switch (type) {
     case PrefsType::Text:
-        if (stored == SQLITE_TEXT)
-            return PrefsValue(columnText(statement, 2));
-        break;
+        if (stored != SQLITE_TEXT)
+            return false;
+        rows.insert(key, columnText(statement, 2));
+        return true;
     case PrefsType::Flag:
-        if (stored == SQLITE_INTEGER)
-            return PrefsValue(sqlite3_column_int64(statement, 2) != 0);
-        break;
+        if (stored != SQLITE_INTEGER)
+            return false;
+        rows.insert(key, sqlite3_column_int64(statement, 2) != 0);
+        return true;
     case PrefsType::Integer:
-        if (stored == SQLITE_INTEGER)
-            return PrefsValue(qint64(sqlite3_column_int64(statement, 2)));
-        break;
+        if (stored != SQLITE_INTEGER)
+            return false;
+        rows.insert(key, qint64(sqlite3_column_int64(statement, 2)));
+        return true;
     case PrefsType::Number:
-        if (stored == SQLITE_FLOAT)
-            return PrefsValue(sqlite3_column_double(statement, 2));
-        break;
-    case PrefsType::TextList:
-        if (stored == SQLITE_TEXT) {
-            const QJsonDocument json = QJsonDocument::fromJson(columnText(statement, 2).toUtf8());
-            if (json.isArray()) {
-                QStringList list;
-                for (const QJsonValue& item : json.array())
-                    list.append(item.toString());
-                return PrefsValue(list);
-            }
-        }
-        break;
+        if (stored != SQLITE_FLOAT)
+            return false;
+        rows.insert(key, sqlite3_column_double(statement, 2));
+        return true;
+    case PrefsType::TextList: {
+        const QJsonDocument json = stored == SQLITE_TEXT ? QJsonDocument::fromJson(columnText(statement, 2).toUtf8())
+                                                         : QJsonDocument();
+        if (!json.isArray())
+            return false;
+        QStringList list;
+        for (const QJsonValue& item : json.array())
+            list.append(item.toString());
+        rows.insert(key, list);
+        return true;
     }
-    return std::nullopt;
+    }
+    return false;
 }
 
 // Closes a prepared statement when it goes out of scope.
@@ -157,10 +161,7 @@ bool PrefsDatabase::readAll(QHash<QString, PrefsValue>& rows)
         const QString key = columnText(select.get(), 0);
         const auto* typeName = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1));
         const std::optional<PrefsType> type = typeName ? typeNamed(typeName) : std::nullopt;
-        std::optional<PrefsValue> value = type ? readValue(select.get(), *type) : std::nullopt;
-        if (value)
-            rows.insert(key, std::move(*value));
-        else
+        if (!type || !takeValue(select.get(), *type, key, rows))
             qWarning() << "prefs: ignoring the unreadable value of" << key;
     }
     return step == SQLITE_DONE || fail("read");

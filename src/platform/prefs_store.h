@@ -21,6 +21,7 @@ struct PrefsOptions {
 // Every key is read into memory when the store opens; reads are served from memory at once,
 // writes update memory at once and reach the file on a writer thread, in call order. Several
 // processes may open the same file; each sees the others' committed values when it opens.
+// One store is used from one thread (its writer thread is internal).
 //
 // A file that is not a readable database is never replaced: it is moved aside next to its
 // place, the store reports it, and it starts an empty file only when the caller asks.
@@ -66,6 +67,8 @@ public:
     QFuture<PrefsWriteResult> setInteger(const QString& key, qint64 value) { return set(key, value); }
     QFuture<PrefsWriteResult> setNumber(const QString& key, double value) { return set(key, value); }
     QFuture<PrefsWriteResult> setTextList(const QString& key, const QStringList& value) { return set(key, value); }
+    // A value of any kind, which it keeps.
+    QFuture<PrefsWriteResult> set(const QString& key, PrefsValue value);
     QFuture<PrefsWriteResult> remove(const QString& key);
 
     // Blocks until every write so far is durable or has failed; for shutdown and tests.
@@ -82,7 +85,6 @@ private:
         return value ? PrefsRead<T>::of(*value) : PrefsRead<T>::wrongType();
     }
 
-    QFuture<PrefsWriteResult> set(const QString& key, PrefsValue value);
     void open();
     void setAside();
 

@@ -56,25 +56,6 @@ const TypedValue typedValues[] = {
     {"empty text list", QStringList()},
 };
 
-QFuture<PrefsWriteResult> store(PrefsStore& prefs, const QString& key, const PrefsValue& value)
-{
-    return std::visit(
-        [&](const auto& v) -> QFuture<PrefsWriteResult> {
-            using T = std::decay_t<decltype(v)>;
-            if constexpr (std::is_same_v<T, QString>)
-                return prefs.setText(key, v);
-            else if constexpr (std::is_same_v<T, bool>)
-                return prefs.setFlag(key, v);
-            else if constexpr (std::is_same_v<T, qint64>)
-                return prefs.setInteger(key, v);
-            else if constexpr (std::is_same_v<T, double>)
-                return prefs.setNumber(key, v);
-            else
-                return prefs.setTextList(key, v);
-        },
-        value);
-}
-
 // The value under key read with the getter of kind, as a PrefsValue; nothing when absent; the
 // text "wrong type" when the getter reports a type error.
 std::optional<PrefsValue> load(const PrefsStore& prefs, const QString& key, PrefsType kind)
@@ -105,7 +86,7 @@ TEST_F(PrefsStoreTest, EveryKindOfValueKeepsItsKindAcrossReopening)
         PrefsStore prefs(path());
         ASSERT_TRUE(prefs.isReady()) << prefs.errorText().toStdString();
         for (const TypedValue& c : typedValues) {
-            store(prefs, QString::fromLatin1(c.name), c.value);
+            prefs.set(QString::fromLatin1(c.name), c.value);
             EXPECT_EQ(load(prefs, QString::fromLatin1(c.name), typeOf(c.value)), c.value) << c.name << " before saving";
         }
     }
