@@ -1,0 +1,105 @@
+#include "data/entity_baseline.h"
+
+namespace veyra {
+
+using namespace Qt::Literals::StringLiterals;
+
+QString journalEntityKey(const QString& journalKey) { return u"j:"_s + journalKey; }
+
+namespace {
+
+// Equal content apart from the change stamp.
+template <typename Record>
+bool sameContent(const Record& stored, const Record& current)
+{
+    if (stored.updatedAt == current.updatedAt)
+        return stored == current;
+    Record unstamped = current;
+    unstamped.updatedAt = stored.updatedAt;
+    return stored == unstamped;
+}
+
+// A list's own fields; its items are entities of their own.
+bool sameContent(const TaskList& stored, const TaskList& current)
+{
+    return stored.id == current.id && stored.name == current.name && stored.color == current.color
+        && stored.shared == current.shared && stored.coEdit == current.coEdit;
+}
+
+template <typename Record>
+Record baselineCopy(const Record& record)
+{
+    return record;
+}
+
+TaskList baselineCopy(const TaskList& list)
+{
+    TaskList copy = list;
+    copy.items.clear();
+    return copy;
+}
+
+} // namespace
+
+// Visits every entity with its key, in document order: tasks; each list's items, then the list;
+// the items in the item trash; habits; milestones; journal entries.
+template <typename Data, typename Visitor>
+void forEachEntity(Data& data, Visitor&& visit)
+{
+    for (auto& task : data.tasks)
+        visit(task.id, task);
+    for (auto& list : data.lists) {
+        for (auto& item : list.items)
+            visit(item.id, item);
+        visit(list.id, list);
+    }
+    for (auto& entry : data.trash)
+        visit(entry.item.id, entry.item);
+    for (auto& habit : data.habits)
+        visit(habit.id, habit);
+    for (auto& milestone : data.milestones)
+        visit(milestone.id, milestone);
+    if constexpr (std::is_const_v<Data>) {
+        for (const auto& [key, entry] : data.journal)
+            visit(journalEntityKey(key), entry);
+    } else {
+        for (const QString& key : data.journal.keys())
+            visit(journalEntityKey(key), *data.journal.find(key));
+    }
+}
+
+void EntityBaseline::rebuild(const AppData& data)
+{
+    _entries.clear();
+    forEachEntity(data, [this](const QString& key, const auto& record) {
+        _entries.insert(key, Entry{baselineCopy(record), _generation});
+    });
+}
+
+QStringList EntityBaseline::diffTouch(AppData& data, qint64 now)
+{
+    ++_generation;
+    forEachEntity(data, [this, now](const QString& key, auto& record) {
+        using Record = std::remove_reference_t<decltype(record)>;
+        auto it = _entries.find(key);
+        const Record* stored = it == _entries.end() ? nullptr : std::get_if<Record>(&it->content);
+        if (stored && sameContent(*stored, record)) {
+            it->generation = _generation;
+            return;
+        }
+        record.updatedAt = now;
+        _entries.insert(key, Entry{baselineCopy(record), _generation});
+    });
+    QStringList vanished;
+    for (auto it = _entries.begin(); it != _entries.end();) {
+        if (it->generation != _generation) {
+            vanished.append(it.key());
+            it = _entries.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    return vanished;
+}
+
+} // namespace veyra

@@ -1,0 +1,311 @@
+#include "support/store_fixture.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace veyra::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+const QString documentKey = u"lumaren-m3:app-v2"_s;
+const QString backupKey = u"lumaren-m3:app-v2:corrupt-backup"_s;
+const QString tombstonesKey = u"lumaren-m3:tombstones"_s;
+
+ListItem item(const QString& id, QStringList attached = {})
+{
+    return ListItem{.id = id, .title = id, .attached = std::move(attached)};
+}
+
+class AppStoreCore : public StoreFixture {
+protected:
+    // A document with two tasks and one list of two items, changed and stamped once.
+    void seedSample()
+    {
+        AppData& data = store->mutableData();
+        data.tasks = {PlanTask{.id = u"t1"_s, .title = u"a"_s}, PlanTask{.id = u"t2"_s, .title = u"b"_s}};
+        data.lists = {TaskList{.id = u"l1"_s, .name = u"买菜"_s, .color = u"3E6B4F"_s,
+                               .items = {item(u"i1"_s), item(u"i2"_s)}}};
+        store->_changed();
+        clock.clock().advanceMs(1000);
+    }
+
+    [[nodiscard]] QString storedText(const QString& key) { return prefs->text(key).valueOr(QString()); }
+};
+
+} // namespace
+
+TEST_F(AppStoreCore, StampsOnlyWhatChanged)
+{
+    seedSample();
+    const qint64 first = now() - 1000;
+    ASSERT_EQ(store->data().tasks[0].updatedAt, first);
+
+    struct Case {
+        const char* change;
+        std::function<void(AppData&)> edit;
+        QStringList stamped;  // entity ids expected to carry the new time
+    };
+    const Case cases[] = {
+        {"task title", [](AppData& d) { d.tasks[1].title = u"c"_s; }, {u"t2"_s}},
+        {"item title", [](AppData& d) { d.lists[0].items[0].title = u"葱"_s; }, {u"i1"_s}},
+        {"list name", [](AppData& d) { d.lists[0].name = u"超市"_s; }, {u"l1"_s}},
+        {"same value again", [](AppData& d) { d.tasks[0].title = u"a"_s; }, {}},
+        {"new item", [](AppData& d) { d.lists[0].items.prepend(item(u"i3"_s)); }, {u"i3"_s}},
+    };
+    for (const Case& c : cases) {
+        clock.clock().advanceMs(1000);
+        const qint64 stamp = now();
+        c.edit(store->mutableData());
+        store->_changed();
+        const AppData& data = store->data();
+        const auto check = [&](const QString& id, qint64 u) { EXPECT_EQ(u == stamp, c.stamped.contains(id)) << c.change << " " << id.toStdString(); };
+        for (const PlanTask& task : data.tasks)
+            check(task.id, task.updatedAt);
+        for (const TaskList& list : data.lists) {
+            check(list.id, list.updatedAt);
+            for (const ListItem& i : list.items)
+                check(i.id, i.updatedAt);
+        }
+    }
+}
+
+TEST_F(AppStoreCore, TombstonesFollowWhatVanishes)
+{
+    seedSample();
+    AppData& data = store->mutableData();
+
+    // Into the item trash: the item keeps its key, so no tombstone and no new stamp.
+    const qint64 itemStamp = data.lists[0].items[1].updatedAt;
+    data.trash.prepend(TrashEntry{.listId = u"l1"_s, .item = data.lists[0].items.takeAt(1), .at = now()});
+    store->_changed();
+    EXPECT_TRUE(store->tombs().isEmpty());
+    EXPECT_EQ(store->data().trash[0].item.updatedAt, itemStamp);
+
+    // Out of the trash for good: now it is gone everywhere.
+    clock.clock().advanceMs(5);
+    store->mutableData().trash.clear();
+    store->_changed();
+    EXPECT_EQ(store->tombs().value(u"i2"_s), now());
+
+    // A deleted list takes its items with it.
+    clock.clock().advanceMs(5);
+    store->mutableData().lists.clear();
+    store->_changed();
+    EXPECT_EQ(store->tombs().value(u"l1"_s), now());
+    EXPECT_EQ(store->tombs().value(u"i1"_s), now());
+    EXPECT_FALSE(store->tombs().contains(u"t1"_s));
+
+    store->waitForSaves();
+    const QJsonObject saved = QJsonDocument::fromJson(storedText(tombstonesKey).toUtf8()).object();
+    EXPECT_EQ(saved.value("l1"_L1).toInteger(), now());
+}
+
+TEST_F(AppStoreCore, TrashPurgeAtThirtyDaysAndThirtyEntriesLeavesNoTombstone)
+{
+    const qint64 day = 86'400'000;
+    AppData& data = store->mutableData();
+    data.trash = {
+        TrashEntry{.listId = u"l"_s, .item = item(u"exactly30"_s), .at = now() - 30 * day},
+        TrashEntry{.listId = u"l"_s, .item = item(u"older"_s), .at = now() - 30 * day - 1},
+        TrashEntry{.listId = u"l"_s, .item = item(u"legacy"_s), .at = 0},
+    };
+    for (int i = 0; i < 30; ++i)
+        data.trash.append(TrashEntry{.listId = u"l"_s, .item = item(u"n%1"_s.arg(i)), .at = now() - i});
+    store->_changed();  // stamps and baselines everything
+    clock.clock().advanceMs(1);
+    store->_changed();  // the entries above are now just past their limits
+
+    QStringList kept;
+    for (const TrashEntry& entry : store->data().trash)
+        kept.append(entry.item.id);
+    ASSERT_EQ(kept.size(), 30);
+    EXPECT_EQ(kept.front(), u"n0"_s);  // newest first
+    EXPECT_FALSE(kept.contains(u"older"_s));
+    EXPECT_FALSE(kept.contains(u"exactly30"_s));  // one millisecond past 30 days by now
+    EXPECT_FALSE(kept.contains(u"legacy"_s));     // never by age, but beyond the 30 newest
+    EXPECT_TRUE(store->tombs().isEmpty());
+}
+
+TEST_F(AppStoreCore, PurgedTrashDeletesFilesNothingElseHolds)
+{
+    const QString folder = store->files().folderPath(itemAttachmentsFolder());
+    QDir().mkpath(folder);
+    const QString lonely = folder + u"/1_lonely.png"_s;
+    const QString shared = folder + u"/2_shared.png"_s;
+    for (const QString& path : {lonely, shared}) {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+    AppData& data = store->mutableData();
+    data.lists = {TaskList{.id = u"l1"_s, .items = {item(u"keeper"_s, {shared})}}};
+    data.trash = {TrashEntry{.listId = u"l1"_s, .item = item(u"old"_s, {lonely, shared}), .at = now() - 31 * 86'400'000LL}};
+    store->_changed();
+    QCoreApplication::processEvents();  // the clean-up runs after the change
+    EXPECT_FALSE(QFile::exists(lonely));
+    EXPECT_TRUE(QFile::exists(shared));
+    EXPECT_TRUE(store->tombs().isEmpty());
+}
+
+TEST_F(AppStoreCore, ReplaceDataStampsNothingAndRecordsNoTombstones)
+{
+    seedSample();
+    AppData replacement = seedData();
+    replacement.tasks = {PlanTask{.id = u"t9"_s, .updatedAt = 77, .title = u"from the cloud"_s}};
+    int notified = 0;
+    QObject::connect(store.get(), &AppStore::changed, [&notified] { ++notified; });
+    store->replaceData(replacement);
+    EXPECT_EQ(notified, 1);
+    EXPECT_TRUE(store->tombs().isEmpty());
+    ASSERT_EQ(store->data().tasks.size(), 1);
+    EXPECT_EQ(store->data().tasks[0].updatedAt, 77);
+}
+
+TEST_F(AppStoreCore, ListenersRunInTheOrderTheyConnected)
+{
+    QStringList order;
+    QObject::connect(store.get(), &AppStore::changed, [&order] { order.append(u"sync"_s); });
+    QObject::connect(store.get(), &AppStore::changed, [&order] { order.append(u"reminders"_s); });
+    QObject::connect(store.get(), &AppStore::changed, [&order] { order.append(u"view"_s); });
+    store->_changed();
+    EXPECT_EQ(order, (QStringList{u"sync"_s, u"reminders"_s, u"view"_s}));
+}
+
+TEST_F(AppStoreCore, TheLastOfRapidChangesIsStored)
+{
+    for (int i = 0; i < 50; ++i) {
+        store->mutableData().tasks = {PlanTask{.id = u"t"_s, .title = QString::number(i)}};
+        store->_changed();
+    }
+    reopen();
+    ASSERT_EQ(store->data().tasks.size(), 1);
+    EXPECT_EQ(store->data().tasks[0].title, u"49"_s);
+    EXPECT_EQ(store->documentState(), AppStore::DocumentState::readable);
+}
+
+TEST_F(AppStoreCore, LoadStartsEmptyWithoutAStoredDocument)
+{
+    for (const QString& stored : {QString(), u""_s}) {
+        if (!stored.isNull())
+            prefs->setText(documentKey, stored);
+        reopen();
+        EXPECT_TRUE(store->data().tasks.isEmpty());
+        EXPECT_EQ(store->documentState(), AppStore::DocumentState::readable);
+        EXPECT_TRUE(storedText(backupKey).isEmpty());
+    }
+}
+
+TEST_F(AppStoreCore, AnUnreadableDocumentIsKeptAndNeverLost)
+{
+    const QString unreadable[] = {
+        u"{not json"_s,
+        uR"({"lists":[],"tasks":{"t1":{}},"habits":[],"journal":{}})"_s,  // one mistyped collection
+        u"[1,2,3]"_s,
+    };
+    for (const QString& text : unreadable) {
+        prefs->setText(backupKey, QString());
+        prefs->setText(documentKey, text);
+        reopen();
+        EXPECT_EQ(store->documentState(), AppStore::DocumentState::unreadableKept) << text.toStdString();
+        EXPECT_EQ(storedText(backupKey), text);
+    }
+
+    // A second unreadable text does not overwrite the first backup.
+    const QString second = u"{\"tasks\": 5}"_s;
+    prefs->setText(documentKey, second);
+    clock.clock().advanceMs(1);
+    reopen();
+    EXPECT_EQ(storedText(backupKey), unreadable[2]);
+    EXPECT_EQ(storedText(backupKey + u':' + QString::number(now())), second);
+
+    // Working on afterwards saves the new document; the kept text stays.
+    store->mutableData().tasks = {PlanTask{.id = u"t"_s, .title = u"new"_s}};
+    store->_changed();
+    reopen();
+    EXPECT_EQ(store->data().tasks.size(), 1);
+    EXPECT_EQ(storedText(backupKey), unreadable[2]);
+}
+
+TEST_F(AppStoreCore, TombstonesLoadSkippingBadEntriesAndPruneAtThirtyDays)
+{
+    const qint64 limit = AppStore::tombstoneLifetimeMs;
+    QJsonObject stored{{"fresh"_L1, now() - 5},
+                       {"exactly30"_L1, now() - limit},
+                       {"older"_L1, now() - limit - 1},
+                       {"fraction"_L1, double(now()) + 0.7},
+                       {"bad"_L1, u"soon"_s},
+                       {"worse"_L1, QJsonObject{}}};
+    prefs->setText(tombstonesKey, QString::fromUtf8(QJsonDocument(stored).toJson()));
+    reopen();
+    const TombstoneMap& tombs = store->tombs();
+    EXPECT_EQ(tombs.value(u"fresh"_s), now() - 5);
+    EXPECT_TRUE(tombs.contains(u"exactly30"_s));
+    EXPECT_FALSE(tombs.contains(u"older"_s));
+    EXPECT_EQ(tombs.value(u"fraction"_s), now());
+    EXPECT_FALSE(tombs.contains(u"bad"_s));
+    EXPECT_EQ(tombs.size(), 3);
+}
+
+TEST_F(AppStoreCore, InboxMigratesIntoUnfiled)
+{
+    AppData both = seedData();
+    both.lists = {TaskList{.id = u"unfiled"_s, .name = u"未分类"_s, .items = {item(u"u1"_s)}},
+                  TaskList{.id = u"inbox"_s, .name = u"收件箱"_s, .items = {item(u"b1"_s), item(u"b2"_s)}}};
+    store->replaceData(both);
+    ASSERT_EQ(store->data().lists.size(), 1);
+    QStringList ids;
+    for (const ListItem& i : store->data().lists[0].items)
+        ids.append(i.id);
+    EXPECT_EQ(ids, (QStringList{u"b1"_s, u"b2"_s, u"u1"_s}));
+    EXPECT_TRUE(store->tombs().isEmpty());
+
+    AppData inboxOnly = seedData();
+    inboxOnly.lists = {TaskList{.id = u"l0"_s}, TaskList{.id = u"inbox"_s, .items = {item(u"b1"_s)}}};
+    store->replaceData(inboxOnly);
+    ASSERT_EQ(store->data().lists.size(), 2);
+    const TaskList& unfiled = store->data().lists[0];
+    EXPECT_EQ(unfiled.id, u"unfiled"_s);
+    EXPECT_EQ(unfiled.name, u"未分类"_s);
+    EXPECT_EQ(unfiled.color, u"8A8A8A"_s);
+    EXPECT_EQ(unfiled.items.size(), 1);
+}
+
+TEST(ManualOrder, FrontSortAndCompare)
+{
+    struct Case {
+        QList<qint64> sorts;
+        qint64 front;
+        QList<qint64> after;
+    };
+    const Case cases[] = {
+        {{0, 0}, 0, {0, 0}},
+        {{30, 0, 10}, 9, {30, 0, 10}},
+        {{2}, 1, {2}},
+        {{1, 0, 5}, 10, {20, 40, 60}},
+        {{-3, 4}, -4, {-3, 4}},
+    };
+    for (const Case& c : cases) {
+        QList<ListItem> items;
+        for (qint64 sort : c.sorts)
+            items.append(ListItem{.sort = sort});
+        QList<ListItem*> pointers;
+        for (ListItem& i : items)
+            pointers.append(&i);
+        EXPECT_EQ(AppStore::_frontSort(pointers), c.front);
+        QList<qint64> after;
+        for (const ListItem& i : items)
+            after.append(i.sort);
+        EXPECT_EQ(after, c.after);
+    }
+    EXPECT_LT(AppStore::compareManualSort(10, 20), 0);
+    EXPECT_LT(AppStore::compareManualSort(30, 0), 0);
+    EXPECT_GT(AppStore::compareManualSort(0, 30), 0);
+    EXPECT_EQ(AppStore::compareManualSort(0, 0), 0);
+    EXPECT_EQ(AppStore::compareManualSort(10, 10), 0);
+}

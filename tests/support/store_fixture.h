@@ -1,0 +1,40 @@
+#pragma once
+
+#include "data/app_store.h"
+#include "platform/prefs_store.h"
+#include "support/scoped_clock.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+namespace veyra::test {
+
+// An AppStore over a real preferences file and documents folder in a temporary directory, with
+// the clock pinned. `reopen()` starts a second store on the same files, as a new process would.
+class StoreFixture : public ::testing::Test {
+protected:
+    StoreFixture() : clock(shanghaiTime(2024, 3, 5, 12)) { reopen(); }
+
+    void reopen()
+    {
+        if (store)
+            store->waitForSaves();
+        store.reset();
+        prefs.reset();
+        prefs = std::make_unique<PrefsStore>(root.filePath(QStringLiteral("prefs.sqlite")));
+        store = std::make_unique<AppStore>(AttachmentFiles(root.filePath(QStringLiteral("docs"))));
+        store->load(prefs.get());
+    }
+
+    [[nodiscard]] qint64 now() { return clock.clock().nowMs(); }
+
+    QTemporaryDir root;
+    ScopedClock clock;
+    std::unique_ptr<PrefsStore> prefs;
+    std::unique_ptr<AppStore> store;
+};
+
+} // namespace veyra::test
