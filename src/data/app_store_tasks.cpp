@@ -104,8 +104,12 @@ QList<PlanTask> copiesOf(const Tasks& pointers)
     return copies;
 }
 
+// Empty lists stay unallocated: Qt 6.4 compares an emptied list with a never-filled one through
+// memcmp on a null pointer, which the record comparisons of the change step would run into.
 QList<int> sortedWeekdays(QList<int> weekdays)
 {
+    if (weekdays.isEmpty())
+        return {};
     std::sort(weekdays.begin(), weekdays.end());
     return weekdays;
 }
@@ -115,7 +119,7 @@ QList<int> sortedWeekdays(QList<int> weekdays)
 void dropStaleWeekdays(PlanTask& task)
 {
     if (task.repeatMode != TaskRepeatMode::weekly)
-        task.repeatWeekdays.clear();
+        task.repeatWeekdays = {};
 }
 
 // Sets the star and puts the task first (starred) or last (unstarred) among its undone siblings,
