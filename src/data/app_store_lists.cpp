@@ -3,6 +3,9 @@
 #include "data/store_records.h"
 #include "util/clock.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
@@ -17,10 +20,19 @@ QStringList attachmentsOf(const QList<ListItem>& items)
     return paths;
 }
 
-bool nameTaken(const QList<TaskList>& lists, const QString& name, const QString& exceptId = {})
+QStringList attachmentsOf(const QList<TrashEntry>& entries)
+{
+    QStringList paths;
+    for (const TrashEntry& entry : entries)
+        paths += entry.item.attached;
+    return paths;
+}
+
+// Whether a list, other than the one with `exceptId`, is named so.
+bool nameTaken(const QList<TaskList>& lists, const QString& name, const std::optional<QString>& exceptId = std::nullopt)
 {
     return std::any_of(lists.cbegin(), lists.cend(),
-                       [&](const TaskList& list) { return list.id != exceptId && list.name == name; });
+                       [&](const TaskList& list) { return list.name == name && list.id != exceptId; });
 }
 
 // Takes every trash entry that holds the item out of the trash.
@@ -34,14 +46,6 @@ QList<TrashEntry> takeTrashEntriesOf(QList<TrashEntry>& trash, const QString& it
             ++i;
     }
     return taken;
-}
-
-QStringList attachmentsOf(const QList<TrashEntry>& entries)
-{
-    QStringList paths;
-    for (const TrashEntry& entry : entries)
-        paths += entry.item.attached;
-    return paths;
 }
 
 } // namespace
