@@ -3,6 +3,7 @@
 #include "data/app_data.h"
 #include "data/document_saver.h"
 #include "data/entity_baseline.h"
+#include "data/list_template.h"
 #include "util/attachments.h"
 
 #include <QHash>
@@ -10,6 +11,7 @@
 #include <QSet>
 
 #include <memory>
+#include <optional>
 
 namespace veyra {
 
@@ -99,9 +101,121 @@ public:
 
     // ---- Tasks
 
+    // The fields `updateTask` replaces; a field left empty stays as it is.
+    struct TaskChanges {
+        std::optional<QString> title;
+        std::optional<QString> date;  // date key, or empty text for no date
+        std::optional<QString> start;
+        std::optional<QString> end;
+        std::optional<TaskRepeatMode> repeatMode;
+        std::optional<QList<int>> repeatWeekdays;
+        std::optional<bool> starred;
+        std::optional<qint64> remindBefore;
+    };
+
+    // Occurrences of one week: each day's tasks once per day they occur, plus the week tasks.
+    struct WeekStat {
+        int done = 0;
+        int total = 0;
+        friend bool operator==(const WeekStat&, const WeekStat&) = default;
+    };
+
+    // The day of a date key, parts out of range rolling over as in calendar arithmetic;
+    // 1 January 1970 for anything that is not three "-"-separated integers.
+    [[nodiscard]] static QDate _parseKey(const QString& key);
+
+    [[nodiscard]] std::optional<PlanTask> taskById(const QString& id) const;
+    // The tasks of the day, undone first, then by manual place, star and start time.
+    [[nodiscard]] QList<PlanTask> tasksOn(const QString& dayKey) const;
+    // The tasks without a day and without repeat, undone first, then by manual place, star and title.
+    [[nodiscard]] QList<PlanTask> weekTasks() const;
+    // False when today has no tasks.
+    [[nodiscard]] bool allTodayDone() const;
+    [[nodiscard]] WeekStat weekStat(QDate weekStart) const;
+
+    // A new task at the front of its undone siblings. Weekdays count only for a weekly repeat.
+    PlanTask addTask(const QString& dayKey, const QString& title, TaskRepeatMode repeatMode = TaskRepeatMode::none,
+                     const QList<int>& repeatWeekdays = {}, const QString& start = {}, const QString& end = {},
+                     qint64 remindBefore = 0);
+    // Replaces the note and the given fields. `shownDay` is the day the user acted on: starring a
+    // repeating task orders the siblings of that day rather than those of its first day.
+    void updateTask(const QString& id, const QString& note, const TaskChanges& changes = {},
+                    std::optional<QDate> shownDay = std::nullopt);
+    // Runs the change step even when no task has the id.
+    void deleteTask(const QString& id);
+    void archiveTask(const QString& id);
+    void restoreTask(const QString& id);
+    // Starred: first of its undone siblings; unstarred: last of them. See updateTask for `shownDay`.
+    void setTaskStarred(const QString& id, bool starred, std::optional<QDate> shownDay = std::nullopt);
+    // Also drops done dates older than 400 days.
+    void setTaskDoneOn(const QString& id, QDate day, bool done);
+    void moveTask(const QString& id, const QString& dayKey);
+    // Non-repeating tasks of `fromDay` move to today; repeating ones lose their tick of that day.
+    void moveTasksToToday(const QStringList& ids, QDate fromDay);
+    // Move among the undone tasks of a day, or of the week; indices out of range do nothing.
+    void reorderTaskOn(const QString& dayKey, qsizetype from, qsizetype to);
+    void reorderWeekTask(qsizetype from, qsizetype to);
+    // One place up (step -1) or down (+1) among the undone tasks of the day, or of the week.
+    void moveTaskUpDown(const QString& dayKey, const QString& id, int step);
+    void moveWeekTaskUpDown(const QString& id, int step);
+
     // ---- Lists, items and the item trash
 
+    [[nodiscard]] std::optional<TaskList> listById(const QString& id) const;
+    // The reserved default list, when it exists.
+    [[nodiscard]] std::optional<TaskList> unfiled() const;
+    // The undone items in display order: manual place, then dated before undated (by date), then
+    // position in the list.
+    [[nodiscard]] static QList<ListItem> undoneOf(const TaskList& list);
+
+    // The reserved default list, created at the front of the lists when missing.
+    TaskList ensureUnfiled();
+    // Nothing when the trimmed name is empty or another list has it.
+    std::optional<TaskList> addList(const QString& name, const QString& color);
+    // False when a list already has the template's title as its name.
+    bool addListWithItems(const ListTemplate& listTemplate, const QString& color);
+    // A name another list has changes nothing; an empty name changes only the colour.
+    void updateList(const QString& id, const QString& name, const QString& color);
+    // The reserved list stays. The items go with the list, not into the trash.
+    void deleteList(const QString& id);
+    // Unsharing also ends co-editing; co-editing also shares.
+    void setListShared(const QString& id, bool shared);
+    void setListCoEdit(const QString& id, bool coEdit);
+    void addListItem(const QString& listId, const QString& title);
+    void setListItemDone(const QString& listId, const QString& itemId, bool done);
+    // An empty key clears the date.
+    void setListItemDate(const QString& listId, const QString& itemId, const QString& dayKey);
+    void setListItemNote(const QString& listId, const QString& itemId, const QString& note);
+    void setListItemAttached(const QString& listId, const QString& itemId, const QStringList& paths);
+    // Moves the item into the item trash; it keeps its key and stamp.
+    void deleteListItem(const QString& listId, const QString& itemId);
+    // Moves an undone item among the undone items of its list.
+    void reorderListItem(const QString& listId, qsizetype from, qsizetype to);
+    // Puts the item back, undone, at the front of its list (or of the reserved list when its own
+    // list is gone). False when no trash entry holds it.
+    bool restoreTrashEntry(const QString& itemId);
+    void clearTrash();
+    // False when no trash entry holds the item.
+    bool permanentlyDeleteTrash(const QString& itemId);
+
     // ---- Co-edits of the partner's lists
+
+    // How long a pending addition is shown while the owner's list lacks it.
+    static constexpr qint64 coEditExpiryMs = 172'800'000;  // 48 hours
+
+    // This user's edits of a co-edited partner list, kept until the partner's data shows them.
+    void coEditAddItem(const QString& listId, const QString& title);
+    void coEditToggleItem(const QString& listId, const ListItem& shown);
+    // The partner's list as this user should see it: recent pending additions first, then the
+    // list's items with pending edits laid over them.
+    [[nodiscard]] QList<ListItem> coEditEffectiveItems(const TaskList& ownerList) const;
+
+    // The owner's side: writes the partner's edits into the own co-edited lists. True when
+    // anything changed (the change step has then run once).
+    bool applyCoEdits(const CoEdits& partnerEdits);
+    // Drops this user's pending edits that the partner's document shows applied, that can no
+    // longer apply, or additions older than 48 hours.
+    void pruneCoEdits(const AppData& partnerDocument);
 
     // ---- Habits
 

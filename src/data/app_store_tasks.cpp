@@ -1,0 +1,351 @@
+#include "data/app_store.h"
+
+#include "data/store_records.h"
+#include "util/dates.h"
+
+#include <algorithm>
+
+namespace veyra {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+constexpr int doneDatesKeptDays = 400;
+
+// Start times compare as text; a task without one goes after every task with one.
+QString startOrderKey(const PlanTask& task) { return task.start.isEmpty() ? u"99:99"_s : task.start; }
+
+bool isWeekTask(const PlanTask& task) { return task.date.isEmpty() && !task.repeats(); }
+
+// Order of the undone tasks of a day: manual place, star, start time.
+bool siblingLess(const PlanTask& a, const PlanTask& b)
+{
+    if (const int manual = AppStore::compareManualSort(a.sort, b.sort))
+        return manual < 0;
+    if (a.starred != b.starred)
+        return a.starred;
+    return startOrderKey(a) < startOrderKey(b);
+}
+
+// Order of the week tasks: undone first, manual place, star, title.
+bool weekLess(const PlanTask& a, const PlanTask& b)
+{
+    if (a.done != b.done)
+        return !a.done;
+    if (const int manual = AppStore::compareManualSort(a.sort, b.sort))
+        return manual < 0;
+    if (a.starred != b.starred)
+        return a.starred;
+    return a.title < b.title;
+}
+
+template <typename Tasks>
+auto tasksOfDay(Tasks& tasks, QDate day)
+{
+    return store::selectSorted(
+        tasks, [day](const PlanTask& task) { return !task.archived && task.occursOn(day); },
+        [day](const PlanTask& a, const PlanTask& b) {
+            const bool aDone = a.isDoneOn(day);
+            if (aDone != b.isDoneOn(day))
+                return !aDone;
+            return siblingLess(a, b);
+        });
+}
+
+template <typename Tasks>
+auto undoneOn(Tasks& tasks, QDate day)
+{
+    return store::selectSorted(
+        tasks, [day](const PlanTask& task) { return !task.archived && task.occursOn(day) && !task.isDoneOn(day); },
+        siblingLess);
+}
+
+template <typename Tasks>
+auto weekOrder(Tasks& tasks)
+{
+    return store::selectSorted(tasks, [](const PlanTask& task) { return !task.archived && isWeekTask(task); }, weekLess);
+}
+
+QList<PlanTask*> weekUndone(QList<PlanTask>& tasks)
+{
+    QList<PlanTask*> undone = weekOrder(tasks);
+    undone.removeIf([](const PlanTask* task) { return task->done; });
+    return undone;
+}
+
+QList<PlanTask*> siblingUndoneOn(QList<PlanTask>& tasks, QDate day, bool week)
+{
+    return week ? weekUndone(tasks) : undoneOn(tasks, day);
+}
+
+// The undone siblings of a task: those of the week for a week task, otherwise those of its day.
+// That day is the one the user acted on when given and the task occurs on it; otherwise the
+// task's date, or today for a repeating task without one.
+QList<PlanTask*> siblingUndone(QList<PlanTask>& tasks, const PlanTask& task, std::optional<QDate> shownDay)
+{
+    if (isWeekTask(task))
+        return weekUndone(tasks);
+    QDate day;
+    if (shownDay && task.occursOn(*shownDay))
+        day = *shownDay;
+    else
+        day = task.date.isEmpty() ? today() : AppStore::_parseKey(task.date);
+    return undoneOn(tasks, day);
+}
+
+template <typename Tasks>
+QList<PlanTask> copiesOf(const Tasks& pointers)
+{
+    QList<PlanTask> copies;
+    copies.reserve(pointers.size());
+    for (const PlanTask* task : pointers)
+        copies.append(*task);
+    return copies;
+}
+
+// Empty lists stay unallocated: Qt 6.4 compares an emptied list with a never-filled one through
+// memcmp on a null pointer, which the record comparisons of the change step would run into.
+QList<int> sortedWeekdays(QList<int> weekdays)
+{
+    if (weekdays.isEmpty())
+        return {};
+    std::sort(weekdays.begin(), weekdays.end());
+    return weekdays;
+}
+
+// Weekdays mean something only for a weekly repeat; left on another task, reading the document
+// back would turn it weekly.
+void dropStaleWeekdays(PlanTask& task)
+{
+    if (task.repeatMode != TaskRepeatMode::weekly)
+        task.repeatWeekdays = {};
+}
+
+// Sets the star and puts the task first (starred) or last (unstarred) among its undone siblings,
+// renumbering them. A task done on that day is not among them; unstarred, it is numbered last.
+void placeStarred(QList<PlanTask>& tasks, PlanTask& task, bool starred, std::optional<QDate> shownDay)
+{
+    task.starred = starred;
+    QList<PlanTask*> siblings = siblingUndone(tasks, task, shownDay);
+    siblings.removeAll(&task);
+    if (starred)
+        siblings.prepend(&task);
+    else
+        siblings.append(&task);
+    AppStore::_renumber(siblings);
+}
+
+// Moves the task one step within the given order, clamped to its ends, and renumbers the order.
+// False when the task is not there or already at that end.
+bool moveOneStep(QList<PlanTask*> tasks, const QString& id, int step)
+{
+    const auto found = std::find_if(tasks.cbegin(), tasks.cend(), [&id](const PlanTask* task) { return task->id == id; });
+    if (found == tasks.cend())
+        return false;
+    const qsizetype from = found - tasks.cbegin();
+    const qsizetype to = std::clamp<qsizetype>(from + step, 0, tasks.size() - 1);
+    if (to == from)
+        return false;
+    tasks.move(from, to);
+    AppStore::_renumber(tasks);
+    return true;
+}
+
+} // namespace
+
+QDate AppStore::_parseKey(const QString& key)
+{
+    const QDate epochDay(1970, 1, 1);
+    const QStringList parts = key.split(u'-');
+    if (parts.size() != 3)
+        return epochDay;
+    bool yearOk = false, monthOk = false, dayOk = false;
+    const int year = parts[0].toInt(&yearOk);
+    const int month = parts[1].toInt(&monthOk);
+    const int day = parts[2].toInt(&dayOk);
+    if (!yearOk || !monthOk || !dayOk)
+        return epochDay;
+    const QDate parsed = QDate(year, 1, 1).addMonths(month - 1).addDays(qint64(day) - 1);
+    return parsed.isValid() ? parsed : epochDay;
+}
+
+std::optional<PlanTask> AppStore::taskById(const QString& id) const
+{
+    const PlanTask* task = store::findById(_data.tasks, id);
+    return task ? std::optional<PlanTask>(*task) : std::nullopt;
+}
+
+QList<PlanTask> AppStore::tasksOn(const QString& dayKey) const
+{
+    return copiesOf(tasksOfDay(_data.tasks, _parseKey(dayKey)));
+}
+
+QList<PlanTask> AppStore::weekTasks() const { return copiesOf(weekOrder(_data.tasks)); }
+
+bool AppStore::allTodayDone() const
+{
+    const QDate day = today();
+    const auto tasks = tasksOfDay(_data.tasks, day);
+    return !tasks.isEmpty() && std::all_of(tasks.begin(), tasks.end(), [day](const PlanTask* task) { return task->isDoneOn(day); });
+}
+
+AppStore::WeekStat AppStore::weekStat(QDate weekStart) const
+{
+    WeekStat stat;
+    const auto count = [&stat](bool done) {
+        ++stat.total;
+        if (done)
+            ++stat.done;
+    };
+    for (int offset = 0; offset < 7; ++offset) {
+        const QDate day = weekStart.addDays(offset);
+        for (const PlanTask& task : _data.tasks) {
+            if (!task.archived && task.occursOn(day))
+                count(task.isDoneOn(day));
+        }
+    }
+    for (const PlanTask* task : weekOrder(_data.tasks))
+        count(task->done);
+    return stat;
+}
+
+PlanTask AppStore::addTask(const QString& dayKey, const QString& title, TaskRepeatMode repeatMode,
+                           const QList<int>& repeatWeekdays, const QString& start, const QString& end,
+                           qint64 remindBefore)
+{
+    PlanTask task{.id = _genId(),
+                  .title = title,
+                  .date = dayKey,
+                  .repeatMode = repeatMode,
+                  .repeatWeekdays = sortedWeekdays(repeatWeekdays),
+                  .start = start,
+                  .end = end,
+                  .remindBefore = remindBefore};
+    dropStaleWeekdays(task);
+    _data.tasks.prepend(std::move(task));
+
+    PlanTask& added = _data.tasks.first();
+    const bool week = isWeekTask(added);
+    const QDate day = week || added.date.isEmpty() ? today() : _parseKey(added.date);
+    // The set holds the new task too; its 0 is ignored, but a renumbering numbers it as well.
+    added.sort = _frontSort(siblingUndoneOn(_data.tasks, day, week));
+    _changed();
+    return _data.tasks.first();
+}
+
+void AppStore::updateTask(const QString& id, const QString& note, const TaskChanges& changes,
+                          std::optional<QDate> shownDay)
+{
+    PlanTask* task = store::findById(_data.tasks, id);
+    if (!task)
+        return;
+    if (changes.title)
+        task->title = *changes.title;
+    if (changes.date)
+        task->date = *changes.date;
+    if (changes.repeatMode)
+        task->repeatMode = *changes.repeatMode;
+    if (changes.repeatWeekdays)
+        task->repeatWeekdays = sortedWeekdays(*changes.repeatWeekdays);
+    dropStaleWeekdays(*task);
+    if (changes.start)
+        task->start = *changes.start;
+    if (changes.end)
+        task->end = *changes.end;
+    if (changes.starred && *changes.starred != task->starred)
+        placeStarred(_data.tasks, *task, *changes.starred, shownDay);
+    task->note = note;
+    if (changes.remindBefore)
+        task->remindBefore = *changes.remindBefore;
+    _changed();
+}
+
+void AppStore::deleteTask(const QString& id)
+{
+    _data.tasks.removeIf([&id](const PlanTask& task) { return task.id == id; });
+    _changed();
+}
+
+void AppStore::archiveTask(const QString& id)
+{
+    if (PlanTask* task = store::findById(_data.tasks, id)) {
+        task->archived = true;
+        _changed();
+    }
+}
+
+void AppStore::restoreTask(const QString& id)
+{
+    if (PlanTask* task = store::findById(_data.tasks, id)) {
+        task->archived = false;
+        _changed();
+    }
+}
+
+void AppStore::setTaskStarred(const QString& id, bool starred, std::optional<QDate> shownDay)
+{
+    PlanTask* task = store::findById(_data.tasks, id);
+    if (!task)
+        return;
+    placeStarred(_data.tasks, *task, starred, shownDay);
+    _changed();
+}
+
+void AppStore::setTaskDoneOn(const QString& id, QDate day, bool done)
+{
+    PlanTask* task = store::findById(_data.tasks, id);
+    if (!task)
+        return;
+    task->setDoneOn(day, done);
+    const QString oldestKept = dateKey(today().addDays(-doneDatesKeptDays));
+    task->doneDates.removeIf([&oldestKept](const QString& key) { return key < oldestKept; });
+    _changed();
+}
+
+void AppStore::moveTask(const QString& id, const QString& dayKey)
+{
+    if (PlanTask* task = store::findById(_data.tasks, id)) {
+        task->date = dayKey;
+        _changed();
+    }
+}
+
+void AppStore::moveTasksToToday(const QStringList& ids, QDate fromDay)
+{
+    const QString todayKey = dateKey(today());
+    const QString fromKey = dateKey(fromDay);
+    for (const QString& id : ids) {
+        PlanTask* task = store::findById(_data.tasks, id);
+        if (!task)
+            continue;
+        if (!task->repeats()) {
+            if (task->date == fromKey)
+                task->date = todayKey;
+        } else {
+            task->doneDates.removeOne(fromKey);
+        }
+    }
+    _changed();
+}
+
+void AppStore::reorderTaskOn(const QString& dayKey, qsizetype from, qsizetype to)
+{
+    _reorderIn(undoneOn(_data.tasks, _parseKey(dayKey)), from, to);
+}
+
+void AppStore::reorderWeekTask(qsizetype from, qsizetype to) { _reorderIn(weekUndone(_data.tasks), from, to); }
+
+void AppStore::moveTaskUpDown(const QString& dayKey, const QString& id, int step)
+{
+    if (moveOneStep(undoneOn(_data.tasks, _parseKey(dayKey)), id, step))
+        _changed();
+}
+
+void AppStore::moveWeekTaskUpDown(const QString& id, int step)
+{
+    if (moveOneStep(weekUndone(_data.tasks), id, step))
+        _changed();
+}
+
+} // namespace veyra
