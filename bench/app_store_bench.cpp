@@ -59,6 +59,13 @@ struct StoreOnDisk {
     }
 };
 
+void tickOneTask(AppStore& store)
+{
+    PlanTask& task = store.mutableData().tasks[7];
+    task.done = !task.done;
+    store._changed();
+}
+
 void BM_FullEncode(benchmark::State& state)
 {
     const AppData data = bench::generatedDocument(int(state.range(0)));
@@ -69,11 +76,7 @@ void BM_FullEncode(benchmark::State& state)
 void BM_ChangeStepOneTaskTicked(benchmark::State& state)
 {
     StoreOnDisk disk(bench::generatedDocument(int(state.range(0))));
-    measureAgainstEncode(state, disk.store.data(), [&] {
-        PlanTask& task = disk.store.mutableData().tasks[7];
-        task.done = !task.done;
-        disk.store._changed();
-    });
+    measureAgainstEncode(state, disk.store.data(), [&] { tickOneTask(disk.store); });
     disk.store.waitForSaves();
 }
 
@@ -93,9 +96,7 @@ void BM_SaveUntilDurable(benchmark::State& state)
 {
     StoreOnDisk disk(bench::generatedDocument(int(state.range(0))));
     measureAgainstEncode(state, disk.store.data(), [&] {
-        PlanTask& task = disk.store.mutableData().tasks[7];
-        task.done = !task.done;
-        disk.store._changed();
+        tickOneTask(disk.store);
         disk.store.waitForSaves();
     });
 }

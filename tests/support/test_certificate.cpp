@@ -1,5 +1,7 @@
 #include "support/test_certificate.h"
 
+#include "crypto/openssl_handle.h"
+
 #include <QCryptographicHash>
 
 #include <openssl/evp.h>
@@ -14,15 +16,10 @@ namespace veyra::test {
 
 namespace {
 
-template <auto Free>
-struct Deleter {
-    template <class T>
-    void operator()(T* p) const { Free(p); }
-};
-using KeyPtr = std::unique_ptr<EVP_PKEY, Deleter<EVP_PKEY_free>>;
-using CertPtr = std::unique_ptr<X509, Deleter<X509_free>>;
-using BioPtr = std::unique_ptr<BIO, Deleter<BIO_free>>;
-using ExtPtr = std::unique_ptr<X509_EXTENSION, Deleter<X509_EXTENSION_free>>;
+using KeyPtr = OpenSslHandle<EVP_PKEY, EVP_PKEY_free>;
+using CertPtr = OpenSslHandle<X509, X509_free>;
+using BioPtr = OpenSslHandle<BIO, BIO_free>;
+using ExtPtr = OpenSslHandle<X509_EXTENSION, X509_EXTENSION_free>;
 
 void check(bool ok, const char* step)
 {
