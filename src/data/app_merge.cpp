@@ -108,8 +108,17 @@ private:
         return trashed == _trashTimes.cend() || *trashed < item.updatedAt;
     }
 
-    // Remote records first, each combined with its local copy; then the local records the remote
-    // copy lacks or holds only as a copy that did not survive.
+    // The local copy with this id, unless a tombstone removes it: a deleted copy adds nothing to
+    // the remote one, neither done dates, day records nor list items.
+    template <typename Record>
+    [[nodiscard]] const Record* survivingCopy(const QHash<QString, const Record*>& byId, const QString& id) const
+    {
+        const Record* copy = byId.value(id);
+        return copy && survivesTombstones(copy->id, copy->updatedAt) ? copy : nullptr;
+    }
+
+    // Remote records first, each combined with its surviving local copy; then the local records
+    // the remote copy lacks or holds only as a copy that did not survive.
     template <typename Record, typename Combine>
     QList<Record> mergeById(const QList<Record>& local, const QList<Record>& remote, Combine combine) const
     {
@@ -121,7 +130,7 @@ private:
             if (!survivesTombstones(record.id, record.updatedAt))
                 continue;
             taken.insert(record.id);
-            const Record* localCopy = localById.value(record.id);
+            const Record* localCopy = survivingCopy(localById, record.id);
             merged.append(localCopy ? Record(combine(*localCopy, record)) : record);
         }
         for (const Record& record : local) {
@@ -162,8 +171,8 @@ private:
         return merged;
     }
 
-    // A list is judged like every other entity: a remote copy that did not survive its tombstone
-    // leaves the local copy to be judged on its own stamp.
+    // A list is judged like every other entity, each copy on its own stamp: a remote copy that did
+    // not survive its tombstone leaves the local copy to stand or fall by itself.
     [[nodiscard]] QList<TaskList> mergeLists() const
     {
         const QHash<QString, const TaskList*> localById = indexById(_local.lists);
@@ -174,7 +183,7 @@ private:
             if (!survivesTombstones(list.id, list.updatedAt))
                 continue;
             taken.insert(list.id);
-            const TaskList* localCopy = localById.value(list.id);
+            const TaskList* localCopy = survivingCopy(localById, list.id);
             TaskList result = localCopy ? newerOf(*localCopy, list) : list;
             result.items = localCopy ? mergeItems(*localCopy, list) : itemsStaying(list.items);
             merged.append(std::move(result));
