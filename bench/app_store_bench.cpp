@@ -3,6 +3,7 @@
 
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
+#include "support/against_encode.h"
 #include "support/generated_document.h"
 #include "util/clock.h"
 
@@ -11,40 +12,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <chrono>
-
 using namespace veyra;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Seconds = std::chrono::duration<double>;
-
-double secondsToEncode(const AppData& data)
-{
-    double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        benchmark::DoNotOptimize(data.encode());
-        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start).count());
-    }
-    return best;
-}
-
-// Runs the body once per iteration and reports its mean time as a multiple of one encode.
-template <typename Body>
-void measureAgainstEncode(benchmark::State& state, const AppData& data, Body&& body)
-{
-    const double encode = secondsToEncode(data);
-    Seconds total{};
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::steady_clock::now() - start;
-    }
-    state.counters["vs_encode"] = total.count() / double(state.iterations()) / encode;
-    state.counters["entities"] = double(state.range(0));
-}
+using bench::measureAgainstEncode;
 
 struct StoreOnDisk {
     QTemporaryDir dir;

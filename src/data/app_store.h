@@ -219,11 +219,88 @@ public:
 
     // ---- Habits
 
+    // A new habit at the front of the manual order. A name of only spaces adds nothing.
+    void addHabit(const QString& name, const QString& color, const QString& time = {}, bool reminder = false);
+    // An empty name keeps the old one; a name another habit already has changes nothing at all.
+    void updateHabit(const QString& id, const QString& name, const QString& color, const QString& time,
+                     bool reminder);
+    // Runs the change step even when no habit has the id.
+    void deleteHabit(const QString& id);
+    // Moves a habit between positions of habitsDisplay() and stores that order as 10, 20, 30, ….
+    void reorderHabit(qsizetype from, qsizetype to);
+    [[nodiscard]] std::optional<Habit> habitById(const QString& id) const;
+    // Placed habits by `sort`, then those with a time by time, then the rest; ties keep stored order.
+    [[nodiscard]] QList<Habit> habitsDisplay() const;
+    // No record, then done, then miss, then no record again.
+    void cycleHabitRecord(const QString& id, QDate day);
+    // Nothing as status clears the day.
+    void setHabitRecord(const QString& id, QDate day, std::optional<HabitStatus> status);
+
     // ---- Journal entries and the journal trash
+
+    static constexpr int journalTrashSizeLimit = 15;
+
+    // The day's first entry, then the day's further entries, in journal order.
+    [[nodiscard]] QList<JournalEntry> journalEntriesOn(QDate day) const;
+    // By entry id; a day's first entry (which has no id) by its date key.
+    [[nodiscard]] std::optional<JournalEntry> journalEntryById(const QString& id) const;
+    // Writes the day's first entry; nothing written and no images removes it. Nothing as weather
+    // keeps the stored one.
+    void saveJournal(QDate day, const QString& title, const QString& text, std::optional<Mood> mood,
+                     const std::optional<QString>& weather = std::nullopt);
+    // Stores the entry under its journal key, replacing what is there. An entry without an id is
+    // refused; one without a stamp keeps the stamp of the entry it replaces.
+    void addJournalEntry(JournalEntry entry);
+    // A further entry left empty is removed; a day's first entry is kept.
+    void updateJournalEntry(const QString& id, const QString& title, const QString& text, std::optional<Mood> mood,
+                            bool shared, const std::optional<QString>& weather);
+    // Moves the entry to the journal trash; returns its journal key, or nothing when no entry has the id.
+    std::optional<QString> deleteJournalEntry(const QString& id);
+    // Puts the trashed entry back unless its key has been written again meanwhile.
+    bool restoreJournalTrash(const QString& key);
+    // Creates the entry for the key when it does not exist and there are images to hold.
+    void setJournalImages(const QString& key, const QStringList& paths);
+    void setJournalSharedById(const QString& id, bool shared);
+    // Puts the entry at the front of the journal trash, one item per key, at most 15 items.
+    // Returns the image paths of the items it pushed out.
+    QStringList _trashJournal(const QString& key, const JournalEntry& entry);
 
     // ---- Milestones
 
+    // What a new milestone may carry besides its date and title.
+    struct MilestoneFields {
+        QString color = QStringLiteral("B0623C");
+        QString icon = QStringLiteral("favorite");
+        bool yearly = false;
+        QList<int> reminds{0};
+        bool pinned = false;
+        bool lunar = false;
+        int lunarMonth = 0;
+        int lunarDay = 0;
+        bool lunarLeap = false;
+        bool featured = true;
+        bool plusOne = false;
+        bool highlight = false;
+    };
+
+    // Appends a milestone and returns it as stored.
+    Milestone addMilestone(QDate date, const QString& title, const MilestoneFields& fields);
+    Milestone addMilestone(QDate date, const QString& title) { return addMilestone(date, title, MilestoneFields{}); }
+    // Puts the edited copy in place of the milestone with its id.
+    void replaceMilestone(Milestone milestone);
+    // Runs the change step even when no milestone has the id.
+    void deleteMilestone(const QString& id);
+    [[nodiscard]] std::optional<Milestone> milestoneById(const QString& id) const;
+
     // ---- Merging another copy of the document
+
+    // Folds a remote copy into the local one, last writer wins per entity (see app_merge.h).
+    // Neither saves nor notifies; the caller stores the tombstones and hands the document to
+    // replaceData.
+    [[nodiscard]] static std::pair<AppData, TombstoneMap> mergeAppData(const AppData& local,
+                                                                      const TombstoneMap& localTombs,
+                                                                      const TombstoneMap& remoteTombs,
+                                                                      const AppData& remote);
 
 signals:
     void changed();

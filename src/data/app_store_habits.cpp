@@ -1,0 +1,130 @@
+#include "data/app_store.h"
+
+#include "util/dates.h"
+
+#include <algorithm>
+
+namespace veyra {
+
+namespace {
+
+Habit* findHabit(QList<Habit>& habits, const QString& id)
+{
+    const auto it = std::find_if(habits.begin(), habits.end(), [&id](const Habit& habit) { return habit.id == id; });
+    return it == habits.end() ? nullptr : &*it;
+}
+
+QList<Habit*> pointersTo(QList<Habit>& habits)
+{
+    QList<Habit*> pointers;
+    pointers.reserve(habits.size());
+    for (Habit& habit : habits)
+        pointers.append(&habit);
+    return pointers;
+}
+
+// Display order among habits that have no manual place: those with a time first, by time.
+bool comesBeforeByTime(const Habit& a, const Habit& b)
+{
+    if (a.time.isEmpty() || b.time.isEmpty())
+        return !a.time.isEmpty() && b.time.isEmpty();
+    return a.time < b.time;
+}
+
+} // namespace
+
+void AppStore::addHabit(const QString& name, const QString& color, const QString& time, bool reminder)
+{
+    const QString trimmed = name.trimmed();
+    if (trimmed.isEmpty())
+        return;
+    Habit habit{.id = _genId(), .name = trimmed, .color = color, .time = time, .remind = reminder};
+    habit.sort = _frontSort(pointersTo(_data.habits));
+    _data.habits.prepend(std::move(habit));
+    _changed();
+}
+
+void AppStore::updateHabit(const QString& id, const QString& name, const QString& color, const QString& time,
+                           bool reminder)
+{
+    Habit* habit = findHabit(_data.habits, id);
+    if (!habit)
+        return;
+    const QString trimmed = name.trimmed();
+    const bool takenByAnother = std::any_of(_data.habits.cbegin(), _data.habits.cend(), [&](const Habit& other) {
+        return other.id != id && other.name == trimmed;
+    });
+    if (!trimmed.isEmpty() && takenByAnother)
+        return;
+    if (!trimmed.isEmpty())
+        habit->name = trimmed;
+    habit->color = color;
+    habit->time = time;
+    habit->remind = reminder;
+    _changed();
+}
+
+void AppStore::deleteHabit(const QString& id)
+{
+    _data.habits.removeIf([&id](const Habit& habit) { return habit.id == id; });
+    _changed();
+}
+
+void AppStore::reorderHabit(qsizetype from, qsizetype to)
+{
+    QList<Habit> order = habitsDisplay();
+    if (from < 0 || to < 0 || from >= order.size() || to >= order.size() || from == to)
+        return;
+    order.move(from, to);
+    _renumber(pointersTo(order));
+    _data.habits = std::move(order);
+    _changed();
+}
+
+std::optional<Habit> AppStore::habitById(const QString& id) const
+{
+    const auto it = std::find_if(_data.habits.cbegin(), _data.habits.cend(),
+                                 [&id](const Habit& habit) { return habit.id == id; });
+    return it == _data.habits.cend() ? std::nullopt : std::optional<Habit>(*it);
+}
+
+QList<Habit> AppStore::habitsDisplay() const
+{
+    QList<Habit> order = _data.habits;
+    std::stable_sort(order.begin(), order.end(), [](const Habit& a, const Habit& b) {
+        if (const int manual = compareManualSort(a.sort, b.sort); manual != 0)
+            return manual < 0;
+        return a.sort == 0 && comesBeforeByTime(a, b);
+    });
+    return order;
+}
+
+void AppStore::cycleHabitRecord(const QString& id, QDate day)
+{
+    Habit* habit = findHabit(_data.habits, id);
+    if (!habit || !day.isValid())
+        return;
+    const QString key = dateKey(day);
+    const HabitStatus* current = habit->records.find(key);
+    if (!current)
+        habit->records.insert(key, HabitStatus::done);
+    else if (*current == HabitStatus::done)
+        habit->records.insert(key, HabitStatus::miss);
+    else
+        habit->records.remove(key);
+    _changed();
+}
+
+void AppStore::setHabitRecord(const QString& id, QDate day, std::optional<HabitStatus> status)
+{
+    Habit* habit = findHabit(_data.habits, id);
+    if (!habit || !day.isValid())
+        return;
+    if (status)
+        habit->records.insert(dateKey(day), *status);
+    else
+        habit->records.remove(dateKey(day));
+    _changed();
+}
+
+} // namespace veyra

@@ -1,0 +1,47 @@
+#include "data/app_store.h"
+
+#include "util/dates.h"
+
+#include <algorithm>
+
+namespace veyra {
+
+Milestone AppStore::addMilestone(QDate date, const QString& title, const MilestoneFields& fields)
+{
+    Milestone milestone{.id = _genId(), .title = title.trimmed(), .date = dateKey(date), .pinned = fields.pinned,
+                        .color = fields.color, .icon = fields.icon, .reminds = fields.reminds,
+                        .lunar = fields.lunar, .lunarMonth = fields.lunarMonth, .lunarDay = fields.lunarDay,
+                        .lunarLeap = fields.lunarLeap, .featured = fields.featured, .plusOne = fields.plusOne,
+                        .highlight = fields.highlight};
+    milestone.setYearly(fields.yearly);
+    _data.milestones.append(std::move(milestone));
+    _changed();
+    return _data.milestones.last();
+}
+
+void AppStore::replaceMilestone(Milestone milestone)
+{
+    const auto it = std::find_if(_data.milestones.begin(), _data.milestones.end(),
+                                 [&](const Milestone& stored) { return stored.id == milestone.id; });
+    if (it == _data.milestones.end())
+        return;
+    // Only the change step stamps: a copy read earlier must not carry its old stamp back.
+    milestone.updatedAt = it->updatedAt;
+    *it = std::move(milestone);
+    _changed();
+}
+
+void AppStore::deleteMilestone(const QString& id)
+{
+    _data.milestones.removeIf([&id](const Milestone& milestone) { return milestone.id == id; });
+    _changed();
+}
+
+std::optional<Milestone> AppStore::milestoneById(const QString& id) const
+{
+    const auto it = std::find_if(_data.milestones.cbegin(), _data.milestones.cend(),
+                                 [&id](const Milestone& milestone) { return milestone.id == id; });
+    return it == _data.milestones.cend() ? std::nullopt : std::optional<Milestone>(*it);
+}
+
+} // namespace veyra
