@@ -14,9 +14,9 @@ std::string hexOf(const QByteArray& bytes) { return bytes.toHex().toStdString();
 
 } // namespace
 
-// The AES-256 cases without additional data of the GCM specification (McGrew and Viega,
+// The AES-256 cases without additional data from the paper that defines GCM (McGrew and Viega,
 // test cases 13 to 15).
-TEST(CryptoPrimitives, AesGcmMatchesTheGcmSpecificationVectors)
+TEST(CryptoPrimitives, AesGcmMatchesThePublishedGcmVectors)
 {
     struct Case {
         const char* key;
