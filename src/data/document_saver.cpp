@@ -16,6 +16,8 @@ DocumentSaver::DocumentSaver(PrefsStore* prefs, QString key, QObject* parent)
     });
 }
 
+DocumentSaver::~DocumentSaver() { waitForIdle(); }
+
 void DocumentSaver::save(AppData document)
 {
     if (_running) {

@@ -18,7 +18,10 @@ class PrefsStore;
 class DocumentSaver : public QObject {
     Q_OBJECT
 public:
+    // The preferences store must outlive the saver.
     DocumentSaver(PrefsStore* prefs, QString key, QObject* parent = nullptr);
+    // Finishes the saves already started, so the last change is not lost at shutdown.
+    ~DocumentSaver() override;
 
     void save(AppData document);
     // Blocks until every save started so far is written to the preferences store.

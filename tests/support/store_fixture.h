@@ -20,9 +20,7 @@ protected:
 
     void reopen()
     {
-        if (store)
-            store->waitForSaves();
-        store.reset();
+        store.reset();  // finishes its saves
         prefs.reset();
         prefs = std::make_unique<PrefsStore>(root.filePath(QStringLiteral("prefs.sqlite")));
         store = std::make_unique<AppStore>(AttachmentFiles(root.filePath(QStringLiteral("docs"))));
