@@ -6,7 +6,6 @@
 #include "support/against_encode.h"
 #include "support/generated_document.h"
 
-#include <QCoreApplication>
 
 #include <benchmark/benchmark.h>
 
@@ -69,12 +68,3 @@ BENCHMARK(BM_FullEncode)->DOCUMENT_SIZES;
 BENCHMARK(BM_MergeOnePercentChanged)->DOCUMENT_SIZES;
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

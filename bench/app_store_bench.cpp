@@ -7,7 +7,6 @@
 #include "support/generated_document.h"
 #include "util/clock.h"
 
-#include <QCoreApplication>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
@@ -81,12 +80,3 @@ BENCHMARK(BM_Load)->DOCUMENT_SIZES;
 BENCHMARK(BM_SaveUntilDurable)->DOCUMENT_SIZES;
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

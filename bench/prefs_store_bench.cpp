@@ -49,5 +49,3 @@ void BM_SetLargeTextUntilDurable(benchmark::State& state)
 // Every iteration also waits, untimed, for the previous write: a fixed count keeps the run short.
 BENCHMARK(BM_SetLargeText)->Arg(1)->Arg(5)->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetLargeTextUntilDurable)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
-
-BENCHMARK_MAIN();
