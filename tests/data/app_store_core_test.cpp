@@ -1,3 +1,4 @@
+#include "support/sqlite_write_lock.h"
 #include "support/store_fixture.h"
 
 #include <QCoreApplication>
@@ -230,6 +231,31 @@ TEST_F(AppStoreCore, AnUnreadableDocumentIsKeptAndNeverLost)
     reopen();
     EXPECT_EQ(store->data().tasks.size(), 1);
     EXPECT_EQ(storedText(backupKey), unreadable[2]);
+}
+
+TEST_F(AppStoreCore, AnUnreadableDocumentThatCannotBeBackedUpIsNeverOverwritten)
+{
+    const QString unreadable = u"{\"habits\": \"oops\"}"_s;
+    prefs->setText(documentKey, unreadable);
+    store.reset();
+    prefs.reset();
+
+    const QString path = root.filePath(u"prefs.sqlite"_s);
+    {
+        PrefsStore busyPrefs(path, PrefsOptions{.busyTimeoutMs = 50});
+        test::SqliteWriteLock otherWriter(path);  // the backup write cannot get through
+        ASSERT_TRUE(otherWriter.held());
+        AppStore locked(AttachmentFiles(root.filePath(u"docs"_s)));
+        locked.load(&busyPrefs);
+        EXPECT_EQ(locked.documentState(), AppStore::DocumentState::unreadableLocked);
+
+        otherWriter.release();
+        locked.mutableData().tasks = {PlanTask{.id = u"t"_s, .title = u"new"_s}};
+        locked._changed();
+    }
+    reopen();
+    EXPECT_EQ(storedText(documentKey), unreadable);
+    EXPECT_EQ(store->documentState(), AppStore::DocumentState::unreadableKept);
 }
 
 TEST_F(AppStoreCore, TombstonesLoadSkippingBadEntriesAndPruneAtThirtyDays)
