@@ -1,5 +1,6 @@
 #include "data/app_store.h"
 
+#include "data/store_records.h"
 #include "util/dates.h"
 
 #include <algorithm>
@@ -7,21 +8,6 @@
 namespace veyra {
 
 namespace {
-
-Habit* findHabit(QList<Habit>& habits, const QString& id)
-{
-    const auto it = std::find_if(habits.begin(), habits.end(), [&id](const Habit& habit) { return habit.id == id; });
-    return it == habits.end() ? nullptr : &*it;
-}
-
-QList<Habit*> pointersTo(QList<Habit>& habits)
-{
-    QList<Habit*> pointers;
-    pointers.reserve(habits.size());
-    for (Habit& habit : habits)
-        pointers.append(&habit);
-    return pointers;
-}
 
 // Display order among habits that have no manual place: those with a time first, by time.
 bool comesBeforeByTime(const Habit& a, const Habit& b)
@@ -39,7 +25,7 @@ void AppStore::addHabit(const QString& name, const QString& color, const QString
     if (trimmed.isEmpty())
         return;
     Habit habit{.id = _genId(), .name = trimmed, .color = color, .time = time, .remind = reminder};
-    habit.sort = _frontSort(pointersTo(_data.habits));
+    habit.sort = _frontSort(store::pointersTo(_data.habits));
     _data.habits.prepend(std::move(habit));
     _changed();
 }
@@ -47,7 +33,7 @@ void AppStore::addHabit(const QString& name, const QString& color, const QString
 void AppStore::updateHabit(const QString& id, const QString& name, const QString& color, const QString& time,
                            bool reminder)
 {
-    Habit* habit = findHabit(_data.habits, id);
+    Habit* habit = store::findById(_data.habits, id);
     if (!habit)
         return;
     const QString trimmed = name.trimmed();
@@ -76,16 +62,14 @@ void AppStore::reorderHabit(qsizetype from, qsizetype to)
     if (from < 0 || to < 0 || from >= order.size() || to >= order.size() || from == to)
         return;
     order.move(from, to);
-    _renumber(pointersTo(order));
+    _renumber(store::pointersTo(order));
     _data.habits = std::move(order);
     _changed();
 }
 
 std::optional<Habit> AppStore::habitById(const QString& id) const
 {
-    const auto it = std::find_if(_data.habits.cbegin(), _data.habits.cend(),
-                                 [&id](const Habit& habit) { return habit.id == id; });
-    return it == _data.habits.cend() ? std::nullopt : std::optional<Habit>(*it);
+    return store::copyById(_data.habits, id);
 }
 
 QList<Habit> AppStore::habitsDisplay() const
@@ -101,7 +85,7 @@ QList<Habit> AppStore::habitsDisplay() const
 
 void AppStore::cycleHabitRecord(const QString& id, QDate day)
 {
-    Habit* habit = findHabit(_data.habits, id);
+    Habit* habit = store::findById(_data.habits, id);
     if (!habit || !day.isValid())
         return;
     const QString key = dateKey(day);
@@ -117,7 +101,7 @@ void AppStore::cycleHabitRecord(const QString& id, QDate day)
 
 void AppStore::setHabitRecord(const QString& id, QDate day, std::optional<HabitStatus> status)
 {
-    Habit* habit = findHabit(_data.habits, id);
+    Habit* habit = store::findById(_data.habits, id);
     if (!habit || !day.isValid())
         return;
     if (status)

@@ -52,8 +52,7 @@ QList<TrashEntry> takeTrashEntriesOf(QList<TrashEntry>& trash, const QString& it
 
 std::optional<TaskList> AppStore::listById(const QString& id) const
 {
-    const TaskList* list = store::findById(_data.lists, id);
-    return list ? std::optional<TaskList>(*list) : std::nullopt;
+    return store::copyById(_data.lists, id);
 }
 
 std::optional<TaskList> AppStore::unfiled() const { return listById(unfiledListId()); }

@@ -1,8 +1,7 @@
 #include "data/app_store.h"
 
+#include "data/store_records.h"
 #include "util/dates.h"
-
-#include <algorithm>
 
 namespace veyra {
 
@@ -21,13 +20,12 @@ Milestone AppStore::addMilestone(QDate date, const QString& title, const Milesto
 
 void AppStore::replaceMilestone(Milestone milestone)
 {
-    const auto it = std::find_if(_data.milestones.begin(), _data.milestones.end(),
-                                 [&](const Milestone& stored) { return stored.id == milestone.id; });
-    if (it == _data.milestones.end())
+    Milestone* stored = store::findById(_data.milestones, milestone.id);
+    if (!stored)
         return;
     // Only the change step stamps: a copy read earlier must not carry its old stamp back.
-    milestone.updatedAt = it->updatedAt;
-    *it = std::move(milestone);
+    milestone.updatedAt = stored->updatedAt;
+    *stored = std::move(milestone);
     _changed();
 }
 
@@ -39,9 +37,7 @@ void AppStore::deleteMilestone(const QString& id)
 
 std::optional<Milestone> AppStore::milestoneById(const QString& id) const
 {
-    const auto it = std::find_if(_data.milestones.cbegin(), _data.milestones.cend(),
-                                 [&id](const Milestone& milestone) { return milestone.id == id; });
-    return it == _data.milestones.cend() ? std::nullopt : std::optional<Milestone>(*it);
+    return store::copyById(_data.milestones, id);
 }
 
 } // namespace veyra

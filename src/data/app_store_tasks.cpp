@@ -172,8 +172,7 @@ QDate AppStore::_parseKey(const QString& key)
 
 std::optional<PlanTask> AppStore::taskById(const QString& id) const
 {
-    const PlanTask* task = store::findById(_data.tasks, id);
-    return task ? std::optional<PlanTask>(*task) : std::nullopt;
+    return store::copyById(_data.tasks, id);
 }
 
 QList<PlanTask> AppStore::tasksOn(const QString& dayKey) const

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 #include <iterator>
+#include <optional>
+#include <type_traits>
 
 namespace veyra::store {
 
@@ -19,6 +21,26 @@ auto findById(Records& records, const QString& id) -> decltype(&*std::begin(reco
             return &record;
     }
     return nullptr;
+}
+
+// A copy of the first record with the id, or nothing: callers never keep pointers into the document.
+template <typename Records>
+auto copyById(const Records& records, const QString& id) -> std::optional<std::remove_cvref_t<decltype(*std::begin(records))>>
+{
+    if (const auto* record = findById(records, id))
+        return *record;
+    return std::nullopt;
+}
+
+// Pointers to every record, in document order, for the manual-order helpers.
+template <typename Records>
+auto pointersTo(Records& records)
+{
+    QList<decltype(&*std::begin(records))> pointers;
+    pointers.reserve(records.size());
+    for (auto& record : records)
+        pointers.append(&record);
+    return pointers;
 }
 
 // Pointers to the records that `keep` accepts, in the order of `less` (a strict weak order);
