@@ -81,7 +81,7 @@ void AppStartup::loadServices()
 
     // Screen renders (scripts/screens) run in a data folder of their own and ask for dark mode.
     if (qEnvironmentVariableIntValue("VEYRA_CAPTURE_DARK") == 1)
-        _themeStore->setDarkMode(true).waitForFinished();
+        _themeStore->setDarkMode(true);
 }
 
 void AppStartup::wireListeners()
