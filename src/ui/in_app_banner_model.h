@@ -27,7 +27,7 @@ public:
 
     enum Role { BannerIdRole = Qt::UserRole + 1, TitleRole, BodyRole, AvatarRole, AvatarUrlRole, ClosingRole };
 
-    explicit InAppBannerModel(DelayTimers& timers = DelayTimers::system(), QObject* parent = nullptr);
+    explicit InAppBannerModel(DelayTimers& timers = DelayTimers::current(), QObject* parent = nullptr);
     ~InAppBannerModel() override;
 
     [[nodiscard]] static InAppBannerModel* current();

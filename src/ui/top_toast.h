@@ -29,7 +29,7 @@ public:
     static constexpr int enterMs = 220;
     static constexpr int exitMs = 180;
 
-    explicit TopToast(DelayTimers& timers = DelayTimers::system(), QObject* parent = nullptr);
+    explicit TopToast(DelayTimers& timers = DelayTimers::current(), QObject* parent = nullptr);
     ~TopToast() override;
 
     // The instance that showTopToast() reaches, or nullptr.
