@@ -25,7 +25,7 @@ public:
     enum class Avatar { Heart, Picture, Plain };
     Q_ENUM(Avatar)
 
-    enum Role { BannerIdRole = Qt::UserRole + 1, TitleRole, BodyRole, AvatarRole, AvatarUrlRole, ClosingRole };
+    enum Role { BannerIdRole = Qt::UserRole + 1, TitleRole, BodyRole, AvatarRole, AvatarPathRole, ClosingRole };
 
     explicit InAppBannerModel(DelayTimers& timers = DelayTimers::current(), QObject* parent = nullptr);
     ~InAppBannerModel() override;

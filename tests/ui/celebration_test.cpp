@@ -5,6 +5,8 @@
 #include "platform/sound_player.h"
 #include "support/manual_timers.h"
 
+#include <QFile>
+
 #include <gtest/gtest.h>
 
 using namespace veyra;
@@ -47,12 +49,17 @@ protected:
 
 } // namespace
 
-TEST_F(CelebrationTest, PreloadLoadsTheThreeSoundsInOrder)
+TEST_F(CelebrationTest, PreloadLoadsTheThreeBuiltInSoundsInOrder)
 {
     celebration.preload();
     EXPECT_EQ(player->loaded, (QList<QUrl>{QUrl(QStringLiteral("qrc:/assets/sounds/chime.wav")),
                                            QUrl(QStringLiteral("qrc:/assets/sounds/sparkle.wav")),
                                            QUrl(QStringLiteral("qrc:/assets/sounds/pop.wav"))}));
+    for (const QUrl& sound : player->loaded) {
+        QFile file(u':' + sound.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << sound.toString().toStdString();
+        EXPECT_TRUE(file.read(4) == "RIFF");
+    }
 }
 
 TEST_F(CelebrationTest, SoundPlaysOnlyOnceLoadingSucceeded)
