@@ -252,6 +252,11 @@ QCoro::Task<void> SyncService::init()
 
     status = _resolveStatus();
     _fixHeldForms();
+    if (isLoggedIn() && !backgroundEngine()) {
+        _startLoop();
+        _attachStoreListener();
+    }
+    _watchNetwork();
     notifyListeners();
 }
 
