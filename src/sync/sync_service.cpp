@@ -253,6 +253,11 @@ QCoro::Task<void> SyncService::init()
 
     status = _resolveStatus();
     _fixHeldForms();
+    if (isLoggedIn() && !backgroundEngine()) {
+        _startLoop();
+        _attachStoreListener();
+    }
+    _watchNetwork();
     notifyListeners();
 }
 
