@@ -103,10 +103,17 @@ public:
     // unbound without token, account or room; waiting without a partner; bound otherwise.
     [[nodiscard]] CoupleStatus _resolveStatus() const;
 
-    // Set by the keep-alive entry before it creates its engine: this process runs a background
-    // engine, which starts no loop and writes no heartbeat.
+    // Set by the background entries before they create their engine: this process runs a
+    // background engine, which starts no loop and writes no heartbeat.
     [[nodiscard]] static bool backgroundEngine();
     static void setBackgroundEngine(bool background);
+
+    // How young the main engine's heartbeat ("lm2_main_beat") must be for it to count as alive.
+    static constexpr qint64 mainEngineAliveMs = 45'000;
+    [[nodiscard]] static bool mainEngineAlive(const PrefsStore& prefs);
+    // Switches the periodic background alarm; this host has none, so it changes nothing.
+    void _setAlarmEnabled(bool enabled);
+    [[nodiscard]] bool isBusy() const { return _busy; }
 
     // The list stored under the key, read element by element; an unreadable list is reported,
     // backed up and read as empty.
