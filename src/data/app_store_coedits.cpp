@@ -74,7 +74,7 @@ bool AppStore::applyCoEdits(const CoEdits& partnerEdits)
     const qint64 now = Clock::current().nowMs();
     bool changed = false;
     for (auto edits = partnerEdits.cbegin(); edits != partnerEdits.cend(); ++edits) {
-        TaskList* list = store::findById(_data.lists, edits.key());
+        TaskList* list = _findList(edits.key());
         if (!list || !list->coEdit)
             continue;
         for (const ListItem& edit : *edits) {
@@ -87,6 +87,7 @@ bool AppStore::applyCoEdits(const CoEdits& partnerEdits)
                 ListItem applied = edit;
                 applied.attached = item->attached;
                 applied.updatedAt = item->updatedAt;
+                _touchItem(list->id, item->id);
                 if (applied != *item) {
                     *item = std::move(applied);
                     changed = true;
@@ -102,9 +103,12 @@ bool AppStore::applyCoEdits(const CoEdits& partnerEdits)
             // An item the owner deleted, or moved to the trash, stays gone.
             if (_tombs.contains(edit.id) || inTrash(_data.trash, edit.id))
                 continue;
-            const qint64 sort = _frontSort(store::undoneItemsOf(*list));
+            const QList<ListItem*> undone = store::undoneItemsOf(*list);
+            const qint64 sort = _frontSort(undone);
+            _touchEach(undone, list->id);
             list->items.prepend(ListItem{.id = edit.id, .title = edit.title, .done = edit.done, .sort = sort,
                                          .note = edit.note, .date = edit.date});
+            _touchItem(list->id, edit.id);
             changed = true;
         }
     }

@@ -1,0 +1,17 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+namespace veyra {
+
+// Entity key to deletion time in ms: what other devices must delete too. Kept 30 days.
+using TombstoneMap = QHash<QString, qint64>;
+
+// The stored form: a compact JSON object of entity key to time, keys in sorted order, so equal
+// maps give equal text. Written straight to text: a map of many thousands of keys is saved on
+// every deletion.
+[[nodiscard]] QByteArray encodeTombstones(const TombstoneMap& tombs);
+
+} // namespace veyra
