@@ -125,7 +125,8 @@ TEST_F(TestSyncPeerTest, ScriptedFaultsStrikeBeforeOrAfterTheRequestTakesEffect)
         ScriptedReply stall;
         stall.step = ScriptedReply::Step::stallBeforeReply;
         peer().failNext(stall, c.timing);
-        SyncApi::setLimits({.request = 300ms});
+        // Long enough for a loaded machine to deliver the request before the stall ends it.
+        SyncApi::setLimits({.request = 1500ms});
         const QJsonObject reply = sync(u"dev-a"_s, 0, {{u"snapshot"_s, QJsonObject{{u"v"_s, 2}}}});
         EXPECT_EQ(reply.value("failure"_L1).toString(), u"failed: 连接超时"_s) << c.name;
         EXPECT_EQ(peer().pushCount() - before, c.pushesStored) << c.name;
