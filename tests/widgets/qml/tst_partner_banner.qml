@@ -29,6 +29,12 @@ Item {
             waitForRendering(hostLayer);
         }
 
+        // Taps land where the banner is drawn: wait until it has slid into place.
+        function settled(banner) {
+            tryCompare(banner, "slideValue", 1);
+            return banner;
+        }
+
         function init() { taps = []; }
         function cleanup() { TestTimers.advance(10000); }
 
@@ -48,7 +54,7 @@ Item {
 
         function test_one_tap_closes_it_and_runs_its_action_once() {
             show("留言");
-            mouseClick(banners()[0]);
+            mouseClick(settled(banners()[0]));
             compare(taps, ["留言"]);
             verify(banners()[0].closing);
             mouseClick(banners()[0]);  // while it slides out

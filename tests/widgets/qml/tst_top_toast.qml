@@ -32,6 +32,12 @@ Item {
             return cards;
         }
         function messageOf(card) { return findChild(card, "toastMessage").text; }
+        // Taps land where the card is drawn: wait until it has slid into place.
+        function settledCard() {
+            const card = cards()[0];
+            tryCompare(card, "slideValue", 1);
+            return card;
+        }
 
         function init() {
             undone = 0;
@@ -66,8 +72,7 @@ Item {
 
         function test_the_action_removes_the_toast_at_once_and_runs_once() {
             TopToast.show("已删除", "撤销", () => undone++);
-            waitForRendering(hostLayer);
-            const card = cards()[0];
+            const card = settledCard();
             mouseClick(findChild(card, "toastMessage"));
             verify(TopToast.shown);
             verify(!TopToast.leaving);
@@ -81,8 +86,7 @@ Item {
 
         function test_a_toast_without_action_leaves_early_when_tapped() {
             TopToast.show("已复制");
-            waitForRendering(hostLayer);
-            mouseClick(cards()[0]);
+            mouseClick(settledCard());
             verify(TopToast.leaving);
             compare(cards().length, 1);  // still sliding out
             TestTimers.advance(180);
@@ -93,8 +97,7 @@ Item {
             dialog.open();
             tryVerify(() => dialog.opened);
             TopToast.show("已删除", "撤销", () => undone++);
-            waitForRendering(hostLayer);
-            mouseClick(findChild(cards()[0], "toastAction"));
+            mouseClick(findChild(settledCard(), "toastAction"));
             tryCompare(testCase, "undone", 1);
             verify(dialog.opened);  // the tap went to the toast, not to the dialog's barrier
         }
