@@ -1,0 +1,138 @@
+// Sealing and opening a device snapshot, each beside the raw work on the same document bytes:
+// zlib, AES-256-GCM and base64 (OpenSSL's), with no JSON at all. Counter "vs_raw" is the raw
+// time divided by the snapshot's time: 1.0 means as fast as the raw work, 0.5 half as fast.
+
+#include "crypto/crypto_primitives.h"
+#include "crypto/journal_crypto.h"
+#include "support/generated_document.h"
+#include "sync/snapshot_codec.h"
+
+#include <benchmark/benchmark.h>
+#include <openssl/evp.h>
+#include <zlib.h>
+
+#include <chrono>
+
+using namespace veyra;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+const QByteArray rawKey = QByteArray(32, '\x5a');
+const QByteArray rawNonce = QByteArray(12, '\x01');
+
+SnapshotKeys benchKeys()
+{
+    const QString key = JournalCrypto::keyToBase64(rawKey);
+    return {.journalKey = key, .coupleKey = JournalCrypto::keyToBase64(QByteArray(32, '\x33'))};
+}
+
+QByteArray zlibPack(const QByteArray& bytes)
+{
+    uLongf size = compressBound(uLong(bytes.size()));
+    QByteArray out(qsizetype(size), Qt::Uninitialized);
+    compress2(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
+              uLong(bytes.size()), 6);
+    out.resize(qsizetype(size));
+    return out;
+}
+
+QByteArray zlibUnpack(const QByteArray& bytes, qsizetype originalSize)
+{
+    uLongf size = uLongf(originalSize);
+    QByteArray out(originalSize, Qt::Uninitialized);
+    uncompress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
+               uLong(bytes.size()));
+    return out;
+}
+
+QByteArray base64Encode(const QByteArray& bytes)
+{
+    QByteArray out(4 * ((bytes.size() + 2) / 3) + 1, Qt::Uninitialized);
+    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                        reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
+    out.resize(written);
+    return out;
+}
+
+QByteArray base64Decode(const QByteArray& text)
+{
+    QByteArray out(3 * (text.size() / 4) + 3, Qt::Uninitialized);
+    const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
+                                        reinterpret_cast<const unsigned char*>(text.constData()), int(text.size()));
+    // EVP_DecodeBlock counts the padding as bytes.
+    const int padding = int(text.endsWith("==") ? 2 : text.endsWith('=') ? 1 : 0);
+    out.resize(written - padding);
+    return out;
+}
+
+QByteArray rawSeal(const QByteArray& document)
+{
+    return base64Encode(primitives::aes256GcmSeal(rawKey, rawNonce, zlibPack(document)).value());
+}
+
+QByteArray rawOpen(const QByteArray& sealed, qsizetype documentSize)
+{
+    return zlibUnpack(primitives::aes256GcmOpen(rawKey, rawNonce, base64Decode(sealed)).value(), documentSize);
+}
+
+template <typename Body>
+double bestSeconds(Body&& body)
+{
+    double best = 1e9;
+    for (int i = 0; i < 3; ++i) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start).count());
+    }
+    return best;
+}
+
+template <typename Body>
+void measureAgainstRaw(benchmark::State& state, double rawSeconds, qsizetype bytes, Body&& body)
+{
+    Seconds total{};
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        body();
+        total += std::chrono::steady_clock::now() - start;
+    }
+    const double mean = total.count() / double(state.iterations());
+    state.counters["vs_raw"] = rawSeconds / mean;
+    state.counters["MB_per_s"] = double(bytes) / mean / 1e6;
+    state.counters["raw_MB_per_s"] = double(bytes) / rawSeconds / 1e6;
+}
+
+// The snapshot as it goes on the wire, from the document in memory.
+void BM_SealSnapshot(benchmark::State& state)
+{
+    const AppData data = bench::generatedDocument(int(state.range(0)));
+    const QByteArray document = data.encode();
+    const SnapshotKeys keys = benchKeys();
+    const double raw = bestSeconds([&] { benchmark::DoNotOptimize(rawSeal(document)); });
+    measureAgainstRaw(state, raw, document.size(), [&] {
+        const SnapshotCodec::Sealed sealed = SnapshotCodec::seal(data, {}, keys, true);
+        benchmark::DoNotOptimize(SnapshotCodec::wireForm(*sealed.snapshot));
+    });
+}
+
+// Another device's snapshot, from the reply's JSON object to the document it holds.
+void BM_OpenSnapshot(benchmark::State& state)
+{
+    const AppData data = bench::generatedDocument(int(state.range(0)));
+    const QByteArray document = data.encode();
+    const SnapshotKeys keys = benchKeys();
+    const QJsonObject snapshot = *SnapshotCodec::seal(data, {}, keys, true).snapshot;
+    const QByteArray sealed = rawSeal(document);
+    const double raw = bestSeconds([&] { benchmark::DoNotOptimize(rawOpen(sealed, document.size())); });
+    measureAgainstRaw(state, raw, document.size(), [&] {
+        benchmark::DoNotOptimize(AppData::fromJson(*SnapshotCodec::openDeviceSnapshot(snapshot, keys)));
+    });
+}
+
+} // namespace
+
+BENCHMARK(BM_SealSnapshot)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_OpenSnapshot)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
