@@ -69,11 +69,10 @@ ScriptedReply step(ScriptedReply::Step kind)
     return reply;
 }
 
-// A connection cut before the reply, for the request and for the client's own resends of it.
+// A connection cut before the reply; the client never sends an action twice.
 void cutNext(TestSyncPeer& peer)
 {
-    for (int i = 0; i < 3; ++i)
-        peer.failNext(step(ScriptedReply::Step::cutBeforeReply));
+    peer.failNext(step(ScriptedReply::Step::cutBeforeReply));
 }
 
 } // namespace
