@@ -154,14 +154,10 @@ QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
     const SyncLimits limits = currentLimits();
     const std::chrono::milliseconds limit = timeoutOverride.value_or(limits.request);
     const QByteArray body = requestBody(installation.appKey, action, params);
-    if (installation.host.isEmpty())
-        throw SyncException(u"尚未配置同步服务器"_s, SyncErrorKind::parameter);
-    const std::optional<QUrl> url = actionUrl(installation.host, installation.port);
-    if (!url)
-        throw SyncException(u"服务器地址不可用"_s, SyncErrorKind::parameter);
+    const QUrl url = serverUrl(u"/api"_s);
 
     auto* sent = new SingleSendBody(body);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client().post(actionRequest(*url, body.size()), sent));
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client().post(actionRequest(url, body.size()), sent));
     sent->setParent(reply.get());
     auto* watch = new ActionReply(reply.get(), {.open = limits.connect,
                                                 .headers = limit,
@@ -236,6 +232,18 @@ QByteArray SyncApi::requestBody(const QString& appKey, const QString& action, co
     for (const auto& [key, value] : params)
         body += ',' + jsonText(key) + ':' + jsonText(value);
     return body + '}';
+}
+
+QUrl SyncApi::serverUrl(const QString& path)
+{
+    const SyncInstallation& installation = currentInstallation();
+    if (installation.host.isEmpty())
+        throw SyncException(u"尚未配置同步服务器"_s, SyncErrorKind::parameter);
+    std::optional<QUrl> url = actionUrl(installation.host, installation.port);
+    if (!url)
+        throw SyncException(u"服务器地址不可用"_s, SyncErrorKind::parameter);
+    url->setPath(path);
+    return *url;
 }
 
 const SyncInstallation& SyncApi::installation() { return currentInstallation(); }

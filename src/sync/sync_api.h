@@ -55,6 +55,10 @@ public:
     // The body of an action: "appKey", "action", then the parameters in their order.
     [[nodiscard]] static QByteArray requestBody(const QString& appKey, const QString& action, const SyncParams& params);
 
+    // The URL of a path on the configured server; fails as an action does when there is no
+    // usable server.
+    [[nodiscard]] static QUrl serverUrl(const QString& path);
+
     // The installation settings in force: the built-in ones until replaced.
     [[nodiscard]] static const SyncInstallation& installation();
     static void setInstallation(SyncInstallation installation);

@@ -37,6 +37,26 @@ ScriptedReply ScriptedReply::text(int status, QByteArray body)
     return ScriptedReply{.status = status, .body = std::move(body)};
 }
 
+ScriptedReply ScriptedReply::ranged(const RecordedRequest& request, const QByteArray& content)
+{
+    const QByteArray range = request.header("range");
+    const QByteArray total = QByteArray::number(content.size());
+    if (!range.startsWith("bytes=") || !range.endsWith('-'))
+        return text(200, content);
+    bool isNumber = false;
+    const qint64 from = range.mid(6, range.size() - 7).toLongLong(&isNumber);
+    if (!isNumber || from < 0)
+        return text(200, content);
+    if (from >= content.size()) {
+        ScriptedReply refused = text(416, {});
+        refused.headers = {{"Content-Range", "bytes */" + total}};
+        return refused;
+    }
+    ScriptedReply partial = text(206, content.mid(from));
+    partial.headers = {{"Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(content.size() - 1) + '/' + total}};
+    return partial;
+}
+
 TestSyncServer::TestSyncServer(const QString& hostName)
     : _hostName(hostName), _certificate(TestCertificate::selfSigned(hostName))
 {
@@ -196,6 +216,13 @@ void TestSyncServer::answer(QSslSocket* socket, Connection& connection, const Sc
         return;
     }
     QByteArray body = reply.body;
+    if (reply.step == Step::cutInBody || reply.step == Step::stallInBody) {
+        connection.finished = true;
+        socket->write(body.left(reply.bodyBytesSent));
+        if (reply.step == Step::cutInBody)
+            socket->disconnectFromHost();
+        return;
+    }
     if (reply.framing == Framing::chunked)
         body = (body.isEmpty() ? QByteArray() : QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n")
             + "0\r\n\r\n";

@@ -41,6 +41,8 @@ struct ScriptedReply {
         stallAfterHeaders, // sends status and headers, never the body
         cutBeforeReply,    // closes the connection instead of answering
         cutAfterHeaders,   // sends status and headers, then closes the connection
+        cutInBody,         // sends status, headers and the first bodyBytesSent bytes, then closes
+        stallInBody,       // sends status, headers and the first bodyBytesSent bytes, never the rest
     };
     enum class Framing { contentLength, chunked, untilClose };
 
@@ -52,11 +54,15 @@ struct ScriptedReply {
     std::optional<qint64> declaredLength; // Content-Length to announce instead of the body's size
     std::chrono::milliseconds replyDelay{0}; // pause between the request and the reply
     std::chrono::milliseconds bodyDelay{0};  // pause between the headers and the body
+    qint64 bodyBytesSent = 0;                // how much of the body a cut or stall in it lets through
 
     // 200 with {"ok":true,"result":…}.
     [[nodiscard]] static ScriptedReply result(const QJsonValue& result);
     [[nodiscard]] static ScriptedReply json(int status, const QJsonObject& body);
     [[nodiscard]] static ScriptedReply text(int status, QByteArray body);
+    // The answer of a file server holding content to a GET that may ask for "Range: bytes=N-":
+    // 206 with the bytes from N, 416 when N is at or past the end, else 200 with all of it.
+    [[nodiscard]] static ScriptedReply ranged(const RecordedRequest& request, const QByteArray& content);
 };
 
 // An HTTPS server on the loopback interface with a self-signed certificate made when it starts.

@@ -1,0 +1,130 @@
+#include "sync/package_transfer.h"
+
+#include <QNetworkReply>
+#include <QRegularExpression>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra {
+
+namespace {
+
+SyncException downloadFailure(const QString& message) { return SyncException(message, SyncErrorKind::other); }
+
+SyncException interrupted(const QString& reason) { return downloadFailure(u"下载中断："_s + reason); }
+
+// The first byte of a "Content-Range: bytes FIRST-LAST/TOTAL" header, or nothing.
+std::optional<qint64> rangeStart(const QByteArray& header)
+{
+    static const QRegularExpression form(u"^bytes\\s+(\\d+)-\\d+/(\\d+|\\*)$"_s);
+    const QRegularExpressionMatch match = form.match(QString::fromLatin1(header.trimmed()));
+    if (!match.hasMatch())
+        return std::nullopt;
+    bool isNumber = false;
+    const qint64 first = match.captured(1).toLongLong(&isNumber);
+    return isNumber ? std::optional(first) : std::nullopt;
+}
+
+} // namespace
+
+PackageTransfer::PackageTransfer(QNetworkReply* reply, Limits limits, Plan plan)
+    : PinnedReply(reply, {.open = limits.open, .headers = limits.headers, .body = limits.stall, .bodyLimitIsPause = true}),
+      _plan(std::move(plan)), _partial(_plan.partialPath)
+{
+}
+
+void PackageTransfer::headersArrived()
+{
+    const int status = reply()->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
+    const bool resuming = _plan.resumeFrom > 0;
+    if (resuming && status == 416) {
+        _alreadyWhole = true;
+        stop();
+        return;
+    }
+    QIODevice::OpenMode mode = QIODevice::WriteOnly;
+    if (resuming && status == 206) {
+        // Bytes from anywhere else would be spliced into the wrong place.
+        if (rangeStart(reply()->rawHeader("Content-Range")) != _plan.resumeFrom) {
+            fail(downloadFailure(u"下载失败（206）"_s));
+            return;
+        }
+        _received = _plan.resumeFrom;
+        mode |= QIODevice::Append;
+    } else if (status != 200) {
+        fail(downloadFailure(u"下载失败（%1）"_s.arg(status)));
+        return;
+    } else {
+        mode |= QIODevice::Truncate;
+    }
+    const qint64 declared = reply()->header(QNetworkRequest::ContentLengthHeader).toLongLong();
+    if (_plan.announcedSize > 0)
+        _total = _plan.announcedSize;
+    else if (declared > 0)
+        _total = declared + _received;
+    if (!_partial.open(mode))
+        fail(interrupted(_partial.errorString()));
+}
+
+void PackageTransfer::bodyArrived()
+{
+    if (!_partial.isOpen())
+        return;
+    QByteArray chunk = reply()->readAll();
+    if (chunk.isEmpty())
+        return;
+    const bool pastTheEnd = _plan.announcedSize > 0 && _received + chunk.size() > _plan.announcedSize;
+    if (pastTheEnd)
+        chunk.truncate(_plan.announcedSize - _received);
+    if (_partial.write(chunk) != chunk.size()) {
+        fail(interrupted(_partial.errorString()));
+        return;
+    }
+    _received += chunk.size();
+    if (_plan.onProgress)
+        _plan.onProgress(_received, _total.value_or(_received));
+    if (pastTheEnd) {
+        // The rest is not part of the announced package; its digest decides about what came.
+        stop();
+    } else if (_plan.cancelRequested && _plan.cancelRequested()) {
+        _cancelled = true;
+        stop();
+    }
+}
+
+SyncException PackageTransfer::timedOut(Phase phase) const
+{
+    if (phase == Phase::readingBody)
+        return downloadFailure(u"下载超时，网络停滞（进度已保存，可继续续传）"_s);
+    return PinnedReply::timedOut(phase);
+}
+
+SyncException PackageTransfer::transportFailure(Phase phase) const
+{
+    if (phase == Phase::readingBody)
+        return interrupted(reply()->errorString());
+    return PinnedReply::transportFailure(phase);
+}
+
+PackageTransfer::Outcome PackageTransfer::outcome()
+{
+    try {
+        (void)finish();
+    } catch (...) {
+        _partial.close();
+        throw;
+    }
+    if (_partial.isOpen() && !_partial.flush()) {
+        const QString reason = _partial.errorString();
+        _partial.close();
+        throw interrupted(reason);
+    }
+    _partial.close();
+    if (_alreadyWhole)
+        return Outcome::alreadyWhole;
+    if (_cancelled)
+        return Outcome::cancelled;
+    return !_total || _received == *_total ? Outcome::complete : Outcome::incomplete;
+}
+
+} // namespace veyra
