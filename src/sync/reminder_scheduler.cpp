@@ -1,6 +1,7 @@
 #include "sync/reminder_scheduler.h"
 
 #include "platform/prefs_store.h"
+#include "sync/notify.h"
 #include "util/clock.h"
 
 #include <QDebug>
@@ -54,6 +55,13 @@ ReminderScheduler::ReminderScheduler(PrefsStore& prefs, Show show) : _prefs(pref
     _timer.setSingleShot(true);
     _timer.setTimerType(Qt::PreciseTimer);
     connect(&_timer, &QTimer::timeout, this, &ReminderScheduler::showDue);
+}
+
+ReminderScheduler::Show ReminderScheduler::showThrough(Notify& notify)
+{
+    return [&notify](const ScheduledReminder& reminder) {
+        notify.show(reminder.id, reminder.title, reminder.body, reminder.payload);
+    };
 }
 
 QString ReminderScheduler::queueKey() { return u"lm2_reminder_queue"_s; }

@@ -11,6 +11,7 @@
 
 namespace veyra {
 
+class Notify;
 class PrefsStore;
 
 // One notification waiting for its moment.
@@ -35,6 +36,9 @@ public:
     using Show = std::function<void(const ScheduledReminder&)>;
 
     ReminderScheduler(PrefsStore& prefs, Show show);
+
+    // Shows each due reminder as a desktop notification under its id, with its payload.
+    [[nodiscard]] static Show showThrough(Notify& notify);
 
     // Loads the stored queue, shows what was missed today and arms the timer.
     void start();
