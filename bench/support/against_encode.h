@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <utility>
 
 namespace veyra::bench {
 
@@ -23,9 +24,10 @@ inline double secondsToEncode(const AppData& data)
 }
 
 // Runs the body once per iteration and reports its mean time as a multiple of one encode of the
-// document (counter "vs_encode": 1.0 means as slow as encoding the whole document once).
-template <typename Body>
-void measureAgainstEncode(benchmark::State& state, const AppData& data, Body&& body)
+// document (counter "vs_encode": 1.0 means as slow as encoding the whole document once), and in
+// microseconds ("us"). `between` runs after each body, untimed.
+template <typename Body, typename Between>
+void measureAgainstEncode(benchmark::State& state, const AppData& data, Body&& body, Between&& between)
 {
     using Seconds = std::chrono::duration<double>;
     const double encode = secondsToEncode(data);
@@ -34,9 +36,20 @@ void measureAgainstEncode(benchmark::State& state, const AppData& data, Body&& b
         const auto start = std::chrono::steady_clock::now();
         body();
         total += std::chrono::steady_clock::now() - start;
+        state.PauseTiming();
+        between();
+        state.ResumeTiming();
     }
-    state.counters["vs_encode"] = total.count() / double(state.iterations()) / encode;
+    const double mean = total.count() / double(state.iterations());
+    state.counters["vs_encode"] = mean / encode;
+    state.counters["us"] = mean * 1e6;
     state.counters["entities"] = double(state.range(0));
+}
+
+template <typename Body>
+void measureAgainstEncode(benchmark::State& state, const AppData& data, Body&& body)
+{
+    measureAgainstEncode(state, data, std::forward<Body>(body), [] {});
 }
 
 } // namespace veyra::bench

@@ -11,6 +11,12 @@ namespace veyra {
 DocumentSaver::DocumentSaver(PrefsStore* prefs, Keys keys, Source source, QObject* parent)
     : QObject(parent), _prefs(prefs), _keys(std::move(keys)), _source(std::move(source))
 {
+    _startTimer.setSingleShot(true);
+    _startTimer.setInterval(0);
+    connect(&_startTimer, &QTimer::timeout, this, [this] {
+        if (_phase == Phase::idle && _requested)
+            startEncode();
+    });
     _retryTimer.setSingleShot(true);
     connect(&_retryTimer, &QTimer::timeout, this, &DocumentSaver::retry);
     // A flush may already have taken these results.
@@ -34,14 +40,15 @@ void DocumentSaver::requestSave()
 {
     const bool wasBusy = isBusy();
     _requested = true;
-    if (_phase == Phase::idle)
-        startEncode();
+    if (_phase == Phase::idle && !_startTimer.isActive())
+        _startTimer.start();
     if (!wasBusy)
         emit stateChanged();
 }
 
 void DocumentSaver::startEncode()
 {
+    _startTimer.stop();
     SaveSnapshot snapshot = _source();
     _requested = false;
     const bool withTombstones = snapshot.tombstonesVersion != _durableTombstonesVersion;

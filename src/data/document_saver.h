@@ -36,8 +36,9 @@ struct SaveRetryDelays {
 // and written to the preferences store, document and tombstones in one transaction, so that a
 // crash never leaves one of them newer than the other. At most one save runs at a time; changes
 // that arrive meanwhile are taken together by the next one, which takes its snapshot only when
-// it starts. A failed write is retried after a delay; nothing counts as saved before its write is
-// durable.
+// it starts, once the event loop has finished the current event: the change itself stays cheap,
+// and a burst of changes is saved once. A failed write is retried after a delay; nothing counts as
+// saved before its write is durable.
 class DocumentSaver : public QObject {
     Q_OBJECT
 public:
@@ -103,6 +104,7 @@ private:
     QString _lastError;
     QFutureWatcher<Encoded> _encoding;
     QFutureWatcher<PrefsWriteResult> _writing;
+    QTimer _startTimer;
     QTimer _retryTimer;
 };
 
