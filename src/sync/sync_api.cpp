@@ -13,7 +13,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QStringDecoder>
 
 #include <memory>
@@ -103,20 +102,12 @@ QJsonValue interpret(int status, const QByteArray& body)
 
 QNetworkRequest actionRequest(const QUrl& url, qsizetype bodySize)
 {
-    QNetworkRequest request(url);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setCaCertificates({}); // trust no authority: the pin is the only trust
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    request.setSslConfiguration(tls);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkRequest request = pinnedRequest(url);
     // The HTTP layer reads the body from its device instead of a copy, so the device decides
     // whether it may be sent again.
     request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json; charset=utf-8"_s);
     request.setHeader(QNetworkRequest::ContentLengthHeader, bodySize);
-    // Naming the encoding turns off Qt's transparent decompression, so the size limit counts
-    // what really arrives.
-    request.setRawHeader("Accept-Encoding", "identity");
     return request;
 }
 

@@ -1,0 +1,70 @@
+// The engine setup of the QML tests: every test file gets its own services over a preferences
+// store in a temporary folder, attached to its engine as the application's start-up does.
+#include "app_services.h"
+#include "data/app_store.h"
+#include "platform/prefs_store.h"
+#include "theme_store.h"
+#include "ui_prefs.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QTemporaryDir>
+#include <QtQuickTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+struct TestServices {
+    QTemporaryDir folder;
+    veyra::PrefsStore prefs{folder.filePath(QStringLiteral("prefs.sqlite3"))};
+    veyra::AppStore store{veyra::AttachmentFiles(folder.path())};
+    veyra::ThemeStore themeStore{prefs};
+    veyra::UiPrefs uiPrefs{prefs};
+    veyra::AppServices services{store, themeStore, uiPrefs};
+
+    TestServices()
+    {
+        store.load(&prefs);
+        themeStore.load();
+        uiPrefs.load();
+    }
+};
+
+class ShellTestSetup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(QStringLiteral("qrc:/"));
+        _services.push_back(std::make_unique<TestServices>());
+        _services.back()->services.attach(*engine);
+    }
+
+    // The engines are gone by now; the services they observed can go too.
+    void cleanupTestCase()
+    {
+        for (auto& services : _services)
+            services->store.waitForSaves();
+        _services.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<TestServices>> _services;
+};
+
+} // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(shell, ShellTestSetup)
+
+#include "shell_test_setup.moc"
