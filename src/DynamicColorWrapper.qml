@@ -68,4 +68,6 @@ ApplicationWindow {
         anchors.fill: parent
         initialItem: HomeShell {}
     }
+
+    TransientLayer {}
 }

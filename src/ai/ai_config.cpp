@@ -1,10 +1,83 @@
 #include "ai/ai_config.h"
 
+#include "platform/prefs_store.h"
+#include "platform/secret_store.h"
+
 #include <QHostAddress>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
+
+namespace {
+
+const QString enabledKey = u"lm2_ai_enabled"_s;
+const QString baseUrlKey = u"lm2_ai_base_url"_s;
+const QString modelKey = u"lm2_ai_model"_s;
+const QString apiKeyKey = u"lm2_ai_api_key"_s;
+
+AiConfig& cachedConfig()
+{
+    static AiConfig config;
+    return config;
+}
+
+QString textOr(const QString& text, const QString& fallback)
+{
+    const QString trimmed = text.trimmed();
+    return trimmed.isEmpty() ? fallback : trimmed;
+}
+
+// The key from the secret store, moving one that an earlier version kept in the preferences.
+QCoro::Task<QString> loadKey(PrefsStore& prefs, SecretStore& secrets)
+{
+    const SecretRead stored = co_await secrets.read(apiKeyKey);
+    const QString legacy = prefs.text(apiKeyKey).value().trimmed();
+    if (stored.hasValue()) {
+        if (prefs.contains(apiKeyKey))
+            (void)prefs.remove(apiKeyKey); // a plain copy of what the secret store holds
+        co_return stored.value.trimmed();
+    }
+    if (legacy.isEmpty() || stored.isUnavailable())
+        co_return legacy; // left where it is until the secret store can take it
+    const SecretWriteResult moved = co_await secrets.write(apiKeyKey, legacy);
+    if (moved.ok())
+        (void)prefs.remove(apiKeyKey);
+    co_return legacy;
+}
+
+} // namespace
+
+QCoro::Task<AiConfig> AiConfig::load(PrefsStore& prefs, SecretStore& secrets)
+{
+    AiConfig config;
+    config.enabled = prefs.flag(enabledKey).valueOr(false);
+    config.baseUrl = textOr(prefs.text(baseUrlKey).value(), defaultBaseUrl());
+    config.model = textOr(prefs.text(modelKey).value(), defaultModel());
+    config.apiKey = co_await loadKey(prefs, secrets);
+    cachedConfig() = config;
+    co_return config;
+}
+
+QCoro::Task<bool> AiConfig::save(PrefsStore& prefs, SecretStore& secrets) const
+{
+    AiConfig saved = *this; // copied before the first suspension: the caller's object may go
+    saved.baseUrl = textOr(baseUrl, defaultBaseUrl());
+    saved.model = textOr(model, defaultModel());
+    saved.apiKey = apiKey.trimmed();
+    (void)prefs.setFlag(enabledKey, saved.enabled);
+    (void)prefs.setText(baseUrlKey, saved.baseUrl);
+    (void)prefs.setText(modelKey, saved.model);
+    cachedConfig() = saved;
+    if (saved.apiKey.isEmpty()) {
+        const SecretWriteResult removed = co_await secrets.remove(apiKeyKey);
+        co_return removed.ok();
+    }
+    const SecretWriteResult written = co_await secrets.write(apiKeyKey, saved.apiKey);
+    co_return written.ok();
+}
+
+const AiConfig& AiConfig::cached() { return cachedConfig(); }
 
 QString AiConfig::defaultBaseUrl() { return QStringLiteral(VEYRA_AI_BASE_URL); }
 

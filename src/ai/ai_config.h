@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QString>
 #include <QUrl>
 
 #include <optional>
 
 namespace veyra {
+
+class PrefsStore;
+class SecretStore;
 
 // The user's chat-completions provider: the switch, the base URL, the model and the bearer key.
 struct AiConfig {
@@ -22,6 +26,17 @@ struct AiConfig {
     [[nodiscard]] bool isConfigured() const;
     // The preset provider takes "enable_thinking": false.
     [[nodiscard]] bool isPresetProvider() const;
+
+    // Reads the saved configuration (defaults where nothing usable is stored) and keeps it as the
+    // cached one. The key lives in the secret store; one left in the preferences by an earlier
+    // version is moved there, and removed from the preferences only once the secret store took it.
+    [[nodiscard]] static QCoro::Task<AiConfig> load(PrefsStore& prefs, SecretStore& secrets);
+    // Saves this configuration with blank texts replaced by their defaults and the key trimmed,
+    // and makes it the cached one. False when the secret store did not take the key: it is then
+    // kept for this run only, never written in the clear.
+    [[nodiscard]] QCoro::Task<bool> save(PrefsStore& prefs, SecretStore& secrets) const;
+    // The last configuration loaded or saved; the defaults before that.
+    [[nodiscard]] static const AiConfig& cached();
 
     // The preset provider's base URL, a setting of the installation.
     [[nodiscard]] static QString defaultBaseUrl();

@@ -1,29 +1,20 @@
 #pragma once
 
-#include "sync/sync_exception.h"
+#include "sync/pinned_reply.h"
 
 #include <QByteArray>
-#include <QObject>
-#include <QTimer>
-
-#include <chrono>
-#include <optional>
-
-class QNetworkReply;
-class QSslError;
 
 namespace veyra {
 
-// Watches one action reply while it is in flight: the time limit of each phase, the size of what
-// arrives, and the certificate pin on every reply (a reused connection has no handshake that
-// would check it). Lives as a child of the reply.
-class ActionReply : public QObject {
+// Watches one action reply while it is in flight: the phase limits and the pin of every pinned
+// reply, and the size of what arrives, which it keeps whole.
+class ActionReply : public PinnedReply {
     Q_OBJECT
 public:
     struct Limits {
         std::chrono::milliseconds open;    // connection, proxy and TLS handshake
         std::chrono::milliseconds headers; // sending the request until the status line and headers
-        std::chrono::milliseconds body;    // reading the body after the headers
+        std::chrono::milliseconds body;    // reading the whole body after the headers
         qint64 maxBytes;
     };
 
@@ -37,23 +28,11 @@ public:
     [[nodiscard]] Received received();
 
 private:
-    enum class Phase { opening, awaitingHeaders, readingBody, done };
+    void headersArrived() override;
+    void bodyArrived() override;
 
-    void enter(Phase phase, std::chrono::milliseconds limit);
-    void opened();
-    void headersArrived();
-    void readArrived();
-    void checkCertificate(const QList<QSslError>& errors);
-    [[nodiscard]] bool peerIsPinned() const;
-    void fail(SyncException failure);
-    [[nodiscard]] SyncException transportFailure() const;
-
-    QNetworkReply* _reply;
-    Limits _limits;
-    QTimer _phaseTimer;
-    Phase _phase = Phase::opening;
+    qint64 _maxBytes;
     QByteArray _body;
-    std::optional<SyncException> _failure;
 };
 
 } // namespace veyra

@@ -1,6 +1,7 @@
 #include "sync/sync_api.h"
 
 #include "sync/action_reply.h"
+#include "sync/single_send_body.h"
 
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
@@ -12,7 +13,6 @@
 #include <QNetworkReply>
 #include <QNetworkRequest>
 #include <QSslCertificate>
-#include <QSslConfiguration>
 #include <QStringDecoder>
 
 #include <memory>
@@ -102,17 +102,12 @@ QJsonValue interpret(int status, const QByteArray& body)
 
 QNetworkRequest actionRequest(const QUrl& url, qsizetype bodySize)
 {
-    QNetworkRequest request(url);
-    QSslConfiguration tls = QSslConfiguration::defaultConfiguration();
-    tls.setCaCertificates({}); // trust no authority: the pin is the only trust
-    tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
-    request.setSslConfiguration(tls);
-    request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    QNetworkRequest request = pinnedRequest(url);
+    // The HTTP layer reads the body from its device instead of a copy, so the device decides
+    // whether it may be sent again.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json; charset=utf-8"_s);
     request.setHeader(QNetworkRequest::ContentLengthHeader, bodySize);
-    // Naming the encoding turns off Qt's transparent decompression, so the size limit counts
-    // what really arrives.
-    request.setRawHeader("Accept-Encoding", "identity");
     return request;
 }
 
@@ -165,7 +160,9 @@ QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
     if (!url)
         throw SyncException(u"服务器地址不可用"_s, SyncErrorKind::parameter);
 
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client().post(actionRequest(*url, body.size()), body));
+    auto* sent = new SingleSendBody(body);
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client().post(actionRequest(*url, body.size()), sent));
+    sent->setParent(reply.get());
     auto* watch = new ActionReply(reply.get(), {.open = limits.connect,
                                                 .headers = limit,
                                                 .body = limit + limits.bodyGrace,

@@ -9,6 +9,7 @@
 #include <QDebug>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
@@ -252,6 +253,11 @@ QCoro::Task<void> SyncService::init()
 
     status = _resolveStatus();
     _fixHeldForms();
+    if (isLoggedIn() && !backgroundEngine()) {
+        _startLoop();
+        _attachStoreListener();
+    }
+    _watchNetwork();
     notifyListeners();
 }
 
@@ -509,16 +515,25 @@ void SyncService::_backupCorruptPrefs(QLatin1StringView key, const QString& raw)
 {
     static const QRegularExpression unsafe(u"[^A-Za-z0-9_.-]"_s);
     const QString folder = QDir(_supportDir).filePath(u"sync_corrupt"_s);
-    const QString fileName = QString(key).replace(unsafe, u"_"_s) + u'_' +
-                             QString::number(Clock::current().nowMs()) + u".json"_s;
-    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(fileName));
+    const QString prefix = QString(key).replace(unsafe, u"_"_s) + u'_';
+    const QByteArray bytes = raw.toUtf8();
+    // A held value is found unreadable at every start; one copy of the same text is enough.
+    for (const QFileInfo& earlier : QDir(folder).entryInfoList({prefix + u"*.json"_s}, QDir::Files)) {
+        QFile copy(earlier.filePath());
+        if (earlier.size() == bytes.size() && copy.open(QIODevice::ReadOnly) && copy.readAll() == bytes) {
+            qDebug().noquote() << u"本地数据损坏备份: "_s + QDir::toNativeSeparators(earlier.filePath());
+            return;
+        }
+    }
+    const QString path = QDir::toNativeSeparators(
+        QDir(folder).filePath(prefix + QString::number(Clock::current().nowMs()) + u".json"_s));
     QFile file(path);
     QString failure;
     if (!QDir().mkpath(folder))
         failure = u"无法创建文件夹 "_s + folder;
     else if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
         failure = file.errorString();
-    else if (file.write(raw.toUtf8()) < 0 || !file.flush())
+    else if (file.write(bytes) < 0 || !file.flush())
         failure = file.errorString();
     if (!failure.isEmpty()) {
         qDebug().noquote() << u"本地数据损坏备份失败: "_s + failure;

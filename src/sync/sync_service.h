@@ -3,6 +3,9 @@
 #include "platform/prefs_value.h"
 #include "sync/couple_event.h"
 #include "sync/couple_models.h"
+#include "sync/snapshot_codec.h"
+#include "sync/sync_api.h"
+#include "sync/sync_health.h"
 
 #include <QCoroTask>
 #include <QHash>
@@ -13,6 +16,7 @@
 #include <QStringList>
 #include <QTimer>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -22,6 +26,15 @@ namespace veyra {
 class AppStore;
 class PrefsStore;
 class SecretStore;
+
+// How one sync cycle runs besides pushing or not.
+struct SyncOptions {
+    bool forceShort = false; // never ask the server to hold the reply
+    bool manual = false;     // carried into the busy retry
+    // Told once when the cycle ends: true exactly when its push reached the server and its full
+    // reply was applied.
+    std::function<void(bool)> onPushResult;
+};
 
 // The one long-lived sync, account and couple service. It owns the session, the keys and the
 // couple state (everything below), and synchronises the AppStore, which it does not own.
@@ -103,10 +116,17 @@ public:
     // unbound without token, account or room; waiting without a partner; bound otherwise.
     [[nodiscard]] CoupleStatus _resolveStatus() const;
 
-    // Set by the keep-alive entry before it creates its engine: this process runs a background
-    // engine, which starts no loop and writes no heartbeat.
+    // Set by the background entries before they create their engine: this process runs a
+    // background engine, which starts no loop and writes no heartbeat.
     [[nodiscard]] static bool backgroundEngine();
     static void setBackgroundEngine(bool background);
+
+    // How young the main engine's heartbeat ("lm2_main_beat") must be for it to count as alive.
+    static constexpr qint64 mainEngineAliveMs = 45'000;
+    [[nodiscard]] static bool mainEngineAlive(const PrefsStore& prefs);
+    // Switches the periodic background alarm; this host has none, so it changes nothing.
+    void _setAlarmEnabled(bool enabled);
+    [[nodiscard]] bool isBusy() const { return _busy; }
 
     // The list stored under the key, read element by element; an unreadable list is reported,
     // backed up and read as empty.
@@ -180,6 +200,59 @@ public:
     bool pendingUnlock = false;
     bool restoreBlocked = false;
 
+    // ---- Sync loop, pushes and health
+
+    // Every interval of the loop; tests shorten them.
+    SyncIntervals intervals;
+
+    // One sync cycle: sends the snapshot when `push`, applies the reply. Never throws; failures
+    // become lastError and the back-off.
+    QCoro::Task<void> syncNow(bool push, SyncOptions options = {});
+    QCoro::Task<void> retryNow();
+    // (Re)starts the push debounce after a store change.
+    void schedulePush();
+    // The next store change is neither marked nor pushed.
+    void suppressNextPush() { _suppressNext = true; }
+    void setForeground(bool foreground);
+    void setBoardVisible(bool visible);
+    // Connectivity as the platform reports it: the connection kinds, offline when empty or all "none".
+    void _onConnectivity(const QStringList& kinds);
+
+    [[nodiscard]] SyncHealth health() const;
+    [[nodiscard]] QString syncStatusLine() const;
+    [[nodiscard]] static std::chrono::milliseconds pollInterval(bool boardVisible, int failures, bool foreground);
+    [[nodiscard]] std::chrono::milliseconds nextInterval() const;
+
+    void _startLoop();
+    void _stopLoop();
+    void _watchNetwork();
+    void _onStoreChanged();
+    void _attachStoreListener();
+    void _detachStoreListener();
+    // Writes the heartbeat at most every beatGapMs; never in a background engine.
+    void _beat();
+
+    // ---- Snapshots
+
+    QCoro::Task<QString> getOrCreateJournalKey();
+    QCoro::Task<void> _ensureIdentityKeyPair();
+    // The snapshot of the document, or nothing when the journal could not be sealed.
+    QCoro::Task<std::optional<QJsonObject>> _encryptSnapshot();
+    [[nodiscard]] static QString coupleKid(const QString& keyText) { return SnapshotCodec::coupleKid(keyText); }
+    [[nodiscard]] std::optional<QString> _tryDecryptShared(const QString& envelope, bool allowOwnKey = false,
+                                                           const QString& hint = {}) const;
+    QCoro::Task<void> _mergeDeviceSnapshots(QJsonObject reply);
+    [[nodiscard]] SnapshotKeys _snapshotKeys() const;
+
+    // ---- Replies
+
+    // Brings the local state in line with a full "sync" reply.
+    QCoro::Task<void> _applySyncResult(QJsonObject reply, bool push);
+    // Wipes the couple state in memory and raises the login epoch; neither saves nor notifies.
+    void _clearCoupleLocally(bool keepCoupleKey = false);
+    // The silent sign-out after an expired login; the account's keys stay.
+    QCoro::Task<void> _softLogout();
+
 signals:
     void changed();
 
@@ -215,6 +288,22 @@ protected:
     bool _refetchScheduled = false;
 
 private:
+    // ---- Loop internals
+    void _tick();
+    void _tickBody();
+    void _armPushTimer(std::chrono::milliseconds delay, bool manual);
+    [[nodiscard]] HealthInputs _healthInputs() const;
+    [[nodiscard]] SyncParams _syncParams(const std::optional<QJsonObject>& snapshot, bool longPoll) const;
+    QCoro::Task<void> _applyUnchanged(QJsonObject reply);
+    // Ends a room that the server no longer reports: stops the loop, clears the couple state,
+    // saves, and returns the event for the user.
+    QCoro::Task<std::optional<CoupleEvent>> _endRoom();
+    void _deliver(const QList<CoupleEvent>& events);
+    [[nodiscard]] bool _sessionStale(int epoch0, const std::optional<QString>& token0) const;
+    // Raised by every store change that marks the document dirty: a push clears the mark only
+    // when no change came after the one it carried.
+    quint64 _changeSerial = 0;
+
     struct PersistedKey;
     [[nodiscard]] static const QList<PersistedKey>& persistedKeys();
 

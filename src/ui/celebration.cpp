@@ -12,8 +12,8 @@ using namespace Qt::Literals::StringLiterals;
 
 const QStringList Celebration::soundFiles = {u"sounds/chime.wav"_s, u"sounds/sparkle.wav"_s, u"sounds/pop.wav"_s};
 
-Celebration::Celebration(std::unique_ptr<SoundPlayer> player, QObject* parent)
-    : QObject(parent), _player(std::move(player))
+Celebration::Celebration(std::unique_ptr<SoundPlayer> player, DelayTimers& timers, QObject* parent)
+    : QObject(parent), _player(std::move(player)), _effects(timers, std::chrono::milliseconds(lifetimeMs))
 {
 }
 
@@ -34,7 +34,7 @@ void Celebration::complete(QQuickItem* context)
     Haptics::current().mediumImpact();
     playRandomSound();
     if (_hosted && context && context->window())
-        emit effectRequested();
+        _effects.add();
 }
 
 void Celebration::setHosted(bool hosted)
@@ -42,6 +42,8 @@ void Celebration::setHosted(bool hosted)
     if (_hosted == hosted)
         return;
     _hosted = hosted;
+    if (!hosted)
+        _effects.clear();
     emit hostedChanged();
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ui/celebration_effect_model.h"
+
 #include <QObject>
 #include <QStringList>
 
@@ -16,8 +18,9 @@ class SoundPlayer;
 // sound, and their effects overlap.
 class Celebration : public QObject {
     Q_OBJECT
-    // True while the root view hosts the effect layer that answers effectRequested().
+    // True while the root view hosts the effect layer that draws `effects`.
     Q_PROPERTY(bool hosted READ hosted WRITE setHosted NOTIFY hostedChanged)
+    Q_PROPERTY(QAbstractItemModel* effects READ effects CONSTANT)
     Q_PROPERTY(int effectMs MEMBER effectMs CONSTANT)
     Q_PROPERTY(int lifetimeMs MEMBER lifetimeMs CONSTANT)
 
@@ -28,7 +31,8 @@ public:
 
     static const QStringList soundFiles;
 
-    explicit Celebration(std::unique_ptr<SoundPlayer> player, QObject* parent = nullptr);
+    explicit Celebration(std::unique_ptr<SoundPlayer> player, DelayTimers& timers = DelayTimers::current(),
+                         QObject* parent = nullptr);
     ~Celebration() override;
 
     // Starts loading the sounds; completions stay silent until they can play. Never fails.
@@ -38,17 +42,17 @@ public:
 
     [[nodiscard]] bool soundsReady() const { return _soundsReady; }
     [[nodiscard]] bool hosted() const { return _hosted; }
+    [[nodiscard]] CelebrationEffectModel* effects() { return &_effects; }
     void setHosted(bool hosted);
 
 signals:
     void hostedChanged();
-    // The effect layer adds one effect for each.
-    void effectRequested();
 
 private:
     void playRandomSound();
 
     std::unique_ptr<SoundPlayer> _player;
+    CelebrationEffectModel _effects;
     bool _soundsReady = false;
     bool _hosted = false;
 };

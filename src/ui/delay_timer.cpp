@@ -41,6 +41,8 @@ public:
     [[nodiscard]] std::unique_ptr<DelayTimer> create() override { return std::make_unique<QtDelayTimer>(); }
 };
 
+DelayTimers* installedTimers = nullptr;
+
 } // namespace
 
 DelayTimers& DelayTimers::system()
@@ -48,5 +50,9 @@ DelayTimers& DelayTimers::system()
     static QtDelayTimers timers;
     return timers;
 }
+
+DelayTimers& DelayTimers::current() { return installedTimers ? *installedTimers : system(); }
+
+void DelayTimers::setCurrent(DelayTimers* timers) { installedTimers = timers; }
 
 } // namespace veyra

@@ -27,6 +27,10 @@ public:
 
     // The event loop's timers.
     [[nodiscard]] static DelayTimers& system();
+    // The timers that controllers made by the view engine use: the system ones unless a test
+    // installed others (nullptr restores them).
+    [[nodiscard]] static DelayTimers& current();
+    static void setCurrent(DelayTimers* timers);
 };
 
 } // namespace veyra

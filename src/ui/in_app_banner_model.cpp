@@ -1,7 +1,6 @@
 #include "ui/in_app_banner_model.h"
 
 #include <QFileInfo>
-#include <QUrl>
 
 namespace veyra {
 
@@ -120,7 +119,7 @@ QVariant InAppBannerModel::data(const QModelIndex& index, int role) const
     case TitleRole: return banner.title;
     case BodyRole: return banner.body;
     case AvatarRole: return int(banner.avatar);
-    case AvatarUrlRole: return banner.avatar == Avatar::Picture ? QUrl::fromLocalFile(banner.avatarPath) : QUrl();
+    case AvatarPathRole: return banner.avatar == Avatar::Picture ? banner.avatarPath : QString();
     case ClosingRole: return banner.closing;
     default: return {};
     }
@@ -129,7 +128,7 @@ QVariant InAppBannerModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> InAppBannerModel::roleNames() const
 {
     return {{BannerIdRole, "bannerId"}, {TitleRole, "title"}, {BodyRole, "body"},
-            {AvatarRole, "avatar"}, {AvatarUrlRole, "avatarUrl"}, {ClosingRole, "closing"}};
+            {AvatarRole, "avatar"}, {AvatarPathRole, "avatarPath"}, {ClosingRole, "closing"}};
 }
 
 void showInAppBanner(const QString& avatarPath, const QString& body, std::function<void()> onTap, const QString& title)

@@ -25,9 +25,9 @@ public:
     enum class Avatar { Heart, Picture, Plain };
     Q_ENUM(Avatar)
 
-    enum Role { BannerIdRole = Qt::UserRole + 1, TitleRole, BodyRole, AvatarRole, AvatarUrlRole, ClosingRole };
+    enum Role { BannerIdRole = Qt::UserRole + 1, TitleRole, BodyRole, AvatarRole, AvatarPathRole, ClosingRole };
 
-    explicit InAppBannerModel(DelayTimers& timers = DelayTimers::system(), QObject* parent = nullptr);
+    explicit InAppBannerModel(DelayTimers& timers = DelayTimers::current(), QObject* parent = nullptr);
     ~InAppBannerModel() override;
 
     [[nodiscard]] static InAppBannerModel* current();

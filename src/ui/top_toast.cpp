@@ -29,10 +29,12 @@ void TopToast::show(const QString& text, const QString& actionLabel, std::functi
     _actionLabel = withAction ? actionLabel : QString();
     _onAction = withAction ? std::move(onAction) : nullptr;
     _shown = true;
-    _leaving = false;
+    const bool wasLeaving = std::exchange(_leaving, false);
     ++_serial;
     _timer->start(std::chrono::milliseconds(visibleMs), [this] { slideOut(); });
     emit changed();
+    if (wasLeaving)
+        emit leavingChanged();
 }
 
 void TopToast::show(const QString& text) { show(text, QString(), std::function<void()>()); }
@@ -51,11 +53,13 @@ void TopToast::hide()
     if (!_shown)
         return;
     _shown = false;
-    _leaving = false;
+    const bool wasLeaving = std::exchange(_leaving, false);
     _text.clear();
     _actionLabel.clear();
     _onAction = nullptr;
     emit changed();
+    if (wasLeaving)
+        emit leavingChanged();
 }
 
 void TopToast::tapCard()
@@ -90,7 +94,7 @@ void TopToast::slideOut()
     _leaving = true;
     // Removed when the slide has ended, also when no frame drew it meanwhile (a hidden window).
     _timer->start(std::chrono::milliseconds(exitMs), [this] { hide(); });
-    emit changed();
+    emit leavingChanged();
 }
 
 void showTopToast(const QString& text, const QString& actionLabel, std::function<void()> onAction)

@@ -19,8 +19,9 @@ class TopToast : public QObject {
     Q_PROPERTY(int serial READ serial NOTIFY changed)
     Q_PROPERTY(QString text READ text NOTIFY changed)
     Q_PROPERTY(QString actionLabel READ actionLabel NOTIFY changed)
-    // True from the moment the card starts to slide out until it is removed.
-    Q_PROPERTY(bool leaving READ leaving NOTIFY changed)
+    // True from the moment the card starts to slide out until it is removed. Apart from `changed`
+    // so that the card's slide-out does not rebuild it.
+    Q_PROPERTY(bool leaving READ leaving NOTIFY leavingChanged)
     Q_PROPERTY(int enterMs MEMBER enterMs CONSTANT)
     Q_PROPERTY(int exitMs MEMBER exitMs CONSTANT)
 
@@ -29,7 +30,7 @@ public:
     static constexpr int enterMs = 220;
     static constexpr int exitMs = 180;
 
-    explicit TopToast(DelayTimers& timers = DelayTimers::system(), QObject* parent = nullptr);
+    explicit TopToast(DelayTimers& timers = DelayTimers::current(), QObject* parent = nullptr);
     ~TopToast() override;
 
     // The instance that showTopToast() reaches, or nullptr.
@@ -57,7 +58,9 @@ public:
 
 signals:
     void hostedChanged();
+    // A toast was shown or removed.
     void changed();
+    void leavingChanged();
 
 private:
     void slideOut();

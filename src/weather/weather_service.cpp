@@ -53,9 +53,9 @@ QNetworkRequest getRequest(const QUrl& url)
 
 WeatherEndpoints WeatherEndpoints::installation()
 {
-    return {.forecast = QUrl(u"https://api.open-meteo.com"_s),
-            .ipPrimary = QUrl(u"https://ipwho.is"_s),
-            .ipSecondary = QUrl(u"https://ipapi.co"_s)};
+    return {.forecast = QUrl(QStringLiteral(VEYRA_WEATHER_FORECAST_URL)),
+            .ipPrimary = QUrl(QStringLiteral(VEYRA_WEATHER_IP_PRIMARY_URL)),
+            .ipSecondary = QUrl(QStringLiteral(VEYRA_WEATHER_IP_SECONDARY_URL))};
 }
 
 WeatherService::WeatherService(PrefsStore& prefs, DeviceLocation& location, WeatherEndpoints endpoints,

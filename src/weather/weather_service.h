@@ -16,10 +16,11 @@ class PrefsStore;
 
 // Where the weather services live: settings of the installation, each an HTTPS origin.
 struct WeatherEndpoints {
-    QUrl forecast;  // asked at "/v1/forecast"
-    QUrl ipPrimary; // asked at "/"
+    QUrl forecast;    // asked at "/v1/forecast"
+    QUrl ipPrimary;   // asked at "/"
     QUrl ipSecondary; // asked at "/json/"
 
+    // The origins the application was built with.
     [[nodiscard]] static WeatherEndpoints installation();
 };
 

@@ -103,7 +103,9 @@ void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::
     const bool somethingNew = params.value("since"_L1).toInteger(-1) != account.revision;
     if (push || somethingNew) {
         _answers.append(u"full"_s);
-        respond(ScriptedReply::result(fullState(account, device)));
+        ScriptedReply full = ScriptedReply::result(fullState(account, device));
+        full.replyDelay = _fullReplyDelay;
+        respond(full);
         return;
     }
     if (!params.contains("wait"_L1)) {
@@ -145,6 +147,19 @@ std::optional<ScriptedReply> TestSyncPeer::takePush(Account& account, const QStr
     }
     if (size > _maxSnapshotBytes)
         return refusal(413, u"同步内容过大，请精简后再试"_s);
+    keep(account, device, snapshot);
+    ++_pushCount;
+    return std::nullopt;
+}
+
+void TestSyncPeer::storeSnapshot(const QString& token, const QString& device, const QJsonObject& snapshot)
+{
+    keep(_accounts[token], device, snapshot);
+    wakeOthers(token, device);
+}
+
+void TestSyncPeer::keep(Account& account, const QString& device, const QJsonObject& snapshot)
+{
     const qint64 now = QDateTime::currentMSecsSinceEpoch();
     auto entry = std::find_if(account.devices.begin(), account.devices.end(),
                               [&](const DeviceSnapshot& known) { return known.device == device; });
@@ -155,8 +170,6 @@ std::optional<ScriptedReply> TestSyncPeer::takePush(Account& account, const QStr
     account.cloud = snapshot;
     account.updatedAt = now;
     ++account.revision;
-    ++_pushCount;
-    return std::nullopt;
 }
 
 void TestSyncPeer::wakeOthers(const QString& token, const QString& pusher)

@@ -50,8 +50,15 @@ public:
     // Values every full reply of the account carries ("roomActive", "partnerAccountId", …);
     // a change raises the account's revision and wakes its held polls.
     void setRoom(const QString& token, const QJsonObject& room);
+    // Full replies leave only after this pause, so a test can act while a cycle is under way.
+    void setFullReplyDelay(std::chrono::milliseconds delay) { _fullReplyDelay = delay; }
     // The next "sync" requests get these faults, in order.
     void failNext(ScriptedReply fault, FaultTiming timing = FaultTiming::instead);
+    // Drops the faults not yet used.
+    void clearFaults() { _faults.clear(); }
+
+    // Stores a device's snapshot as if that device had pushed it.
+    void storeSnapshot(const QString& token, const QString& device, const QJsonObject& snapshot);
 
     [[nodiscard]] std::optional<QJsonObject> snapshotOf(const QString& token, const QString& device) const;
     [[nodiscard]] std::optional<QJsonObject> cloudCopy(const QString& token) const;
@@ -90,6 +97,7 @@ private:
     // The pushed snapshot, or a refusal to send back.
     [[nodiscard]] std::optional<ScriptedReply> takePush(Account& account, const QString& device,
                                                         const QJsonObject& params);
+    void keep(Account& account, const QString& device, const QJsonObject& snapshot);
     void wakeOthers(const QString& token, const QString& pusher);
     [[nodiscard]] QJsonObject fullState(const Account& account, const QString& device) const;
     [[nodiscard]] static QJsonObject unchanged(const Account& account);
@@ -99,6 +107,7 @@ private:
     std::list<HeldPoll> _held;
     QList<Fault> _faults;
     std::chrono::milliseconds _pollHold{20'000};
+    std::chrono::milliseconds _fullReplyDelay{0};
     qint64 _maxSnapshotBytes = 32 * 1024 * 1024;
     int _pushCount = 0;
     QStringList _answers;

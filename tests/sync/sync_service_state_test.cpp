@@ -355,6 +355,20 @@ TEST_F(SyncStateTest, UnreadableValueIsKeptUntilTheServiceHasItsOwn)
     EXPECT_EQ(prefs->text(keys::partner).value(), unreadable);
 }
 
+TEST_F(SyncStateTest, HeldValueIsCopiedOncePerContent)
+{
+    prefs->setText(keys::messages, u"[oops"_s);
+    start();
+    clock.clock().advanceMs(1000);
+    save();
+    restart();  // still unreadable, still held: no second copy
+    ASSERT_EQ(backups().size(), 1);
+    clock.clock().advanceMs(1000);
+    prefs->setText(keys::messages, u"[worse"_s);
+    restart();
+    EXPECT_EQ(backups().size(), 2);
+}
+
 TEST_F(SyncStateTest, FailedBackupIsReportedAndStartGoesOn)
 {
     QFile blocker(supportDir);

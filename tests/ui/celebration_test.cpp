@@ -3,12 +3,14 @@
 #include "fixed_random.h"
 #include "platform/haptics.h"
 #include "platform/sound_player.h"
+#include "support/manual_timers.h"
 
-#include <QSignalSpy>
+#include <QFile>
 
 #include <gtest/gtest.h>
 
 using namespace veyra;
+using namespace std::chrono_literals;
 
 namespace {
 
@@ -38,20 +40,26 @@ protected:
     ~CelebrationTest() override { Haptics::setCurrent(nullptr); }
 
     RecordingHaptics haptics;
+    test::ManualTimers timers;
     test::FixedRandom random{{0.0, 0.5, 0.99}};
     test::ScopedRandom scopedRandom{random};
     RecordingPlayer* player = new RecordingPlayer;
-    Celebration celebration{std::unique_ptr<SoundPlayer>(player)};
+    Celebration celebration{std::unique_ptr<SoundPlayer>(player), timers};
 };
 
 } // namespace
 
-TEST_F(CelebrationTest, PreloadLoadsTheThreeSoundsInOrder)
+TEST_F(CelebrationTest, PreloadLoadsTheThreeBuiltInSoundsInOrder)
 {
     celebration.preload();
     EXPECT_EQ(player->loaded, (QList<QUrl>{QUrl(QStringLiteral("qrc:/assets/sounds/chime.wav")),
                                            QUrl(QStringLiteral("qrc:/assets/sounds/sparkle.wav")),
                                            QUrl(QStringLiteral("qrc:/assets/sounds/pop.wav"))}));
+    for (const QUrl& sound : player->loaded) {
+        QFile file(u':' + sound.path());
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << sound.toString().toStdString();
+        EXPECT_TRUE(file.read(4) == "RIFF");
+    }
 }
 
 TEST_F(CelebrationTest, SoundPlaysOnlyOnceLoadingSucceeded)
@@ -71,7 +79,7 @@ TEST_F(CelebrationTest, SoundPlaysOnlyOnceLoadingSucceeded)
         SCOPED_TRACE(c.name);
         haptics.taps.clear();
         auto* recording = new RecordingPlayer;
-        Celebration fresh{std::unique_ptr<SoundPlayer>(recording)};
+        Celebration fresh{std::unique_ptr<SoundPlayer>(recording), timers};
         if (c.preload)
             fresh.preload();
         if (c.loaded)
@@ -84,12 +92,30 @@ TEST_F(CelebrationTest, SoundPlaysOnlyOnceLoadingSucceeded)
     }
 }
 
-TEST_F(CelebrationTest, EffectNeedsTheHostLayerAndAnItemInAWindow)
+TEST_F(CelebrationTest, NoEffectWithoutAnItemInAWindow)
 {
-    QSignalSpy effects(&celebration, &Celebration::effectRequested);
-    celebration.complete(nullptr);
     celebration.setHosted(true);
     celebration.complete(nullptr);
-    EXPECT_EQ(effects.count(), 0);
-    EXPECT_EQ(haptics.taps.size(), 2u);
+    EXPECT_EQ(celebration.effects()->rowCount(), 0);
+    EXPECT_EQ(haptics.taps.size(), 1u);
+}
+
+TEST(CelebrationEffects, EffectsInQuickSuccessionOverlapAndEachLivesItsOwnTime)
+{
+    const struct Step {
+        std::chrono::milliseconds at;
+        QList<int> shown;
+    } steps[] = {{0ms, {1}}, {500ms, {1, 2}}, {1899ms, {1, 2}}, {1900ms, {2}}, {2399ms, {2}}, {2400ms, {}}};
+    test::ManualTimers timers;
+    CelebrationEffectModel effects(timers, 1900ms);
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.at.count());
+        timers.advance(step.at - std::chrono::milliseconds(timers.nowMs()));
+        if (step.at == 0ms || step.at == 500ms)
+            effects.add();
+        QList<int> shown;
+        for (int row = 0; row < effects.rowCount(); ++row)
+            shown.append(effects.index(row).data(CelebrationEffectModel::EffectIdRole).toInt());
+        EXPECT_EQ(shown, step.shown);
+    }
 }

@@ -3,7 +3,6 @@
 #include "support/manual_timers.h"
 
 #include <QTemporaryDir>
-#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -101,19 +100,19 @@ TEST_F(InAppBannerTest, TheAvatarShowsAHeartAPictureOrAPlainCircle)
     const struct Case {
         QString path;
         InAppBannerModel::Avatar avatar;
-        QUrl url;
+        QString shownPath;
     } cases[] = {
-        {QString(), InAppBannerModel::Avatar::Heart, QUrl()},
-        {picture, InAppBannerModel::Avatar::Picture, QUrl::fromLocalFile(picture)},
-        {folder.filePath(u"gone.png"_s), InAppBannerModel::Avatar::Plain, QUrl()},
-        {folder.path(), InAppBannerModel::Avatar::Plain, QUrl()},  // a folder is no picture
+        {QString(), InAppBannerModel::Avatar::Heart, QString()},
+        {picture, InAppBannerModel::Avatar::Picture, picture},
+        {folder.filePath(u"gone.png"_s), InAppBannerModel::Avatar::Plain, QString()},
+        {folder.path(), InAppBannerModel::Avatar::Plain, QString()},  // a folder is no picture
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         banners.show(c.path, u"正文"_s, std::function<void()>(), u"标题"_s);
         const int newest = banners.rowCount() - 1;
         EXPECT_EQ(at(newest, InAppBannerModel::AvatarRole).toInt(), int(c.avatar));
-        EXPECT_EQ(at(newest, InAppBannerModel::AvatarUrlRole).toUrl(), c.url);
+        EXPECT_EQ(at(newest, InAppBannerModel::AvatarPathRole).toString(), c.shownPath);
     }
 }
 

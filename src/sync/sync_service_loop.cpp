@@ -1,0 +1,412 @@
+// The sync loop of SyncService: when it talks to the server, what one cycle sends, and the
+// status the screens show.
+
+#include "sync/sync_service.h"
+
+#include "crypto/journal_crypto.h"
+#include "data/app_store.h"
+#include "platform/prefs_store.h"
+#include "sync/sync_api.h"
+#include "sync/sync_keys.h"
+#include "util/clock.h"
+
+#include <QDebug>
+#include <QNetworkInformation>
+#include <QPointer>
+
+#include <atomic>
+#include <exception>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra {
+
+namespace {
+
+namespace keys = syncKeys;
+
+constexpr char syncVersionText[] = "5.16.28";
+
+qint64 nowMs() { return Clock::current().nowMs(); }
+
+// Tells the caller of a cycle how its push ended, exactly once, whichever way the cycle ends.
+class PushReport {
+public:
+    explicit PushReport(std::function<void(bool)> callback) : _callback(std::move(callback)) {}
+    ~PushReport() { report(false); }
+    PushReport(const PushReport&) = delete;
+    PushReport& operator=(const PushReport&) = delete;
+
+    void report(bool pushed)
+    {
+        if (auto callback = std::exchange(_callback, nullptr))
+            callback(pushed);
+    }
+
+private:
+    std::function<void(bool)> _callback;
+};
+
+// Stops a timer and lets it go once the event it may be delivering has finished; the owner
+// takes it with it should no event loop get to that.
+void retire(std::unique_ptr<QTimer>& timer, QObject* owner)
+{
+    if (!timer)
+        return;
+    timer->stop();
+    QTimer* retired = timer.release();
+    retired->setParent(owner);
+    retired->deleteLater();
+}
+
+std::unique_ptr<QTimer> preciseSingleShot()
+{
+    auto timer = std::make_unique<QTimer>();
+    timer->setSingleShot(true);
+    timer->setTimerType(Qt::PreciseTimer);
+    return timer;
+}
+
+std::atomic<qint64>& lastBeatMs()
+{
+    static std::atomic<qint64> last{0};
+    return last;
+}
+
+} // namespace
+
+std::chrono::milliseconds SyncService::pollInterval(bool boardVisible, int failures, bool foreground)
+{
+    return SyncIntervals{}.pollInterval(boardVisible, failures, foreground);
+}
+
+std::chrono::milliseconds SyncService::nextInterval() const
+{
+    if (_offline)
+        return intervals.pollOffline;
+    if (status == CoupleStatus::unbound)
+        return intervals.pollUnbound;
+    return intervals.pollInterval(_boardVisible, _failures, _foreground);
+}
+
+void SyncService::_startLoop()
+{
+    if (_disposed)
+        return;
+    _stopLoop();
+    _beat();
+    _pollTimer = preciseSingleShot();
+    connect(_pollTimer.get(), &QTimer::timeout, this, &SyncService::_tickBody);
+    _pollTimer->start(nextInterval());
+}
+
+void SyncService::_stopLoop()
+{
+    retire(_pollTimer, this);
+    retire(_pushTimer, this);
+}
+
+void SyncService::_tickBody()
+{
+    retire(_pollTimer, this);
+    if (_disposed)
+        return;
+    _beat();
+    // While waiting without a code the pairing flow makes one; the loop has nothing to send.
+    if (!(status == CoupleStatus::waiting && !myCode && !roomId))
+        (void)syncNow(dirty);
+    if (!_pollTimer) {
+        _pollTimer = preciseSingleShot();
+        connect(_pollTimer.get(), &QTimer::timeout, this, &SyncService::_tick);
+        _pollTimer->start(nextInterval());
+    }
+}
+
+void SyncService::_tick()
+{
+    if (_disposed || !_pollTimer)
+        return;
+    // The same timer, re-armed for the interval as it is now, then the tick body.
+    disconnect(_pollTimer.get(), &QTimer::timeout, this, &SyncService::_tick);
+    connect(_pollTimer.get(), &QTimer::timeout, this, &SyncService::_tickBody);
+    _pollTimer->start(nextInterval());
+}
+
+void SyncService::_beat()
+{
+    if (backgroundEngine())
+        return;
+    const qint64 now = nowMs();
+    qint64 last = lastBeatMs().load();
+    if (last != 0 && now - last <= intervals.beatGapMs)
+        return;
+    lastBeatMs().store(now);
+    (void)_prefs.setInteger(QString(keys::mainBeat), now);
+}
+
+void SyncService::_onStoreChanged()
+{
+    if (_disposed || !isLoggedIn() || _restoring)
+        return;
+    if (std::exchange(_suppressNext, false))
+        return;
+    dirty = true;
+    ++_changeSerial;
+    if (!pendingUnlock)
+        schedulePush();
+}
+
+void SyncService::_attachStoreListener()
+{
+    _detachStoreListener();
+    _storeListener = connect(&_store, &AppStore::changed, this, &SyncService::_onStoreChanged);
+}
+
+void SyncService::_detachStoreListener() { disconnect(_storeListener); }
+
+void SyncService::_armPushTimer(std::chrono::milliseconds delay, bool manual)
+{
+    retire(_pushTimer, this);
+    _pushTimer = preciseSingleShot();
+    connect(_pushTimer.get(), &QTimer::timeout, this, [this, manual] {
+        if (!_disposed && isLoggedIn())
+            (void)syncNow(true, {.manual = manual});
+    });
+    _pushTimer->start(delay);
+}
+
+void SyncService::schedulePush()
+{
+    if (!_disposed)
+        _armPushTimer(intervals.pushDebounce, false);
+}
+
+void SyncService::setForeground(bool foreground)
+{
+    if (_disposed || foreground == _foreground)
+        return;
+    _foreground = foreground;
+    if (isLoggedIn())
+        _startLoop();
+}
+
+void SyncService::setBoardVisible(bool visible)
+{
+    if (_disposed || visible == _boardVisible)
+        return;
+    _boardVisible = visible;
+    if (isLoggedIn())
+        _startLoop();
+}
+
+void SyncService::_watchNetwork()
+{
+    if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()
+        && !QNetworkInformation::load(u"glib"_s))
+        return; // without a source the service never goes offline
+    QNetworkInformation* information = QNetworkInformation::instance();
+    disconnect(_connectivitySub);
+    _connectivitySub = connect(information, &QNetworkInformation::reachabilityChanged, this,
+                               [this](QNetworkInformation::Reachability reachability) {
+                                   const bool none = reachability == QNetworkInformation::Reachability::Disconnected;
+                                   _onConnectivity(none ? QStringList{} : QStringList{u"other"_s});
+                               });
+}
+
+void SyncService::_onConnectivity(const QStringList& kinds)
+{
+    if (_disposed)
+        return;
+    const bool offline = std::all_of(kinds.begin(), kinds.end(), [](const QString& kind) { return kind == "none"_L1; });
+    if (offline == _offline)
+        return;
+    _offline = offline;
+    if (!offline && isLoggedIn()) {
+        _failures = 0;
+        _startLoop();
+        (void)syncNow(dirty);
+    }
+    notifyListeners();
+}
+
+QCoro::Task<void> SyncService::retryNow() { return syncNow(dirty); }
+
+HealthInputs SyncService::_healthInputs() const
+{
+    return {.loggedIn = isLoggedIn(), .busy = _busy, .offline = _offline, .dirty = dirty,
+            .lastError = lastError.value_or(QString()), .lastSyncAt = lastSyncAt};
+}
+
+SyncHealth SyncService::health() const { return healthOf(_healthInputs()); }
+
+QString SyncService::syncStatusLine() const { return veyra::syncStatusLine(_healthInputs()); }
+
+bool SyncService::_sessionStale(int epoch0, const std::optional<QString>& token0) const
+{
+    return _loginEpoch != epoch0 || token != token0;
+}
+
+SyncParams SyncService::_syncParams(const std::optional<QJsonObject>& snapshot, bool longPoll) const
+{
+    SyncParams params{
+        {u"token"_s, token.value_or(QString())},
+        {u"name"_s, name},
+        {u"ver"_s, QString::fromLatin1(syncVersionText)},
+        {u"device"_s, deviceId},
+    };
+    if (!couplePub.isEmpty())
+        params.append({u"pubKey"_s, couplePub});
+    if (!identityPub.isEmpty())
+        params.append({u"identityPub"_s, identityPub});
+    if (!couplePub.isEmpty() && !identityPriv.isEmpty()) {
+        const CryptoResult<QString> signature =
+            JournalCrypto::signWithIdentity(identityPriv, QByteArray::fromBase64(couplePub.toLatin1()));
+        if (signature)
+            params.append({u"pubKeySig"_s, signature.value()});
+    }
+    params.append({u"since"_s, _roomRev});
+    if (_olderBeforeAt > 0) {
+        params.append({u"wantOlder"_s, true});
+        params.append({u"olderBeforeAt"_s, _olderBeforeAt});
+        params.append({u"olderBeforeId"_s, _olderBeforeId});
+    }
+    if (longPoll)
+        params.append({u"wait"_s, intervals.longPollWaitSeconds});
+    if (unreadMessages == 0 && _boardVisible && _foreground && !messages.isEmpty()
+        && messages.last().createdAt > 0)
+        params.append({u"readUpTo"_s, messages.last().createdAt});
+    if (snapshot) {
+        auto [parameter, value] = SnapshotCodec::wireForm(*snapshot);
+        params.append({std::move(parameter), std::move(value)});
+    }
+    return params;
+}
+
+QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
+{
+    PushReport report(std::move(options.onPushResult));
+    if (_disposed || !isLoggedIn())
+        co_return;
+    if (pendingUnlock || restoreBlocked)
+        push = false;
+    if (push && _pushPausedUntil) {
+        if (nowMs() < *_pushPausedUntil)
+            push = false;
+        else
+            _pushPausedUntil.reset();
+    }
+    if (_busy) {
+        if (push) {
+            dirty = true;
+            _armPushTimer(intervals.busyRetry, options.manual);
+        }
+        co_return;
+    }
+    if (status == CoupleStatus::waiting && _codeGraceUntil && nowMs() < *_codeGraceUntil)
+        co_return;
+
+    _busy = true;
+    QPointer<SyncService> self(this);
+    const std::optional<QString> token0 = token;
+    const std::optional<QString> account0 = accountId;
+    const int epoch0 = _loginEpoch;
+    bool expiredLogin = false;
+    try {
+        co_await _ensureIdentityKeyPair();
+        if (!self)
+            co_return;
+        std::optional<QJsonObject> snapshot;
+        const quint64 pushedSerial = _changeSerial;
+        if (push) {
+            _sharedHeld = false;
+            snapshot = co_await _encryptSnapshot();
+            if (!self)
+                co_return;
+            if (!snapshot) {
+                push = false;
+            } else if (_sharedHeld) {
+                lastError = u"共享密钥未就绪，已暂缓上传"_s;
+                snapshot.reset();
+                push = false;
+            }
+        }
+        const bool longPoll = !push && _foreground && !hiddenToTray && !options.forceShort;
+        std::optional<std::chrono::milliseconds> limit;
+        if (longPoll)
+            limit = intervals.longPollTimeout;
+        const QJsonValue result = co_await SyncApi::post(u"sync"_s, _syncParams(snapshot, longPoll), limit);
+        if (!self)
+            co_return;
+        if (_failures > 0 || _offline) {
+            _failures = 0;
+            _offline = false;
+            _startLoop();
+        }
+        const bool dropped = _disposed || token != token0 || accountId != account0 || _loginEpoch != epoch0;
+        const QJsonObject reply = result.toObject();
+        if (dropped) {
+            // the login or the room changed meanwhile: the reply belongs to another state
+        } else if (reply.value("unchanged"_L1) == QJsonValue(true)) {
+            co_await _applyUnchanged(reply);
+        } else if (reply.value("woken"_L1) == QJsonValue(true)) {
+            lastSyncAt = nowMs();
+            lastError.reset();
+            notifyListeners();
+        } else if (!result.isObject()) {
+            throw SyncException(u"服务返回异常"_s, SyncErrorKind::server);
+        } else {
+            co_await _applySyncResult(reply, push);
+            if (!self)
+                co_return;
+            if (_disposed) {
+                _busy = false;
+                co_return;
+            }
+            if (push) {
+                // A change made while the push was under way is not in the cloud yet.
+                if (_changeSerial == pushedSerial)
+                    dirty = false;
+                co_await _persist();
+                if (!self)
+                    co_return;
+            }
+            report.report(push);
+        }
+    } catch (const SyncException& failure) {
+        if (self) {
+            lastError = failure.message();
+            if (SyncApi::isTransient(failure)) {
+                ++_failures;
+                _startLoop();
+            } else if (failure.message().contains(u"内容过大"_s)) {
+                _pushPausedUntil = nowMs() + qint64(intervals.pushPause.count());
+                lastError = u"同步内容太大，暂停 10 分钟；删掉一些内容后会自动恢复上传"_s;
+            }
+            if (failure.message().contains(u"登录已失效"_s) && !_sessionExpiredHandled) {
+                _sessionExpiredHandled = true;
+                expiredLogin = true;
+            }
+            notifyListeners();
+        }
+    } catch (const std::exception& failure) {
+        if (self) {
+            qDebug().noquote() << u"sync error: "_s + QString::fromUtf8(failure.what());
+            lastError = u"同步出错了，稍后会自动重试"_s;
+            notifyListeners();
+        }
+    }
+    if (!self)
+        co_return;
+    if (expiredLogin) {
+        co_await _softLogout();
+        if (!self)
+            co_return;
+    }
+    _busy = false;
+    if (_rerunAfterRound && isLoggedIn() && !_disposed) {
+        _rerunAfterRound = false;
+        (void)syncNow(dirty, {.forceShort = true});
+    }
+}
+
+} // namespace veyra

@@ -1,0 +1,341 @@
+// Applying what the server answers to a sync cycle: the "unchanged" reply and the full state.
+
+#include "sync/sync_service.h"
+
+#include "crypto/journal_crypto.h"
+#include "platform/prefs_store.h"
+#include "sync/sync_keys.h"
+#include "util/clock.h"
+
+#include <QPointer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra {
+
+namespace {
+
+namespace keys = syncKeys;
+
+qint64 nowMs() { return Clock::current().nowMs(); }
+
+std::optional<qint64> integerOf(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number != double(qint64(number)))
+        return std::nullopt;
+    return qint64(number);
+}
+
+std::optional<QString> textOf(const QJsonValue& value)
+{
+    return value.isString() ? std::optional(value.toString()) : std::nullopt;
+}
+
+CoupleEvent roomEndedEvent(bool wasBound, const QString& partnerName)
+{
+    if (wasBound)
+        return {.title = u"绑定已解除"_s, .body = partnerName + u" 解除了情侣绑定，重新输入 TA 的绑定码即可再次配对"_s};
+    return {.title = u"绑定码已失效"_s, .body = u"请重新生成绑定码"_s};
+}
+
+} // namespace
+
+void SyncService::_clearCoupleLocally(bool keepCoupleKey)
+{
+    roomId.reset();
+    partnerAccountId.reset();
+    myCode.reset();
+    partner.reset();
+    if (!keepCoupleKey) {
+        coupleKey.clear();
+        couplePriv.clear();
+        couplePub.clear();
+        coupleLegacyKey.clear();
+        couplePeerPub.clear();
+        peerSharedKid.clear();
+        peerPubPinned.clear();
+        peerIdentityPub.clear();
+        coupleKeyExtras.clear();
+        coupleKeyVer = 0;
+        peerKeyChanged = false;
+        identityKeyChanged = false;
+        pairFpConfirmed = false;
+        lastBindCode.clear(); // the stored code stays until a new one is written
+    }
+    comments.clear();
+    messages.clear();
+    status = CoupleStatus::unbound;
+    lastSyncAt = 0;
+    unseen = 0;
+    unreadMessages = 0;
+    partnerAvatar.clear();
+    partnerAvatarData.clear();
+    partnerEmail.clear();
+    anniversary.clear();
+    boundAt = 0;
+    _roomRev = 0;
+    ++_loginEpoch;
+}
+
+QCoro::Task<void> SyncService::_softLogout()
+{
+    QPointer<SyncService> self(this);
+    _stopLoop();
+    _detachStoreListener();
+    _clearCoupleLocally(true);
+    _appliedOnce = false;
+    _suppressNext = false;
+    dirty = false;
+    pendingUnlock = false;
+    restoreBlocked = false;
+    for (const char* key : {"lm2_locked_journal", "lm2_pending_couple_key_enc", "lm2_pending_couple_legacy_enc"})
+        (void)_prefs.remove(QString::fromLatin1(key));
+    token.reset();
+    accountId.reset();
+    username.clear();
+    lastError.reset();
+    _sessionExpiredHandled = false;
+    (void)co_await _persist();
+    if (!self)
+        co_return;
+    notifyListeners();
+    if (onCoupleEvent)
+        onCoupleEvent({.title = u"登录已过期"_s, .body = u"本地数据已保留，重新登录后会自动恢复同步"_s});
+}
+
+QCoro::Task<std::optional<CoupleEvent>> SyncService::_endRoom()
+{
+    if (status == CoupleStatus::unbound)
+        co_return std::nullopt;
+    const bool wasBound = status == CoupleStatus::bound;
+    const QString partnerName0 = partnerName;
+    _stopLoop();
+    _detachStoreListener();
+    _clearCoupleLocally();
+    (void)co_await _persist();
+    co_return roomEndedEvent(wasBound, partnerName0);
+}
+
+void SyncService::_deliver(const QList<CoupleEvent>& events)
+{
+    if (!onCoupleEvent)
+        return;
+    for (const CoupleEvent& event : events)
+        onCoupleEvent(event);
+}
+
+QCoro::Task<void> SyncService::_applyUnchanged(QJsonObject reply)
+{
+    QPointer<SyncService> self(this);
+    if (const std::optional<qint64> rev = integerOf(reply.value("roomRev"_L1)))
+        _roomRev = *rev;
+    lastSyncAt = nowMs();
+    lastError.reset();
+    if (nowMs() - _lastQuietSaveAt > intervals.quietSaveGapMs) {
+        _lastQuietSaveAt = nowMs();
+        (void)_persist();
+    }
+    if (reply.value("roomActive"_L1) == QJsonValue(false) && status != CoupleStatus::unbound) {
+        const std::optional<CoupleEvent> ended = co_await _endRoom();
+        if (!self)
+            co_return;
+        if (ended)
+            _deliver({*ended});
+    }
+    notifyListeners();
+}
+
+QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
+{
+    QPointer<SyncService> self(this);
+    QList<CoupleEvent> events;
+    const int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
+    const bool roomActive = reply.value("roomActive"_L1) == QJsonValue(true);
+    const bool inGrace = _codeGraceUntil && nowMs() < *_codeGraceUntil;
+    const std::optional<QString> partnerId = textOf(reply.value("partnerAccountId"_L1));
+    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
+
+    // A cloud copy that no key here opens must not be overwritten by this device.
+    if (!pendingUnlock) {
+        QJsonObject cloud = reply.value("serverSnapshot"_L1).toObject();
+        if (cloud.value("data"_L1).isObject())
+            cloud = cloud.value("data"_L1).toObject();
+        if (cloud.value("v"_L1) == QJsonValue(2) && cloud.value("shared_enc"_L1) == QJsonValue(true)
+            && cloud.value("shared"_L1).isString()) {
+            const QString hint = cloud.value("shared_key"_L1).toString();
+            if (!_tryDecryptShared(cloud.value("shared"_L1).toString(), true, hint)) {
+                pendingUnlock = true;
+                restoreBlocked = true;
+                const QJsonValue locked = cloud.value("priv"_L1)["journal"_L1]["_encrypted"_L1];
+                if (locked.isString() && !locked.toString().isEmpty())
+                    (void)_prefs.setText(QString(keys::lockedJournal), locked.toString());
+                lastError = u"云端备份已加密，先用恢复码解锁才能继续备份"_s;
+                (void)co_await _persist();
+                if (!self)
+                    co_return;
+                notifyListeners();
+            }
+        }
+    }
+
+    co_await _mergeDeviceSnapshots(reply);
+    if (!self)
+        co_return;
+
+    if (!roomActive && status == CoupleStatus::waiting && inGrace) {
+        lastSyncAt = nowMs();
+        notifyListeners();
+        co_return;
+    }
+    if (!roomActive) {
+        const bool wasBound = status == CoupleStatus::bound;
+        if (const std::optional<CoupleEvent> ended = co_await _endRoom()) {
+            if (!self)
+                co_return;
+            events.append(*ended);
+            pendingUnlock = false;
+            restoreBlocked = false;
+        }
+        lastSyncAt = nowMs();
+        (void)co_await _persist();
+        if (!self)
+            co_return;
+        notifyListeners();
+        _deliver(events);
+        if (wasBound) {
+            dirty = true;
+            (void)syncNow(true, {.manual = true});
+        }
+        co_return;
+    }
+
+    if (partnerId && reply.value("memberInfo"_L1).isObject()) {
+        const QJsonObject member = reply.value("memberInfo"_L1).toObject().value(*partnerId).toObject();
+        const QString email = member.value("email"_L1).toString();
+        if (email != partnerEmail)
+            partnerEmail = email;
+    }
+    if (stale())
+        co_return;
+
+    const QString replyPartnerName = textOf(reply.value("partnerName"_L1)).value_or(u"TA"_s);
+    if (status == CoupleStatus::waiting && partnerId) {
+        partnerAccountId = partnerId;
+        partnerName = replyPartnerName;
+        status = CoupleStatus::bound;
+        unseen = 0;
+        unreadMessages = 0;
+        myCode.reset();
+        _startLoop();
+        _attachStoreListener();
+        events.append({.title = u"绑定成功"_s, .body = u"你和 "_s + partnerName + u" 的内容开始同步了"_s});
+        dirty = true;
+        (void)syncNow(true, {.manual = true});
+    }
+    if (stale())
+        co_return;
+
+    if (status == CoupleStatus::unbound && partnerId) {
+        if (unbindPending)
+            co_return; // the unbind is retried; nothing else of this reply applies
+        if (const std::optional<QString> room = textOf(reply.value("roomId"_L1)))
+            roomId = room;
+        partnerAccountId = partnerId;
+        partnerName = replyPartnerName;
+        myCode.reset();
+        status = CoupleStatus::bound;
+        _startLoop();
+        _attachStoreListener();
+        events.append({.title = u"已恢复情侣绑定"_s, .body = u"与 "_s + partnerName + u" 的同步已重新连接"_s});
+        dirty = true;
+        (void)co_await _persist();
+        if (!self)
+            co_return;
+        (void)syncNow(true, {.manual = true});
+    }
+
+    bool identityIssue = false;
+    const QString partnerPub = reply.value("partnerPubKey"_L1).toString();
+    const QString partnerIdentity = reply.value("partnerIdentityPub"_L1).toString();
+    const QString signature = reply.value("partnerPubKeySig"_L1).toString();
+    if (!partnerPub.isEmpty() && status == CoupleStatus::bound) {
+        if (!partnerIdentity.isEmpty()) {
+            const bool verified = !signature.isEmpty()
+                && JournalCrypto::verifyIdentity(partnerIdentity, QByteArray::fromBase64(partnerPub.toLatin1()),
+                                                 signature);
+            if (!verified || (!peerIdentityPub.isEmpty() && peerIdentityPub != partnerIdentity)) {
+                identityKeyChanged = true;
+                if (!verified)
+                    lastError = u"TA 的公钥验签失败，已暂停更新共享密钥"_s;
+                identityIssue = true;
+                (void)co_await _persist();
+                if (!self)
+                    co_return;
+                notifyListeners();
+            } else if (peerIdentityPub.isEmpty()) {
+                peerIdentityPub = partnerIdentity;
+                (void)co_await _persist();
+                if (!self)
+                    co_return;
+            }
+        }
+        if (!identityIssue && peerPubPinned.isEmpty()) {
+            peerPubPinned = partnerPub;
+            (void)co_await _persist();
+            if (!self)
+                co_return;
+        }
+    }
+
+    if (status == CoupleStatus::waiting) {
+        if (const std::optional<QString> code = textOf(reply.value("myCode"_L1)); code && code != myCode) {
+            myCode = code;
+            if (!code->isEmpty() && *code != lastBindCode) {
+                lastBindCode = *code;
+                (void)_prefs.setText(QString(keys::lastBindCode), lastBindCode);
+            }
+        }
+    }
+    if (stale())
+        co_return;
+
+    if (const std::optional<qint64> rev = integerOf(reply.value("roomRev"_L1)))
+        _roomRev = *rev;
+    if (const std::optional<qint64> readAt = integerOf(reply.value("partnerReadAt"_L1)); readAt && *readAt > partnerReadAt)
+        partnerReadAt = *readAt;
+    if (const std::optional<qint64> at = integerOf(reply.value("boundAt"_L1)); at && *at > boundAt)
+        boundAt = *at;
+    if (const std::optional<QString> date = textOf(reply.value("anniversary"_L1)))
+        anniversary = *date;
+    if (const std::optional<QString> book = textOf(reply.value("bookName"_L1)))
+        coupleBookName = *book;
+    if (const std::optional<qint64> at = integerOf(reply.value("serverUpdatedAt"_L1)); at && *at > serverUpdatedAt)
+        serverUpdatedAt = *at;
+
+    const bool firstApply = !_appliedOnce;
+    _appliedOnce = true;
+
+    lastSyncAt = nowMs();
+    if (push) {
+        backupAt = lastSyncAt;
+        _lastBackupAt = lastSyncAt;
+    }
+    if (!identityIssue)
+        lastError.reset();
+    _beat();
+    if (!firstApply)
+        unseen += int(events.size());
+    if (_disposed || stale())
+        co_return;
+    (void)co_await _persist();
+    if (!self || _disposed || stale())
+        co_return;
+    notifyListeners();
+    _deliver(events);
+}
+
+} // namespace veyra

@@ -1,0 +1,118 @@
+#pragma once
+
+#include "data/app_store.h"
+#include "platform/prefs_store.h"
+#include "support/memory_secret_store.h"
+#include "sync/sync_service.h"
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QTemporaryDir>
+
+#include <QCoroTask>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+namespace veyra::test {
+
+// Intervals a hundred times shorter than the real ones, so a test sees many cycles in a second.
+inline SyncIntervals quickIntervals()
+{
+    using namespace std::chrono_literals;
+    SyncIntervals quick;
+    quick.pollForeground = 10ms;
+    quick.pollBoardVisible = 20ms;
+    quick.pollBackground = 150ms;
+    quick.pollUnbound = 150ms;
+    quick.pollOffline = 300ms;
+    quick.backoffCapForeground = 150ms;
+    quick.backoffCapBackground = 450ms;
+    quick.pushDebounce = 20ms;
+    quick.busyRetry = 30ms;
+    quick.longPollTimeout = 2s;
+    quick.pushPause = 6s;
+    quick.quietSaveGapMs = 300;
+    return quick;
+}
+
+// Processes events until the condition holds or the time is up; true when it held.
+inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
+{
+    QDeadlineTimer deadline(limit);
+    while (!condition()) {
+        if (deadline.hasExpired())
+            return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
+    }
+    return true;
+}
+
+// The engine with its loop state open to the tests that drive it.
+class ExposedSyncService : public SyncService {
+public:
+    using SyncService::SyncService;
+    using SyncService::_busy;
+    using SyncService::_codeGraceUntil;
+    using SyncService::_failures;
+    using SyncService::_pollTimer;
+    using SyncService::_pushPausedUntil;
+    using SyncService::_roomRev;
+};
+
+// One installation: its own preferences, secrets, document and sync engine, signed in to an
+// account by hand (the sign-in flow is not what these tests are about).
+class SyncDevice {
+public:
+    SyncDevice()
+    {
+        prefs = std::make_unique<PrefsStore>(dir.filePath(QStringLiteral("prefs.sqlite")));
+        store = std::make_unique<AppStore>(AttachmentFiles(dir.filePath(QStringLiteral("docs"))));
+        store->load(prefs.get());
+        sync = std::make_unique<ExposedSyncService>(*store, *prefs, secrets, dir.filePath(QStringLiteral("support")));
+        QCoro::waitFor(sync->init());
+        sync->intervals = quickIntervals();
+    }
+    ~SyncDevice() { stop(); }
+    SyncDevice(const SyncDevice&) = delete;
+    SyncDevice& operator=(const SyncDevice&) = delete;
+
+    // Signs in with the account's shared journal key (as after a restore on the second device).
+    // Without the loop, only the cycles a test starts run.
+    void signIn(const QString& token, const QString& accountId, const QString& journalKey, bool startLoop = true)
+    {
+        sync->token = token;
+        sync->accountId = accountId;
+        sync->journalKey = journalKey;
+        if (startLoop)
+            sync->_startLoop();
+        sync->_attachStoreListener();
+    }
+
+    // One cycle, run to its end; the push result it reported, if any.
+    std::optional<bool> runCycle(bool push, SyncOptions options = {})
+    {
+        std::optional<bool> result;
+        options.onPushResult = [&result](bool pushed) { result = pushed; };
+        QCoro::waitFor(sync->syncNow(push, std::move(options)));
+        return result;
+    }
+
+    // Stops the engine and lets its running cycle end, so nothing outlives the device.
+    void stop()
+    {
+        if (!sync || sync->isDisposed())
+            return;
+        sync->dispose();
+        waitUntil([this] { return sync->health() != SyncHealth::syncing; });
+    }
+
+    QTemporaryDir dir;
+    MemorySecretStore secrets;
+    std::unique_ptr<PrefsStore> prefs;
+    std::unique_ptr<AppStore> store;
+    std::unique_ptr<ExposedSyncService> sync;
+};
+
+} // namespace veyra::test
