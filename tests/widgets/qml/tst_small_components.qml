@@ -36,6 +36,15 @@ Item {
         }
     }
 
+    Component {
+        id: burnComponent
+        BurnEffect {
+            width: 300
+            height: 56
+            Rectangle { anchors.fill: parent; color: Theme.surfaceContainer }
+        }
+    }
+
     TestCase {
         name: "SmallComponents"
         when: windowShown
@@ -75,6 +84,18 @@ Item {
             compare(remove.width, 100);
             mouseClick(findChild(pin, "slideActionSurface"));
             compare(pane.taps, 1);
+        }
+    
+        function test_burn_cuts_the_row_behind_the_front_data() {
+            return [
+                {tag: "start", progress: 0, visibleWidth: 300},
+                {tag: "end", progress: 1, visibleWidth: 0},
+            ];
+        }
+
+        function test_burn_cuts_the_row_behind_the_front(data) {
+            const burn = createTemporaryObject(burnComponent, root, {progress: data.progress});
+            fuzzyCompare(findChild(burn, "burnClip").width, data.visibleWidth, 0.01);
         }
     }
 }
