@@ -18,7 +18,10 @@ class EntitySheetForm : public QObject {
     Q_PROPERTY(QString color READ color WRITE setColor NOTIFY changed)
     // "HH:mm" or empty.
     Q_PROPERTY(QString time READ time WRITE setTime NOTIFY changed)
+    // In QML 0, 1 and 2: private, shared to read, shared to edit together.
     Q_PROPERTY(ShareMode shareMode READ shareMode WRITE setShareMode NOTIFY changed)
+    Q_PROPERTY(bool shared READ shared NOTIFY changed)
+    Q_PROPERTY(bool coEdit READ coEdit NOTIFY changed)
     Q_PROPERTY(bool reminder READ reminder WRITE setReminder NOTIFY changed)
     Q_PROPERTY(QString trimmedName READ trimmedName NOTIFY changed)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY changed)
