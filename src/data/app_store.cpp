@@ -1,13 +1,10 @@
 #include "data/app_store.h"
 
-#include "data/json_readers.h"
 #include "platform/prefs_store.h"
 #include "util/clock.h"
 #include "util/entity_ids.h"
 
 #include <QDebug>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 #include <algorithm>
@@ -60,12 +57,23 @@ void AppStore::_loadDocument()
     const QString text = _prefs->text(documentKey).valueOr(QString());
     if (text.isEmpty())
         return;
-    if (std::optional<AppData> stored = AppData::decode(text.toUtf8())) {
+    DocumentReadNotes notes;
+    if (std::optional<AppData> stored = AppData::decode(text.toUtf8(), &notes)) {
         _data = std::move(*stored);
+        // Journal entries that had no day to go under: the text keeps them for the user.
+        if (notes.droppedJournalMembers > 0)
+            _keepBackup(text);
         return;
     }
     // An unreadable document is the user's data all the same: keep its text where nothing
     // overwrites it, and never save the initial document over it unless that copy is safe.
+    const bool kept = _keepBackup(text);
+    _documentState = kept ? DocumentState::unreadableKept : DocumentState::unreadableLocked;
+    qWarning() << "stored document is unreadable;" << (kept ? "kept" : "could not be backed up");
+}
+
+bool AppStore::_keepBackup(const QString& text)
+{
     // An earlier backup of a different text keeps its key; this one gets a key of its own.
     QString backupKey = corruptBackupKey;
     const QString earlier = _prefs->text(corruptBackupKey).valueOr(QString());
@@ -73,9 +81,8 @@ void AppStore::_loadDocument()
         backupKey = corruptBackupKey + u':' + QString::number(Clock::current().nowMs());
     QFuture<PrefsWriteResult> backup = _prefs->setText(backupKey, text);
     backup.waitForFinished();
-    const bool kept = backup.result().ok();
-    _documentState = kept ? DocumentState::unreadableKept : DocumentState::unreadableLocked;
-    qWarning() << "stored document is unreadable;" << (kept ? "kept under" : "could not back it up to") << backupKey;
+    qWarning() << "stored document text backed up under" << backupKey;
+    return backup.result().ok();
 }
 
 void AppStore::_loadTombstones()
@@ -86,14 +93,7 @@ void AppStore::_loadTombstones()
     const QString text = _prefs->text(tombstonesKey).valueOr(QString());
     if (text.isEmpty())
         return;
-    const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8());
-    const QJsonObject map = json.object();
-    for (auto it = map.begin(); it != map.end(); ++it) {
-        // One unreadable entry must not cost the others: deleted things would come back.
-        if (!it.value().isDouble())
-            continue;
-        _tombs.insert(it.key(), jsonToInt(it.value()));
-    }
+    _tombs = decodeTombstones(text.toUtf8()).value_or(TombstoneMap());
     pruneTombstones(_tombs);
 }
 
@@ -126,10 +126,7 @@ void AppStore::_persistTombstones()
     pruneTombstones(_tombs);
     if (!_prefs)
         return;
-    QJsonObject json;
-    for (auto it = _tombs.cbegin(); it != _tombs.cend(); ++it)
-        json.insert(it.key(), it.value());
-    _prefs->setText(tombstonesKey, QString::fromUtf8(QJsonDocument(json).toJson(QJsonDocument::Compact)));
+    _prefs->setText(tombstonesKey, QString::fromUtf8(encodeTombstones(_tombs)));
 }
 
 void AppStore::_persist()

@@ -10,6 +10,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -78,7 +79,7 @@ public:
     // neither is placed or both hold the same place.
     [[nodiscard]] static int compareManualSort(qint64 a, qint64 b);
     // The `sort` that puts a record before all given ones; renumbers them 20, 40, … and gives 10
-    // when the smallest place is already 1.
+    // when the smallest place is already 1 or the smallest integer.
     template <typename Record>
     static qint64 _frontSort(const QList<Record*>& records);
     template <typename Record>
@@ -307,6 +308,8 @@ signals:
 
 private:
     void _loadDocument();
+    // Copies the stored document text under a backup key and waits for it; false when it failed.
+    bool _keepBackup(const QString& text);
     void _loadTombstones();
     void _persistTombstones();
     void _persist();
@@ -332,7 +335,8 @@ qint64 AppStore::_frontSort(const QList<Record*>& records)
     }
     if (smallest == 0)
         return 0;
-    if (smallest != 1)
+    // Nothing lies before the smallest integer: renumber as when the first place is taken.
+    if (smallest != 1 && smallest != std::numeric_limits<qint64>::min())
         return smallest - 1;
     qint64 next = 20;
     for (Record* record : records) {
