@@ -352,7 +352,7 @@ std::optional<AppData> AppData::decode(const QByteArray& text, DocumentReadNotes
     return fromJson(document.object(), notes);
 }
 
-QByteArray encodeTombstones(const QHash<QString, qint64>& tombstones)
+QByteArray encodeTimeMap(const QHash<QString, qint64>& tombstones)
 {
     QStringList keys = tombstones.keys();
     std::sort(keys.begin(), keys.end());
@@ -366,7 +366,7 @@ QByteArray encodeTombstones(const QHash<QString, qint64>& tombstones)
     return out.take();
 }
 
-std::optional<QHash<QString, qint64>> decodeTombstones(const QByteArray& text)
+std::optional<QHash<QString, qint64>> decodeTimeMap(const QByteArray& text)
 {
     const auto read = [](const auto& map) {
         QHash<QString, qint64> tombstones;
@@ -390,5 +390,37 @@ std::optional<QHash<QString, qint64>> decodeTombstones(const QByteArray& text)
 }
 
 AppData seedData() { return AppData(); }
+
+namespace {
+
+const QString inboxListId = u"inbox"_s;
+
+} // namespace
+
+bool hasInboxList(const AppData& data)
+{
+    return std::any_of(data.lists.cbegin(), data.lists.cend(), [](const TaskList& list) { return list.id == inboxListId; });
+}
+
+void migrateInboxToUnfiled(AppData& data)
+{
+    for (qsizetype i = 0; i < data.lists.size();) {
+        if (data.lists[i].id != inboxListId) {
+            ++i;
+            continue;
+        }
+        TaskList inbox = data.lists.takeAt(i);
+        const auto unfiled = std::find_if(data.lists.begin(), data.lists.end(),
+                                          [](const TaskList& list) { return list.id == unfiledListId(); });
+        if (unfiled != data.lists.end()) {
+            unfiled->items = inbox.items + unfiled->items;
+            keepNewestPerId(unfiled->items);
+        } else {
+            data.lists.prepend(TaskList{.id = unfiledListId(), .name = u"未分类"_s, .color = u"8A8A8A"_s,
+                                        .items = inbox.items});
+            ++i;
+        }
+    }
+}
 
 } // namespace veyra

@@ -65,10 +65,17 @@ struct AppData {
 // The initial document: every collection empty.
 [[nodiscard]] AppData seedData();
 
-// The tombstone map's stored form: a JSON object from entity key to deletion time in ms.
-[[nodiscard]] QByteArray encodeTombstones(const QHash<QString, qint64>& tombstones);
+// Whether the document still holds the default list of earlier versions, id "inbox".
+[[nodiscard]] bool hasInboxList(const AppData& data);
+// Moves the items of every "inbox" list to the front of the reserved default list, creating it
+// at the front of the lists when missing, and removes the inbox list. Nothing is stamped. An item
+// both lists hold stays once, the newer copy by its stamp.
+void migrateInboxToUnfiled(AppData& data);
+
+// The stored form of a map from key to time in ms, such as the tombstone map: one JSON object.
+[[nodiscard]] QByteArray encodeTimeMap(const QHash<QString, qint64>& tombstones);
 // Members whose value is not a number are skipped, fractions truncated; nothing when the text
 // is not a JSON object.
-[[nodiscard]] std::optional<QHash<QString, qint64>> decodeTombstones(const QByteArray& text);
+[[nodiscard]] std::optional<QHash<QString, qint64>> decodeTimeMap(const QByteArray& text);
 
 } // namespace veyra

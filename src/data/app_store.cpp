@@ -45,6 +45,7 @@ void AppStore::load(PrefsStore* prefs)
     _migrateInboxToUnfiled();
     const QList<TrashEntry> purged = _purgeTrashEntries(_data.trash);
     _loadTombstones();
+    _loadAppliedCoEdits();
     _baseline.rebuild(_data);
     _cleanupPurged(purged);
 }
@@ -93,7 +94,7 @@ void AppStore::_loadTombstones()
     const QString text = _prefs->text(tombstonesKey).valueOr(QString());
     if (text.isEmpty())
         return;
-    _tombs = decodeTombstones(text.toUtf8()).value_or(TombstoneMap());
+    _tombs = decodeTimeMap(text.toUtf8()).value_or(TombstoneMap());
     pruneTombstones(_tombs);
 }
 
@@ -126,7 +127,7 @@ void AppStore::_persistTombstones()
     pruneTombstones(_tombs);
     if (!_prefs)
         return;
-    _prefs->setText(tombstonesKey, QString::fromUtf8(encodeTombstones(_tombs)));
+    _prefs->setText(tombstonesKey, QString::fromUtf8(encodeTimeMap(_tombs)));
 }
 
 void AppStore::_persist()
@@ -179,26 +180,7 @@ int AppStore::compareManualSort(qint64 a, qint64 b)
     return 0;
 }
 
-void AppStore::_migrateInboxToUnfiled()
-{
-    const QString inboxId = u"inbox"_s;
-    for (qsizetype i = 0; i < _data.lists.size();) {
-        if (_data.lists[i].id != inboxId) {
-            ++i;
-            continue;
-        }
-        TaskList inbox = _data.lists.takeAt(i);
-        const auto unfiled = std::find_if(_data.lists.begin(), _data.lists.end(),
-                                          [](const TaskList& list) { return list.id == unfiledListId(); });
-        if (unfiled != _data.lists.end()) {
-            unfiled->items = inbox.items + unfiled->items;
-        } else {
-            _data.lists.prepend(TaskList{.id = unfiledListId(), .name = u"未分类"_s, .color = u"8A8A8A"_s,
-                                         .items = inbox.items});
-            ++i;
-        }
-    }
-}
+void AppStore::_migrateInboxToUnfiled() { migrateInboxToUnfiled(_data); }
 
 QSet<QString> AppStore::_referencedAttachments() const
 {
@@ -241,7 +223,7 @@ void AppStore::_cleanupAttachments(const QStringList& paths, const QString& fold
     // Runs once the current change has finished, on the document as it is then: a record that
     // took a file back in the meantime keeps it.
     QTimer::singleShot(0, this, [this, candidates, folder] {
-        const QSet<QString> referenced = _referencedAttachments();
+        const ReferencedFiles referenced(_referencedAttachments());
         for (const QString& path : candidates) {
             if (!referenced.contains(path))
                 _files.deleteAttachQuietly(path, folder);
@@ -251,7 +233,7 @@ void AppStore::_cleanupAttachments(const QStringList& paths, const QString& fold
 
 void AppStore::purgeUnusedAttachments()
 {
-    const QSet<QString> referenced = _referencedAttachments();
+    const ReferencedFiles referenced(_referencedAttachments());
     for (const QString& folder : {journalImagesFolder(), itemAttachmentsFolder()}) {
         for (const QString& path : _files.filesIn(folder)) {
             if (!referenced.contains(path))

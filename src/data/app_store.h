@@ -20,6 +20,8 @@ class PrefsStore;
 
 // Entity key to deletion time in ms: what other devices must delete too. Kept 30 days.
 using TombstoneMap = QHash<QString, qint64>;
+// A key to a time in ms.
+using TimeMap = QHash<QString, qint64>;
 
 // The single owner of the user document and its tombstones. Every operation that changes the
 // document ends with one change step (`_changed`): purge the item trash, stamp what changed,
@@ -315,6 +317,9 @@ private:
     void _persist();
     void _migrateInboxToUnfiled();
     void _cleanupPurged(const QList<TrashEntry>& purged);
+    void _loadAppliedCoEdits();
+    // Forgets applied edits the partner no longer holds and stores the rest when they changed.
+    void _keepAppliedCoEdits(const CoEdits& partnerEdits, bool recorded);
 
     AttachmentFiles _files;
     PrefsStore* _prefs = nullptr;
@@ -322,6 +327,7 @@ private:
     AppData _data;
     EntityBaseline _baseline;
     TombstoneMap _tombs;
+    TimeMap _appliedCoEdits;  // item id to the newest partner edit applied to it
     DocumentState _documentState = DocumentState::readable;
 };
 

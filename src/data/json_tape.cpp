@@ -173,9 +173,18 @@ private:
 
 std::optional<JsonTape> JsonTape::parse(const QByteArray& text)
 {
+    int error = rapidjson::kParseErrorNone;
+    std::optional<JsonTape> tape = parseAsIs(text, error);
+    // The parser refuses numbers beyond a double; they are rare enough to look for only then.
+    if (!tape && error == rapidjson::kParseErrorNumberTooBig)
+        tape = parseAsIs(withNumbersInRange(text), error);
+    return tape;
+}
+
+std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, int& error)
+{
     JsonTape tape;
-    const QByteArray inRange = withNumbersInRange(text);
-    tape._text = inRange;
+    tape._text = text;
     tape._text.detach();  // parsed in place
     const qsizetype bom = tape._text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     tape._nodes.reserve(std::size_t(text.size() / 8));
@@ -185,7 +194,9 @@ std::optional<JsonTape> JsonTape::parse(const QByteArray& text)
     rapidjson::InsituStringStream stream(tape._text.data() + bom);
     constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag
         | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
-    if (reader.Parse<flags>(stream, builder).IsError())
+    const rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
+    error = result.Code();
+    if (result.IsError())
         return std::nullopt;
     // The stream ends at the first NUL: only white space may follow the value, up to the real end.
     const char* rest = tape._text.constData() + bom + stream.Tell();

@@ -147,6 +147,8 @@ private:
     };
 
     JsonTape() = default;
+    // One attempt; `error` is the parser's error code, 0 on success.
+    [[nodiscard]] static std::optional<JsonTape> parseAsIs(const QByteArray& text, int& error);
 
     QByteArray _text;
     std::vector<Node> _nodes;
