@@ -352,43 +352,6 @@ std::optional<AppData> AppData::decode(const QByteArray& text, DocumentReadNotes
     return fromJson(document.object(), notes);
 }
 
-QByteArray encodeTimeMap(const QHash<QString, qint64>& tombstones)
-{
-    QStringList keys = tombstones.keys();
-    std::sort(keys.begin(), keys.end());
-    JsonTextWriter out(keys.size() * 40);
-    out.startObject();
-    for (const QString& key : keys) {
-        out.key(key);
-        out.value(tombstones.value(key));
-    }
-    out.endObject();
-    return out.take();
-}
-
-std::optional<QHash<QString, qint64>> decodeTimeMap(const QByteArray& text)
-{
-    const auto read = [](const auto& map) {
-        QHash<QString, qint64> tombstones;
-        tombstones.reserve(map.size());
-        for (auto it = map.begin(); it != map.end(); ++it) {
-            // One unreadable entry must not cost the others: deleted things would come back.
-            if (it.value().isDouble())
-                tombstones.insert(it.key(), jsonToInt(it.value()));
-        }
-        return tombstones;
-    };
-    if (const std::optional<JsonTape> tape = JsonTape::parse(text)) {
-        if (!tape->root().isObject())
-            return std::nullopt;
-        return read(tape->root().toObject());
-    }
-    const QJsonDocument document = QJsonDocument::fromJson(JsonTape::withNumbersInRange(text));
-    if (!document.isObject())
-        return std::nullopt;
-    return read(document.object());
-}
-
 AppData seedData() { return AppData(); }
 
 namespace {

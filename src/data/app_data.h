@@ -72,10 +72,4 @@ struct AppData {
 // both lists hold stays once, the newer copy by its stamp.
 void migrateInboxToUnfiled(AppData& data);
 
-// The stored form of a map from key to time in ms, such as the tombstone map: one JSON object.
-[[nodiscard]] QByteArray encodeTimeMap(const QHash<QString, qint64>& tombstones);
-// Members whose value is not a number are skipped, fractions truncated; nothing when the text
-// is not a JSON object.
-[[nodiscard]] std::optional<QHash<QString, qint64>> decodeTimeMap(const QByteArray& text);
-
 } // namespace veyra

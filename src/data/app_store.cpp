@@ -1,5 +1,6 @@
 #include "data/app_store.h"
 
+#include "data/store_records.h"
 #include "platform/prefs_store.h"
 #include "util/clock.h"
 #include "util/entity_ids.h"
@@ -34,19 +35,26 @@ AppStore::AppStore(AttachmentFiles files, QObject* parent)
 {
 }
 
-AppStore::~AppStore() = default;
+// The saver reads the document and the maps while it flushes: it goes first.
+AppStore::~AppStore() { _saver.reset(); }
 
 void AppStore::load(PrefsStore* prefs)
 {
     _prefs = prefs;
-    if (_prefs)
-        _saver = std::make_unique<DocumentSaver>(_prefs, documentKey, this);
+    if (_prefs) {
+        _saver = std::make_unique<DocumentSaver>(
+            _prefs, DocumentSaver::Keys{documentKey, tombstonesKey},
+            [this] { return SaveSnapshot{_changeSteps, _data, _tombs, _tombsVersion}; }, this);
+        _saver->setRetryDelays(_retryDelays);
+        connect(_saver.get(), &DocumentSaver::saved, this, &AppStore::saved);
+        connect(_saver.get(), &DocumentSaver::stateChanged, this, &AppStore::saveStateChanged);
+    }
     _loadDocument();
     _migrateInboxToUnfiled();
     const QList<TrashEntry> purged = _purgeTrashEntries(_data.trash);
     _loadTombstones();
     _loadAppliedCoEdits();
-    _baseline.rebuild(_data);
+    _rebaseline();
     _cleanupPurged(purged);
 }
 
@@ -55,47 +63,81 @@ void AppStore::_loadDocument()
     _data = seedData();
     if (!_prefs)
         return;
-    const QString text = _prefs->text(documentKey).valueOr(QString());
-    if (text.isEmpty())
+    const PrefsRead<QString> stored = _prefs->text(documentKey);
+    if (stored.isAbsent() || (stored.hasValue() && stored.value().isEmpty()))
         return;
-    DocumentReadNotes notes;
-    if (std::optional<AppData> stored = AppData::decode(text.toUtf8(), &notes)) {
-        _data = std::move(*stored);
-        // Journal entries that had no day to go under: the text keeps them for the user.
-        if (notes.droppedJournalMembers > 0)
-            _keepBackup(text);
-        return;
+    if (stored.hasValue()) {
+        DocumentReadNotes notes;
+        if (std::optional<AppData> document = AppData::decode(stored.value().toUtf8(), &notes)) {
+            _data = std::move(*document);
+            // Journal entries that had no day to go under: the stored text keeps them for the user.
+            if (notes.droppedJournalMembers > 0)
+                _backUpDocument(stored);
+            return;
+        }
     }
-    // An unreadable document is the user's data all the same: keep its text where nothing
-    // overwrites it, and never save the initial document over it unless that copy is safe.
-    const bool kept = _keepBackup(text);
+    _keepUnreadableDocument(stored);
+}
+
+void AppStore::_keepUnreadableDocument(const PrefsRead<QString>& stored)
+{
+    // An unreadable document is the user's data all the same, also a value of another kind than
+    // text: keep it where nothing overwrites it, and never save the initial document over it
+    // unless that copy is safe.
+    const bool kept = _backUpDocument(stored);
     _documentState = kept ? DocumentState::unreadableKept : DocumentState::unreadableLocked;
     qWarning() << "stored document is unreadable;" << (kept ? "kept" : "could not be backed up");
 }
 
-bool AppStore::_keepBackup(const QString& text)
+bool AppStore::_backUpDocument(const PrefsRead<QString>& stored)
 {
-    // An earlier backup of a different text keeps its key; this one gets a key of its own.
+    // An earlier backup of a different value keeps its key; this one gets a key of its own.
     QString backupKey = corruptBackupKey;
-    const QString earlier = _prefs->text(corruptBackupKey).valueOr(QString());
-    if (!earlier.isEmpty() && earlier != text)
+    const PrefsRead<QString> earlier = _prefs->text(corruptBackupKey);
+    const bool earlierIsEmpty = earlier.isAbsent() || (earlier.hasValue() && earlier.value().isEmpty());
+    const bool sameAsEarlier = earlier.hasValue() && stored.hasValue() && earlier.value() == stored.value();
+    if (!earlierIsEmpty && !sameAsEarlier)
         backupKey = corruptBackupKey + u':' + QString::number(Clock::current().nowMs());
-    QFuture<PrefsWriteResult> backup = _prefs->setText(backupKey, text);
+    QFuture<PrefsWriteResult> backup = _prefs->copy(documentKey, backupKey);
     backup.waitForFinished();
-    qWarning() << "stored document text backed up under" << backupKey;
-    return backup.result().ok();
+    const bool kept = backup.result().ok();
+    qWarning() << "stored document" << (kept ? "backed up under" : "could not be backed up to") << backupKey;
+    return kept;
 }
 
 void AppStore::_loadTombstones()
 {
     _tombs.clear();
-    if (!_prefs)
-        return;
-    const QString text = _prefs->text(tombstonesKey).valueOr(QString());
-    if (text.isEmpty())
-        return;
-    _tombs = decodeTimeMap(text.toUtf8()).value_or(TombstoneMap());
+    if (_prefs) {
+        const QString text = _prefs->text(tombstonesKey).valueOr(QString());
+        if (!text.isEmpty())
+            _tombs = decodeTombstones(text.toUtf8()).value_or(TombstoneMap());
+    }
+    const qsizetype stored = _tombs.size();
     pruneTombstones(_tombs);
+    _oldestTomb = _tombs.isEmpty() ? 0 : *std::min_element(_tombs.cbegin(), _tombs.cend());
+    // What is stored counts as saved; a map that lost entries to pruning differs from it.
+    if (_tombs.size() != stored)
+        ++_tombsVersion;
+}
+
+void AppStore::setTombs(TombstoneMap tombs)
+{
+    _tombs = std::move(tombs);
+    _tombstonesChanged();
+}
+
+void AppStore::_tombstonesChanged()
+{
+    ++_tombsVersion;
+    _oldestTomb = _tombs.isEmpty() ? 0 : *std::min_element(_tombs.cbegin(), _tombs.cend());
+}
+
+void AppStore::_rebaseline()
+{
+    _baseline.rebuild(_data);
+    _touched.clear();
+    _wholeDocumentWritten = false;
 }
 
 void AppStore::replaceData(AppData data)
@@ -103,46 +145,140 @@ void AppStore::replaceData(AppData data)
     _data = std::move(data);
     _migrateInboxToUnfiled();
     const QList<TrashEntry> purged = _purgeTrashEntries(_data.trash);
-    _baseline.rebuild(_data);
+    _rebaseline();
     _changed();
     _cleanupPurged(purged);
 }
 
+void AppStore::replaceDataWithTombstones(AppData data)
+{
+    mutableData() = std::move(data);
+    _migrateInboxToUnfiled();
+    _changed();
+}
+
 void AppStore::_changed()
 {
+    ++_changeSteps;
     const QList<TrashEntry> purged = _purgeTrashEntries(_data.trash);
     for (const TrashEntry& entry : purged)
         _baseline.forget(entry.item.id);
     const qint64 now = Clock::current().nowMs();
-    for (const QString& key : _baseline.diffTouch(_data, now))
+    const QStringList vanished = _wholeDocumentWritten ? _baseline.diffTouch(_data, now) : _diffTouched(now);
+    _wholeDocumentWritten = false;
+    _touched.clear();
+#ifndef NDEBUG
+    // An operation that changed an entity without telling would leave it unstamped.
+    if (const QStringList missed = _baseline.disagreements(_data); !missed.isEmpty())
+        qFatal("change step missed entities: %s", qPrintable(missed.join(u", "_s)));
+#endif
+    for (const QString& key : vanished)
         _tombs.insert(key, now);
-    _persistTombstones();
+    if (!vanished.isEmpty())
+        _tombstonesChanged();
+    _persistTombstones(now);
     emit changed();
     _persist();
     _cleanupPurged(purged);
 }
 
-void AppStore::_persistTombstones()
+QStringList AppStore::_diffTouched(qint64 now)
 {
-    pruneTombstones(_tombs);
-    if (!_prefs)
+    QStringList vanished;
+    const auto touchOrVanish = [&](const QString& key, auto* record) {
+        if (record)
+            _baseline.touch(key, *record, now);
+        else if (_baseline.vanish(key))
+            vanished.append(key);
+    };
+    for (const Touched& touched : std::as_const(_touched)) {
+        switch (touched.kind) {
+        case Touched::task:
+            touchOrVanish(touched.id, _findTask(touched.id));
+            break;
+        case Touched::list:
+            touchOrVanish(touched.id, _findList(touched.id));
+            break;
+        case Touched::listItem: {
+            TaskList* list = _findList(touched.listId);
+            touchOrVanish(touched.id, list ? store::findById(list->items, touched.id) : nullptr);
+            break;
+        }
+        case Touched::trashItem: {
+            const auto entry = std::find_if(_data.trash.begin(), _data.trash.end(),
+                                            [&](const TrashEntry& e) { return e.item.id == touched.id; });
+            touchOrVanish(touched.id, entry == _data.trash.end() ? nullptr : &entry->item);
+            break;
+        }
+        case Touched::habit:
+            touchOrVanish(touched.id, _findHabit(touched.id));
+            break;
+        case Touched::milestone:
+            touchOrVanish(touched.id, _findMilestone(touched.id));
+            break;
+        case Touched::journal:
+            touchOrVanish(journalEntityKey(touched.id), _data.journal.find(touched.id));
+            break;
+        }
+    }
+    return vanished;
+}
+
+void AppStore::_touchEach(const QList<PlanTask*>& tasks, const QString&)
+{
+    for (const PlanTask* task : tasks)
+        _touchTask(task->id);
+}
+
+void AppStore::_touchEach(const QList<ListItem*>& items, const QString& listId)
+{
+    for (const ListItem* item : items)
+        _touchItem(listId, item->id);
+}
+
+void AppStore::_touchEach(const QList<Habit*>& habits, const QString&)
+{
+    for (const Habit* habit : habits)
+        _touchHabit(habit->id);
+}
+
+void AppStore::_persistTombstones(qint64 now)
+{
+    // Pruning looks at the whole map only when its oldest entry has expired.
+    if (_tombs.isEmpty() || _oldestTomb >= now - tombstoneLifetimeMs)
         return;
-    _prefs->setText(tombstonesKey, QString::fromUtf8(encodeTimeMap(_tombs)));
+    pruneTombstones(_tombs);
+    _tombstonesChanged();
 }
 
 void AppStore::_persist()
 {
     if (!_saver || _documentState == DocumentState::unreadableLocked)
         return;
-    _saver->save(_data);
+    _saver->requestSave();
 }
 
-void AppStore::waitForSaves()
+bool AppStore::waitForSaves()
 {
     if (_saver)
-        _saver->waitForIdle();
-    else if (_prefs)
+        return _saver->flush();
+    if (_prefs)
         _prefs->waitForWrites();
+    return true;
+}
+
+AppStore::SaveState AppStore::saveState() const
+{
+    if (!_saver)
+        return SaveState::durable;
+    if (_saver->isFailing())
+        return SaveState::failing;
+    return _saver->isBusy() ? SaveState::saving : SaveState::durable;
+}
+
+QString AppStore::saveErrorText() const
+{
+    return saveState() == SaveState::failing ? u"无法保存数据，正在重试"_s : QString();
 }
 
 QString AppStore::_genId() const { return newEntityId(); }

@@ -4,6 +4,9 @@
 #include "data/document_saver.h"
 #include "data/entity_baseline.h"
 #include "data/list_template.h"
+#include "platform/prefs_value.h"
+#include "data/position_hints.h"
+#include "data/tombstone_map.h"
 #include "util/attachments.h"
 
 #include <QHash>
@@ -18,15 +21,13 @@ namespace veyra {
 
 class PrefsStore;
 
-// Entity key to deletion time in ms: what other devices must delete too. Kept 30 days.
-using TombstoneMap = QHash<QString, qint64>;
-// A key to a time in ms.
-using TimeMap = QHash<QString, qint64>;
-
 // The single owner of the user document and its tombstones. Every operation that changes the
 // document ends with one change step (`_changed`): purge the item trash, stamp what changed,
 // record tombstones for what vanished, notify, save, and delete attachment files nothing refers
 // to any more. Listeners of `changed` run synchronously, in the order they connected.
+//
+// Operations tell the change step which entities they touched, so that it compares and stamps
+// only those; a document written wholesale (`mutableData`, `replaceData`) is compared whole.
 //
 // Screens and the sync engine read `data()` and call operations with ids; nobody keeps a pointer
 // or reference into the document across a change.
@@ -34,14 +35,25 @@ class AppStore : public QObject {
     Q_OBJECT
     // Whether the stored document could not be read at load; the screens tell the user.
     Q_PROPERTY(DocumentState documentState READ documentState CONSTANT)
+    // Whether every change is durable, a save is on its way, or saving fails (and is retried).
+    Q_PROPERTY(SaveState saveState READ saveState NOTIFY saveStateChanged)
+    // What to tell the user while saving fails; empty otherwise.
+    Q_PROPERTY(QString saveErrorText READ saveErrorText NOTIFY saveStateChanged)
 
 public:
     enum class DocumentState {
         readable,         // loaded, or nothing was stored yet
-        unreadableKept,   // could not be read; its text is kept under a backup key
-        unreadableLocked, // could not be read nor backed up; the stored text is never overwritten
+        unreadableKept,   // could not be read; its value is kept under a backup key
+        unreadableLocked, // could not be read nor backed up; the stored value is never overwritten
     };
     Q_ENUM(DocumentState)
+
+    enum class SaveState {
+        durable, // every change so far is on disk (or nothing is ever saved: no preferences store)
+        saving,  // a save is on its way
+        failing, // the last write failed; it is retried until it succeeds
+    };
+    Q_ENUM(SaveState)
 
     static constexpr qint64 tombstoneLifetimeMs = 2'592'000'000;  // 30 days
     static constexpr qint64 trashAgeLimitMs = 2'592'000'000;      // 30 days
@@ -55,19 +67,45 @@ public:
     void load(PrefsStore* prefs);
 
     [[nodiscard]] const AppData& data() const { return _data; }
-    // For code that writes into the document directly; it must run `_changed` afterwards.
-    [[nodiscard]] AppData& mutableData() { return _data; }
+    // For code that writes into the document directly; it must run `_changed` afterwards, which
+    // then compares the whole document.
+    [[nodiscard]] AppData& mutableData()
+    {
+        _wholeDocumentWritten = true;
+        return _data;
+    }
     [[nodiscard]] DocumentState documentState() const { return _documentState; }
+    [[nodiscard]] SaveState saveState() const;
+    [[nodiscard]] QString saveErrorText() const;
+    // The number of change steps run so far; `saved` names the last one that is durable.
+    [[nodiscard]] quint64 changeSteps() const { return _changeSteps; }
 
     [[nodiscard]] const TombstoneMap& tombs() const { return _tombs; }
     // The merged map of a device merge replaces the content.
-    void setTombs(TombstoneMap tombs) { _tombs = std::move(tombs); }
+    void setTombs(TombstoneMap tombs);
 
     // Replaces the whole document without stamping anything or recording tombstones.
     void replaceData(AppData data);
+    // Replaces the whole document as one edit of it, for a reset: what differs is stamped and
+    // every entity the new document lacks gets a tombstone, so other devices remove it too.
+    void replaceDataWithTombstones(AppData data);
 
     // The change step; every operation that changed the document calls it once at its end.
     void _changed();
+
+    // What an operation tells the coming change step: it changed, added or removed this entity,
+    // which is now found (or was last found) where the arguments say.
+    void _touchTask(const QString& id) { _touched.append({Touched::task, id}); }
+    void _touchList(const QString& id) { _touched.append({Touched::list, id}); }
+    void _touchItem(const QString& listId, const QString& itemId) { _touched.append({Touched::listItem, itemId, listId}); }
+    void _touchTrashItem(const QString& itemId) { _touched.append({Touched::trashItem, itemId}); }
+    void _touchHabit(const QString& id) { _touched.append({Touched::habit, id}); }
+    void _touchMilestone(const QString& id) { _touched.append({Touched::milestone, id}); }
+    void _touchJournal(const QString& journalKey) { _touched.append({Touched::journal, journalKey}); }
+    // Every record of a renumbered order; `listId` names the list that holds list items.
+    void _touchEach(const QList<PlanTask*>& tasks, const QString& listId = {});
+    void _touchEach(const QList<ListItem*>& items, const QString& listId);
+    void _touchEach(const QList<Habit*>& habits, const QString& listId = {});
 
     [[nodiscard]] QString _genId() const;
 
@@ -86,9 +124,10 @@ public:
     static qint64 _frontSort(const QList<Record*>& records);
     template <typename Record>
     static void _renumber(const QList<Record*>& records);
-    // Moves the record at `from` to `to`, renumbers, and runs the change step.
+    // Moves the record at `from` to `to`, renumbers, and runs the change step. List items name
+    // their list.
     template <typename Record>
-    void _reorderIn(QList<Record*> records, qsizetype from, qsizetype to);
+    void _reorderIn(QList<Record*> records, qsizetype from, qsizetype to, const QString& listId = {});
 
     // Every attachment and journal image path that a record refers to.
     [[nodiscard]] QSet<QString> _referencedAttachments() const;
@@ -99,8 +138,11 @@ public:
 
     [[nodiscard]] const AttachmentFiles& files() const { return _files; }
 
-    // Blocks until every save started so far has reached the preferences store.
-    void waitForSaves();
+    // Delays between attempts after a failed save; set before `load`.
+    void setSaveRetryDelays(SaveRetryDelays delays) { _retryDelays = std::move(delays); }
+    // Blocks until every change so far is durable, retrying a failed write as the final attempts
+    // allow; for shutdown and tests. False when it could not be saved.
+    bool waitForSaves();
 
     // ---- Tasks
 
@@ -307,28 +349,59 @@ public:
 
 signals:
     void changed();
+    // Every change step up to `step` (see changeSteps) is durable.
+    void saved(quint64 step);
+    void saveStateChanged();
 
 private:
+    struct Touched {
+        enum Kind { task, list, listItem, trashItem, habit, milestone, journal };
+        Kind kind;
+        QString id;      // the record id; for a journal entry its journal key
+        QString listId;  // the list of a list item
+    };
+
     void _loadDocument();
-    // Copies the stored document text under a backup key and waits for it; false when it failed.
-    bool _keepBackup(const QString& text);
+    void _keepUnreadableDocument(const PrefsRead<QString>& stored);
+    // Copies the stored document under a backup key and waits for it; false when that failed.
+    bool _backUpDocument(const PrefsRead<QString>& stored);
     void _loadTombstones();
-    void _persistTombstones();
+    void _persistTombstones(qint64 now);
     void _persist();
     void _migrateInboxToUnfiled();
     void _cleanupPurged(const QList<TrashEntry>& purged);
     void _loadAppliedCoEdits();
     // Forgets applied edits the partner no longer holds and stores the rest when they changed.
     void _keepAppliedCoEdits(const CoEdits& partnerEdits, bool recorded);
+    void _rebaseline();
+    // Compares and stamps the touched entities; returns the keys of those that vanished.
+    [[nodiscard]] QStringList _diffTouched(qint64 now);
+    void _tombstonesChanged();
+
+    PlanTask* _findTask(const QString& id) { return _taskAt.find(_data.tasks, id); }
+    TaskList* _findList(const QString& id) { return _listAt.find(_data.lists, id); }
+    Habit* _findHabit(const QString& id) { return _habitAt.find(_data.habits, id); }
+    Milestone* _findMilestone(const QString& id) { return _milestoneAt.find(_data.milestones, id); }
 
     AttachmentFiles _files;
     PrefsStore* _prefs = nullptr;
+    SaveRetryDelays _retryDelays;
     std::unique_ptr<DocumentSaver> _saver;
     AppData _data;
     EntityBaseline _baseline;
+    QList<Touched> _touched;
+    bool _wholeDocumentWritten = false;
+    quint64 _changeSteps = 0;
     TombstoneMap _tombs;
-    TimeMap _appliedCoEdits;  // item id to the newest partner edit applied to it
+    quint64 _tombsVersion = 0;  // moves on with every change of the map, to save it only then
+    qint64 _oldestTomb = 0;     // the earliest time in the map, to prune only when one expired
+    QHash<QString, qint64> _appliedCoEdits;  // item id to the newest partner edit applied to it
     DocumentState _documentState = DocumentState::readable;
+    // Where records were last seen, for look-ups by id that stay quick in a large document.
+    mutable PositionHints<PlanTask> _taskAt;
+    mutable PositionHints<TaskList> _listAt;
+    mutable PositionHints<Habit> _habitAt;
+    mutable PositionHints<Milestone> _milestoneAt;
 };
 
 template <typename Record>
@@ -363,12 +436,13 @@ void AppStore::_renumber(const QList<Record*>& records)
 }
 
 template <typename Record>
-void AppStore::_reorderIn(QList<Record*> records, qsizetype from, qsizetype to)
+void AppStore::_reorderIn(QList<Record*> records, qsizetype from, qsizetype to, const QString& listId)
 {
     if (from < 0 || to < 0 || from >= records.size() || to >= records.size())
         return;
     records.move(from, to);
     _renumber(records);
+    _touchEach(records, listId);
     _changed();
 }
 

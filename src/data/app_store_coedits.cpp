@@ -10,7 +10,7 @@ namespace veyra {
 
 namespace {
 
-// Item id to the stamp of the newest partner edit applied to it.
+// Item id to the stamp of the newest partner edit applied to it, stored as the tombstones are.
 const QString appliedCoEditsKey = QStringLiteral("lumaren-m3:coedits-applied");
 
 bool holdsItem(const TaskList& list, const QString& itemId)
@@ -77,19 +77,19 @@ void AppStore::_loadAppliedCoEdits()
 {
     _appliedCoEdits.clear();
     if (_prefs)
-        _appliedCoEdits = decodeTimeMap(_prefs->text(appliedCoEditsKey).valueOr(QString()).toUtf8()).value_or(TimeMap());
+        _appliedCoEdits = decodeTombstones(_prefs->text(appliedCoEditsKey).valueOr(QString()).toUtf8()).value_or(TombstoneMap());
 }
 
 void AppStore::_keepAppliedCoEdits(const CoEdits& partnerEdits, bool recorded)
 {
     // Only edits the partner still holds can come again.
     const qsizetype before = _appliedCoEdits.size();
-    _appliedCoEdits.removeIf([&partnerEdits](const TimeMap::iterator& it) {
+    _appliedCoEdits.removeIf([&partnerEdits](const QHash<QString, qint64>::iterator& it) {
         return std::none_of(partnerEdits.cbegin(), partnerEdits.cend(),
                             [&it](const QMap<QString, ListItem>& edits) { return edits.contains(it.key()); });
     });
     if ((recorded || _appliedCoEdits.size() != before) && _prefs)
-        _prefs->setText(appliedCoEditsKey, QString::fromUtf8(encodeTimeMap(_appliedCoEdits)));
+        _prefs->setText(appliedCoEditsKey, QString::fromUtf8(encodeTombstones(_appliedCoEdits)));
 }
 
 bool AppStore::applyCoEdits(const CoEdits& partnerEdits)
@@ -98,7 +98,7 @@ bool AppStore::applyCoEdits(const CoEdits& partnerEdits)
     bool changed = false;
     bool recorded = false;
     for (auto edits = partnerEdits.cbegin(); edits != partnerEdits.cend(); ++edits) {
-        TaskList* list = store::findById(_data.lists, edits.key());
+        TaskList* list = _findList(edits.key());
         if (!list || !list->coEdit)
             continue;
         for (const ListItem& edit : *edits) {
@@ -111,6 +111,7 @@ bool AppStore::applyCoEdits(const CoEdits& partnerEdits)
                 const auto earlier = _appliedCoEdits.constFind(edit.id);
                 if (earlier != _appliedCoEdits.cend() && *earlier >= edit.updatedAt) {
                     if (edit.updatedAt <= now) {
+                        _touchItem(list->id, item->id);
                         item->updatedAt = now;
                         changed = true;
                     }
@@ -124,6 +125,7 @@ bool AppStore::applyCoEdits(const CoEdits& partnerEdits)
                 ListItem applied = edit;
                 applied.attached = item->attached;
                 applied.updatedAt = item->updatedAt;
+                _touchItem(list->id, item->id);
                 if (applied != *item) {
                     *item = std::move(applied);
                     changed = true;
@@ -139,9 +141,12 @@ bool AppStore::applyCoEdits(const CoEdits& partnerEdits)
             // An item the owner deleted, or moved to the trash, stays gone.
             if (_tombs.contains(edit.id) || inTrash(_data.trash, edit.id))
                 continue;
-            const qint64 sort = _frontSort(store::undoneItemsOf(*list));
+            const QList<ListItem*> undone = store::undoneItemsOf(*list);
+            const qint64 sort = _frontSort(undone);
+            _touchEach(undone, list->id);
             list->items.prepend(ListItem{.id = edit.id, .title = edit.title, .done = edit.done, .sort = sort,
                                          .note = edit.note, .date = edit.date});
+            _touchItem(list->id, edit.id);
             _appliedCoEdits.insert(edit.id, edit.updatedAt);
             recorded = true;
             changed = true;

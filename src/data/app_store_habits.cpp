@@ -25,7 +25,10 @@ void AppStore::addHabit(const QString& name, const QString& color, const QString
     if (trimmed.isEmpty())
         return;
     Habit habit{.id = _genId(), .name = trimmed, .color = color, .time = time, .remind = reminder};
-    habit.sort = _frontSort(store::pointersTo(_data.habits));
+    const QList<Habit*> others = store::pointersTo(_data.habits);
+    habit.sort = _frontSort(others);
+    _touchEach(others);
+    _touchHabit(habit.id);
     _data.habits.prepend(std::move(habit));
     _changed();
 }
@@ -33,7 +36,7 @@ void AppStore::addHabit(const QString& name, const QString& color, const QString
 void AppStore::updateHabit(const QString& id, const QString& name, const QString& color, const QString& time,
                            bool reminder)
 {
-    Habit* habit = store::findById(_data.habits, id);
+    Habit* habit = _findHabit(id);
     if (!habit)
         return;
     const QString trimmed = name.trimmed();
@@ -47,12 +50,14 @@ void AppStore::updateHabit(const QString& id, const QString& name, const QString
     habit->color = color;
     habit->time = time;
     habit->remind = reminder;
+    _touchHabit(id);
     _changed();
 }
 
 void AppStore::deleteHabit(const QString& id)
 {
     _data.habits.removeIf([&id](const Habit& habit) { return habit.id == id; });
+    _touchHabit(id);
     _changed();
 }
 
@@ -64,12 +69,13 @@ void AppStore::reorderHabit(qsizetype from, qsizetype to)
     order.move(from, to);
     _renumber(store::pointersTo(order));
     _data.habits = std::move(order);
+    _touchEach(store::pointersTo(_data.habits));
     _changed();
 }
 
 std::optional<Habit> AppStore::habitById(const QString& id) const
 {
-    return store::copyById(_data.habits, id);
+    return _habitAt.copy(_data.habits, id);
 }
 
 QList<Habit> AppStore::habitsDisplay() const
@@ -85,9 +91,10 @@ QList<Habit> AppStore::habitsDisplay() const
 
 void AppStore::cycleHabitRecord(const QString& id, QDate day)
 {
-    Habit* habit = store::findById(_data.habits, id);
+    Habit* habit = _findHabit(id);
     if (!habit || !day.isValid())
         return;
+    _touchHabit(id);
     const QString key = dateKey(day);
     const HabitStatus* current = habit->records.find(key);
     if (!current)
@@ -101,9 +108,10 @@ void AppStore::cycleHabitRecord(const QString& id, QDate day)
 
 void AppStore::setHabitRecord(const QString& id, QDate day, std::optional<HabitStatus> status)
 {
-    Habit* habit = store::findById(_data.habits, id);
+    Habit* habit = _findHabit(id);
     if (!habit || !day.isValid())
         return;
+    _touchHabit(id);
     if (status)
         habit->records.insert(dateKey(day), *status);
     else

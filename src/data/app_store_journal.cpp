@@ -51,6 +51,7 @@ void AppStore::saveJournal(QDate day, const QString& title, const QString& text,
     const QString key = dateKey(day);
     JournalEntry* entry = _data.journal.find(key);
     const bool nothingWritten = title.trimmed().isEmpty() && text.trimmed().isEmpty() && !mood;
+    _touchJournal(key);
     if (nothingWritten && (!entry || entry->images.isEmpty())) {
         _data.journal.remove(key);
         _changed();
@@ -82,6 +83,7 @@ void AppStore::addJournalEntry(JournalEntry entry)
         entry.updatedAt = replaced ? replaced->updatedAt : 0;
     }
     _data.journal.insert(key, std::move(entry));
+    _touchJournal(key);
     _changed();
 }
 
@@ -102,6 +104,7 @@ void AppStore::updateJournalEntry(const QString& id, const QString& title, const
     // the same values must not win over a real edit on another device.
     if (!entry->id.isEmpty() && entry->isEmpty())
         _data.journal.remove(*key);
+    _touchJournal(*key);
     _changed();
 }
 
@@ -112,6 +115,7 @@ std::optional<QString> AppStore::deleteJournalEntry(const QString& id)
         return std::nullopt;
     const QStringList released = _trashJournal(*key, *_data.journal.find(*key));
     _data.journal.remove(*key);
+    _touchJournal(*key);
     _changed();
     _cleanupAttachments(released, journalImagesFolder());
     return key;
@@ -141,9 +145,11 @@ bool AppStore::restoreJournalTrash(const QString& key)
         return false;
     JournalEntry entry = item->entry;
     trash.erase(item);
-    _tombs.remove(journalEntityKey(key));
+    if (_tombs.remove(journalEntityKey(key)))
+        _tombstonesChanged();
     // Back under a key the baseline no longer holds: the change step stamps it as new.
     _data.journal.insert(key, std::move(entry));
+    _touchJournal(key);
     _changed();
     return true;
 }
@@ -161,6 +167,7 @@ void AppStore::setJournalImages(const QString& key, const QStringList& paths)
         _data.journal.insert(key, JournalEntry{.date = further ? key.left(hash) : key,
                                                .id = further ? key.mid(hash + 1) : QString(), .images = paths});
     }
+    _touchJournal(key);
     _changed();
 }
 
@@ -170,6 +177,7 @@ void AppStore::setJournalSharedById(const QString& id, bool shared)
     if (!key)
         return;
     _data.journal.find(*key)->shared = shared;
+    _touchJournal(*key);
     _changed();
 }
 

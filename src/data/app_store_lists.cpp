@@ -52,7 +52,7 @@ QList<TrashEntry> takeTrashEntriesOf(QList<TrashEntry>& trash, const QString& it
 
 std::optional<TaskList> AppStore::listById(const QString& id) const
 {
-    return store::copyById(_data.lists, id);
+    return _listAt.copy(_data.lists, id);
 }
 
 std::optional<TaskList> AppStore::unfiled() const { return listById(unfiledListId()); }
@@ -67,9 +67,10 @@ QList<ListItem> AppStore::undoneOf(const TaskList& list)
 
 TaskList AppStore::ensureUnfiled()
 {
-    if (const TaskList* existing = store::findById(std::as_const(_data.lists), unfiledListId()))
+    if (std::optional<TaskList> existing = unfiled())
         return *existing;
     _data.lists.prepend(TaskList{.id = unfiledListId(), .name = u"未分类"_s, .color = u"8A8A8A"_s});
+    _touchList(unfiledListId());
     _changed();
     return _data.lists.first();
 }
@@ -80,6 +81,7 @@ std::optional<TaskList> AppStore::addList(const QString& name, const QString& co
     if (trimmed.isEmpty() || nameTaken(_data.lists, trimmed))
         return std::nullopt;
     _data.lists.append(TaskList{.id = _genId(), .name = trimmed, .color = color});
+    _touchList(_data.lists.last().id);
     _changed();
     return _data.lists.last();
 }
@@ -91,6 +93,9 @@ bool AppStore::addListWithItems(const ListTemplate& listTemplate, const QString&
     TaskList list{.id = _genId(), .name = listTemplate.title, .color = color};
     for (const QString& title : listTemplate.itemTitles)
         list.items.append(ListItem{.id = _genId(), .title = title});
+    _touchList(list.id);
+    for (const ListItem& item : list.items)
+        _touchItem(list.id, item.id);
     _data.lists.append(std::move(list));
     _changed();
     return true;
@@ -98,7 +103,7 @@ bool AppStore::addListWithItems(const ListTemplate& listTemplate, const QString&
 
 void AppStore::updateList(const QString& id, const QString& name, const QString& color)
 {
-    TaskList* list = store::findById(_data.lists, id);
+    TaskList* list = _findList(id);
     if (!list)
         return;
     const QString trimmed = name.trimmed();
@@ -108,6 +113,7 @@ void AppStore::updateList(const QString& id, const QString& name, const QString&
         list->name = trimmed;
     }
     list->color = color;
+    _touchList(id);
     _changed();
 }
 
@@ -120,8 +126,11 @@ void AppStore::deleteList(const QString& id)
         if (list.id != id)
             return false;
         paths += attachmentsOf(list.items);
+        for (const ListItem& item : list.items)
+            _touchItem(id, item.id);
         return true;
     });
+    _touchList(id);
     _changed();
     if (removed > 0)
         _cleanupAttachments(paths, itemAttachmentsFolder());
@@ -129,85 +138,94 @@ void AppStore::deleteList(const QString& id)
 
 void AppStore::setListShared(const QString& id, bool shared)
 {
-    TaskList* list = store::findById(_data.lists, id);
+    TaskList* list = _findList(id);
     if (!list)
         return;
     list->shared = shared;
     if (!shared)
         list->coEdit = false;
+    _touchList(id);
     _changed();
 }
 
 void AppStore::setListCoEdit(const QString& id, bool coEdit)
 {
-    TaskList* list = store::findById(_data.lists, id);
+    TaskList* list = _findList(id);
     if (!list)
         return;
     list->coEdit = coEdit;
     if (coEdit)
         list->shared = true;
+    _touchList(id);
     _changed();
 }
 
 void AppStore::addListItem(const QString& listId, const QString& title)
 {
-    TaskList* list = store::findById(_data.lists, listId);
+    TaskList* list = _findList(listId);
     const QString trimmed = title.trimmed();
     if (!list || trimmed.isEmpty())
         return;
     // Placed before inserting: the pointers of the undone set do not survive the insertion.
-    const qint64 sort = _frontSort(store::undoneItemsOf(*list));
+    const QList<ListItem*> undone = store::undoneItemsOf(*list);
+    const qint64 sort = _frontSort(undone);
+    _touchEach(undone, listId);
     list->items.prepend(ListItem{.id = _genId(), .title = trimmed, .sort = sort});
+    _touchItem(listId, list->items.first().id);
     _changed();
 }
 
 void AppStore::setListItemDone(const QString& listId, const QString& itemId, bool done)
 {
-    TaskList* list = store::findById(_data.lists, listId);
+    TaskList* list = _findList(listId);
     if (!list)
         return;
     for (ListItem& item : list->items) {
         if (item.id == itemId)
             item.done = done;
     }
+    _touchItem(listId, itemId);
     _changed();
 }
 
 void AppStore::setListItemDate(const QString& listId, const QString& itemId, const QString& dayKey)
 {
-    TaskList* list = store::findById(_data.lists, listId);
+    TaskList* list = _findList(listId);
     ListItem* item = list ? store::findById(list->items, itemId) : nullptr;
     if (!item)
         return;
     item->date = dayKey;
+    _touchItem(listId, itemId);
     _changed();
 }
 
 void AppStore::setListItemNote(const QString& listId, const QString& itemId, const QString& note)
 {
-    if (TaskList* list = store::findById(_data.lists, listId)) {
+    if (TaskList* list = _findList(listId)) {
         for (ListItem& item : list->items) {
             if (item.id == itemId)
                 item.note = note.trimmed();
         }
+        _touchItem(listId, itemId);
     }
     _changed();
 }
 
 void AppStore::setListItemAttached(const QString& listId, const QString& itemId, const QStringList& paths)
 {
-    if (TaskList* list = store::findById(_data.lists, listId)) {
+    if (TaskList* list = _findList(listId)) {
         for (ListItem& item : list->items) {
             if (item.id == itemId)
                 item.attached = paths;
         }
+        _touchItem(listId, itemId);
     }
     _changed();
 }
 
 void AppStore::deleteListItem(const QString& listId, const QString& itemId)
 {
-    TaskList* list = store::findById(_data.lists, listId);
+    TaskList* list = _findList(listId);
     if (!list)
         return;
     const auto found = std::find_if(list->items.cbegin(), list->items.cend(),
@@ -218,6 +236,7 @@ void AppStore::deleteListItem(const QString& listId, const QString& itemId)
     // One entry per item: an earlier entry of the same item makes way for the new one.
     const QList<TrashEntry> replaced = takeTrashEntriesOf(_data.trash, itemId);
     _data.trash.prepend(TrashEntry{.listId = listId, .item = std::move(item), .at = Clock::current().nowMs()});
+    _touchTrashItem(itemId);
     _changed();
     if (!replaced.isEmpty())
         _cleanupAttachments(attachmentsOf(replaced), itemAttachmentsFolder());
@@ -225,8 +244,8 @@ void AppStore::deleteListItem(const QString& listId, const QString& itemId)
 
 void AppStore::reorderListItem(const QString& listId, qsizetype from, qsizetype to)
 {
-    if (TaskList* list = store::findById(_data.lists, listId))
-        _reorderIn(store::undoneItemsOf(*list), from, to);
+    if (TaskList* list = _findList(listId))
+        _reorderIn(store::undoneItemsOf(*list), from, to, listId);
 }
 
 bool AppStore::restoreTrashEntry(const QString& itemId)
@@ -236,18 +255,20 @@ bool AppStore::restoreTrashEntry(const QString& itemId)
     if (found == _data.trash.cend())
         return false;
     const TrashEntry entry = *found;
-    const QString targetId = store::findById(std::as_const(_data.lists), entry.listId) ? entry.listId
-                                                                                      : ensureUnfiled().id;
+    const QString targetId = listById(entry.listId) ? entry.listId : ensureUnfiled().id;
     takeTrashEntriesOf(_data.trash, itemId);
-    TaskList* target = store::findById(_data.lists, targetId);
+    TaskList* target = _findList(targetId);
     target->items.removeIf([&itemId](const ListItem& item) { return item.id == itemId; });
 
     ListItem item = entry.item;
     item.done = false;
     // Newer than the trash entry on every other device, so the restore wins their merge.
     item.updatedAt = Clock::current().nowMs();
-    item.sort = _frontSort(store::undoneItemsOf(*target));
+    const QList<ListItem*> undone = store::undoneItemsOf(*target);
+    item.sort = _frontSort(undone);
+    _touchEach(undone, targetId);
     target->items.prepend(std::move(item));
+    _touchItem(targetId, itemId);
     _changed();
     return true;
 }
@@ -257,6 +278,8 @@ void AppStore::clearTrash()
     if (_data.trash.isEmpty())
         return;
     const QStringList paths = attachmentsOf(_data.trash);
+    for (const TrashEntry& entry : std::as_const(_data.trash))
+        _touchTrashItem(entry.item.id);
     _data.trash.clear();
     _changed();
     _cleanupAttachments(paths, itemAttachmentsFolder());
@@ -267,6 +290,7 @@ bool AppStore::permanentlyDeleteTrash(const QString& itemId)
     const QList<TrashEntry> removed = takeTrashEntriesOf(_data.trash, itemId);
     if (removed.isEmpty())
         return false;
+    _touchTrashItem(itemId);
     _changed();
     _cleanupAttachments(attachmentsOf(removed), itemAttachmentsFolder());
     return true;

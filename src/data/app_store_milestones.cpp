@@ -1,6 +1,5 @@
 #include "data/app_store.h"
 
-#include "data/store_records.h"
 #include "util/dates.h"
 
 namespace veyra {
@@ -13,6 +12,7 @@ Milestone AppStore::addMilestone(QDate date, const QString& title, const Milesto
                         .lunarLeap = fields.lunarLeap, .featured = fields.featured, .plusOne = fields.plusOne,
                         .highlight = fields.highlight};
     milestone.setYearly(fields.yearly);
+    _touchMilestone(milestone.id);
     _data.milestones.append(std::move(milestone));
     _changed();
     return _data.milestones.last();
@@ -20,9 +20,10 @@ Milestone AppStore::addMilestone(QDate date, const QString& title, const Milesto
 
 void AppStore::replaceMilestone(Milestone milestone)
 {
-    Milestone* stored = store::findById(_data.milestones, milestone.id);
+    Milestone* stored = _findMilestone(milestone.id);
     if (!stored)
         return;
+    _touchMilestone(milestone.id);
     // Only the change step stamps: a copy read earlier must not carry its old stamp back.
     milestone.updatedAt = stored->updatedAt;
     // Kept as a reload reads them, so the milestone does not change by being saved.
@@ -34,12 +35,13 @@ void AppStore::replaceMilestone(Milestone milestone)
 void AppStore::deleteMilestone(const QString& id)
 {
     _data.milestones.removeIf([&id](const Milestone& milestone) { return milestone.id == id; });
+    _touchMilestone(id);
     _changed();
 }
 
 std::optional<Milestone> AppStore::milestoneById(const QString& id) const
 {
-    return store::copyById(_data.milestones, id);
+    return _milestoneAt.copy(_data.milestones, id);
 }
 
 } // namespace veyra

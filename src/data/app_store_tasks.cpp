@@ -124,7 +124,8 @@ void dropStaleWeekdays(PlanTask& task)
 
 // Sets the star and puts the task first (starred) or last (unstarred) among its undone siblings,
 // renumbering them. A task done on that day is not among them; unstarred, it is numbered last.
-void placeStarred(QList<PlanTask>& tasks, PlanTask& task, bool starred, std::optional<QDate> shownDay)
+// Returns the renumbered tasks, the task among them.
+QList<PlanTask*> placeStarred(QList<PlanTask>& tasks, PlanTask& task, bool starred, std::optional<QDate> shownDay)
 {
     task.starred = starred;
     QList<PlanTask*> siblings = siblingUndone(tasks, task, shownDay);
@@ -134,22 +135,23 @@ void placeStarred(QList<PlanTask>& tasks, PlanTask& task, bool starred, std::opt
     else
         siblings.append(&task);
     AppStore::_renumber(siblings);
+    return siblings;
 }
 
 // Moves the task one step within the given order, clamped to its ends, and renumbers the order.
-// False when the task is not there or already at that end.
-bool moveOneStep(QList<PlanTask*> tasks, const QString& id, int step)
+// Returns the renumbered order; nothing when the task is not there or already at that end.
+std::optional<QList<PlanTask*>> moveOneStep(QList<PlanTask*> tasks, const QString& id, int step)
 {
     const auto found = std::find_if(tasks.cbegin(), tasks.cend(), [&id](const PlanTask* task) { return task->id == id; });
     if (found == tasks.cend())
-        return false;
+        return std::nullopt;
     const qsizetype from = found - tasks.cbegin();
     const qsizetype to = std::clamp<qsizetype>(from + step, 0, tasks.size() - 1);
     if (to == from)
-        return false;
+        return std::nullopt;
     tasks.move(from, to);
     AppStore::_renumber(tasks);
-    return true;
+    return tasks;
 }
 
 } // namespace
@@ -172,7 +174,7 @@ QDate AppStore::_parseKey(const QString& key)
 
 std::optional<PlanTask> AppStore::taskById(const QString& id) const
 {
-    return store::copyById(_data.tasks, id);
+    return _taskAt.copy(_data.tasks, id);
 }
 
 QList<PlanTask> AppStore::tasksOn(const QString& dayKey) const
@@ -228,7 +230,10 @@ PlanTask AppStore::addTask(const QString& dayKey, const QString& title, TaskRepe
     const bool week = isWeekTask(added);
     const QDate day = week || added.date.isEmpty() ? today() : _parseKey(added.date);
     // The set holds the new task too; its 0 is ignored, but a renumbering numbers it as well.
-    added.sort = _frontSort(siblingUndoneOn(_data.tasks, day, week));
+    const QList<PlanTask*> siblings = siblingUndoneOn(_data.tasks, day, week);
+    added.sort = _frontSort(siblings);
+    _touchEach(siblings);
+    _touchTask(added.id);
     _changed();
     return _data.tasks.first();
 }
@@ -236,9 +241,10 @@ PlanTask AppStore::addTask(const QString& dayKey, const QString& title, TaskRepe
 void AppStore::updateTask(const QString& id, const QString& note, const TaskChanges& changes,
                           std::optional<QDate> shownDay)
 {
-    PlanTask* task = store::findById(_data.tasks, id);
+    PlanTask* task = _findTask(id);
     if (!task)
         return;
+    _touchTask(id);
     if (changes.title)
         task->title = *changes.title;
     if (changes.date)
@@ -253,7 +259,7 @@ void AppStore::updateTask(const QString& id, const QString& note, const TaskChan
     if (changes.end)
         task->end = *changes.end;
     if (changes.starred && *changes.starred != task->starred)
-        placeStarred(_data.tasks, *task, *changes.starred, shownDay);
+        _touchEach(placeStarred(_data.tasks, *task, *changes.starred, shownDay));
     task->note = note;
     if (changes.remindBefore)
         task->remindBefore = *changes.remindBefore;
@@ -263,49 +269,54 @@ void AppStore::updateTask(const QString& id, const QString& note, const TaskChan
 void AppStore::deleteTask(const QString& id)
 {
     _data.tasks.removeIf([&id](const PlanTask& task) { return task.id == id; });
+    _touchTask(id);
     _changed();
 }
 
 void AppStore::archiveTask(const QString& id)
 {
-    if (PlanTask* task = store::findById(_data.tasks, id)) {
+    if (PlanTask* task = _findTask(id)) {
         task->archived = true;
+        _touchTask(id);
         _changed();
     }
 }
 
 void AppStore::restoreTask(const QString& id)
 {
-    if (PlanTask* task = store::findById(_data.tasks, id)) {
+    if (PlanTask* task = _findTask(id)) {
         task->archived = false;
+        _touchTask(id);
         _changed();
     }
 }
 
 void AppStore::setTaskStarred(const QString& id, bool starred, std::optional<QDate> shownDay)
 {
-    PlanTask* task = store::findById(_data.tasks, id);
+    PlanTask* task = _findTask(id);
     if (!task)
         return;
-    placeStarred(_data.tasks, *task, starred, shownDay);
+    _touchEach(placeStarred(_data.tasks, *task, starred, shownDay));
     _changed();
 }
 
 void AppStore::setTaskDoneOn(const QString& id, QDate day, bool done)
 {
-    PlanTask* task = store::findById(_data.tasks, id);
+    PlanTask* task = _findTask(id);
     if (!task)
         return;
     task->setDoneOn(day, done);
     const QString oldestKept = dateKey(today().addDays(-doneDatesKeptDays));
     task->doneDates.removeIf([&oldestKept](const QString& key) { return key < oldestKept; });
+    _touchTask(id);
     _changed();
 }
 
 void AppStore::moveTask(const QString& id, const QString& dayKey)
 {
-    if (PlanTask* task = store::findById(_data.tasks, id)) {
+    if (PlanTask* task = _findTask(id)) {
         task->date = dayKey;
+        _touchTask(id);
         _changed();
     }
 }
@@ -315,9 +326,10 @@ void AppStore::moveTasksToToday(const QStringList& ids, QDate fromDay)
     const QString todayKey = dateKey(today());
     const QString fromKey = dateKey(fromDay);
     for (const QString& id : ids) {
-        PlanTask* task = store::findById(_data.tasks, id);
+        PlanTask* task = _findTask(id);
         if (!task)
             continue;
+        _touchTask(id);
         if (!task->repeats()) {
             if (task->date == fromKey)
                 task->date = todayKey;
@@ -337,14 +349,18 @@ void AppStore::reorderWeekTask(qsizetype from, qsizetype to) { _reorderIn(weekUn
 
 void AppStore::moveTaskUpDown(const QString& dayKey, const QString& id, int step)
 {
-    if (moveOneStep(undoneOn(_data.tasks, _parseKey(dayKey)), id, step))
+    if (const auto moved = moveOneStep(undoneOn(_data.tasks, _parseKey(dayKey)), id, step)) {
+        _touchEach(*moved);
         _changed();
+    }
 }
 
 void AppStore::moveWeekTaskUpDown(const QString& id, int step)
 {
-    if (moveOneStep(weekUndone(_data.tasks), id, step))
+    if (const auto moved = moveOneStep(weekUndone(_data.tasks), id, step)) {
+        _touchEach(*moved);
         _changed();
+    }
 }
 
 } // namespace veyra

@@ -2,55 +2,150 @@
 
 #include "platform/prefs_store.h"
 
+#include <QDebug>
+#include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
 
 namespace veyra {
 
-DocumentSaver::DocumentSaver(PrefsStore* prefs, QString key, QObject* parent)
-    : QObject(parent), _prefs(prefs), _key(std::move(key))
+DocumentSaver::DocumentSaver(PrefsStore* prefs, Keys keys, Source source, QObject* parent)
+    : QObject(parent), _prefs(prefs), _keys(std::move(keys)), _source(std::move(source))
 {
-    connect(&_watcher, &QFutureWatcherBase::finished, this, [this] {
-        // A wait may already have taken this result.
-        if (_running)
-            finishRunning();
+    _retryTimer.setSingleShot(true);
+    connect(&_retryTimer, &QTimer::timeout, this, &DocumentSaver::retry);
+    // A flush may already have taken these results.
+    connect(&_encoding, &QFutureWatcherBase::finished, this, [this] {
+        if (_phase == Phase::encoding)
+            encoded();
+    });
+    connect(&_writing, &QFutureWatcherBase::finished, this, [this] {
+        if (_phase == Phase::writing)
+            written(_writing.result());
     });
 }
 
-DocumentSaver::~DocumentSaver() { waitForIdle(); }
-
-void DocumentSaver::save(AppData document)
+DocumentSaver::~DocumentSaver()
 {
-    if (_running) {
-        _waiting = std::move(document);
+    if (!flush())
+        qWarning() << "the document could not be saved before closing:" << _lastError;
+}
+
+void DocumentSaver::requestSave()
+{
+    const bool wasBusy = isBusy();
+    _requested = true;
+    if (_phase == Phase::idle)
+        startEncode();
+    if (!wasBusy)
+        emit stateChanged();
+}
+
+void DocumentSaver::startEncode()
+{
+    SaveSnapshot snapshot = _source();
+    _requested = false;
+    const bool withTombstones = snapshot.tombstonesVersion != _durableTombstonesVersion;
+    if (!withTombstones)
+        snapshot.tombstones = {};  // no share of the live map is kept while encoding
+    _phase = Phase::encoding;
+    _encoding.setFuture(QtConcurrent::run([snapshot = std::move(snapshot), withTombstones] {
+        Encoded result{.step = snapshot.step, .document = QString::fromUtf8(snapshot.document.encode()),
+                       .tombstonesVersion = snapshot.tombstonesVersion};
+        if (withTombstones)
+            result.tombstones = QString::fromUtf8(encodeTombstones(snapshot.tombstones));
+        return result;
+    }));
+}
+
+void DocumentSaver::encoded()
+{
+    // Replaces a failed write's texts: tombstones that are not durable yet are in every new
+    // snapshot, so nothing of that write is dropped.
+    _unsaved = _encoding.result();
+    _encoding.setFuture(QFuture<Encoded>());
+    startWrite();
+}
+
+void DocumentSaver::startWrite()
+{
+    QList<std::pair<QString, PrefsValue>> values{{_keys.document, _unsaved->document}};
+    if (_unsaved->tombstones)
+        values.append({_keys.tombstones, *_unsaved->tombstones});
+    _phase = Phase::writing;
+    _writing.setFuture(_prefs->setMany(values));
+}
+
+void DocumentSaver::written(const PrefsWriteResult& result)
+{
+    _writing.setFuture(QFuture<PrefsWriteResult>());
+    if (!result.ok()) {
+        ++_failures;
+        const bool wasFailing = isFailing();
+        _lastError = result.error;
+        qWarning() << "saving the document failed, retrying:" << result.error;
+        _phase = Phase::waitingToRetry;
+        _retryTimer.start(retryDelayMs());
+        if (!wasFailing)
+            emit stateChanged();
         return;
     }
-    start(std::move(document));
+    _durableStep = _unsaved->step;
+    if (_unsaved->tombstones)
+        _durableTombstonesVersion = _unsaved->tombstonesVersion;
+    _unsaved.reset();
+    _failures = 0;
+    _lastError.clear();
+    _phase = Phase::idle;
+    if (_requested)
+        startEncode();
+    emit saved(_durableStep);
+    emit stateChanged();
 }
 
-void DocumentSaver::start(AppData document)
+void DocumentSaver::retry()
 {
-    _running = true;
-    _watcher.setFuture(QtConcurrent::run([document = std::move(document)] { return QString::fromUtf8(document.encode()); }));
-}
-
-void DocumentSaver::finishRunning()
-{
-    _running = false;
-    _prefs->setText(_key, _watcher.result());
-    if (_waiting) {
-        AppData next = std::move(*_waiting);
-        _waiting.reset();
-        start(std::move(next));
+    // Changes made since the failure are encoded anew; otherwise the same texts go again.
+    if (_requested) {
+        startEncode();
+        return;
     }
+    startWrite();
 }
 
-void DocumentSaver::waitForIdle()
+int DocumentSaver::retryDelayMs() const
 {
-    while (_running) {
-        _watcher.waitForFinished();
-        finishRunning();
+    if (_delays.ms.isEmpty())
+        return 0;
+    return _delays.ms.at(qMin<qsizetype>(_failures, _delays.ms.size()) - 1);
+}
+
+bool DocumentSaver::flush()
+{
+    int attemptsLeft = _delays.finalAttempts;
+    for (;;) {
+        switch (_phase) {
+        case Phase::encoding:
+            _encoding.waitForFinished();
+            encoded();
+            break;
+        case Phase::writing:
+            _writing.waitForFinished();
+            written(_writing.result());
+            break;
+        case Phase::waitingToRetry:
+            if (attemptsLeft-- <= 0)
+                return false;
+            _retryTimer.stop();
+            QThread::msleep(static_cast<unsigned long>(retryDelayMs()));
+            retry();
+            break;
+        case Phase::idle:
+            if (!_requested)
+                return true;
+            startEncode();
+            break;
+        }
     }
-    _prefs->waitForWrites();
 }
 
 } // namespace veyra

@@ -1,41 +1,109 @@
 #pragma once
 
 #include "data/app_data.h"
+#include "data/tombstone_map.h"
+#include "platform/prefs_value.h"
 
 #include <QFutureWatcher>
+#include <QList>
 #include <QObject>
+#include <QTimer>
 
+#include <functional>
 #include <optional>
 
 namespace veyra {
 
 class PrefsStore;
 
-// Saves the document without holding up the caller: the document is encoded on a worker thread
-// and written to the preferences store there after. At most one encode runs at a time; a save
-// that arrives meanwhile replaces any older waiting one, so the newest document always ends up
-// stored and a later save never loses to an earlier one.
+// What one save writes: the document as of a change step, and the tombstones with the version
+// they have reached (written only when that version is not durable yet).
+struct SaveSnapshot {
+    quint64 step = 0;
+    AppData document;
+    TombstoneMap tombstones;
+    quint64 tombstonesVersion = 0;
+};
+
+// How long to wait before writing again after a failed write; the last delay repeats for as long
+// as writes fail. The final flush makes `finalAttempts` more attempts with the same delays.
+struct SaveRetryDelays {
+    QList<int> ms{250, 1000, 4000, 15000, 60000};
+    int finalAttempts = 3;
+};
+
+// Saves the document without holding up the caller: the snapshot is encoded on a worker thread
+// and written to the preferences store, document and tombstones in one transaction, so that a
+// crash never leaves one of them newer than the other. At most one save runs at a time; changes
+// that arrive meanwhile are taken together by the next one, which takes its snapshot only when
+// it starts. A failed write is retried after a delay; nothing counts as saved before its write is
+// durable.
 class DocumentSaver : public QObject {
     Q_OBJECT
 public:
-    // The preferences store must outlive the saver.
-    DocumentSaver(PrefsStore* prefs, QString key, QObject* parent = nullptr);
-    // Finishes the saves already started, so the last change is not lost at shutdown.
+    struct Keys {
+        QString document;
+        QString tombstones;
+    };
+    using Source = std::function<SaveSnapshot()>;
+
+    // The preferences store must outlive the saver; `source` gives the current state.
+    DocumentSaver(PrefsStore* prefs, Keys keys, Source source, QObject* parent = nullptr);
+    // Flushes, so the last change is not lost at shutdown.
     ~DocumentSaver() override;
 
-    void save(AppData document);
-    // Blocks until every save started so far is written to the preferences store.
-    void waitForIdle();
+    void setRetryDelays(SaveRetryDelays delays) { _delays = std::move(delays); }
+
+    // The state changed; it is saved soon.
+    void requestSave();
+    // Blocks until everything requested so far is durable, retrying failed writes as the final
+    // attempts allow. False when it could not be saved.
+    bool flush();
+
+    // A save is requested, running or waiting for its retry.
+    [[nodiscard]] bool isBusy() const { return _requested || _phase != Phase::idle; }
+    // The last write failed and has not been followed by a durable one.
+    [[nodiscard]] bool isFailing() const { return !_lastError.isEmpty(); }
+    [[nodiscard]] QString lastError() const { return _lastError; }
+    // The last change step whose state is durable.
+    [[nodiscard]] quint64 durableStep() const { return _durableStep; }
+
+signals:
+    // Everything up to change step `step` is durable.
+    void saved(quint64 step);
+    // isBusy() or isFailing() changed.
+    void stateChanged();
 
 private:
-    void start(AppData document);
-    void finishRunning();
+    enum class Phase { idle, encoding, writing, waitingToRetry };
+    struct Encoded {
+        quint64 step = 0;
+        QString document;
+        std::optional<QString> tombstones;
+        quint64 tombstonesVersion = 0;
+    };
+
+    void startEncode();
+    void encoded();
+    void startWrite();
+    void written(const PrefsWriteResult& result);
+    void retry();
+    [[nodiscard]] int retryDelayMs() const;
 
     PrefsStore* _prefs;
-    QString _key;
-    QFutureWatcher<QString> _watcher;
-    bool _running = false;
-    std::optional<AppData> _waiting;
+    Keys _keys;
+    Source _source;
+    SaveRetryDelays _delays;
+    Phase _phase = Phase::idle;
+    bool _requested = false;
+    std::optional<Encoded> _unsaved;  // encoded and not durable yet
+    quint64 _durableStep = 0;
+    quint64 _durableTombstonesVersion = 0;
+    int _failures = 0;
+    QString _lastError;
+    QFutureWatcher<Encoded> _encoding;
+    QFutureWatcher<PrefsWriteResult> _writing;
+    QTimer _retryTimer;
 };
 
 } // namespace veyra

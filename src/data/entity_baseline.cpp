@@ -1,5 +1,7 @@
 #include "data/entity_baseline.h"
 
+#include <QSet>
+
 namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
@@ -76,20 +78,30 @@ void EntityBaseline::rebuild(const AppData& data)
     });
 }
 
+template <typename Record>
+void EntityBaseline::touchRecord(const QString& key, Record& record, qint64 now)
+{
+    auto it = _entries.find(key);
+    const Record* stored = it == _entries.end() ? nullptr : std::get_if<Record>(&it->content);
+    if (stored && sameContent(*stored, record)) {
+        it->generation = _generation;
+        return;
+    }
+    record.updatedAt = now;
+    _entries.insert(key, Entry{baselineCopy(record), _generation});
+}
+
+void EntityBaseline::touch(const QString& key, PlanTask& record, qint64 now) { touchRecord(key, record, now); }
+void EntityBaseline::touch(const QString& key, TaskList& record, qint64 now) { touchRecord(key, record, now); }
+void EntityBaseline::touch(const QString& key, ListItem& record, qint64 now) { touchRecord(key, record, now); }
+void EntityBaseline::touch(const QString& key, Habit& record, qint64 now) { touchRecord(key, record, now); }
+void EntityBaseline::touch(const QString& key, Milestone& record, qint64 now) { touchRecord(key, record, now); }
+void EntityBaseline::touch(const QString& key, JournalEntry& record, qint64 now) { touchRecord(key, record, now); }
+
 QStringList EntityBaseline::diffTouch(AppData& data, qint64 now)
 {
     ++_generation;
-    forEachEntity(data, [this, now](const QString& key, auto& record) {
-        using Record = std::remove_reference_t<decltype(record)>;
-        auto it = _entries.find(key);
-        const Record* stored = it == _entries.end() ? nullptr : std::get_if<Record>(&it->content);
-        if (stored && sameContent(*stored, record)) {
-            it->generation = _generation;
-            return;
-        }
-        record.updatedAt = now;
-        _entries.insert(key, Entry{baselineCopy(record), _generation});
-    });
+    forEachEntity(data, [this, now](const QString& key, auto& record) { touchRecord(key, record, now); });
     QStringList vanished;
     for (auto it = _entries.begin(); it != _entries.end();) {
         if (it->generation != _generation) {
@@ -100,6 +112,25 @@ QStringList EntityBaseline::diffTouch(AppData& data, qint64 now)
         }
     }
     return vanished;
+}
+
+QStringList EntityBaseline::disagreements(const AppData& data) const
+{
+    QStringList keys;
+    QSet<QString> seen;
+    forEachEntity(data, [&](const QString& key, const auto& record) {
+        using Record = std::remove_cvref_t<decltype(record)>;
+        seen.insert(key);
+        const auto it = _entries.constFind(key);
+        const Record* stored = it == _entries.cend() ? nullptr : std::get_if<Record>(&it->content);
+        if (!stored || !sameContent(*stored, record))
+            keys.append(key);
+    });
+    for (auto it = _entries.cbegin(); it != _entries.cend(); ++it) {
+        if (!seen.contains(it.key()))
+            keys.append(it.key());
+    }
+    return keys;
 }
 
 } // namespace veyra

@@ -25,6 +25,22 @@ public:
     // the document, and returns the keys of the entities that vanished.
     [[nodiscard]] QStringList diffTouch(AppData& data, qint64 now);
 
+    // The same for one entity that an operation touched: stamps `now` on it when it is new or
+    // differs, and records it.
+    void touch(const QString& key, PlanTask& task, qint64 now);
+    void touch(const QString& key, TaskList& list, qint64 now);
+    void touch(const QString& key, ListItem& item, qint64 now);
+    void touch(const QString& key, Habit& habit, qint64 now);
+    void touch(const QString& key, Milestone& milestone, qint64 now);
+    void touch(const QString& key, JournalEntry& entry, qint64 now);
+    // Forgets a touched entity that is no longer in the document; true when the baseline held
+    // it, so that its disappearance needs a tombstone.
+    bool vanish(const QString& key) { return _entries.remove(key) > 0; }
+
+    // The keys on which baseline and document disagree: content that differs, entities the
+    // baseline lacks and keys it holds beyond the document. Empty right after a change step.
+    [[nodiscard]] QStringList disagreements(const AppData& data) const;
+
     // Forgets one key, so that its disappearance leaves no tombstone.
     void forget(const QString& key) { _entries.remove(key); }
 
@@ -32,6 +48,9 @@ public:
     [[nodiscard]] qsizetype size() const { return _entries.size(); }
 
 private:
+    template <typename Record>
+    void touchRecord(const QString& key, Record& record, qint64 now);
+
     using Content = std::variant<PlanTask, TaskList, ListItem, Habit, Milestone, JournalEntry>;
     struct Entry {
         Content content;

@@ -129,7 +129,7 @@ bool PrefsDatabase::exec(const char* sql)
 }
 
 PrefsDatabase::OpenResult PrefsDatabase::open(const QString& path, int busyTimeoutMs,
-                                              QHash<QString, PrefsValue>& rows)
+                                              QHash<QString, PrefsValue>& rows, QSet<QString>& unreadable)
 {
     close();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
@@ -144,14 +144,16 @@ PrefsDatabase::OpenResult PrefsDatabase::open(const QString& path, int busyTimeo
         }
     }
     rows.clear();
-    if (ready && readAll(rows))
+    unreadable.clear();
+    if (ready && readAll(rows, unreadable))
         return OpenResult::Ready;
     close();
     rows.clear();
+    unreadable.clear();
     return isCorruption(_lastCode) ? OpenResult::Corrupt : OpenResult::Failed;
 }
 
-bool PrefsDatabase::readAll(QHash<QString, PrefsValue>& rows)
+bool PrefsDatabase::readAll(QHash<QString, PrefsValue>& rows, QSet<QString>& unreadable)
 {
     Statement select(_db, "SELECT key, type, value FROM prefs");
     if (!select.prepared())
@@ -161,14 +163,31 @@ bool PrefsDatabase::readAll(QHash<QString, PrefsValue>& rows)
         const QString key = columnText(select.get(), 0);
         const auto* typeName = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1));
         const std::optional<PrefsType> type = typeName ? typeNamed(typeName) : std::nullopt;
-        if (!type || !takeValue(select.get(), *type, key, rows))
-            qWarning() << "prefs: ignoring the unreadable value of" << key;
+        if (!type || !takeValue(select.get(), *type, key, rows)) {
+            qWarning() << "prefs: the value of" << key << "cannot be read";
+            unreadable.insert(key);
+        }
     }
     return step == SQLITE_DONE || fail("read");
 }
 
+bool PrefsDatabase::copy(const Change& change)
+{
+    Statement copy(_db, "INSERT INTO prefs (key, type, value) SELECT ?1, type, value FROM prefs WHERE key = ?2 "
+                        "ON CONFLICT (key) DO UPDATE SET type = excluded.type, value = excluded.value");
+    const QByteArray key = change.key.toUtf8();
+    const QByteArray from = change.copyOf.toUtf8();
+    return (copy.prepared()
+            && sqlite3_bind_text(copy.get(), 1, key.constData(), int(key.size()), SQLITE_STATIC) == SQLITE_OK
+            && sqlite3_bind_text(copy.get(), 2, from.constData(), int(from.size()), SQLITE_STATIC) == SQLITE_OK
+            && sqlite3_step(copy.get()) == SQLITE_DONE)
+        || fail("copy");
+}
+
 bool PrefsDatabase::write(const Change& change)
 {
+    if (!change.copyOf.isEmpty())
+        return copy(change);
     if (!change.value) {
         Statement remove(_db, "DELETE FROM prefs WHERE key = ?1");
         const QByteArray key = change.key.toUtf8();

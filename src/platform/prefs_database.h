@@ -3,6 +3,7 @@
 #include "platform/prefs_value.h"
 
 #include <QHash>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -19,10 +20,13 @@ class PrefsDatabase {
 public:
     enum class OpenResult { Ready, Corrupt, Failed };
 
-    // A change of one key; no value removes the key.
+    // A change of one key; no value removes the key. A change with `copyOf` instead gives the
+    // key the committed row of that key exactly as it is stored, also a row no reader understands
+    // (nothing happens when that key has no row).
     struct Change {
         QString key;
         std::optional<PrefsValue> value;
+        QString copyOf;
     };
 
     PrefsDatabase() = default;
@@ -30,9 +34,11 @@ public:
     PrefsDatabase(const PrefsDatabase&) = delete;
     PrefsDatabase& operator=(const PrefsDatabase&) = delete;
 
-    // Opens (or creates) the file and reads every row into rows. On failure the connection is
-    // closed and lastError() says why.
-    OpenResult open(const QString& path, int busyTimeoutMs, QHash<QString, PrefsValue>& rows);
+    // Opens (or creates) the file and reads every row into rows; the keys of rows whose value
+    // cannot be read as their declared kind go to unreadable. On failure the connection is closed
+    // and lastError() says why.
+    OpenResult open(const QString& path, int busyTimeoutMs, QHash<QString, PrefsValue>& rows,
+                    QSet<QString>& unreadable);
 
     // Writes all changes atomically; false (and lastError()) when nothing of them was written.
     bool commit(const std::vector<Change>& changes);
@@ -42,8 +48,9 @@ public:
 private:
     bool exec(const char* sql);
     bool fail(const char* what);
-    bool readAll(QHash<QString, PrefsValue>& rows);
+    bool readAll(QHash<QString, PrefsValue>& rows, QSet<QString>& unreadable);
     bool write(const Change& change);
+    bool copy(const Change& change);
     void close();
 
     sqlite3* _db = nullptr;

@@ -33,7 +33,7 @@ PrefsStore::~PrefsStore() = default;
 void PrefsStore::open()
 {
     auto database = std::make_unique<PrefsDatabase>();
-    switch (database->open(_path, _options.busyTimeoutMs, _values)) {
+    switch (database->open(_path, _options.busyTimeoutMs, _values, _unreadable)) {
     case PrefsDatabase::OpenResult::Ready:
         _status = Status::Ready;
         _errorText.clear();
@@ -84,6 +84,7 @@ QFuture<PrefsWriteResult> PrefsStore::set(const QString& key, PrefsValue value)
     if (!_writer)
         return failedWrite(u"the preferences store is not open"_s);
     _values.insert(key, value);
+    _unreadable.remove(key);
     return _writer->submit({key, std::move(value)});
 }
 
@@ -92,7 +93,40 @@ QFuture<PrefsWriteResult> PrefsStore::remove(const QString& key)
     if (!_writer)
         return failedWrite(u"the preferences store is not open"_s);
     _values.remove(key);
+    _unreadable.remove(key);
     return _writer->submit({key, std::nullopt});
+}
+
+QFuture<PrefsWriteResult> PrefsStore::setMany(const QList<std::pair<QString, PrefsValue>>& values)
+{
+    if (!_writer)
+        return failedWrite(u"the preferences store is not open"_s);
+    std::vector<PrefsDatabase::Change> changes;
+    changes.reserve(size_t(values.size()));
+    for (const auto& [key, value] : values) {
+        _values.insert(key, value);
+        _unreadable.remove(key);
+        changes.push_back({key, value});
+    }
+    return _writer->submit(std::move(changes));
+}
+
+QFuture<PrefsWriteResult> PrefsStore::copy(const QString& from, const QString& to)
+{
+    if (!_writer)
+        return failedWrite(u"the preferences store is not open"_s);
+    if (!contains(from))
+        return QtFuture::makeReadyFuture(PrefsWriteResult{});
+    // The copy reads the file, so the file must hold what memory holds.
+    _writer->waitForWrites();
+    if (const auto found = _values.constFind(from); found != _values.cend()) {
+        _values.insert(to, *found);
+        _unreadable.remove(to);
+    } else {
+        _values.remove(to);
+        _unreadable.insert(to);
+    }
+    return _writer->submit({to, std::nullopt, from});
 }
 
 void PrefsStore::waitForWrites()

@@ -4,9 +4,12 @@
 
 #include <QFuture>
 #include <QHash>
+#include <QList>
+#include <QSet>
 #include <QString>
 
 #include <memory>
+#include <utility>
 
 namespace veyra {
 
@@ -51,13 +54,17 @@ public:
     // there (an unavailable file is never replaced). Returns whether the store is now ready.
     bool startFresh();
 
-    // Typed reads: absent, the value, or a type error when the key holds another kind of value.
+    // Typed reads: absent, the value, or a type error when the key holds another kind of value
+    // or a value that cannot be read at all.
     [[nodiscard]] PrefsRead<QString> text(const QString& key) const { return read<QString>(key); }
     [[nodiscard]] PrefsRead<bool> flag(const QString& key) const { return read<bool>(key); }
     [[nodiscard]] PrefsRead<qint64> integer(const QString& key) const { return read<qint64>(key); }
     [[nodiscard]] PrefsRead<double> number(const QString& key) const { return read<double>(key); }
     [[nodiscard]] PrefsRead<QStringList> textList(const QString& key) const { return read<QStringList>(key); }
-    [[nodiscard]] bool contains(const QString& key) const { return _values.contains(key); }
+    [[nodiscard]] bool contains(const QString& key) const
+    {
+        return _values.contains(key) || _unreadable.contains(key);
+    }
 
     // Writes: the new value is read back at once; the future ends when it is durable (or with
     // the error). Callers that do not need to know may drop the future. A store that is not
@@ -70,6 +77,11 @@ public:
     // A value of any kind, which it keeps.
     QFuture<PrefsWriteResult> set(const QString& key, PrefsValue value);
     QFuture<PrefsWriteResult> remove(const QString& key);
+    // Values that become durable together: after a crash either all of them are new or none.
+    QFuture<PrefsWriteResult> setMany(const QList<std::pair<QString, PrefsValue>>& values);
+    // Gives `to` the stored value of `from` exactly as it is, also one that cannot be read;
+    // nothing changes when `from` is absent. Waits for the earlier writes first.
+    QFuture<PrefsWriteResult> copy(const QString& from, const QString& to);
 
     // Blocks until every write so far is durable or has failed; for shutdown and tests.
     void waitForWrites();
@@ -80,7 +92,7 @@ private:
     {
         const auto found = _values.constFind(key);
         if (found == _values.cend())
-            return PrefsRead<T>::absent();
+            return _unreadable.contains(key) ? PrefsRead<T>::wrongType() : PrefsRead<T>::absent();
         const T* value = std::get_if<T>(&*found);
         return value ? PrefsRead<T>::of(*value) : PrefsRead<T>::wrongType();
     }
@@ -94,6 +106,7 @@ private:
     QString _errorText;
     QString _setAsidePath;
     QHash<QString, PrefsValue> _values;
+    QSet<QString> _unreadable;  // keys present in the file whose value no reader understands
     std::unique_ptr<PrefsWriter> _writer;
 };
 

@@ -19,14 +19,31 @@ PrefsWriter::~PrefsWriter()
 
 QFuture<PrefsWriteResult> PrefsWriter::submit(PrefsDatabase::Change change)
 {
+    std::vector<PrefsDatabase::Change> changes;
+    changes.push_back(std::move(change));
+    return submit(std::move(changes));
+}
+
+QFuture<PrefsWriteResult> PrefsWriter::submit(std::vector<PrefsDatabase::Change> changes)
+{
     QPromise<PrefsWriteResult> promise;
     promise.start();
     QFuture<PrefsWriteResult> future = promise.future();
+    if (changes.empty()) {
+        promise.addResult(PrefsWriteResult{});
+        promise.finish();
+        return future;
+    }
     {
+        // Under one lock, so the writer thread takes all of them into the same batch; the one
+        // waiter of the group learns the outcome of that batch.
         std::lock_guard lock(_mutex);
-        Pending& pending = _pending[change.key];
-        pending.value = std::move(change.value);
-        pending.waiters.push_back(std::move(promise));
+        for (PrefsDatabase::Change& change : changes) {
+            Pending& pending = _pending[change.key];
+            pending.value = std::move(change.value);
+            pending.copyOf = std::move(change.copyOf);
+        }
+        _pending[changes.back().key].waiters.push_back(std::move(promise));
     }
     _wake.notify_one();
     return future;
@@ -57,10 +74,16 @@ void PrefsWriter::run()
 
 void PrefsWriter::commit(std::map<QString, Pending>& batch)
 {
+    // Copies first: a copy takes the value its source had when the copy was asked for, and the
+    // store hands in a copy only once every earlier write has been committed.
     std::vector<PrefsDatabase::Change> changes;
     changes.reserve(batch.size());
-    for (auto& [key, pending] : batch)
-        changes.push_back({key, std::move(pending.value)});
+    for (const bool copies : {true, false}) {
+        for (auto& [key, pending] : batch) {
+            if (pending.copyOf.isEmpty() != copies)
+                changes.push_back({key, pending.value, pending.copyOf});
+        }
+    }
     const PrefsWriteResult result{_database->commit(changes) ? QString() : _database->lastError()};
     for (auto& [key, pending] : batch) {
         for (QPromise<PrefsWriteResult>& waiter : pending.waiters) {

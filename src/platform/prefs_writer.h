@@ -17,7 +17,7 @@ namespace veyra {
 // Commits changes to a preferences file on its own thread, so that a caller never waits for a
 // large value to reach the disk. Changes are taken in call order; pending changes of one key
 // collapse to the newest, and every batch goes out in one transaction, so a later change never
-// loses to an earlier one.
+// loses to an earlier one. Changes submitted together always share one transaction.
 class PrefsWriter {
 public:
     explicit PrefsWriter(std::unique_ptr<PrefsDatabase> database);
@@ -29,6 +29,8 @@ public:
     // Queues a change; the future ends when the change (or a newer one of the same key) is
     // durable, or with the error of the failed transaction.
     QFuture<PrefsWriteResult> submit(PrefsDatabase::Change change);
+    // Queues changes that become durable together or not at all; one future for all of them.
+    QFuture<PrefsWriteResult> submit(std::vector<PrefsDatabase::Change> changes);
 
     // Blocks until every queued change has been committed or has failed.
     void waitForWrites();
@@ -36,6 +38,7 @@ public:
 private:
     struct Pending {
         std::optional<PrefsValue> value;
+        QString copyOf;
         std::vector<QPromise<PrefsWriteResult>> waiters;
     };
 

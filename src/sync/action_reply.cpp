@@ -25,6 +25,7 @@ SyncException brokenReply() { return SyncException(u"服务返回异常"_s, Sync
 ActionReply::ActionReply(QNetworkReply* reply, Limits limits) : QObject(reply), _reply(reply), _limits(limits)
 {
     _phaseTimer.setSingleShot(true);
+    _phaseTimer.setTimerType(Qt::PreciseTimer);
     connect(&_phaseTimer, &QTimer::timeout, this, [this] { fail(timedOut()); });
     connect(reply, &QNetworkReply::sslErrors, this, &ActionReply::checkCertificate);
     connect(reply, &QNetworkReply::encrypted, this, &ActionReply::opened);
@@ -111,10 +112,12 @@ ActionReply::Received ActionReply::received()
         throw *_failure;
     const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
     const QNetworkReply::NetworkError error = _reply->error();
-    // Qt reports HTTP error statuses as errors too; only those without a status are the transport's.
-    const bool transportError = error != QNetworkReply::NoError
-        && (error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolUnknownError
-            || error == QNetworkReply::ProtocolFailure);
+    // Qt reports HTTP error statuses as errors too, a 407 from the server as a proxy error; only
+    // the others are the transport's.
+    const bool statusError = (error >= QNetworkReply::ContentAccessDenied && error != QNetworkReply::ProtocolUnknownError
+                              && error != QNetworkReply::ProtocolFailure)
+        || (error == QNetworkReply::ProxyAuthenticationRequiredError && status.isValid());
+    const bool transportError = error != QNetworkReply::NoError && !statusError;
     if (transportError || !status.isValid())
         throw transportFailure();
     if (!peerIsPinned())
@@ -134,6 +137,7 @@ SyncException ActionReply::transportFailure() const
     case QNetworkReply::ProtocolUnknownError:
     case QNetworkReply::ProtocolFailure:
     case QNetworkReply::NoError: // finished without a status line
+    case QNetworkReply::ContentReSendError: // the connection dropped and the body refused a resend
         return networkFailure(u"连接被中断"_s);
     default:
         return networkFailure(u"网络不可用"_s);

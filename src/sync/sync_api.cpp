@@ -1,6 +1,7 @@
 #include "sync/sync_api.h"
 
 #include "sync/action_reply.h"
+#include "sync/single_send_body.h"
 
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
@@ -108,6 +109,9 @@ QNetworkRequest actionRequest(const QUrl& url, qsizetype bodySize)
     tls.setPeerVerifyMode(QSslSocket::VerifyPeer);
     request.setSslConfiguration(tls);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::ManualRedirectPolicy);
+    // The HTTP layer reads the body from its device instead of a copy, so the device decides
+    // whether it may be sent again.
+    request.setAttribute(QNetworkRequest::DoNotBufferUploadDataAttribute, true);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json; charset=utf-8"_s);
     request.setHeader(QNetworkRequest::ContentLengthHeader, bodySize);
     // Naming the encoding turns off Qt's transparent decompression, so the size limit counts
@@ -165,7 +169,9 @@ QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
     if (!url)
         throw SyncException(u"服务器地址不可用"_s, SyncErrorKind::parameter);
 
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client().post(actionRequest(*url, body.size()), body));
+    auto* sent = new SingleSendBody(body);
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client().post(actionRequest(*url, body.size()), sent));
+    sent->setParent(reply.get());
     auto* watch = new ActionReply(reply.get(), {.open = limits.connect,
                                                 .headers = limit,
                                                 .body = limit + limits.bodyGrace,

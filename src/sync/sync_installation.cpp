@@ -91,7 +91,7 @@ SyncInstallation SyncInstallation::fromBuildAndEnvironment()
         .host = setting("VEYRA_SYNC_HOST", VEYRA_SYNC_HOST),
         .port = portOk ? port : 0,
         .pin = setting("VEYRA_SYNC_PIN", VEYRA_SYNC_PIN).trimmed().toLower(),
-        .appKey = setting("VEYRA_APP_KEY", VEYRA_APP_KEY),
+        .appKey = setting("VEYRA_APP_KEY", VEYRA_APP_KEY).trimmed(),
     };
 }
 

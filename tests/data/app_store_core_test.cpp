@@ -3,9 +3,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+
+#include <sqlite3.h>
 
 #include <gtest/gtest.h>
 
@@ -374,4 +377,170 @@ TEST(ManualOrder, FrontSortAndCompare)
     EXPECT_GT(AppStore::compareManualSort(0, 30), 0);
     EXPECT_EQ(AppStore::compareManualSort(0, 0), 0);
     EXPECT_EQ(AppStore::compareManualSort(10, 10), 0);
+}
+
+// A document key holding a value of another kind is unreadable, not absent: it is backed up as
+// it is, and only then does the store save over it.
+TEST_F(AppStoreCore, ADocumentOfAnotherKindIsKeptNotReplaced)
+{
+    struct Case {
+        const char* name;
+        PrefsValue stored;
+    };
+    const Case cases[] = {
+        {"text list", QStringList{u"{\"tasks\":[]}"_s}},
+        {"flag", true},
+        {"number", 2.5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        prefs->remove(backupKey);
+        prefs->set(documentKey, c.stored);
+        reopen();
+        EXPECT_EQ(store->documentState(), AppStore::DocumentState::unreadableKept);
+        EXPECT_TRUE(prefs->text(backupKey).isWrongType());
+        store->addTask(u""_s, u"new"_s);
+        reopen();
+        EXPECT_EQ(store->data().tasks.size(), 1);
+        EXPECT_TRUE(prefs->text(backupKey).isWrongType()) << "the kept value stays";
+    }
+}
+
+TEST_F(AppStoreCore, ADocumentStoredAsABlobIsKeptByteForByte)
+{
+    store.reset();
+    prefs.reset();
+    const QString path = root.filePath(u"prefs.sqlite"_s);
+    const auto query = [&path](const char* sql) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
+        QByteArray result;
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            result = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return result;
+    };
+    {
+        PrefsStore create(path);
+    }
+    query("INSERT INTO prefs (key, type, value) VALUES ('lumaren-m3:app-v2', 'text', x'7b00ff7d')");
+    reopen();
+    EXPECT_EQ(store->documentState(), AppStore::DocumentState::unreadableKept);
+    store->addTask(u""_s, u"new"_s);
+    store->waitForSaves();
+    EXPECT_EQ(query("SELECT value FROM prefs WHERE key = 'lumaren-m3:app-v2:corrupt-backup'"),
+              QByteArray("{\0\xff}", 4));
+}
+
+TEST_F(AppStoreCore, AResetRecordsTombstonesForWhatItRemoves)
+{
+    seedSample();
+    const qint64 seeded = store->data().tasks[0].updatedAt;
+    clock.clock().advanceMs(1000);
+    AppData reset = seedData();
+    reset.tasks = {store->data().tasks[0]};             // kept as it is
+    reset.lists = {TaskList{.id = u"l1"_s, .name = u"新"_s}};  // kept, changed, without its items
+    store->replaceDataWithTombstones(reset);
+
+    const TombstoneMap& tombs = store->tombs();
+    EXPECT_EQ(QSet<QString>(tombs.keyBegin(), tombs.keyEnd()), (QSet<QString>{u"t2"_s, u"i1"_s, u"i2"_s}));
+    EXPECT_EQ(tombs.value(u"t2"_s), now());
+    EXPECT_EQ(store->data().tasks[0].updatedAt, seeded);
+    EXPECT_EQ(store->data().lists[0].updatedAt, now());
+
+    reopen();
+    EXPECT_EQ(store->tombs().size(), 3) << "saved with the document";
+}
+
+// The tombstone map is written only by a change step that changed it.
+TEST_F(AppStoreCore, TombstonesAreSavedOnlyWhenTheyChange)
+{
+    seedSample();
+    store->deleteTask(u"t1"_s);
+    store->waitForSaves();
+    ASSERT_FALSE(storedText(tombstonesKey).isEmpty());
+
+    prefs->remove(tombstonesKey);  // gone behind the store's back
+    struct Case {
+        const char* operation;
+        std::function<void(AppStore&)> run;
+        bool writesTombstones;
+    };
+    const Case cases[] = {
+        {"rename a task", [](AppStore& s) { s.updateTask(u"t2"_s, u"note"_s); }, false},
+        {"tick an item", [](AppStore& s) { s.setListItemDone(u"l1"_s, u"i1"_s, true); }, false},
+        {"delete a task", [](AppStore& s) { s.deleteTask(u"t2"_s); }, true},
+    };
+    for (const Case& c : cases) {
+        c.run(*store);
+        store->waitForSaves();
+        EXPECT_EQ(prefs->contains(tombstonesKey), c.writesTombstones) << c.operation;
+    }
+    const QJsonObject saved = QJsonDocument::fromJson(storedText(tombstonesKey).toUtf8()).object();
+    EXPECT_EQ(saved.keys(), (QStringList{u"t1"_s, u"t2"_s}));
+}
+
+namespace {
+
+// Runs the event loop until the condition holds; false when it does not within the time limit.
+bool waitUntil(const std::function<bool()>& condition)
+{
+    QElapsedTimer elapsed;
+    elapsed.start();
+    while (!condition()) {
+        if (elapsed.hasExpired(20'000))
+            return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
+    }
+    return true;
+}
+
+} // namespace
+
+TEST_F(AppStoreCore, ASaveRefusedByALockedDatabaseIsRetriedAndConfirmed)
+{
+    store.reset();
+    prefs = std::make_unique<PrefsStore>(root.filePath(u"prefs.sqlite"_s), PrefsOptions{.busyTimeoutMs = 20});
+    store = std::make_unique<AppStore>(AttachmentFiles(root.filePath(u"docs"_s)));
+    store->setSaveRetryDelays({.ms = {0}});
+    store->load(prefs.get());
+    QList<quint64> confirmed;
+    QObject::connect(store.get(), &AppStore::saved, [&confirmed](quint64 step) { confirmed.append(step); });
+
+    auto otherWriter = std::make_unique<test::SqliteWriteLock>(root.filePath(u"prefs.sqlite"_s));
+    ASSERT_TRUE(otherWriter->held());
+    store->addTask(u""_s, u"kept"_s);
+    const quint64 step = store->changeSteps();
+    EXPECT_EQ(store->saveState(), AppStore::SaveState::saving);
+    ASSERT_TRUE(waitUntil([&] { return store->saveState() == AppStore::SaveState::failing; }));
+    EXPECT_EQ(store->saveErrorText(), u"无法保存数据，正在重试"_s);
+    EXPECT_TRUE(confirmed.isEmpty()) << "nothing counts as saved before it is durable";
+
+    otherWriter.reset();
+    ASSERT_TRUE(waitUntil([&] { return store->saveState() == AppStore::SaveState::durable; }));
+    EXPECT_EQ(confirmed, QList<quint64>{step});
+    EXPECT_TRUE(store->saveErrorText().isEmpty());
+    reopen();
+    ASSERT_EQ(store->data().tasks.size(), 1);
+    EXPECT_EQ(store->data().tasks[0].title, u"kept"_s);
+}
+
+TEST_F(AppStoreCore, TheFinalFlushReportsADocumentItCouldNotSave)
+{
+    store.reset();
+    prefs = std::make_unique<PrefsStore>(root.filePath(u"prefs.sqlite"_s), PrefsOptions{.busyTimeoutMs = 10});
+    store = std::make_unique<AppStore>(AttachmentFiles(root.filePath(u"docs"_s)));
+    store->setSaveRetryDelays({.ms = {0}, .finalAttempts = 2});
+    store->load(prefs.get());
+    {
+        test::SqliteWriteLock otherWriter(root.filePath(u"prefs.sqlite"_s));
+        store->addTask(u""_s, u"late"_s);
+        EXPECT_FALSE(store->waitForSaves());
+        EXPECT_EQ(store->saveState(), AppStore::SaveState::failing);
+    }
+    EXPECT_TRUE(store->waitForSaves());
+    EXPECT_EQ(store->saveState(), AppStore::SaveState::durable);
 }

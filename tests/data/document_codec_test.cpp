@@ -1,4 +1,5 @@
 #include "data/app_data.h"
+#include "data/tombstone_map.h"
 
 #include <QJsonDocument>
 
@@ -196,14 +197,14 @@ TEST(DocumentCodec, TombstonesSurviveOneUnreadableTime)
         {"{", std::nullopt},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(decodeTimeMap(c.text), c.tombstones) << c.text.toStdString();
+        EXPECT_EQ(decodeTombstones(c.text), c.tombstones) << c.text.toStdString();
 
     const QHash<QString, qint64> tombstones{{u"j:2024-03-05"_s, 5}, {u"t1"_s, 1'700'000'000'000}, {u"任务"_s, -1}};
     QJsonObject json;
     for (auto it = tombstones.cbegin(); it != tombstones.cend(); ++it)
         json.insert(it.key(), it.value());
-    EXPECT_EQ(encodeTimeMap(tombstones), QJsonDocument(json).toJson(QJsonDocument::Compact));
-    EXPECT_EQ(decodeTimeMap(encodeTimeMap(tombstones)), tombstones);
+    EXPECT_EQ(encodeTombstones(tombstones), QJsonDocument(json).toJson(QJsonDocument::Compact));
+    EXPECT_EQ(decodeTombstones(encodeTombstones(tombstones)), tombstones);
 }
 
 TEST(DocumentCodec, KeepsTheNewestOfRecordsSharingAnId)

@@ -5,6 +5,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <sqlite3.h>
+
 #include <cmath>
 #include <limits>
 
@@ -236,4 +238,81 @@ TEST_F(PrefsStoreTest, AFileThatCannotBeOpenedIsReportedAndNeverReplaced)
     PrefsStore inAFile(_dir.filePath(u"plain/prefs.sqlite"_s));
     EXPECT_EQ(inAFile.status(), PrefsStore::Status::Unavailable);
     EXPECT_FALSE(inAFile.setFlag(u"f"_s, true).result().ok());
+}
+
+TEST_F(PrefsStoreTest, ValuesWrittenTogetherAreDurableTogetherOrNotAtAll)
+{
+    const QList<std::pair<QString, PrefsValue>> pair{{u"doc"_s, u"v2"_s}, {u"tombs"_s, u"{}"_s}};
+    {
+        PrefsStore prefs(path(), {.busyTimeoutMs = 20});
+        test::SqliteWriteLock lock(path());
+        ASSERT_TRUE(lock.held());
+        QFuture<PrefsWriteResult> blocked = prefs.setMany(pair);
+        blocked.waitForFinished();
+        EXPECT_FALSE(blocked.result().ok());
+    }
+    {
+        PrefsStore reopened(path());
+        EXPECT_TRUE(reopened.text(u"doc"_s).isAbsent());
+        EXPECT_TRUE(reopened.text(u"tombs"_s).isAbsent());
+        QFuture<PrefsWriteResult> written = reopened.setMany(pair);
+        written.waitForFinished();
+        EXPECT_TRUE(written.result().ok()) << written.result().error.toStdString();
+    }
+    PrefsStore reopened(path());
+    EXPECT_EQ(reopened.text(u"doc"_s).value(), u"v2"_s);
+    EXPECT_EQ(reopened.text(u"tombs"_s).value(), u"{}"_s);
+}
+
+// A row that no reader understands is still there: typed reads report a type error, and a copy
+// keeps it exactly as stored.
+TEST_F(PrefsStoreTest, UnreadableRowsArePresentAndCopiedAsTheyAre)
+{
+    {
+        PrefsStore prefs(path());
+        prefs.setTextList(u"list"_s, {u"a"_s});
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(sqlite3_exec(db,
+                               "INSERT INTO prefs (key, type, value) VALUES ('blob', 'text', x'00ff10'),"
+                               " ('odd', 'mystery', 'x')",
+                               nullptr, nullptr, nullptr),
+                  SQLITE_OK);
+        sqlite3_close(db);
+    }
+    struct Case {
+        const char* key;
+        bool readableAsList;
+    };
+    const Case cases[] = {{"list", true}, {"blob", false}, {"odd", false}};
+    {
+        PrefsStore prefs(path());
+        for (const Case& c : cases) {
+            const QString key = QString::fromLatin1(c.key);
+            SCOPED_TRACE(c.key);
+            EXPECT_TRUE(prefs.contains(key));
+            EXPECT_TRUE(prefs.text(key).isWrongType());
+            EXPECT_EQ(prefs.textList(key).hasValue(), c.readableAsList);
+            QFuture<PrefsWriteResult> copied = prefs.copy(key, key + u":copy"_s);
+            copied.waitForFinished();
+            EXPECT_TRUE(copied.result().ok()) << copied.result().error.toStdString();
+            EXPECT_TRUE(prefs.text(key + u":copy"_s).isWrongType());
+        }
+        EXPECT_TRUE(prefs.copy(u"never set"_s, u"elsewhere"_s).result().ok());
+        EXPECT_FALSE(prefs.contains(u"elsewhere"_s));
+    }
+    PrefsStore reopened(path());
+    EXPECT_EQ(reopened.textList(u"list:copy"_s).value(), QStringList{u"a"_s});
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
+    sqlite3_stmt* statement = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs p JOIN prefs c ON c.key = p.key || ':copy' "
+                                     "WHERE c.type = p.type AND c.value = p.value", -1, &statement, nullptr),
+              SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
+    EXPECT_EQ(sqlite3_column_int(statement, 0), 3);
+    sqlite3_finalize(statement);
+    sqlite3_close(db);
 }

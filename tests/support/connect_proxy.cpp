@@ -3,6 +3,7 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <memory>
 #include <stdexcept>
 
 namespace veyra::test {
@@ -53,14 +54,21 @@ void ConnectProxy::readConnect(QTcpSocket* client)
 void ConnectProxy::openTunnel(QTcpSocket* client)
 {
     auto* upstream = new QTcpSocket(client);
-    connect(upstream, &QTcpSocket::connected, client, [client, upstream] {
+    auto established = std::make_shared<bool>(false);
+    connect(upstream, &QTcpSocket::connected, client, [client, upstream, established] {
+        *established = true;
         client->write("HTTP/1.1 200 Connection established\r\n\r\n");
         connect(client, &QTcpSocket::readyRead, upstream, [client, upstream] { upstream->write(client->readAll()); });
         connect(upstream, &QTcpSocket::readyRead, client, [client, upstream] { client->write(upstream->readAll()); });
         upstream->write(client->readAll());
     });
     connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
-    connect(upstream, &QTcpSocket::errorOccurred, client, &QTcpSocket::disconnectFromHost);
+    connect(upstream, &QTcpSocket::errorOccurred, client, [client, established] {
+        // A tunnel that could not be opened is answered, as real proxies do.
+        if (!*established)
+            client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
+        client->disconnectFromHost();
+    });
     connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);
     upstream->connectToHost(QHostAddress::LocalHost, _targetPort);
 }

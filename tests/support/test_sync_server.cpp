@@ -1,10 +1,12 @@
 #include "support/test_sync_server.h"
 
 #include <QJsonDocument>
+#include <QPointer>
 #include <QSslConfiguration>
 #include <QSslSocket>
 #include <QTimer>
 
+#include <memory>
 #include <stdexcept>
 
 namespace veyra::test {
@@ -58,6 +60,24 @@ void TestSyncServer::enqueue(ScriptedReply reply) { _queue.append(std::move(repl
 
 void TestSyncServer::setHandler(Handler handler) { _handler = std::move(handler); }
 
+void TestSyncServer::setDeferringHandler(DeferringHandler handler) { _deferringHandler = std::move(handler); }
+
+TestSyncServer::Responder TestSyncServer::responderFor(QSslSocket* socket)
+{
+    auto answered = std::make_shared<bool>(false);
+    return [this, guard = QPointer<QSslSocket>(socket), answered](const ScriptedReply& reply) {
+        if (*answered || !guard)
+            return;
+        *answered = true;
+        const auto found = _connections.find(guard.data());
+        if (found == _connections.end())
+            return;
+        found->second.awaiting = false;
+        answer(guard.data(), found->second, reply);
+        readFrom(guard.data());
+    };
+}
+
 void TestSyncServer::accept()
 {
     while (_server.hasPendingConnections()) {
@@ -81,15 +101,19 @@ void TestSyncServer::readFrom(QSslSocket* socket)
         return;
     Connection& connection = found->second;
     connection.buffer += socket->readAll();
-    while (!connection.finished) {
+    while (!connection.finished && !connection.awaiting) {
         std::optional<RecordedRequest> request = takeRequest(connection);
         if (!request)
             return;
         _requests.append(*request);
         ScriptedReply reply;
-        if (!_queue.isEmpty())
+        if (!_queue.isEmpty()) {
             reply = _queue.takeFirst();
-        else if (_handler)
+        } else if (_deferringHandler) {
+            connection.awaiting = true;
+            _deferringHandler(_requests.last(), responderFor(socket));
+            return;
+        } else if (_handler)
             reply = _handler(*request);
         else
             reply = ScriptedReply::text(500, "no scripted reply");

@@ -66,6 +66,11 @@ class TestSyncServer : public QObject {
     Q_OBJECT
 public:
     using Handler = std::function<ScriptedReply(const RecordedRequest&)>;
+    // Answers the request it was handed, now or later; calls after the first are ignored, and so
+    // is an answer to a connection the client has closed meanwhile.
+    using Responder = std::function<void(const ScriptedReply&)>;
+    // A handler that may hold a request open, as a long poll does.
+    using DeferringHandler = std::function<void(const RecordedRequest&, Responder)>;
 
     explicit TestSyncServer(const QString& hostName = QStringLiteral("sync.veyra.test"));
     ~TestSyncServer() override;
@@ -79,6 +84,8 @@ public:
     void enqueue(ScriptedReply reply);
     // Answers requests once the queue is empty; without one they get status 500.
     void setHandler(Handler handler);
+    // Takes the place of the plain handler.
+    void setDeferringHandler(DeferringHandler handler);
 
     [[nodiscard]] const QList<RecordedRequest>& requests() const { return _requests; }
     [[nodiscard]] int connectionCount() const { return _connectionCount; }
@@ -88,12 +95,14 @@ private:
         int index = 0;
         QByteArray buffer;
         bool finished = false; // stalled or closing: later bytes are ignored
+        bool awaiting = false; // a deferred answer is outstanding; later requests wait for it
     };
 
     void accept();
     void readFrom(QSslSocket* socket);
     [[nodiscard]] std::optional<RecordedRequest> takeRequest(Connection& connection);
     void answer(QSslSocket* socket, Connection& connection, const ScriptedReply& reply);
+    [[nodiscard]] Responder responderFor(QSslSocket* socket);
 
     QString _hostName;
     TestCertificate _certificate;
@@ -101,6 +110,7 @@ private:
     std::map<QSslSocket*, Connection> _connections;
     QList<ScriptedReply> _queue;
     Handler _handler;
+    DeferringHandler _deferringHandler;
     QList<RecordedRequest> _requests;
     int _connectionCount = 0;
 };

@@ -61,7 +61,7 @@ TEST(Installation, EnvironmentReplacesTheBuiltInValues)
     qputenv("VEYRA_SYNC_HOST", "sync.example.com");
     qputenv("VEYRA_SYNC_PORT", " 9443 ");
     qputenv("VEYRA_SYNC_PIN", QByteArray(64, 'A'));
-    qputenv("VEYRA_APP_KEY", "k");
+    qputenv("VEYRA_APP_KEY", " k\n");
     const SyncInstallation set = SyncInstallation::fromBuildAndEnvironment();
     qputenv("VEYRA_SYNC_PORT", "many");
     const SyncInstallation badPort = SyncInstallation::fromBuildAndEnvironment();

@@ -8,9 +8,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
+#include <QCoroAbstractSocket>
 #include <QNetworkProxy>
+#include <QTcpSocket>
 
 #include <gtest/gtest.h>
+
+#include <thread>
 
 using namespace veyra;
 using namespace veyra::test;
@@ -105,6 +109,14 @@ protected:
     ConnectProxy proxy{server.port()};
 };
 
+// Waits until the monotonic clock, which Qt's timers run on, is that far into a second.
+void waitForSecondFraction(std::chrono::milliseconds fraction)
+{
+    const auto now = std::chrono::steady_clock::now();
+    const auto second = std::chrono::floor<std::chrono::seconds>(now);
+    std::this_thread::sleep_until(second + fraction > now ? second + fraction : second + 1s + fraction);
+}
+
 QString lastDigitChanged(const QString& pin) { return pin.chopped(1) + (pin.endsWith(u'0') ? u'1' : u'0'); }
 
 } // namespace
@@ -194,6 +206,9 @@ TEST_F(SyncApiTest, RepliesBecomeResultsOrFailuresOfTheirClass)
         {400, R"(["x"])", {}, u"服务暂时不可用（400）"_s, SyncErrorKind::parameter, false},
         {400, "\xff", {}, u"服务返回异常"_s, SyncErrorKind::server, false},
         {302, "", {}, u"服务暂时不可用（302）"_s, SyncErrorKind::parameter, false},
+        // Qt takes a 407 for its proxy's; from the server it is a status like any other.
+        {407, "", {}, u"服务暂时不可用（407）"_s, SyncErrorKind::parameter, false},
+        {407, R"({"error":"需要验证"})", {}, u"需要验证"_s, SyncErrorKind::parameter, false},
     };
     for (const Case& c : cases) {
         ScriptedReply reply = ScriptedReply::text(c.status, c.body);
@@ -371,6 +386,9 @@ TEST_F(SyncApiTest, EachPhaseHasItsOwnTimeLimit)
         std::chrono::milliseconds connect, request, grace;
         std::optional<std::chrono::milliseconds> override;
         bool timesOut;
+        // Start just after a whole second of the monotonic clock, where a coarse timer would move
+        // its deadline back to that second and fire up to 5% early.
+        bool startAfterASecond = false;
     };
     const Case cases[] = {
         {"opening, connection limit", 1500ms, 0ms, 0ms, 300ms, 60s, 60s, {}, true},
@@ -379,6 +397,7 @@ TEST_F(SyncApiTest, EachPhaseHasItsOwnTimeLimit)
         {"headers, caller's limit", 0ms, 1500ms, 0ms, 60s, 60s, 60s, 400ms, true},
         {"body, limit without grace", 0ms, 0ms, 1500ms, 60s, 400ms, 0ms, {}, true},
         {"body, within the grace", 0ms, 0ms, 1500ms, 60s, 400ms, 60s, {}, false},
+        {"body, just inside the limit", 0ms, 0ms, 1950ms, 60s, 2000ms, 0ms, {}, false, true},
     };
     for (const Case& c : cases) {
         SyncApi::client().clearConnectionCache();
@@ -394,6 +413,8 @@ TEST_F(SyncApiTest, EachPhaseHasItsOwnTimeLimit)
             server.enqueue(reply);
         }
         setLimits(c.connect, c.request, c.grace);
+        if (c.startAfterASecond)
+            waitForSecondFraction(70ms);
         const Outcome outcome = post(u"sync"_s, {}, c.override);
         if (!c.timesOut) {
             EXPECT_TRUE(outcome.result) << c.phase << ": " << failureText(outcome);
@@ -468,4 +489,74 @@ TEST_F(SyncApiTest, DeviceOperationsReportFailuresInsteadOfThrowing)
     EXPECT_TRUE(QCoro::waitFor(SyncApi::renameDevice(u"tk"_s, u"d1"_s, u"客厅"_s)));
     EXPECT_EQ(server.requests().last().json().value(u"name"_s).toString(), u"客厅"_s);
     EXPECT_EQ(server.requests().last().body.indexOf("\"token\""), server.requests().last().body.indexOf("\"renameDevice\"") + 15);
+}
+
+
+TEST_F(SyncApiTest, AnActionWhoseReplyIsLostReachesTheServerOnce)
+{
+    using Step = ScriptedReply::Step;
+    struct Case {
+        const char* connection;
+        bool reused;
+        Step step;
+    };
+    const Case cases[] = {
+        {"fresh, cut before the reply", false, Step::cutBeforeReply},
+        {"reused, cut before the reply", true, Step::cutBeforeReply},
+        {"reused, cut after the headers", true, Step::cutAfterHeaders},
+    };
+    // A request sent again would get this answer.
+    server.setHandler([](const RecordedRequest&) { return ScriptedReply::result(u"again"_s); });
+    for (const Case& c : cases) {
+        SyncApi::client().clearConnectionCache();
+        if (c.reused) {
+            server.enqueue(ScriptedReply::result(u"warm"_s));
+            ASSERT_TRUE(post(u"profile"_s).result) << c.connection;
+        }
+        const qsizetype before = server.requests().size();
+        ScriptedReply lost = ScriptedReply::result(u"lost"_s);
+        lost.step = c.step;
+        server.enqueue(lost);
+        const Outcome outcome = post(u"register"_s, {{u"username"_s, u"lilei"_s}});
+        ASSERT_TRUE(outcome.failure) << c.connection;
+        EXPECT_EQ(outcome.failure->message(), u"连接被中断"_s) << c.connection;
+        EXPECT_EQ(outcome.failure->kind(), SyncErrorKind::network) << c.connection;
+        EXPECT_TRUE(outcome.failure->transient()) << c.connection;
+        EXPECT_EQ(server.requests().size() - before, 1) << c.connection;
+    }
+}
+
+namespace {
+
+// What a proxy answers to a CONNECT, up to the moment it closes the connection.
+QCoro::Task<QByteArray> connectAnswer(quint16 proxyPort)
+{
+    QTcpSocket socket;
+    socket.connectToHost(QHostAddress::LocalHost, proxyPort);
+    if (!co_await qCoro(socket).waitForConnected(5s))
+        co_return "not connected";
+    socket.write("CONNECT sync.veyra.test:8443 HTTP/1.1\r\nHost: sync.veyra.test:8443\r\n\r\n");
+    QByteArray answer;
+    while (socket.state() == QAbstractSocket::ConnectedState && co_await qCoro(socket).waitForReadyRead(5s))
+        answer += socket.readAll();
+    co_return answer + socket.readAll();
+}
+
+} // namespace
+
+TEST_F(SyncApiTest, ATunnelThatCannotOpenIsANetworkFailure)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 deadPort = closed.serverPort();
+    closed.close();
+    ConnectProxy refusing(deadPort);
+
+    EXPECT_TRUE(QCoro::waitFor(connectAnswer(refusing.proxy().port())).startsWith("HTTP/1.1 502 "));
+    SyncApi::client().setProxy(refusing.proxy());
+    const Outcome outcome = post(u"sync"_s);
+    ASSERT_TRUE(outcome.failure);
+    EXPECT_EQ(outcome.failure->message(), u"网络不可用"_s);
+    EXPECT_EQ(outcome.failure->kind(), SyncErrorKind::network);
+    EXPECT_TRUE(outcome.failure->transient());
 }

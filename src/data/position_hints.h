@@ -1,0 +1,86 @@
+#pragma once
+
+#include <QHash>
+#include <QList>
+#include <QString>
+
+#include <optional>
+#include <utility>
+
+namespace veyra {
+
+// Finds records of one collection by id in about constant time. Each id remembers where its
+// record was last seen; a look-up checks that place and its neighbourhood first (insertions and
+// removals move records by a few places), and searches the whole collection only for an id it
+// has not seen, or whose record moved far. The collection stays the one truth: a remembered
+// place is a guess that every look-up checks, so any change of the collection is safe.
+template <typename Record>
+class PositionHints {
+public:
+    // The first record with the id, or nullptr.
+    [[nodiscard]] Record* find(QList<Record>& records, const QString& id)
+    {
+        const qsizetype at = locate(std::as_const(records), id);
+        return at < 0 ? nullptr : &records[at];
+    }
+
+    // A copy of the record with the id, or nothing.
+    [[nodiscard]] std::optional<Record> copy(const QList<Record>& records, const QString& id)
+    {
+        const qsizetype at = locate(records, id);
+        return at < 0 ? std::nullopt : std::optional<Record>(records.at(at));
+    }
+
+    // The position of the record with the id, or -1.
+    [[nodiscard]] qsizetype locate(const QList<Record>& records, const QString& id)
+    {
+        const auto hint = _at.find(id);
+        if (hint != _at.end()) {
+            const qsizetype seen = *hint;
+            for (qsizetype distance = 0; distance <= nearby; ++distance) {
+                for (const qsizetype at : {seen - distance, seen + distance}) {
+                    if (at >= 0 && at < records.size() && records.at(at).id == id) {
+                        *hint = at;
+                        return at;
+                    }
+                }
+            }
+        }
+        const qsizetype at = indexOf(records, id);
+        if (at < 0) {
+            if (hint != _at.end())
+                _at.erase(hint);
+        } else if (hint != _at.end()) {
+            // Moved far: so have its neighbours, most likely.
+            relearn(records);
+        } else {
+            _at.insert(id, at);
+        }
+        return at;
+    }
+
+private:
+    static constexpr qsizetype nearby = 32;
+
+    static qsizetype indexOf(const QList<Record>& records, const QString& id)
+    {
+        for (qsizetype at = 0; at < records.size(); ++at) {
+            if (records.at(at).id == id)
+                return at;
+        }
+        return -1;
+    }
+
+    void relearn(const QList<Record>& records)
+    {
+        _at.clear();
+        _at.reserve(records.size());
+        // Backwards, so the first of records sharing an id is the one remembered.
+        for (qsizetype at = records.size() - 1; at >= 0; --at)
+            _at.insert(records.at(at).id, at);
+    }
+
+    QHash<QString, qsizetype> _at;
+};
+
+} // namespace veyra

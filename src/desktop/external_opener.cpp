@@ -1,0 +1,63 @@
+#include "desktop/external_opener.h"
+
+#include <QDebug>
+#include <QDesktopServices>
+#include <QFileInfo>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra {
+
+namespace {
+
+// Symbolic links and ".." are resolved, so a path cannot leave a folder by its spelling.
+QString canonical(const QString& path) { return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath(); }
+
+} // namespace
+
+ExternalOpener::ExternalOpener(QStringList allowedFolders, Launcher launcher) : _launcher(std::move(launcher))
+{
+    for (const QString& folder : allowedFolders) {
+        const QString resolved = canonical(folder);
+        if (!resolved.isEmpty())
+            _folders.append(resolved.endsWith(u'/') ? resolved : resolved + u'/');
+    }
+}
+
+ExternalOpener::Launcher ExternalOpener::systemLauncher()
+{
+    return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
+}
+
+void ExternalOpener::allowChosenFile(const QString& path)
+{
+    const QString resolved = canonical(path);
+    if (!resolved.isEmpty())
+        _chosen.insert(resolved);
+}
+
+bool ExternalOpener::mayOpen(const QString& path) const
+{
+    const QString resolved = canonical(path);
+    if (resolved.isEmpty())
+        return false;
+    if (_chosen.contains(resolved))
+        return true;
+    return std::any_of(_folders.cbegin(), _folders.cend(),
+                       [&](const QString& folder) { return resolved.startsWith(folder); });
+}
+
+bool ExternalOpener::openExternally(const QString& path) const
+{
+    if (!mayOpen(path)) {
+        qDebug().noquote() << u"openExternally refused a path outside the application's files"_s;
+        return false;
+    }
+    if (!_launcher(QUrl::fromLocalFile(canonical(path)))) {
+        qDebug().noquote() << u"openExternally: the desktop could not open the file"_s;
+        return false;
+    }
+    return true;
+}
+
+} // namespace veyra

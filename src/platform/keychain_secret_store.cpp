@@ -1,0 +1,87 @@
+#include "platform/keychain_secret_store.h"
+
+#include <QCoroSignal>
+#include <QPointer>
+
+#include <type_traits>
+
+#include <qt6keychain/keychain.h>
+
+namespace veyra {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+struct JobOutcome {
+    QKeychain::Error error = QKeychain::OtherError;
+    QString errorText;
+    QString value;
+};
+
+// Starts the job and waits for it at most `timeout`. The job deletes itself once it finishes,
+// also when nobody waits for it any more.
+template <typename Job>
+QCoro::Task<JobOutcome> runJob(Job* job, std::chrono::milliseconds timeout)
+{
+    job->setAutoDelete(true);
+    QPointer<Job> guard(job);
+    JobOutcome outcome{QKeychain::OtherError, u"钥匙串没有应答"_s, {}};
+    // Taken when the job reports, before it can delete itself.
+    QObject::connect(job, &QKeychain::Job::finished, job, [&outcome, job] {
+        outcome.error = job->error();
+        outcome.errorText = job->errorString();
+        if constexpr (std::is_same_v<Job, QKeychain::ReadPasswordJob>)
+            outcome.value = job->textData();
+    });
+    job->start();
+    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
+    if (!finished) {
+        if (guard)
+            QObject::disconnect(guard, &QKeychain::Job::finished, guard, nullptr);
+        co_return JobOutcome{QKeychain::OtherError, u"钥匙串没有应答"_s, {}};
+    }
+    co_return outcome;
+}
+
+} // namespace
+
+KeychainSecretStore::KeychainSecretStore(QString service, std::chrono::milliseconds timeout)
+    : _service(std::move(service)), _timeout(timeout)
+{
+}
+
+QCoro::Task<SecretRead> KeychainSecretStore::read(QString key)
+{
+    auto* job = new QKeychain::ReadPasswordJob(_service);
+    job->setKey(key);
+    const JobOutcome outcome = co_await runJob(job, _timeout);
+    switch (outcome.error) {
+    case QKeychain::NoError:
+        co_return SecretRead::of(outcome.value);
+    case QKeychain::EntryNotFound:
+        co_return SecretRead::absent();
+    default:
+        co_return SecretRead::unavailable(outcome.errorText);
+    }
+}
+
+QCoro::Task<SecretWriteResult> KeychainSecretStore::write(QString key, QString value)
+{
+    auto* job = new QKeychain::WritePasswordJob(_service);
+    job->setKey(key);
+    job->setTextData(value);
+    const JobOutcome outcome = co_await runJob(job, _timeout);
+    co_return SecretWriteResult{outcome.error == QKeychain::NoError ? QString() : outcome.errorText};
+}
+
+QCoro::Task<SecretWriteResult> KeychainSecretStore::remove(QString key)
+{
+    auto* job = new QKeychain::DeletePasswordJob(_service);
+    job->setKey(key);
+    const JobOutcome outcome = co_await runJob(job, _timeout);
+    const bool gone = outcome.error == QKeychain::NoError || outcome.error == QKeychain::EntryNotFound;
+    co_return SecretWriteResult{gone ? QString() : outcome.errorText};
+}
+
+} // namespace veyra

@@ -1,0 +1,15 @@
+#pragma once
+
+#include <QByteArray>
+
+#include <optional>
+
+namespace veyra {
+
+// The gzip form (RFC 1952) of the bytes at the given zlib level.
+[[nodiscard]] QByteArray gzipCompress(const QByteArray& bytes, int level = 6);
+// The bytes inside a gzip stream; nothing when the stream is broken, truncated, or would expand
+// beyond maxBytes.
+[[nodiscard]] std::optional<QByteArray> gzipDecompress(const QByteArray& gzip, qint64 maxBytes);
+
+} // namespace veyra

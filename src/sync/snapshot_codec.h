@@ -1,0 +1,92 @@
+#pragma once
+
+#include "data/app_store.h"
+
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <optional>
+#include <utility>
+
+namespace veyra {
+
+// The keys a snapshot is sealed and opened with, as the sync engine holds them (key texts).
+struct SnapshotKeys {
+    QString journalKey;
+    QString journalKeyPrev;
+    QString coupleKey;
+    QString coupleLegacyKey;
+    QStringList coupleKeyExtras;
+    QString identityPriv;
+    QString identityPub;
+
+    // The couple keys in the order they are tried, empty ones skipped.
+    [[nodiscard]] QStringList coupleRing() const;
+    // The own keys (journal key, then the previous one), empty ones skipped.
+    [[nodiscard]] QStringList ownRing() const;
+};
+
+// The snapshot a device pushes (version 2): the private part readable only with the own journal
+// key, and the shared part sealed with the couple key, or with the journal key when there is no
+// couple. Also opens the snapshots of the account's other devices and merges them.
+//
+// A shared part sealed with the couple key could have been made by the partner, who holds that
+// key too; so the private part carries the shared envelope's digest sealed with the journal key,
+// and another device's snapshot opens with a couple key only when that digest matches.
+class SnapshotCodec {
+public:
+    SnapshotCodec() = delete;
+
+    static constexpr int version = 2;
+
+    // What sealing gave: the snapshot, or nothing with the reason when the private journal could
+    // not be sealed.
+    struct Sealed {
+        std::optional<QJsonObject> snapshot;
+        bool sharedHeld = false; // a bound account without a couple key: "shared" is null
+        QString error;
+    };
+
+    // The 12 hexadecimal digits naming a couple key: the start of the SHA-256 of its text.
+    [[nodiscard]] static QString coupleKid(const QString& keyText);
+
+    // The snapshot of the document. `keys.journalKey` must be set; `bound` holds the shared part
+    // back when there is no couple key.
+    [[nodiscard]] static Sealed seal(const AppData& data, const TombstoneMap& tombs, const SnapshotKeys& keys,
+                                     bool bound);
+
+    // The plaintext of a shared envelope under the first key of the ring that opens it: the
+    // couple keys first, or the own keys first when the hint is "own"; the own keys only when
+    // allowed.
+    [[nodiscard]] static std::optional<QString> tryDecryptShared(const QString& envelope, const SnapshotKeys& keys,
+                                                                 bool allowOwnKey, const QString& hint = {});
+
+    // The shared part of another device's snapshot (a document-shaped object without "journal"),
+    // or nothing when it is not a sealed version-2 snapshot that an own key vouches for.
+    [[nodiscard]] static std::optional<QJsonObject> openDeviceSnapshot(const QJsonObject& snapshot,
+                                                                       const SnapshotKeys& keys);
+
+    // The tombstones of an opened snapshot: integers kept, finite numbers truncated, decimal
+    // text parsed, anything else dropped.
+    [[nodiscard]] static TombstoneMap remoteTombs(const QJsonValue& tombs);
+
+    // Folds the reply's "deviceSnapshots" into the document, in list order, each against the
+    // result of the previous one. Nothing when the reply has no such list; snapshots that do not
+    // open or cannot be read are skipped.
+    [[nodiscard]] static std::optional<std::pair<AppData, TombstoneMap>>
+    mergeDeviceSnapshots(const QJsonValue& deviceSnapshots, const AppData& local, const TombstoneMap& localTombs,
+                         const SnapshotKeys& keys);
+
+    // Snapshots whose JSON text is larger than this travel compressed.
+    static constexpr qint64 compressAboveBytes = 196'608;
+    // The "sync" parameter that carries the snapshot: "snapshot" with the object itself, or
+    // "snapshotGz" with the base64 of its gzip-compressed JSON text when that is too large.
+    [[nodiscard]] static std::pair<QString, QJsonValue> wireForm(const QJsonObject& snapshot);
+
+    // Merges the reply's device snapshots into the store: the tombstones always, the document only
+    // when the merge changed it. True when the document was replaced.
+    static bool mergeIntoStore(AppStore& store, const QJsonValue& deviceSnapshots, const SnapshotKeys& keys);
+};
+
+} // namespace veyra

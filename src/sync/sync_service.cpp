@@ -1,0 +1,601 @@
+#include "sync/sync_service.h"
+
+#include "platform/prefs_store.h"
+#include "platform/secret_store.h"
+#include "sync/sync_keys.h"
+#include "util/clock.h"
+
+#include <QCoroFuture>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
+
+#include <algorithm>
+#include <limits>
+
+namespace veyra {
+
+using namespace Qt::Literals::StringLiterals;
+namespace keys = syncKeys;
+
+namespace {
+
+bool g_backgroundEngine = false;
+
+// What a save writes under one key; nothing means the key is removed.
+using Form = std::optional<PrefsValue>;
+
+Form always(const QString& value) { return PrefsValue(std::in_place_type<QString>, value); }
+Form unlessEmpty(const QString& value) { return value.isEmpty() ? Form() : always(value); }
+Form unlessAbsent(const std::optional<QString>& value) { return value ? always(*value) : Form(); }
+Form integer(qint64 value) { return PrefsValue(std::in_place_type<qint64>, value); }
+Form flag(bool value) { return PrefsValue(std::in_place_type<bool>, value); }
+
+QString compactJson(const QJsonArray& array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
+
+Form extrasForm(const QStringList& extras)
+{
+    return extras.isEmpty() ? Form() : always(compactJson(QJsonArray::fromStringList(extras)));
+}
+
+Form commentsForm(const QList<CoupleComment>& comments)
+{
+    QJsonArray array;
+    for (const CoupleComment& comment : comments.first(std::min<qsizetype>(comments.size(), SyncService::maxComments)))
+        array.append(comment.toJson());
+    return always(compactJson(array));
+}
+
+Form messagesForm(const QList<CoupleMessage>& messages)
+{
+    QJsonArray array;
+    for (const CoupleMessage& message : messages.last(std::min<qsizetype>(messages.size(), SyncService::maxMessages)))
+        array.append(message.toJson());
+    return always(compactJson(array));
+}
+
+Form partnerForm(const std::optional<PartnerData>& partner)
+{
+    if (!partner)
+        return Form();
+    return always(QString::fromUtf8(QJsonDocument(partner->toJson()).toJson(QJsonDocument::Compact)));
+}
+
+// The stored value as text, whatever its kind, for the copy of an unreadable value.
+QString storedText(const PrefsStore& prefs, const QString& key)
+{
+    if (const auto text = prefs.text(key); text.hasValue())
+        return text.value();
+    if (const auto number = prefs.integer(key); number.hasValue())
+        return QString::number(number.value());
+    if (const auto value = prefs.flag(key); value.hasValue())
+        return value.value() ? u"true"_s : u"false"_s;
+    if (const auto number = prefs.number(key); number.hasValue())
+        return QString::number(number.value());
+    if (const auto list = prefs.textList(key); list.hasValue())
+        return compactJson(QJsonArray::fromStringList(list.value()));
+    return {};
+}
+
+// A copy of a secret left in the preferences store by an earlier version, as text.
+std::optional<QString> legacySecret(const PrefsStore& prefs, const QString& key)
+{
+    if (const auto text = prefs.text(key); text.hasValue())
+        return text.value();
+    if (const auto list = prefs.textList(key); list.hasValue())
+        return compactJson(QJsonArray::fromStringList(list.value()));
+    return std::nullopt;
+}
+
+const QLatin1StringView secretKeys[] = {
+    keys::token,       keys::journalKey,   keys::journalKeyPrev, keys::coupleKey,
+    keys::couplePriv,  keys::coupleLegacy, keys::identityPriv,   keys::coupleExtras,
+};
+
+const QString typeMismatch = u"类型不符"_s;
+
+} // namespace
+
+struct SyncService::PersistedKey {
+    QLatin1StringView key;
+    bool secret;
+    Form (*form)(const SyncService&);
+};
+
+// Every key a save writes, in the order it writes them.
+const QList<SyncService::PersistedKey>& SyncService::persistedKeys()
+{
+    using S = const SyncService&;
+    static const QList<PersistedKey> table{
+        {keys::token, true, [](S s) { return unlessAbsent(s.token); }},
+        {keys::accountId, false, [](S s) { return unlessAbsent(s.accountId); }},
+        {keys::username, false, [](S s) { return unlessEmpty(s.username); }},
+        {keys::name, false, [](S s) { return always(s.name); }},
+        {keys::myCode, false, [](S s) { return unlessAbsent(s.myCode); }},
+        {keys::roomId, false, [](S s) { return unlessAbsent(s.roomId); }},
+        {keys::partnerAccount, false, [](S s) { return unlessAbsent(s.partnerAccountId); }},
+        {keys::partnerName, false, [](S s) { return always(s.partnerName); }},
+        {keys::lastSync, false, [](S s) { return integer(s.lastSyncAt); }},
+        {keys::serverUpdated, false, [](S s) { return integer(s.serverUpdatedAt); }},
+        {keys::backupAt, false, [](S s) { return integer(s.backupAt); }},
+        {keys::journalKey, true, [](S s) { return always(s.journalKey); }},
+        {keys::journalKeyPrev, true, [](S s) { return always(s.journalKeyPrev); }},
+        {keys::coupleKey, true, [](S s) { return unlessEmpty(s.coupleKey); }},
+        {keys::couplePriv, true, [](S s) { return unlessEmpty(s.couplePriv); }},
+        {keys::couplePub, false, [](S s) { return unlessEmpty(s.couplePub); }},
+        {keys::coupleLegacy, true, [](S s) { return unlessEmpty(s.coupleLegacyKey); }},
+        {keys::couplePeerPub, false, [](S s) { return unlessEmpty(s.couplePeerPub); }},
+        {keys::identityPriv, true, [](S s) { return unlessEmpty(s.identityPriv); }},
+        {keys::identityPub, false, [](S s) { return unlessEmpty(s.identityPub); }},
+        {keys::peerIdentityPub, false, [](S s) { return unlessEmpty(s.peerIdentityPub); }},
+        {keys::identityKeyChanged, false, [](S s) { return flag(s.identityKeyChanged); }},
+        {keys::peerPubPinned, false, [](S s) { return unlessEmpty(s.peerPubPinned); }},
+        {keys::peerKeyChanged, false, [](S s) { return flag(s.peerKeyChanged); }},
+        {keys::pairFpConfirmed, false, [](S s) { return flag(s.pairFpConfirmed); }},
+        {keys::peerSharedKid, false, [](S s) { return unlessEmpty(s.peerSharedKid); }},
+        {keys::coupleExtras, true, [](S s) { return extrasForm(s.coupleKeyExtras); }},
+        {keys::coupleKeyVer, false, [](S s) { return s.coupleKeyVer < 1 ? Form() : integer(s.coupleKeyVer); }},
+        {keys::coupleBookName, false, [](S s) { return always(s.coupleBookName); }},
+        {keys::dirty, false, [](S s) { return flag(s.dirty); }},
+        {keys::avatarPath, false, [](S s) { return always(s.avatarPath); }},
+        {keys::recoveryHash, false, [](S s) { return always(s.recoveryHash); }},
+        {keys::recoveryCodes, false, [](S) { return Form(); }},
+        {keys::avatarData, false, [](S s) { return always(s.avatarData); }},
+        {keys::partnerAvatar, false, [](S s) { return always(s.partnerAvatar); }},
+        {keys::partnerEmail, false, [](S s) { return always(s.partnerEmail); }},
+        {keys::partnerAvatarData, false, [](S s) { return always(s.partnerAvatarData); }},
+        {keys::switchTask, false, [](S) { return flag(true); }},
+        {keys::switchMessage, false, [](S) { return flag(true); }},
+        {keys::switchEvent, false, [](S) { return flag(true); }},
+        {keys::switchMilestone, false, [](S) { return flag(true); }},
+        {keys::switchHabit, false, [](S) { return flag(true); }},
+        {keys::autoBackup, false, [](S) { return flag(true); }},
+        {keys::boundAt, false, [](S s) { return integer(s.boundAt); }},
+        {keys::partnerReadAt, false, [](S s) { return integer(s.partnerReadAt); }},
+        {keys::anniversary, false, [](S s) { return always(s.anniversary); }},
+        {keys::partner, false, [](S s) { return partnerForm(s.partner); }},
+        {keys::comments, false, [](S s) { return commentsForm(s.comments); }},
+        {keys::messages, false, [](S s) { return messagesForm(s.messages); }},
+        {keys::unseen, false, [](S s) { return integer(s.unseen); }},
+        {keys::unreadMessages, false, [](S s) { return integer(s.unreadMessages); }},
+        {keys::pendingUnlock, false, [](S s) { return flag(s.pendingUnlock); }},
+        {keys::restoreBlocked, false, [](S s) { return flag(s.restoreBlocked); }},
+        {keys::unbindPending, false, [](S s) { return flag(s.unbindPending); }},
+    };
+    return table;
+}
+
+SyncService::SyncService(AppStore& store, PrefsStore& prefs, SecretStore& secrets, QString supportDir,
+                         QObject* parent)
+    : QObject(parent), _store(store), _prefs(prefs), _secrets(secrets), _supportDir(std::move(supportDir))
+{
+}
+
+SyncService::~SyncService() = default;
+
+bool SyncService::backgroundEngine() { return g_backgroundEngine; }
+void SyncService::setBackgroundEngine(bool background) { g_backgroundEngine = background; }
+
+QCoro::Task<void> SyncService::init()
+{
+    // Secrets first: each is an answer from another process, and the service may be gone after it.
+    QPointer<SyncService> self(this);
+    QHash<QString, std::optional<QString>> secrets;
+    for (QLatin1StringView key : secretKeys) {
+        std::optional<QString> value = co_await _readSecret(key);
+        if (!self)
+            co_return;
+        secrets.insert(key, std::move(value));
+    }
+    const auto secretText = [&](QLatin1StringView key) { return secrets.value(key).value_or(QString()); };
+
+    token = secrets.value(keys::token);
+    accountId = _readOptionalText(keys::accountId);
+    username = _readText(keys::username);
+    name = _readText(keys::name, u"我"_s);
+    myCode = _readOptionalText(keys::myCode);
+    roomId = _readOptionalText(keys::roomId);
+    partnerAccountId = _readOptionalText(keys::partnerAccount);
+    partnerName = _readText(keys::partnerName, u"TA"_s);
+    lastSyncAt = _readInteger(keys::lastSync);
+    serverUpdatedAt = _readInteger(keys::serverUpdated);
+    backupAt = _readInteger(keys::backupAt);
+    journalKey = secretText(keys::journalKey);
+    journalKeyPrev = secretText(keys::journalKeyPrev);
+    deviceId = _ensureDeviceId(_readText(keys::deviceId));
+
+    coupleKey = secretText(keys::coupleKey);
+    couplePriv = secretText(keys::couplePriv);
+    couplePub = _readText(keys::couplePub);
+    coupleLegacyKey = secretText(keys::coupleLegacy);
+    couplePeerPub = _readText(keys::couplePeerPub);
+    peerSharedKid = _readText(keys::peerSharedKid);
+    peerPubPinned = _readText(keys::peerPubPinned);
+    identityPriv = secretText(keys::identityPriv);
+    identityPub = _readText(keys::identityPub);
+    peerIdentityPub = _readText(keys::peerIdentityPub);
+    identityKeyChanged = _readFlag(keys::identityKeyChanged);
+    peerKeyChanged = _readFlag(keys::peerKeyChanged);
+    pairFpConfirmed = _readFlag(keys::pairFpConfirmed);
+    coupleKeyExtras = _parseSecretList(keys::coupleExtras, secrets.value(keys::coupleExtras));
+    coupleKeyVer = int(std::clamp<qint64>(_readInteger(keys::coupleKeyVer), 0, std::numeric_limits<int>::max()));
+    coupleBookName = _readText(keys::coupleBookName);
+    dirty = _readFlag(keys::dirty);
+    lastBindCode = _readText(keys::lastBindCode);
+    avatarPath = _readText(keys::avatarPath);
+    recoveryHash = _readText(keys::recoveryHash);
+
+    _prefs.remove(keys::recoveryCodes);
+
+    avatarData = _readText(keys::avatarData);
+    partnerAvatar = _readText(keys::partnerAvatar);
+    partnerEmail = _readText(keys::partnerEmail);
+    partnerAvatarData = _readText(keys::partnerAvatarData);
+    boundAt = _readInteger(keys::boundAt);
+    partnerReadAt = _readInteger(keys::partnerReadAt);
+    anniversary = _readText(keys::anniversary);
+
+    partner = _loadJson();
+    comments = _loadList<CoupleComment>(keys::comments, &CoupleComment::fromJson);
+    messages = _loadList<CoupleMessage>(keys::messages, &CoupleMessage::fromJson);
+
+    unseen = int(std::clamp<qint64>(_readInteger(keys::unseen), 0, std::numeric_limits<int>::max()));
+    unreadMessages = int(std::clamp<qint64>(_readInteger(keys::unreadMessages), 0, std::numeric_limits<int>::max()));
+    pendingUnlock = _readFlag(keys::pendingUnlock);
+    restoreBlocked = _readFlag(keys::restoreBlocked);
+    unbindPending = _readFlag(keys::unbindPending);
+
+    status = _resolveStatus();
+    _fixHeldForms();
+    notifyListeners();
+}
+
+QCoro::Task<PrefsWriteResult> SyncService::_persist()
+{
+    if (_disposed)
+        co_return PrefsWriteResult{};
+    QPointer<SyncService> self(this);
+    QList<QFuture<PrefsWriteResult>> writes;
+    for (const PersistedKey& entry : persistedKeys()) {
+        const Form form = entry.form(*this);
+        if (_skipHeld(entry, form))
+            continue;
+        const QString key(entry.key);
+        if (entry.secret) {
+            std::optional<QString> value;
+            if (form)
+                value = std::get<QString>(*form);
+            co_await _persistSecret(entry.key, std::move(value));
+            if (!self || _disposed)
+                break;
+        } else {
+            writes.append(form ? _prefs.set(key, *form) : _prefs.remove(key));
+        }
+    }
+    // The preferences store applies writes in call order; waiting once for all of them lets it
+    // commit them together.
+    PrefsWriteResult result;
+    for (QFuture<PrefsWriteResult>& write : writes) {
+        const PrefsWriteResult written = co_await qCoro(write).waitForFinished();
+        if (result.ok() && !written.ok())
+            result = written;
+    }
+    co_return result;
+}
+
+QCoro::Task<void> SyncService::_persistSecret(QLatin1StringView key, std::optional<QString> value)
+{
+    const QString name(key);
+    const auto known = _secretsStored.constFind(name);
+    if (known != _secretsStored.cend() && *known == value)
+        co_return;
+    QPointer<SyncService> self(this);
+    SecretStore& secrets = _secrets;
+    // No co_await inside a conditional expression: g++ 12 destroys its temporaries twice.
+    SecretWriteResult result;
+    if (value)
+        result = co_await secrets.write(name, *value);
+    else
+        result = co_await secrets.remove(name);
+    if (!self)
+        co_return;
+    const std::optional<QString> legacy = legacySecret(_prefs, name);
+    if (result.ok()) {
+        _secretsStored.insert(name, value);
+        if (_prefs.contains(name))
+            _prefs.remove(name);
+        _setSecretsRemembered(true);
+        co_return;
+    }
+    _secretsStored.remove(name);
+    qDebug().noquote() << u"secret store write failed key=%1 err=%2"_s.arg(name, result.error);
+    // An old copy in the preferences is kept only while it still is the value in use, so that a
+    // restart without a keyring neither loses the value nor brings back a replaced one.
+    if (legacy && legacy != value)
+        _prefs.remove(name);
+    _setSecretsRemembered(false);
+}
+
+QCoro::Task<std::optional<QString>> SyncService::_readSecret(QLatin1StringView key)
+{
+    const QString name(key);
+    QPointer<SyncService> self(this);
+    SecretStore& secrets = _secrets;
+    const SecretRead read = co_await secrets.read(name);
+    if (!self)
+        co_return std::nullopt;
+    const std::optional<QString> legacy = legacySecret(_prefs, name);
+    if (read.hasValue()) {
+        _secretsStored.insert(name, read.value);
+        _setSecretsRemembered(true);
+        if (_prefs.contains(name))
+            _prefs.remove(name);  // the protected copy wins over a plain one
+        co_return read.value;
+    }
+    if (read.isAbsent()) {
+        _setSecretsRemembered(true);
+        if (!legacy) {
+            _secretsStored.insert(name, std::nullopt);
+            co_return std::nullopt;
+        }
+        const SecretWriteResult moved = co_await secrets.write(name, *legacy);
+        if (!self)
+            co_return std::nullopt;
+        if (moved.ok()) {
+            _secretsStored.insert(name, legacy);
+            _prefs.remove(name);
+        } else {
+            qDebug().noquote() << u"secret store write failed key=%1 err=%2"_s.arg(name, moved.error);
+            _setSecretsRemembered(false);
+        }
+        co_return legacy;
+    }
+    qDebug().noquote() << u"secret store unavailable key=%1 err=%2"_s.arg(name, read.error);
+    _setSecretsRemembered(false);
+    if (legacy)
+        co_return legacy;
+    // Whatever the secret store holds stays there until this run has a value of its own.
+    _hold(key);
+    co_return std::nullopt;
+}
+
+QStringList SyncService::_parseSecretList(QLatin1StringView key, const std::optional<QString>& text)
+{
+    if (!text || text->isEmpty())
+        return {};
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isArray()) {
+        // Never copied to a file: the text is key material.
+        qDebug().noquote() << u"本地数据损坏 key=%1 err=%2"_s.arg(key, u"不是 JSON 列表"_s);
+        _hold(key);
+        return {};
+    }
+    QStringList values;
+    for (const QJsonValue& value : document.array()) {
+        if (value.isString())
+            values.append(value.toString());
+    }
+    return values;
+}
+
+QString SyncService::_ensureDeviceId(QString stored)
+{
+    if (stored.size() >= 16)
+        return stored;
+    QByteArray bytes(16, Qt::Uninitialized);
+    QRandomGenerator::system()->generate(bytes.begin(), bytes.end());
+    const QString fresh = QString::fromLatin1(bytes.toHex());
+    _prefs.setText(keys::deviceId, fresh);
+    return fresh;
+}
+
+QString SyncService::_readText(QLatin1StringView key, const QString& fallback)
+{
+    const PrefsRead<QString> read = _prefs.text(key);
+    if (read.isWrongType()) {
+        _reportCorruptPrefs(key, storedText(_prefs, key), typeMismatch);
+        _hold(key);
+    }
+    return read.valueOr(fallback);
+}
+
+std::optional<QString> SyncService::_readOptionalText(QLatin1StringView key)
+{
+    const PrefsRead<QString> read = _prefs.text(key);
+    if (read.hasValue())
+        return read.value();
+    if (read.isWrongType()) {
+        _reportCorruptPrefs(key, storedText(_prefs, key), typeMismatch);
+        _hold(key);
+    }
+    return std::nullopt;
+}
+
+qint64 SyncService::_readInteger(QLatin1StringView key)
+{
+    const PrefsRead<qint64> read = _prefs.integer(key);
+    if (read.isWrongType()) {
+        _reportCorruptPrefs(key, storedText(_prefs, key), typeMismatch);
+        _hold(key);
+    }
+    return read.valueOr(0);
+}
+
+bool SyncService::_readFlag(QLatin1StringView key)
+{
+    const PrefsRead<bool> read = _prefs.flag(key);
+    if (read.isWrongType()) {
+        _reportCorruptPrefs(key, storedText(_prefs, key), typeMismatch);
+        _hold(key);
+    }
+    return read.valueOr(false);
+}
+
+template <typename T>
+QList<T> SyncService::_loadList(QLatin1StringView key, std::optional<T> (*reader)(const QJsonObject&))
+{
+    const PrefsRead<QString> stored = _prefs.text(key);
+    if (stored.isAbsent())
+        return {};
+    const auto unreadable = [&](const QString& raw, const QString& error) {
+        _reportCorruptPrefs(key, raw, error);
+        _hold(key);
+        return QList<T>();
+    };
+    if (stored.isWrongType())
+        return unreadable(storedText(_prefs, key), typeMismatch);
+    const QString& raw = stored.value();
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(raw.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return unreadable(raw, error.errorString());
+    if (!document.isArray())
+        return unreadable(raw, u"不是 JSON 列表"_s);
+    const QJsonArray array = document.array();
+    const auto objects = std::count_if(array.begin(), array.end(), [](const QJsonValue& v) { return v.isObject(); });
+    if (objects < array.size())
+        _reportCorruptPrefs(key, raw, u"列表里有非对象条目"_s);
+    QList<T> values;
+    values.reserve(objects);
+    for (const QJsonValue& value : array) {
+        if (!value.isObject())
+            continue;
+        std::optional<T> element = reader(value.toObject());
+        if (!element)
+            return unreadable(raw, u"条目无法读取"_s);
+        values.append(std::move(*element));
+    }
+    return values;
+}
+
+std::optional<PartnerData> SyncService::_loadJson()
+{
+    const QLatin1StringView key = keys::partner;
+    const PrefsRead<QString> stored = _prefs.text(key);
+    if (stored.isAbsent())
+        return std::nullopt;
+    const auto unreadable = [&](const QString& raw, const QString& error) {
+        _reportCorruptPrefs(key, raw, error);
+        _hold(key);
+        return std::optional<PartnerData>();
+    };
+    if (stored.isWrongType())
+        return unreadable(storedText(_prefs, key), typeMismatch);
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(stored.value().toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError)
+        return unreadable(stored.value(), error.errorString());
+    if (!document.isObject())
+        return unreadable(stored.value(), u"不是 JSON 对象"_s);
+    std::optional<PartnerData> partnerData = PartnerData::fromJson(document.object());
+    if (!partnerData)
+        return unreadable(stored.value(), u"记录无法读取"_s);
+    return partnerData;
+}
+
+void SyncService::_reportCorruptPrefs(QLatin1StringView key, const QString& raw, const QString& error)
+{
+    qDebug().noquote() << u"本地数据损坏 key=%1 err=%2，已备份原始内容"_s.arg(key, error);
+    _backupCorruptPrefs(key, raw);
+}
+
+void SyncService::_backupCorruptPrefs(QLatin1StringView key, const QString& raw)
+{
+    static const QRegularExpression unsafe(u"[^A-Za-z0-9_.-]"_s);
+    const QString folder = QDir(_supportDir).filePath(u"sync_corrupt"_s);
+    const QString fileName = QString(key).replace(unsafe, u"_"_s) + u'_' +
+                             QString::number(Clock::current().nowMs()) + u".json"_s;
+    const QString path = QDir::toNativeSeparators(QDir(folder).filePath(fileName));
+    QFile file(path);
+    QString failure;
+    if (!QDir().mkpath(folder))
+        failure = u"无法创建文件夹 "_s + folder;
+    else if (!file.open(QIODevice::WriteOnly | QIODevice::NewOnly))
+        failure = file.errorString();
+    else if (file.write(raw.toUtf8()) < 0 || !file.flush())
+        failure = file.errorString();
+    if (!failure.isEmpty()) {
+        qDebug().noquote() << u"本地数据损坏备份失败: "_s + failure;
+        return;
+    }
+    qDebug().noquote() << u"本地数据损坏备份: "_s + path;
+}
+
+void SyncService::_fixHeldForms()
+{
+    for (const PersistedKey& entry : persistedKeys()) {
+        if (_heldKeys.contains(entry.key))
+            _heldForms.insert(entry.key, entry.form(*this));
+    }
+}
+
+bool SyncService::_skipHeld(const PersistedKey& entry, const std::optional<PrefsValue>& form)
+{
+    const auto held = _heldForms.constFind(entry.key);
+    if (held == _heldForms.cend())
+        return false;
+    if (*held == form)
+        return true;
+    _heldForms.remove(entry.key);
+    _heldKeys.remove(entry.key);
+    return false;
+}
+
+void SyncService::_setSecretsRemembered(bool remembered)
+{
+    if (remembered == _secretsRemembered)
+        return;
+    _secretsRemembered = remembered;
+    notifyListeners();
+}
+
+QString SyncService::secretStorageNotice() const
+{
+    return _secretsRemembered ? QString() : u"无法使用系统密钥环，登录状态只在本次运行中有效，下次打开需要重新登录"_s;
+}
+
+CoupleStatus SyncService::_resolveStatus() const
+{
+    if (!token || !accountId || !roomId)
+        return CoupleStatus::unbound;
+    return partnerAccountId ? CoupleStatus::bound : CoupleStatus::waiting;
+}
+
+QString SyncService::coupleStatusProperty() const
+{
+    switch (status) {
+    case CoupleStatus::unbound:
+        return u"unbound"_s;
+    case CoupleStatus::waiting:
+        return u"waiting"_s;
+    case CoupleStatus::bound:
+        return u"bound"_s;
+    }
+    return u"unbound"_s;
+}
+
+void SyncService::notifyListeners()
+{
+    if (!_disposed)
+        emit changed();
+}
+
+void SyncService::dispose()
+{
+    if (_disposed)
+        return;
+    _disposed = true;
+    _pollTimer.reset();
+    _pushTimer.reset();
+    disconnect(_connectivitySub);
+    disconnect(_storeListener);
+    disconnect(this, &SyncService::changed, nullptr, nullptr);
+}
+
+} // namespace veyra

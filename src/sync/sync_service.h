@@ -1,0 +1,288 @@
+#pragma once
+
+#include "platform/prefs_value.h"
+#include "sync/couple_event.h"
+#include "sync/couple_models.h"
+
+#include <QCoroTask>
+#include <QHash>
+#include <QJsonObject>
+#include <QLatin1StringView>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QTimer>
+
+#include <functional>
+#include <memory>
+#include <optional>
+
+namespace veyra {
+
+class AppStore;
+class PrefsStore;
+class SecretStore;
+
+// The one long-lived sync, account and couple service. It owns the session, the keys and the
+// couple state (everything below), and synchronises the AppStore, which it does not own.
+//
+// Operations that change what screens show end with notifyListeners(); screens bind to the
+// properties, which all change with `changed`. State is saved under the "lm2_" preference keys;
+// secrets (session token, private and symmetric keys) only ever go to the secret store.
+class SyncService : public QObject {
+    Q_OBJECT
+    // Session
+    Q_PROPERTY(bool loggedIn READ isLoggedIn NOTIFY changed)
+    Q_PROPERTY(QString accountId READ accountIdProperty NOTIFY changed)
+    Q_PROPERTY(QString username READ usernameProperty NOTIFY changed)
+    Q_PROPERTY(QString name READ nameProperty NOTIFY changed)
+    Q_PROPERTY(QString avatarPath READ avatarPathProperty NOTIFY changed)
+    Q_PROPERTY(QString avatarData READ avatarDataProperty NOTIFY changed)
+    // The message of the last failed operation; empty after success.
+    Q_PROPERTY(QString lastError READ lastErrorProperty NOTIFY changed)
+    // False while the secret store does not answer: sign-in and keys then last only for this run.
+    Q_PROPERTY(bool secretsRemembered READ secretsRememberedProperty NOTIFY changed)
+    // What to tell the user while secretsRemembered is false; empty otherwise.
+    Q_PROPERTY(QString secretStorageNotice READ secretStorageNotice NOTIFY changed)
+    // Couple
+    // "unbound", "waiting" or "bound".
+    Q_PROPERTY(QString coupleStatus READ coupleStatusProperty NOTIFY changed)
+    Q_PROPERTY(QString myCode READ myCodeProperty NOTIFY changed)
+    Q_PROPERTY(QString partnerName READ partnerNameProperty NOTIFY changed)
+    Q_PROPERTY(QString partnerEmail READ partnerEmailProperty NOTIFY changed)
+    // Local path of the cached partner avatar file.
+    Q_PROPERTY(QString partnerAvatar READ partnerAvatarProperty NOTIFY changed)
+    Q_PROPERTY(qint64 boundAt READ boundAtProperty NOTIFY changed)
+    // Date key; empty when unset.
+    Q_PROPERTY(QString anniversary READ anniversaryProperty NOTIFY changed)
+    Q_PROPERTY(QString coupleBookName READ coupleBookNameProperty NOTIFY changed)
+    Q_PROPERTY(qint64 partnerReadAt READ partnerReadAtProperty NOTIFY changed)
+    Q_PROPERTY(bool pairFpConfirmed READ pairFpConfirmedProperty NOTIFY changed)
+    Q_PROPERTY(bool peerKeyChanged READ peerKeyChangedProperty NOTIFY changed)
+    Q_PROPERTY(bool identityKeyChanged READ identityKeyChangedProperty NOTIFY changed)
+    Q_PROPERTY(int unseen READ unseenProperty NOTIFY changed)
+    Q_PROPERTY(int unreadMessages READ unreadMessagesProperty NOTIFY changed)
+    // Sync progress and locks
+    Q_PROPERTY(qint64 lastSyncAt READ lastSyncAtProperty NOTIFY changed)
+    Q_PROPERTY(qint64 backupAt READ backupAtProperty NOTIFY changed)
+    Q_PROPERTY(bool dirty READ dirtyProperty NOTIFY changed)
+    // The cloud copy holds data this device cannot decrypt; pushing is held.
+    Q_PROPERTY(bool pendingUnlock READ pendingUnlockProperty NOTIFY changed)
+    // The cloud copy's shared part cannot be decrypted here; pushing is held.
+    Q_PROPERTY(bool restoreBlocked READ restoreBlockedProperty NOTIFY changed)
+    Q_PROPERTY(bool hasRecoveryCodes READ hasRecoveryCodes NOTIFY changed)
+
+public:
+    static constexpr int maxComments = 1200;  // newest first: the first ones are kept
+    static constexpr int maxMessages = 2000;  // oldest first: the last ones are kept
+
+    // `supportDir` is the application-support folder; copies of unreadable stored values go to
+    // its "sync_corrupt" folder. Nothing is read or started here.
+    SyncService(AppStore& store, PrefsStore& prefs, SecretStore& secrets, QString supportDir,
+                QObject* parent = nullptr);
+    ~SyncService() override;
+
+    // Loads the state from the preferences and the secret store, then notifies once.
+    QCoro::Task<void> init();
+    // Writes the whole state. Secrets that the secret store cannot take stay in memory for this
+    // run. The result carries the first failed preference write; most callers drop it.
+    QCoro::Task<PrefsWriteResult> _persist();
+    void notifyListeners();
+    // Ends the service: stops its timers and listeners and drops its observers; afterwards it
+    // neither notifies nor saves.
+    void dispose();
+
+    [[nodiscard]] bool isLoggedIn() const { return token && accountId; }
+    [[nodiscard]] bool isDisposed() const { return _disposed; }
+    [[nodiscard]] bool secretsRemembered() const { return _secretsRemembered; }
+    [[nodiscard]] QString secretStorageNotice() const;
+    [[nodiscard]] bool hasRecoveryCodes() const { return !recoveryHash.isEmpty(); }
+    [[nodiscard]] AppStore& appStore() const { return _store; }
+    [[nodiscard]] PrefsStore& prefs() const { return _prefs; }
+
+    // unbound without token, account or room; waiting without a partner; bound otherwise.
+    [[nodiscard]] CoupleStatus _resolveStatus() const;
+
+    // Set by the background entries before they create their engine: this process runs a
+    // background engine, which starts no loop and writes no heartbeat.
+    [[nodiscard]] static bool backgroundEngine();
+    static void setBackgroundEngine(bool background);
+
+    // How young the main engine's heartbeat ("lm2_main_beat") must be for it to count as alive.
+    static constexpr qint64 mainEngineAliveMs = 45'000;
+    [[nodiscard]] static bool mainEngineAlive(const PrefsStore& prefs);
+    // Switches the periodic background alarm; this host has none, so it changes nothing.
+    void _setAlarmEnabled(bool enabled);
+    [[nodiscard]] bool isBusy() const { return _busy; }
+
+    // The list stored under the key, read element by element; an unreadable list is reported,
+    // backed up and read as empty.
+    template <typename T>
+    [[nodiscard]] QList<T> _loadList(QLatin1StringView key, std::optional<T> (*reader)(const QJsonObject&));
+    // The partner record stored under "lm2_partner"; absent when missing or unreadable.
+    [[nodiscard]] std::optional<PartnerData> _loadJson();
+    // Writes the debug line and copies the raw text to the "sync_corrupt" folder.
+    void _reportCorruptPrefs(QLatin1StringView key, const QString& raw, const QString& error);
+    // Writes the copy; a failure only writes a debug line.
+    void _backupCorruptPrefs(QLatin1StringView key, const QString& raw);
+
+    // ---- Account and session
+    std::optional<QString> token;      // session token; absent when logged out
+    std::optional<QString> accountId;  // own account id; absent when logged out
+    QString username;                  // sign-in name (an e-mail address)
+    QString name = QStringLiteral("我");
+    QString deviceId;                  // 32 lowercase hexadecimal characters
+    QString avatarPath;
+    QString avatarData;                // data URL
+    std::optional<QString> lastError;
+
+    // ---- Couple state
+    CoupleStatus status = CoupleStatus::unbound;
+    std::optional<QString> roomId;
+    std::optional<QString> myCode;     // own bind code while waiting
+    QString lastBindCode;              // the code last shown or entered
+    std::optional<QString> partnerAccountId;
+    QString partnerName = QStringLiteral("TA");
+    QString partnerEmail;
+    QString partnerAvatar;             // local path of the cached avatar file
+    QString partnerAvatarData;         // the data URL that was last cached
+    std::optional<PartnerData> partner;
+    qint64 boundAt = 0;
+    QString anniversary;
+    QString coupleBookName;
+    qint64 partnerReadAt = 0;
+    bool unbindPending = false;
+    bool pairFpConfirmed = false;
+    QList<CoupleComment> comments;     // newest first
+    QList<CoupleMessage> messages;     // oldest first
+    int unseen = 0;
+    int unreadMessages = 0;
+    bool hiddenToTray = false;
+    std::function<void(const CoupleEvent&)> onCoupleEvent;
+
+    // ---- Keys (base64 texts)
+    QString journalKey;
+    QString journalKeyPrev;
+    QString coupleKey;
+    QString coupleLegacyKey;
+    QStringList coupleKeyExtras;
+    int coupleKeyVer = 0;
+    QString couplePriv;
+    QString couplePub;
+    QString couplePeerPub;
+    QString peerPubPinned;
+    bool peerKeyChanged = false;
+    QString peerSharedKid;
+    QString identityPriv;
+    QString identityPub;
+    QString peerIdentityPub;
+    bool identityKeyChanged = false;
+    QString recoveryHash;
+
+    // ---- Sync progress and locks
+    qint64 lastSyncAt = 0;
+    qint64 serverUpdatedAt = 0;
+    qint64 backupAt = 0;
+    bool dirty = false;
+    bool pendingUnlock = false;
+    bool restoreBlocked = false;
+
+signals:
+    void changed();
+
+protected:
+    // ---- Loop state
+    bool _busy = false;
+    bool _disposed = false;
+    bool _rerunAfterRound = false;
+    bool _sharedHeld = false;
+    int _failures = 0;
+    bool _offline = false;
+    bool _boardVisible = false;
+    bool _foreground = true;
+    std::unique_ptr<QTimer> _pollTimer;
+    std::unique_ptr<QTimer> _pushTimer;
+    QMetaObject::Connection _connectivitySub;
+    QMetaObject::Connection _storeListener;
+    std::optional<qint64> _pushPausedUntil;  // ms since the epoch
+    std::optional<qint64> _codeGraceUntil;   // ms since the epoch
+    qint64 _roomRev = 0;
+    qint64 _lastQuietSaveAt = 0;
+    qint64 _lastBackupAt = 0;
+    int _loginEpoch = 0;
+    bool _restoring = false;
+    bool _suppressNext = false;
+    bool _sessionExpiredHandled = false;
+    bool _appliedOnce = false;
+    qint64 _olderBeforeAt = 0;
+    QString _olderBeforeId;
+    int _olderPages = 0;
+    bool _messagesTruncated = false;
+    bool _snapshotsTruncated = false;
+    bool _refetchScheduled = false;
+
+private:
+    struct PersistedKey;
+    [[nodiscard]] static const QList<PersistedKey>& persistedKeys();
+
+    // Typed reads for init: a value of another kind is reported, backed up and held.
+    [[nodiscard]] QString _readText(QLatin1StringView key, const QString& fallback = {});
+    [[nodiscard]] std::optional<QString> _readOptionalText(QLatin1StringView key);
+    [[nodiscard]] qint64 _readInteger(QLatin1StringView key);
+    [[nodiscard]] bool _readFlag(QLatin1StringView key);
+    // A secret from the secret store; a copy left in the preferences store moves there.
+    QCoro::Task<std::optional<QString>> _readSecret(QLatin1StringView key);
+    // The key list kept as a JSON list of texts in the secret store.
+    [[nodiscard]] QStringList _parseSecretList(QLatin1StringView key, const std::optional<QString>& text);
+    [[nodiscard]] QString _ensureDeviceId(QString stored);
+
+    // A stored value that could not be read is held: saves leave it in place until the field
+    // has a value of its own, so a default never replaces data that is still recoverable.
+    void _hold(QLatin1StringView key) { _heldKeys.insert(key); }
+    void _fixHeldForms();
+    [[nodiscard]] bool _skipHeld(const PersistedKey& entry, const std::optional<PrefsValue>& form);
+    QCoro::Task<void> _persistSecret(QLatin1StringView key, std::optional<QString> value);
+    void _setSecretsRemembered(bool remembered);
+
+    // Property readers
+    [[nodiscard]] QString accountIdProperty() const { return accountId.value_or(QString()); }
+    [[nodiscard]] QString usernameProperty() const { return username; }
+    [[nodiscard]] QString nameProperty() const { return name; }
+    [[nodiscard]] QString avatarPathProperty() const { return avatarPath; }
+    [[nodiscard]] QString avatarDataProperty() const { return avatarData; }
+    [[nodiscard]] QString lastErrorProperty() const { return lastError.value_or(QString()); }
+    [[nodiscard]] bool secretsRememberedProperty() const { return _secretsRemembered; }
+    [[nodiscard]] QString coupleStatusProperty() const;
+    [[nodiscard]] QString myCodeProperty() const { return myCode.value_or(QString()); }
+    [[nodiscard]] QString partnerNameProperty() const { return partnerName; }
+    [[nodiscard]] QString partnerEmailProperty() const { return partnerEmail; }
+    [[nodiscard]] QString partnerAvatarProperty() const { return partnerAvatar; }
+    [[nodiscard]] qint64 boundAtProperty() const { return boundAt; }
+    [[nodiscard]] QString anniversaryProperty() const { return anniversary; }
+    [[nodiscard]] QString coupleBookNameProperty() const { return coupleBookName; }
+    [[nodiscard]] qint64 partnerReadAtProperty() const { return partnerReadAt; }
+    [[nodiscard]] bool pairFpConfirmedProperty() const { return pairFpConfirmed; }
+    [[nodiscard]] bool peerKeyChangedProperty() const { return peerKeyChanged; }
+    [[nodiscard]] bool identityKeyChangedProperty() const { return identityKeyChanged; }
+    [[nodiscard]] int unseenProperty() const { return unseen; }
+    [[nodiscard]] int unreadMessagesProperty() const { return unreadMessages; }
+    [[nodiscard]] qint64 lastSyncAtProperty() const { return lastSyncAt; }
+    [[nodiscard]] qint64 backupAtProperty() const { return backupAt; }
+    [[nodiscard]] bool dirtyProperty() const { return dirty; }
+    [[nodiscard]] bool pendingUnlockProperty() const { return pendingUnlock; }
+    [[nodiscard]] bool restoreBlockedProperty() const { return restoreBlocked; }
+
+    AppStore& _store;
+    PrefsStore& _prefs;
+    SecretStore& _secrets;
+    QString _supportDir;
+    bool _secretsRemembered = true;
+    // Keys whose stored value could not be read, with what a save would have written for the
+    // default that replaced it.
+    QSet<QString> _heldKeys;
+    QHash<QString, std::optional<PrefsValue>> _heldForms;
+    // What the secret store is known to hold, so a save does not rewrite an unchanged secret.
+    QHash<QString, std::optional<QString>> _secretsStored;
+};
+
+} // namespace veyra

@@ -1,0 +1,40 @@
+#pragma once
+
+#include "support/connect_proxy.h"
+#include "support/test_sync_peer.h"
+#include "support/test_sync_server.h"
+#include "sync/sync_api.h"
+
+#include <QNetworkAccessManager>
+#include <QNetworkProxy>
+
+namespace veyra::test {
+
+// The sync peer on a loopback test server, with the shared client pointed at it through the
+// proxy for the life of the object.
+struct LoopbackPeer {
+    static constexpr char appKey[] = "0123456789abcdef0123456789abcdef0123456789abcdef";
+
+    explicit LoopbackPeer(SyncLimits limits = {})
+    {
+        SyncApi::setInstallation({.host = server.hostName(), .port = 8443, .pin = server.pin(),
+                                  .appKey = QString::fromLatin1(appKey)});
+        SyncApi::setLimits(limits);
+        SyncApi::client().setProxy(proxy.proxy());
+    }
+    ~LoopbackPeer()
+    {
+        SyncApi::client().clearConnectionCache();
+        SyncApi::client().setProxy(QNetworkProxy::NoProxy);
+        SyncApi::setInstallation(SyncInstallation::fromBuildAndEnvironment());
+        SyncApi::setLimits({});
+    }
+    LoopbackPeer(const LoopbackPeer&) = delete;
+    LoopbackPeer& operator=(const LoopbackPeer&) = delete;
+
+    TestSyncServer server;
+    ConnectProxy proxy{server.port()};
+    TestSyncPeer peer{server};
+};
+
+} // namespace veyra::test

@@ -1,0 +1,203 @@
+#include "support/test_sync_peer.h"
+
+#include "sync/gzip.h"
+
+#include <QDateTime>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra::test {
+
+namespace {
+
+ScriptedReply refusal(int status, const QString& error)
+{
+    return ScriptedReply::json(status, QJsonObject{{u"error"_s, error}});
+}
+
+} // namespace
+
+TestSyncPeer::TestSyncPeer(TestSyncServer& server) : _server(server)
+{
+    _server.setDeferringHandler(
+        [this](const RecordedRequest& request, const TestSyncServer::Responder& respond) { handle(request, respond); });
+}
+
+TestSyncPeer::~TestSyncPeer() { _server.setDeferringHandler({}); }
+
+void TestSyncPeer::addAccount(const QString& token, const QString& accountId)
+{
+    _accounts.insert(token, Account{.accountId = accountId});
+}
+
+void TestSyncPeer::setRoom(const QString& token, const QJsonObject& room)
+{
+    Account& account = _accounts[token];
+    account.room = room;
+    ++account.revision;
+    wakeOthers(token, {});
+}
+
+void TestSyncPeer::failNext(ScriptedReply fault, FaultTiming timing) { _faults.append({std::move(fault), timing}); }
+
+std::optional<QJsonObject> TestSyncPeer::snapshotOf(const QString& token, const QString& device) const
+{
+    const auto account = _accounts.constFind(token);
+    if (account == _accounts.cend())
+        return std::nullopt;
+    for (const DeviceSnapshot& entry : account->devices) {
+        if (entry.device == device)
+            return entry.snapshot;
+    }
+    return std::nullopt;
+}
+
+std::optional<QJsonObject> TestSyncPeer::cloudCopy(const QString& token) const
+{
+    const auto account = _accounts.constFind(token);
+    return account == _accounts.cend() ? std::nullopt : account->cloud;
+}
+
+qint64 TestSyncPeer::revision(const QString& token) const { return _accounts.value(token).revision; }
+
+void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::Responder& respond)
+{
+    const QJsonObject params = request.json();
+    if (params.value("action"_L1).toString() != "sync"_L1) {
+        respond(refusal(404, u"未知操作"_s));
+        return;
+    }
+    const QString token = params.value("token"_L1).toString();
+    const auto found = _accounts.find(token);
+    if (found == _accounts.end()) {
+        _answers.append(u"refused"_s);
+        respond(ScriptedReply::json(200, {{u"ok"_s, false}, {u"error"_s, u"登录已失效，请重新登录"_s}}));
+        return;
+    }
+    Account& account = *found;
+    const QString device = params.value("device"_L1).toString();
+    std::optional<Fault> fault;
+    if (!_faults.isEmpty())
+        fault = _faults.takeFirst();
+    if (fault && fault->timing == FaultTiming::instead) {
+        _answers.append(u"fault"_s);
+        respond(fault->reply);
+        return;
+    }
+    const bool push = params.contains("snapshot"_L1) || params.contains("snapshotGz"_L1);
+    if (push) {
+        if (std::optional<ScriptedReply> refused = takePush(account, device, params)) {
+            _answers.append(u"refused"_s);
+            respond(fault ? fault->reply : *refused);
+            return;
+        }
+        wakeOthers(token, device);
+    }
+    if (fault) {
+        _answers.append(u"fault"_s);
+        respond(fault->reply);
+        return;
+    }
+    const bool somethingNew = params.value("since"_L1).toInteger(-1) != account.revision;
+    if (push || somethingNew) {
+        _answers.append(u"full"_s);
+        respond(ScriptedReply::result(fullState(account, device)));
+        return;
+    }
+    if (!params.contains("wait"_L1)) {
+        _answers.append(u"unchanged"_s);
+        respond(ScriptedReply::result(unchanged(account)));
+        return;
+    }
+    HeldPoll& held = _held.emplace_back(HeldPoll{token, device, respond, std::make_unique<QTimer>()});
+    held.timer->setSingleShot(true);
+    const auto position = std::prev(_held.end());
+    connect(held.timer.get(), &QTimer::timeout, this, [this, position] {
+        const TestSyncServer::Responder answer = position->respond;
+        const QJsonObject reply = unchanged(_accounts.value(position->token));
+        position->timer.release()->deleteLater(); // it is still delivering this signal
+        _held.erase(position);
+        _answers.append(u"unchanged"_s);
+        answer(ScriptedReply::result(reply));
+    });
+    held.timer->start(_pollHold);
+}
+
+std::optional<ScriptedReply> TestSyncPeer::takePush(Account& account, const QString& device, const QJsonObject& params)
+{
+    QJsonObject snapshot;
+    qint64 size = 0;
+    if (params.value("snapshot"_L1).isObject()) {
+        snapshot = params.value("snapshot"_L1).toObject();
+        size = QJsonDocument(snapshot).toJson(QJsonDocument::Compact).size();
+    } else {
+        const QByteArray packed = QByteArray::fromBase64(params.value("snapshotGz"_L1).toString().toLatin1());
+        const std::optional<QByteArray> text = gzipDecompress(packed, _maxSnapshotBytes + 1);
+        if (!text)
+            return refusal(400, u"快照格式错误"_s);
+        const QJsonDocument document = QJsonDocument::fromJson(*text);
+        if (!document.isObject())
+            return refusal(400, u"快照格式错误"_s);
+        snapshot = document.object();
+        size = text->size();
+    }
+    if (size > _maxSnapshotBytes)
+        return refusal(413, u"同步内容过大，请精简后再试"_s);
+    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    auto entry = std::find_if(account.devices.begin(), account.devices.end(),
+                              [&](const DeviceSnapshot& known) { return known.device == device; });
+    if (entry == account.devices.end())
+        entry = account.devices.insert(account.devices.end(), DeviceSnapshot{.device = device});
+    entry->snapshot = snapshot;
+    entry->updatedAt = now;
+    account.cloud = snapshot;
+    account.updatedAt = now;
+    ++account.revision;
+    ++_pushCount;
+    return std::nullopt;
+}
+
+void TestSyncPeer::wakeOthers(const QString& token, const QString& pusher)
+{
+    for (auto held = _held.begin(); held != _held.end();) {
+        if (held->token != token || (!pusher.isEmpty() && held->device == pusher)) {
+            ++held;
+            continue;
+        }
+        const TestSyncServer::Responder answer = held->respond;
+        held = _held.erase(held);
+        _answers.append(u"woken"_s);
+        answer(ScriptedReply::result(QJsonObject{{u"woken"_s, true}}));
+    }
+}
+
+QJsonObject TestSyncPeer::fullState(const Account& account, const QString& device) const
+{
+    QJsonArray others;
+    for (const DeviceSnapshot& entry : account.devices) {
+        if (entry.device != device)
+            others.append(QJsonObject{{u"device"_s, entry.device}, {u"data"_s, entry.snapshot},
+                                      {u"updatedAt"_s, entry.updatedAt}});
+    }
+    QJsonObject state{
+        {u"serverSnapshot"_s, account.cloud ? QJsonValue(*account.cloud) : QJsonValue()},
+        {u"deviceSnapshots"_s, others},
+        {u"roomActive"_s, false},
+        {u"roomRev"_s, account.revision},
+        {u"serverUpdatedAt"_s, account.updatedAt},
+    };
+    for (auto value = account.room.begin(); value != account.room.end(); ++value)
+        state.insert(value.key(), value.value());
+    return state;
+}
+
+QJsonObject TestSyncPeer::unchanged(const Account& account)
+{
+    return {{u"unchanged"_s, true},
+            {u"roomRev"_s, account.revision},
+            {u"roomActive"_s, account.room.value("roomActive"_L1).toBool(false)}};
+}
+
+} // namespace veyra::test

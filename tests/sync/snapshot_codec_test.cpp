@@ -1,0 +1,306 @@
+#include "sync/snapshot_codec.h"
+
+#include "crypto/journal_crypto.h"
+#include "support/qt_printers.h"
+#include "support/store_fixture.h"
+#include "sync/gzip.h"
+
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace veyra::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+QString freshKey() { return JournalCrypto::keyToBase64(JournalCrypto::randomBytes(32).value()); }
+
+// One account's keys, and its partner's, who shares the couple key but not the journal key.
+struct AccountKeys {
+    SnapshotKeys own{.journalKey = freshKey(), .coupleKey = freshKey()};
+    SnapshotKeys partner{.journalKey = freshKey(), .coupleKey = own.coupleKey};
+    SnapshotKeys ownUnpaired{.journalKey = own.journalKey};
+};
+
+QJsonObject sealOrFail(const AppData& data, const TombstoneMap& tombs, const SnapshotKeys& keys, bool bound = false)
+{
+    SnapshotCodec::Sealed sealed = SnapshotCodec::seal(data, tombs, keys, bound);
+    EXPECT_TRUE(sealed.snapshot) << sealed.error.toStdString();
+    return sealed.snapshot.value_or(QJsonObject());
+}
+
+// The shared part of a snapshot opened with the given keys; empty when none opens it.
+QJsonObject openShared(const QJsonObject& snapshot, const SnapshotKeys& keys)
+{
+    const std::optional<QString> text =
+        SnapshotCodec::tryDecryptShared(snapshot.value("shared"_L1).toString(), keys, true);
+    return text ? QJsonDocument::fromJson(text->toUtf8()).object() : QJsonObject();
+}
+
+class SnapshotCodecTest : public StoreFixture {
+protected:
+    AccountKeys keys;
+};
+
+} // namespace
+
+TEST_F(SnapshotCodecTest, SealsTheSharedPartWithTheCoupleKeyTheJournalKeyOrNotAtAll)
+{
+    store->addTask(u"2024-03-05"_s, u"买菜"_s);
+    struct Case {
+        const char* name;
+        SnapshotKeys keys;
+        bool bound;
+        QJsonValue sharedKey; // undefined when absent
+        bool withKid;
+        bool held;
+    };
+    const Case cases[] = {
+        {"couple key", keys.own, true, u"couple"_s, true, false},
+        {"unpaired", keys.ownUnpaired, false, u"own"_s, false, false},
+        {"bound, couple key not yet there", keys.ownUnpaired, true, QJsonValue::Undefined, false, true},
+    };
+    for (const Case& c : cases) {
+        const SnapshotCodec::Sealed sealed = SnapshotCodec::seal(store->data(), store->tombs(), c.keys, c.bound);
+        ASSERT_TRUE(sealed.snapshot) << c.name;
+        const QJsonObject& snapshot = *sealed.snapshot;
+        EXPECT_EQ(snapshot.value("v"_L1), QJsonValue(2)) << c.name;
+        EXPECT_EQ(snapshot.value("shared_enc"_L1), QJsonValue(!c.held)) << c.name;
+        EXPECT_EQ(snapshot.value("shared_key"_L1), c.sharedKey) << c.name;
+        EXPECT_EQ(snapshot.value("shared_kid"_L1).isString(), c.withKid) << c.name;
+        if (c.withKid) {
+            EXPECT_EQ(snapshot.value("shared_kid"_L1).toString(), SnapshotCodec::coupleKid(c.keys.coupleKey));
+        }
+        EXPECT_EQ(snapshot.value("shared"_L1).isNull(), c.held) << c.name;
+        EXPECT_EQ(sealed.sharedHeld, c.held) << c.name;
+        EXPECT_TRUE(snapshot.value("priv"_L1)["journal"_L1]["_encrypted"_L1].isString()) << c.name;
+    }
+}
+
+TEST_F(SnapshotCodecTest, AJournalThatCannotBeSealedGivesNoSnapshot)
+{
+    const SnapshotCodec::Sealed sealed = SnapshotCodec::seal(store->data(), store->tombs(), SnapshotKeys{}, false);
+    EXPECT_FALSE(sealed.snapshot);
+    EXPECT_EQ(sealed.error, u"日记加密失败，这次先不备份"_s);
+}
+
+TEST_F(SnapshotCodecTest, SharedJournalEntriesTravelOnlyInTheSharedPartAndWithoutImages)
+{
+    store->addJournalEntry({.date = u"2024-03-05"_s, .id = u"a"_s, .text = u"私密"_s});
+    store->addJournalEntry({.date = u"2024-03-05"_s, .id = u"b"_s, .text = u"一起看"_s, .shared = true,
+                            .images = {u"/img/1.jpg"_s}});
+    const QJsonObject snapshot = sealOrFail(store->data(), store->tombs(), keys.own, true);
+
+    const QJsonObject shared = openShared(snapshot, keys.own);
+    const QJsonObject sharedJournal = shared.value("sharedJournal"_L1).toObject();
+    EXPECT_EQ(sharedJournal.keys(), QStringList{u"2024-03-05#b"_s});
+    EXPECT_FALSE(sharedJournal.value("2024-03-05#b"_L1).toObject().contains("images"_L1));
+    EXPECT_FALSE(shared.contains("journal"_L1));
+
+    const QString privateJournal = JournalCrypto::decryptWithBase64(
+        keys.own.journalKey, snapshot.value("priv"_L1)["journal"_L1]["_encrypted"_L1].toString()).value();
+    EXPECT_EQ(QJsonDocument::fromJson(privateJournal.toUtf8()).object().keys(), QStringList{u"2024-03-05#a"_s});
+}
+
+TEST_F(SnapshotCodecTest, KeyMaterialTravelsSealedWithTheJournalKey)
+{
+    SnapshotKeys withEverything = keys.own;
+    withEverything.coupleLegacyKey = freshKey();
+    withEverything.coupleKeyExtras = {freshKey(), freshKey()};
+    withEverything.identityPriv = u"identity-seed"_s;
+    withEverything.identityPub = u"identity-public"_s;
+    const QJsonObject priv = sealOrFail(store->data(), store->tombs(), withEverything).value("priv"_L1).toObject();
+
+    const auto opened = [&](const char* key) {
+        return JournalCrypto::decryptWithBase64(withEverything.journalKey, priv.value(QLatin1String(key)).toString())
+            .value();
+    };
+    EXPECT_EQ(opened("coupleKeyEnc"), withEverything.coupleKey);
+    EXPECT_EQ(opened("coupleKeyLegacyEnc"), withEverything.coupleLegacyKey);
+    EXPECT_EQ(opened("identityPrivEnc"), u"identity-seed"_s);
+    EXPECT_EQ(priv.value("identityPub"_L1).toString(), u"identity-public"_s);
+    EXPECT_EQ(QJsonDocument::fromJson(opened("coupleKeysExtraEnc").toUtf8()).array(),
+              QJsonArray::fromStringList(withEverything.coupleKeyExtras));
+}
+
+TEST_F(SnapshotCodecTest, CoupleKidIsTheStartOfTheKeyTextsDigest)
+{
+    // SHA-256("abc") = ba7816bf8f01cfea…
+    EXPECT_EQ(SnapshotCodec::coupleKid(u"abc"_s), u"ba7816bf8f01"_s);
+    EXPECT_EQ(SnapshotCodec::coupleKid(keys.own.coupleKey), SnapshotCodec::coupleKid(keys.own.coupleKey));
+}
+
+TEST_F(SnapshotCodecTest, OpensOnlySealedVersionTwoSnapshotsThatAnOwnKeyVouchesFor)
+{
+    store->addTask(u"2024-03-05"_s, u"买菜"_s);
+    const AppData& data = store->data();
+    const QJsonObject ownCouple = sealOrFail(data, {}, keys.own, true);
+    const QJsonObject ownUnpaired = sealOrFail(data, {}, keys.ownUnpaired);
+    const QJsonObject partners = sealOrFail(data, {}, keys.partner, true);
+    QJsonObject spliced = ownCouple; // the own private part around the partner's shared part
+    spliced.insert(u"shared"_s, partners.value("shared"_L1));
+    QJsonObject withoutVouch = ownCouple;
+    QJsonObject priv = withoutVouch.value("priv"_L1).toObject();
+    priv.remove("sharedDigestEnc"_L1);
+    withoutVouch.insert(u"priv"_s, priv);
+    QJsonObject unversioned = data.toJson();
+    QJsonObject versionOne = ownUnpaired;
+    versionOne.insert(u"v"_s, 1);
+    QJsonObject heldBack = ownUnpaired;
+    heldBack.insert(u"shared_enc"_s, false);
+    QJsonObject mislabelled = ownUnpaired;
+    mislabelled.insert(u"shared_key"_s, u"couple"_s);
+    SnapshotKeys afterNewJournalKey{.journalKey = freshKey(), .journalKeyPrev = keys.own.journalKey,
+                                    .coupleKey = keys.own.coupleKey};
+
+    struct Case {
+        const char* name;
+        QJsonObject snapshot;
+        SnapshotKeys opener;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"own device, couple key", ownCouple, keys.own, true},
+        {"own device, journal key", ownUnpaired, keys.own, true},
+        {"wrapped once more in data", QJsonObject{{u"data"_s, ownCouple}}, keys.own, true},
+        {"journal key replaced since", ownCouple, afterNewJournalKey, true},
+        {"label says couple, sealed with the journal key", mislabelled, keys.own, true},
+        {"partner's snapshot under the couple key", partners, keys.own, false},
+        {"partner's shared part in the own private part", spliced, keys.own, false},
+        {"couple key without the private part's word", withoutVouch, keys.own, false},
+        {"unversioned document", unversioned, keys.own, false},
+        {"version 1", versionOne, keys.own, false},
+        {"shared part held back", heldBack, keys.own, false},
+        {"no key opens it", ownUnpaired, keys.partner, false},
+        {"no keys at all", ownCouple, SnapshotKeys{}, false},
+    };
+    for (const Case& c : cases) {
+        const std::optional<QJsonObject> shared = SnapshotCodec::openDeviceSnapshot(c.snapshot, c.opener);
+        EXPECT_EQ(shared.has_value(), c.opens) << c.name;
+        if (shared && c.opens) {
+            EXPECT_EQ(shared->value("tasks"_L1), data.toJson().value("tasks"_L1)) << c.name;
+        }
+    }
+}
+
+TEST_F(SnapshotCodecTest, SharedEnvelopesOpenWithTheKeysTheCallerAllows)
+{
+    const QString underJournalKey = JournalCrypto::encryptWithBase64(keys.own.journalKey, u"{}"_s).value();
+    const QString underCoupleKey = JournalCrypto::encryptWithBase64(keys.own.coupleKey, u"{}"_s).value();
+    SnapshotKeys legacy{.journalKey = keys.own.journalKey, .coupleKey = freshKey(),
+                        .coupleKeyExtras = {freshKey(), keys.own.coupleKey}};
+    struct Case {
+        const char* name;
+        QString envelope;
+        SnapshotKeys keys;
+        bool allowOwnKey;
+        QString hint;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"couple key", underCoupleKey, keys.own, false, {}, true},
+        {"couple key among the extras", underCoupleKey, legacy, false, {}, true},
+        {"own key not allowed", underJournalKey, keys.own, false, {}, false},
+        {"own key allowed", underJournalKey, keys.own, true, {}, true},
+        {"own key first by hint", underJournalKey, keys.own, true, u"own"_s, true},
+        {"couple key after the own keys", underCoupleKey, keys.own, true, u"own"_s, true},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(SnapshotCodec::tryDecryptShared(c.envelope, c.keys, c.allowOwnKey, c.hint).has_value(), c.opens)
+            << c.name;
+    }
+}
+
+TEST_F(SnapshotCodecTest, ReadsRemoteTombstonesTolerantly)
+{
+    const QJsonObject tombs{{u"int"_s, 123}, {u"text"_s, u"456"_s}, {u"fraction"_s, 78.9},
+                            {u"flag"_s, true}, {u"word"_s, u"abc"_s}, {u"null"_s, QJsonValue()}};
+    const TombstoneMap expected{{u"int"_s, 123}, {u"text"_s, 456}, {u"fraction"_s, 78}};
+    EXPECT_EQ(SnapshotCodec::remoteTombs(tombs), expected);
+}
+
+TEST_F(SnapshotCodecTest, MergesDeviceSnapshotsInListOrderWithTheirTombstones)
+{
+    // Device 1 made a task and later deleted it; device 2 still has it from before the deletion.
+    const PlanTask task = store->addTask(u"2024-03-05"_s, u"旧任务"_s);
+    const AppData withTask = store->data();
+    clock.clock().advanceMs(1000);
+    store->deleteTask(task.id);
+    const QJsonObject deviceOne = sealOrFail(store->data(), store->tombs(), keys.own, true);
+    const QJsonObject deviceTwo = sealOrFail(withTask, {}, keys.own, true);
+    const QJsonObject partner = sealOrFail(withTask, {}, keys.partner, true);
+
+    StoreFixture::reopen();
+    store->replaceData(seedData());
+    store->setTombs({});
+    const QJsonArray replies{
+        QJsonObject{{u"data"_s, deviceTwo}},
+        QJsonObject{{u"device"_s, u"no data"_s}},
+        QJsonObject{{u"data"_s, partner}},
+        QJsonObject{{u"data"_s, deviceOne}},
+    };
+    const auto merged = SnapshotCodec::mergeDeviceSnapshots(replies, store->data(), store->tombs(), keys.own);
+    ASSERT_TRUE(merged);
+    EXPECT_TRUE(merged->first.tasks.isEmpty());
+    EXPECT_TRUE(merged->second.contains(task.id));
+}
+
+TEST_F(SnapshotCodecTest, TheStoreChangesOnlyWhenTheMergeChangedTheDocument)
+{
+    store->addTask(u"2024-03-05"_s, u"本机任务"_s);
+    const TombstoneMap tombs{{u"gone"_s, now()}};
+    store->setTombs(tombs);
+    const QJsonObject same = sealOrFail(store->data(), {}, keys.own, true);
+    AppData other = store->data();
+    other.tasks.first().title = u"别的设备改过"_s;
+    other.tasks.first().updatedAt = now() + 5000;
+    const QJsonObject newer = sealOrFail(other, {}, keys.own, true);
+
+    struct Case {
+        const char* name;
+        QJsonValue deviceSnapshots;
+        bool replaced;
+        QString title;
+    };
+    const Case cases[] = {
+        {"no list", QJsonValue(), false, u"本机任务"_s},
+        {"nothing opens", QJsonArray{QJsonObject{{u"data"_s, QJsonObject{{u"v"_s, 2}}}}}, false, u"本机任务"_s},
+        {"same document", QJsonArray{QJsonObject{{u"data"_s, same}}}, false, u"本机任务"_s},
+        {"newer edit", QJsonArray{QJsonObject{{u"data"_s, newer}}}, true, u"别的设备改过"_s},
+    };
+    for (const Case& c : cases) {
+        int changes = 0;
+        const auto connection = QObject::connect(store.get(), &AppStore::changed, [&] { ++changes; });
+        EXPECT_EQ(SnapshotCodec::mergeIntoStore(*store, c.deviceSnapshots, keys.own), c.replaced) << c.name;
+        QObject::disconnect(connection);
+        EXPECT_EQ(changes > 0, c.replaced) << c.name;
+        EXPECT_EQ(store->data().tasks.first().title, c.title) << c.name;
+        EXPECT_TRUE(store->tombs().contains(u"gone"_s)) << c.name;
+    }
+}
+
+TEST(SnapshotWireFormTest, SnapshotsAboveTheLimitTravelCompressed)
+{
+    struct Case {
+        qint64 textBytes;
+        QString parameter;
+    };
+    const Case cases[] = {
+        {SnapshotCodec::compressAboveBytes, u"snapshot"_s},
+        {SnapshotCodec::compressAboveBytes + 1, u"snapshotGz"_s},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject snapshot{{u"pad"_s, QString(c.textBytes - 10, u'x')}}; // {"pad":"…"}
+        ASSERT_EQ(QJsonDocument(snapshot).toJson(QJsonDocument::Compact).size(), c.textBytes);
+        const auto [parameter, value] = SnapshotCodec::wireForm(snapshot);
+        EXPECT_EQ(parameter, c.parameter) << c.textBytes;
+        const QJsonObject sent = value.isObject()
+            ? value.toObject()
+            : QJsonDocument::fromJson(*gzipDecompress(QByteArray::fromBase64(value.toString().toLatin1()), 1 << 20))
+                  .object();
+        EXPECT_EQ(sent, snapshot) << c.textBytes;
+    }
+}

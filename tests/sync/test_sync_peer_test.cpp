@@ -1,0 +1,151 @@
+// The test peer itself: the engine's tests rely on it answering as the server does.
+
+#include "support/loopback_peer.h"
+#include "support/qt_printers.h"
+#include "sync/gzip.h"
+
+#include <QCoroTask>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace veyra::test;
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+QCoro::Task<QJsonValue> attempt(SyncParams params)
+{
+    try {
+        QJsonValue result = co_await SyncApi::post(u"sync"_s, std::move(params));
+        co_return result;
+    } catch (const SyncException& failure) {
+        co_return QJsonValue(u"failed: "_s + failure.message());
+    }
+}
+
+QJsonObject sync(const QString& device, qint64 since, SyncParams extra = {})
+{
+    SyncParams params{{u"token"_s, u"tk"_s}, {u"device"_s, device}, {u"since"_s, since}};
+    params.append(extra);
+    const QJsonValue reply = QCoro::waitFor(attempt(params));
+    return reply.isObject() ? reply.toObject() : QJsonObject{{u"failure"_s, reply}};
+}
+
+class TestSyncPeerTest : public ::testing::Test {
+protected:
+    TestSyncPeerTest() { loopback.peer.addAccount(u"tk"_s, u"acc-1"_s); }
+
+    TestSyncPeer& peer() { return loopback.peer; }
+
+    LoopbackPeer loopback{SyncLimits{.request = 5s}};
+};
+
+} // namespace
+
+TEST_F(TestSyncPeerTest, KeepsEachDevicesSnapshotAndShowsTheOthersToEachDevice)
+{
+    const QJsonObject a{{u"v"_s, 2}, {u"from"_s, u"a"_s}};
+    const QJsonObject b{{u"v"_s, 2}, {u"from"_s, u"b"_s}};
+    const QByteArray bText = QJsonDocument(b).toJson(QJsonDocument::Compact);
+    sync(u"dev-a"_s, 0, {{u"snapshot"_s, a}});
+    const QJsonObject reply =
+        sync(u"dev-b"_s, 0, {{u"snapshotGz"_s, QString::fromLatin1(gzipCompress(bText).toBase64())}});
+
+    EXPECT_EQ(peer().snapshotOf(u"tk"_s, u"dev-a"_s), a);
+    EXPECT_EQ(peer().snapshotOf(u"tk"_s, u"dev-b"_s), b);
+    EXPECT_EQ(peer().cloudCopy(u"tk"_s), b);
+    EXPECT_EQ(reply.value("roomRev"_L1).toInteger(), 2);
+    EXPECT_EQ(reply.value("serverSnapshot"_L1).toObject(), b);
+    const QJsonArray others = reply.value("deviceSnapshots"_L1).toArray();
+    ASSERT_EQ(others.size(), 1);
+    EXPECT_EQ(others.first()["device"_L1].toString(), u"dev-a"_s);
+    EXPECT_EQ(others.first()["data"_L1].toObject(), a);
+}
+
+TEST_F(TestSyncPeerTest, AnswersUnchangedOnlyWhenNothingHappenedSinceTheCursor)
+{
+    struct Case {
+        const char* name;
+        qint64 since;
+        bool push;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"cursor behind", 0, false, u"full"_s},
+        {"cursor current", 1, false, u"unchanged"_s},
+        {"push at the current cursor", 1, true, u"full"_s},
+    };
+    sync(u"dev-a"_s, 0, {{u"snapshot"_s, QJsonObject{{u"v"_s, 2}}}});
+    for (const Case& c : cases) {
+        const qint64 before = peer().answers().size();
+        SyncParams extra;
+        if (c.push)
+            extra.append({u"snapshot"_s, QJsonObject{{u"v"_s, 2}}});
+        const QJsonObject reply = sync(u"dev-b"_s, c.since, extra);
+        ASSERT_EQ(peer().answers().size(), before + 1) << c.name;
+        EXPECT_EQ(peer().answers().last(), c.answer) << c.name;
+        EXPECT_EQ(reply.value("unchanged"_L1).toBool(), c.answer == u"unchanged"_s) << c.name;
+    }
+}
+
+TEST_F(TestSyncPeerTest, HoldsALongPollUntilAnotherDevicePushesOrTheHoldEnds)
+{
+    peer().setPollHold(200ms);
+    EXPECT_EQ(sync(u"dev-a"_s, 0, {{u"wait"_s, 20}}).value("unchanged"_L1), QJsonValue(true));
+    EXPECT_EQ(peer().answers(), QStringList{u"unchanged"_s});
+
+    peer().setPollHold(10s);
+    auto held = attempt({{u"token"_s, u"tk"_s}, {u"device"_s, u"dev-a"_s}, {u"since"_s, 0}, {u"wait"_s, 20}});
+    // The push of the same device does not wake its own poll; another device's does.
+    QTimer::singleShot(50ms, [&] { (void)attempt({{u"token"_s, u"tk"_s}, {u"device"_s, u"dev-b"_s},
+                                                    {u"since"_s, 0}, {u"snapshot"_s, QJsonObject{{u"v"_s, 2}}}}); });
+    const QJsonObject woken{{u"woken"_s, true}};
+    EXPECT_EQ(QCoro::waitFor(std::move(held)).toObject(), woken);
+    EXPECT_EQ(peer().heldPolls(), 0);
+}
+
+TEST_F(TestSyncPeerTest, ScriptedFaultsStrikeBeforeOrAfterTheRequestTakesEffect)
+{
+    struct Case {
+        const char* name;
+        TestSyncPeer::FaultTiming timing;
+        int pushesStored;
+    };
+    const Case cases[] = {
+        {"instead", TestSyncPeer::FaultTiming::instead, 0},
+        {"after taking effect", TestSyncPeer::FaultTiming::afterTakingEffect, 1},
+    };
+    for (const Case& c : cases) {
+        const int before = peer().pushCount();
+        // A stall rather than a cut: the client may resend a request whose connection was cut.
+        ScriptedReply stall;
+        stall.step = ScriptedReply::Step::stallBeforeReply;
+        peer().failNext(stall, c.timing);
+        SyncApi::setLimits({.request = 300ms});
+        const QJsonObject reply = sync(u"dev-a"_s, 0, {{u"snapshot"_s, QJsonObject{{u"v"_s, 2}}}});
+        EXPECT_EQ(reply.value("failure"_L1).toString(), u"failed: 连接超时"_s) << c.name;
+        EXPECT_EQ(peer().pushCount() - before, c.pushesStored) << c.name;
+    }
+}
+
+TEST_F(TestSyncPeerTest, RefusesSnapshotsThatAreTooLargeOrUnreadable)
+{
+    peer().setMaxSnapshotBytes(100);
+    struct Case {
+        const char* name;
+        SyncParams push;
+        QString failure;
+    };
+    const Case cases[] = {
+        {"too large", {{u"snapshot"_s, QJsonObject{{u"pad"_s, QString(200, u'x')}}}},
+         u"failed: 同步内容过大，请精简后再试"_s},
+        {"broken gzip", {{u"snapshotGz"_s, u"AAAA"_s}}, u"failed: 快照格式错误"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(sync(u"dev-a"_s, 0, c.push).value("failure"_L1).toString(), c.failure) << c.name;
+    EXPECT_EQ(peer().pushCount(), 0);
+}
