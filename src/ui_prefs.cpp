@@ -5,6 +5,7 @@
 #include <QDebug>
 
 #include <cmath>
+#include <optional>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -30,7 +31,17 @@ constexpr qint64 minCollapsedCount = 1;
 constexpr qint64 maxCollapsedCount = 20;
 constexpr qint64 maxGlassStrength = 2;
 
+// The ranges load() brings stored values into; the setters apply them too, so that a value
+// reads back after a restart as it was set.
 int clampedGlassStrength(qint64 strength) { return int(qBound(qint64(0), strength, maxGlassStrength)); }
+int clampedCollapsedCount(qint64 count) { return int(qBound(minCollapsedCount, count, maxCollapsedCount)); }
+// Nothing for NaN, which has no place in the range.
+std::optional<double> clampedOpacity(double opacity)
+{
+    if (std::isnan(opacity))
+        return std::nullopt;
+    return qBound(0.0, opacity, 1.0);
+}
 
 // Applies a stored value to a field; a value of the wrong type leaves the field as it is.
 template <typename T, typename Apply>
@@ -53,7 +64,7 @@ void UiPrefs::load()
     };
     const auto count = [this](const QString& key, int& field) {
         take(_store.integer(key), key,
-             [&](qint64 n) { field = int(qBound(minCollapsedCount, n, maxCollapsedCount)); });
+             [&](qint64 n) { field = clampedCollapsedCount(n); });
     };
     flag(bookLunarKey, _bookLunar);
     flag(bookPastDaysKey, _bookPastDays);
@@ -64,10 +75,8 @@ void UiPrefs::load()
     flag(cBookHidePartnerKey, _cBookHidePartner);
     count(cBookCollapsedCountKey, _cBookCollapsedCount);
     take(_store.text(bgPathKey), bgPathKey, [this](const QString& path) { _bgPath = path; });
-    take(_store.number(bgOpacityKey), bgOpacityKey, [this](double opacity) {
-        if (!std::isnan(opacity))
-            _bgOpacity = qBound(0.0, opacity, 1.0);
-    });
+    take(_store.number(bgOpacityKey), bgOpacityKey,
+         [this](double opacity) { _bgOpacity = clampedOpacity(opacity).value_or(_bgOpacity); });
     take(_store.integer(glassStrengthKey), glassStrengthKey,
          [this](qint64 strength) { _glassStrength = clampedGlassStrength(strength); });
     flag(bgEnabledKey, _bgEnabled);
@@ -98,8 +107,16 @@ void UiPrefs::setCBookPastDays(bool on) { setFlag(_cBookPastDays, on, cBookPastD
 void UiPrefs::setCBookHidePartner(bool on) { setFlag(_cBookHidePartner, on, cBookHidePartnerKey); }
 void UiPrefs::setBgEnabled(bool on) { setFlag(_bgEnabled, on, bgEnabledKey); }
 
-void UiPrefs::setBookCollapsedCount(int count) { setInt(_bookCollapsedCount, count, bookCollapsedCountKey); }
-void UiPrefs::setCBookCollapsedCount(int count) { setInt(_cBookCollapsedCount, count, cBookCollapsedCountKey); }
+void UiPrefs::setBookCollapsedCount(int count)
+{
+    setInt(_bookCollapsedCount, clampedCollapsedCount(count), bookCollapsedCountKey);
+}
+
+void UiPrefs::setCBookCollapsedCount(int count)
+{
+    setInt(_cBookCollapsedCount, clampedCollapsedCount(count), cBookCollapsedCountKey);
+}
+
 void UiPrefs::setGlassStrength(int strength) { setInt(_glassStrength, clampedGlassStrength(strength), glassStrengthKey); }
 
 void UiPrefs::setBgPath(const QString& path)
@@ -113,11 +130,12 @@ void UiPrefs::setBgPath(const QString& path)
 
 void UiPrefs::setBgOpacity(double opacity)
 {
-    if (opacity == _bgOpacity)
+    const std::optional<double> clamped = clampedOpacity(opacity);
+    if (!clamped || *clamped == _bgOpacity)
         return;
-    _bgOpacity = opacity;
+    _bgOpacity = *clamped;
     emit changed();
-    _store.setNumber(bgOpacityKey, opacity);
+    _store.setNumber(bgOpacityKey, _bgOpacity);
 }
 
 } // namespace veyra

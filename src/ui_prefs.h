@@ -62,12 +62,13 @@ public:
     void setCBookHidePartner(bool on);
     void setBgEnabled(bool on);
 
-    // Value setters do nothing when the value does not change.
-    void setBookCollapsedCount(int count);
+    // Value setters bring the value into the range load() keeps, then do nothing when it does not
+    // change.
+    void setBookCollapsedCount(int count); // 1 … 20
     void setCBookCollapsedCount(int count);
     void setBgPath(const QString& path);
-    void setBgOpacity(double opacity);
-    void setGlassStrength(int strength); // brought into 0 … 2 first
+    void setBgOpacity(double opacity);     // 0 … 1; NaN changes nothing
+    void setGlassStrength(int strength);   // 0 … 2
 
 signals:
     void changed();

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 using namespace veyra;
 using namespace Qt::Literals::StringLiterals;
 
@@ -154,7 +156,11 @@ TEST_F(DisplayPrefsTest, SettersNotifyAndWriteAsEachKindOfOptionRequires)
         {"a strength out of range", [](UiPrefs& p) { p.setGlassStrength(5); }, 1, u"lm2_glass_strength"_s, qint64(2)},
         {"an unchanged strength after clamping", [](UiPrefs& p) { p.setGlassStrength(1); p.setGlassStrength(-4); p.setGlassStrength(0); },
          1, u"lm2_glass_strength"_s, qint64(0)},
-        {"a count beyond the offered range", [](UiPrefs& p) { p.setBookCollapsedCount(25); }, 1, u"lm2_book_collapsed_count"_s, qint64(25)},
+        {"a count beyond the offered range", [](UiPrefs& p) { p.setBookCollapsedCount(25); }, 1, u"lm2_book_collapsed_count"_s, qint64(20)},
+        {"a count below the offered range", [](UiPrefs& p) { p.setCBookCollapsedCount(0); }, 1, u"lm2_cbook_collapsed_count"_s, qint64(1)},
+        {"an opacity above full", [](UiPrefs& p) { p.setBgOpacity(1.5); }, 1, u"lm2_bg_opacity"_s, 1.0},
+        {"a negative opacity", [](UiPrefs& p) { p.setBgOpacity(-0.1); }, 1, u"lm2_bg_opacity"_s, 0.0},
+        {"an opacity that is not a number", [](UiPrefs& p) { p.setBgOpacity(std::nan("")); }, 0, u"lm2_bg_opacity"_s, std::nullopt},
         {"an unchanged count", [](UiPrefs& p) { p.setCBookCollapsedCount(10); }, 0, u"lm2_cbook_collapsed_count"_s, std::nullopt},
         {"two quick paths", [](UiPrefs& p) { p.setBgPath(u"/a.png"_s); p.setBgPath(u"/b.png"_s); }, 2, u"lm2_bg_path"_s, u"/b.png"_s},
         {"a new opacity", [](UiPrefs& p) { p.setBgOpacity(0.8); }, 1, u"lm2_bg_opacity"_s, 0.8},

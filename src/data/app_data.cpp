@@ -1,11 +1,15 @@
 #include "data/app_data.h"
 
 #include "data/json_readers.h"
+#include "data/json_tape.h"
+#include "data/json_text_writer.h"
 #include "util/dates.h"
 
 #include <QHash>
 #include <QJsonArray>
 #include <QJsonDocument>
+
+#include <algorithm>
 
 namespace veyra {
 
@@ -22,16 +26,27 @@ QJsonArray recordArray(const QList<Record>& records)
     return array;
 }
 
+template <typename Record>
+void writeRecords(JsonTextWriter& out, QLatin1StringView key, const QList<Record>& records)
+{
+    out.key(key);
+    out.startArray();
+    for (const Record& record : records)
+        record.writeJson(out);
+    out.endArray();
+}
+
 // The records of the array under key: object elements are read, others skipped. Nothing when the
 // value is present and not an array, or when a record cannot be read.
-template <typename Record>
-std::optional<QList<Record>> readRecords(const QJsonObject& json, QLatin1StringView key)
+template <typename Record, typename Object>
+std::optional<QList<Record>> readRecords(const Object& json, QLatin1StringView key)
 {
-    const std::optional<QJsonArray> array = jArrayOrAbsent(json, key);
+    const auto array = jArrayOrAbsent(json, key);
     if (!array)
         return std::nullopt;
     QList<Record> records;
-    for (const QJsonValue& value : *array) {
+    records.reserve(array->size());
+    for (const auto& value : *array) {
         if (!value.isObject())
             continue;
         std::optional<Record> record = Record::fromJson(value.toObject());
@@ -42,30 +57,120 @@ std::optional<QList<Record>> readRecords(const QJsonObject& json, QLatin1StringV
     return records;
 }
 
-// Members whose key has no date part are dropped; a member that is not an object fails the read.
-std::optional<Journal> readJournal(const QJsonObject& json)
+// Keeps one record per id, in the place of the first: two live copies of one entity would both
+// be stamped at every change. `fold` takes each later copy into the kept one.
+template <typename Record, typename Fold>
+void keepOnePerId(QList<Record>& records, Fold fold)
+{
+    QHash<QString, qsizetype> firstOf;
+    firstOf.reserve(records.size());
+    QList<qsizetype> duplicates;
+    for (qsizetype i = 0; i < records.size(); ++i) {
+        const auto known = firstOf.constFind(records[i].id);
+        if (known == firstOf.cend()) {
+            firstOf.insert(records[i].id, i);
+            continue;
+        }
+        fold(records[*known], records[i]);
+        duplicates.append(i);
+    }
+    for (auto it = duplicates.crbegin(); it != duplicates.crend(); ++it)
+        records.removeAt(*it);
+}
+
+// The newer copy by its stamp, the first of equals.
+template <typename Record>
+void keepNewestPerId(QList<Record>& records)
+{
+    keepOnePerId(records, [](Record& kept, const Record& other) {
+        if (other.updatedAt > kept.updatedAt)
+            kept = other;
+    });
+}
+
+// A list's own fields come from its newer copy; the items of every copy stay, as entities of
+// their own (see keepNewestItemPerId).
+void keepNewestListPerId(QList<TaskList>& lists)
+{
+    keepOnePerId(lists, [](TaskList& kept, const TaskList& other) {
+        QList<ListItem> items = kept.items + other.items;
+        if (other.updatedAt > kept.updatedAt)
+            kept = other;
+        kept.items = std::move(items);
+    });
+}
+
+// List items are entities across all lists: an item held by two lists stays in the first one.
+void keepNewestItemPerId(QList<TaskList>& lists)
+{
+    struct Place {
+        qsizetype list;
+        qsizetype item;
+    };
+    QHash<QString, Place> firstOf;
+    QList<Place> duplicates;
+    for (qsizetype l = 0; l < lists.size(); ++l) {
+        for (qsizetype i = 0; i < lists[l].items.size(); ++i) {
+            const ListItem& item = lists[l].items[i];
+            const auto known = firstOf.constFind(item.id);
+            if (known == firstOf.cend()) {
+                firstOf.insert(item.id, Place{l, i});
+                continue;
+            }
+            ListItem& kept = lists[known->list].items[known->item];
+            if (item.updatedAt > kept.updatedAt)
+                kept = item;
+            duplicates.append(Place{l, i});
+        }
+    }
+    for (auto it = duplicates.crbegin(); it != duplicates.crend(); ++it)
+        lists[it->list].items.removeAt(it->item);
+}
+
+// Members whose key has a date part are kept under it; a member that is not an object fails the
+// read. An entry under a key without a date moves to the key its own date and id give, unless
+// that key is taken or the entry has no date: those are counted as dropped.
+template <typename Object>
+std::optional<Journal> readJournal(const Object& json, int& dropped)
 {
     Journal journal;
-    const QJsonObject members = json.value("journal"_L1).toObject();
+    QList<JournalEntry> misplaced;
+    const auto members = json.value("journal"_L1).toObject();
     for (auto it = members.begin(); it != members.end(); ++it) {
-        if (!_isDateKey(journalKeyDate(it.key())))
+        const QString key = it.key();
+        const auto value = it.value();
+        if (!_isDateKey(journalKeyDate(key))) {
+            std::optional<JournalEntry> entry = value.isObject() ? JournalEntry::fromJson(value.toObject()) : std::nullopt;
+            if (entry && _isDateKey(entry->date))
+                misplaced.append(std::move(*entry));
+            else
+                ++dropped;
             continue;
-        if (!it.value().isObject())
+        }
+        if (!value.isObject())
             return std::nullopt;
-        std::optional<JournalEntry> entry = JournalEntry::fromJson(it.value().toObject());
+        std::optional<JournalEntry> entry = JournalEntry::fromJson(value.toObject());
         if (!entry)
             return std::nullopt;
-        journal.insert(it.key(), std::move(*entry));
+        journal.insert(key, std::move(*entry));
+    }
+    for (JournalEntry& entry : misplaced) {
+        const QString key = journalKeyOf(entry);
+        if (journal.contains(key))
+            ++dropped;
+        else
+            journal.insert(key, std::move(entry));
     }
     return journal;
 }
 
-std::optional<CoEdits> readCoEdits(const QJsonObject& json)
+template <typename Object>
+std::optional<CoEdits> readCoEdits(const Object& json)
 {
     CoEdits coedits;
-    const QJsonObject lists = json.value("coedits"_L1).toObject();
+    const auto lists = json.value("coedits"_L1).toObject();
     for (auto list = lists.begin(); list != lists.end(); ++list) {
-        const QJsonObject items = list.value().toObject();
+        const auto items = list.value().toObject();
         QMap<QString, ListItem> read;
         for (auto item = items.begin(); item != items.end(); ++item) {
             if (!item.value().isObject())
@@ -83,32 +188,73 @@ std::optional<CoEdits> readCoEdits(const QJsonObject& json)
 
 // One entry per item id: a later entry wins only when it was deleted strictly later, and then
 // takes the earlier one's place. Items of the old trash of the default list join with time 0.
-std::optional<QList<TrashEntry>> readTrash(const QJsonObject& json)
+template <typename Object>
+std::optional<QList<TrashEntry>> readTrash(const Object& json)
 {
-    const std::optional<QList<TrashEntry>> entries = readRecords<TrashEntry>(json, "trash"_L1);
+    std::optional<QList<TrashEntry>> trash = readRecords<TrashEntry>(json, "trash"_L1);
     const std::optional<QList<ListItem>> oldItems = readRecords<ListItem>(json, "unfiledTrash"_L1);
-    if (!entries || !oldItems)
+    if (!trash || !oldItems)
         return std::nullopt;
 
-    QList<TrashEntry> trash;
     QHash<QString, qsizetype> positionOfItem;
-    for (const TrashEntry& entry : *entries) {
+    QList<qsizetype> duplicates;
+    for (qsizetype i = 0; i < trash->size(); ++i) {
+        const TrashEntry& entry = (*trash)[i];
         const auto known = positionOfItem.constFind(entry.item.id);
         if (known == positionOfItem.cend()) {
-            positionOfItem.insert(entry.item.id, trash.size());
-            trash.append(entry);
-        } else if (entry.at > trash[*known].at) {
-            trash[*known] = entry;
+            positionOfItem.insert(entry.item.id, i);
+            continue;
         }
+        if (entry.at > (*trash)[*known].at)
+            (*trash)[*known] = entry;
+        duplicates.append(i);
     }
+    for (auto it = duplicates.crbegin(); it != duplicates.crend(); ++it)
+        trash->removeAt(*it);
     for (const ListItem& item : *oldItems) {
         if (positionOfItem.contains(item.id))
             continue;
-        positionOfItem.insert(item.id, trash.size());
-        trash.append(TrashEntry{.listId = unfiledListId(), .item = item, .at = 0});
+        positionOfItem.insert(item.id, trash->size());
+        trash->append(TrashEntry{.listId = unfiledListId(), .item = item, .at = 0});
     }
     return trash;
 }
+
+template <typename Object>
+std::optional<AppData> readDocument(const Object& json, DocumentReadNotes* notes)
+{
+    int droppedJournalMembers = 0;
+    std::optional<CoEdits> coedits = readCoEdits(json);
+    std::optional<QList<Habit>> habits = readRecords<Habit>(json, "habits"_L1);
+    std::optional<Journal> journal = readJournal(json, droppedJournalMembers);
+    std::optional<QList<JournalTrashItem>> journalTrash = readRecords<JournalTrashItem>(json, "journalTrash"_L1);
+    std::optional<QList<TaskList>> lists = readRecords<TaskList>(json, "lists"_L1);
+    std::optional<QList<Milestone>> milestones = readRecords<Milestone>(json, "milestones"_L1);
+    std::optional<QList<PlanTask>> tasks = readRecords<PlanTask>(json, "tasks"_L1);
+    std::optional<QList<TrashEntry>> trash = readTrash(json);
+    if (!journal || !coedits || !lists || !tasks || !habits || !milestones || !trash || !journalTrash)
+        return std::nullopt;
+    keepNewestListPerId(*lists);
+    keepNewestItemPerId(*lists);
+    keepNewestPerId(*tasks);
+    keepNewestPerId(*habits);
+    keepNewestPerId(*milestones);
+    if (notes)
+        notes->droppedJournalMembers = droppedJournalMembers;
+    return AppData{
+        .lists = std::move(*lists),
+        .tasks = std::move(*tasks),
+        .habits = std::move(*habits),
+        .journal = std::move(*journal),
+        .milestones = std::move(*milestones),
+        .trash = std::move(*trash),
+        .journalTrash = std::move(*journalTrash),
+        .coedits = std::move(*coedits),
+    };
+}
+
+// About what an entity takes as text, so that the writer seldom grows its buffer.
+constexpr qsizetype expectedBytesPerRecord = 320;
 
 } // namespace
 
@@ -141,41 +287,103 @@ QJsonObject AppData::toJson() const
     return json;
 }
 
-std::optional<AppData> AppData::fromJson(const QJsonObject& json)
+std::optional<AppData> AppData::fromJson(const QJsonObject& json, DocumentReadNotes* notes)
 {
-    std::optional<Journal> journal = readJournal(json);
-    std::optional<CoEdits> coedits = readCoEdits(json);
-    std::optional<QList<TaskList>> lists = readRecords<TaskList>(json, "lists"_L1);
-    std::optional<QList<PlanTask>> tasks = readRecords<PlanTask>(json, "tasks"_L1);
-    std::optional<QList<Habit>> habits = readRecords<Habit>(json, "habits"_L1);
-    std::optional<QList<Milestone>> milestones = readRecords<Milestone>(json, "milestones"_L1);
-    std::optional<QList<TrashEntry>> trash = readTrash(json);
-    std::optional<QList<JournalTrashItem>> journalTrash = readRecords<JournalTrashItem>(json, "journalTrash"_L1);
-    if (!journal || !coedits || !lists || !tasks || !habits || !milestones || !trash || !journalTrash)
-        return std::nullopt;
-    return AppData{
-        .lists = std::move(*lists),
-        .tasks = std::move(*tasks),
-        .habits = std::move(*habits),
-        .journal = std::move(*journal),
-        .milestones = std::move(*milestones),
-        .trash = std::move(*trash),
-        .journalTrash = std::move(*journalTrash),
-        .coedits = std::move(*coedits),
-    };
+    return readDocument(json, notes);
 }
 
-QByteArray AppData::encode() const { return QJsonDocument(toJson()).toJson(QJsonDocument::Compact); }
-
-std::optional<AppData> AppData::decode(const QByteArray& text)
+std::optional<AppData> AppData::fromJson(const TapeObject& json, DocumentReadNotes* notes)
 {
+    return readDocument(json, notes);
+}
+
+QByteArray AppData::encode() const
+{
+    qsizetype records = lists.size() + tasks.size() + habits.size() + journal.size() + milestones.size();
+    for (const TaskList& list : lists)
+        records += list.items.size();
+    JsonTextWriter out(records * expectedBytesPerRecord);
+    out.startObject();
+    if (!coedits.isEmpty()) {
+        out.key("coedits"_L1);
+        out.startObject();
+        for (auto list = coedits.cbegin(); list != coedits.cend(); ++list) {
+            out.key(list.key());
+            out.startObject();
+            for (auto item = list->cbegin(); item != list->cend(); ++item) {
+                out.key(item.key());
+                item->writeJson(out);
+            }
+            out.endObject();
+        }
+        out.endObject();
+    }
+    writeRecords(out, "habits"_L1, habits);
+    out.key("journal"_L1);
+    out.startObject();
+    for (const auto* entry : journal.sortedByKey()) {
+        out.key(entry->first);
+        entry->second.writeJson(out);
+    }
+    out.endObject();
+    if (!journalTrash.isEmpty())
+        writeRecords(out, "journalTrash"_L1, journalTrash);
+    writeRecords(out, "lists"_L1, lists);
+    writeRecords(out, "milestones"_L1, milestones);
+    writeRecords(out, "tasks"_L1, tasks);
+    writeRecords(out, "trash"_L1, trash);
+    out.endObject();
+    return out.take();
+}
+
+std::optional<AppData> AppData::decode(const QByteArray& text, DocumentReadNotes* notes)
+{
+    if (const std::optional<JsonTape> tape = JsonTape::parse(text)) {
+        if (!tape->root().isObject())
+            return std::nullopt;
+        return fromJson(tape->root().toObject(), notes);
+    }
+    // Texts the fast parser refuses but QJsonDocument reads (a lone surrogate escape, a control
+    // character left unescaped) are read as they always were.
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
+    const QJsonDocument document = QJsonDocument::fromJson(JsonTape::withNumbersInRange(text), &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
-    return fromJson(document.object());
+    return fromJson(document.object(), notes);
 }
 
 AppData seedData() { return AppData(); }
+
+namespace {
+
+const QString inboxListId = u"inbox"_s;
+
+} // namespace
+
+bool hasInboxList(const AppData& data)
+{
+    return std::any_of(data.lists.cbegin(), data.lists.cend(), [](const TaskList& list) { return list.id == inboxListId; });
+}
+
+void migrateInboxToUnfiled(AppData& data)
+{
+    for (qsizetype i = 0; i < data.lists.size();) {
+        if (data.lists[i].id != inboxListId) {
+            ++i;
+            continue;
+        }
+        TaskList inbox = data.lists.takeAt(i);
+        const auto unfiled = std::find_if(data.lists.begin(), data.lists.end(),
+                                          [](const TaskList& list) { return list.id == unfiledListId(); });
+        if (unfiled != data.lists.end()) {
+            unfiled->items = inbox.items + unfiled->items;
+            keepNewestPerId(unfiled->items);
+        } else {
+            data.lists.prepend(TaskList{.id = unfiledListId(), .name = u"未分类"_s, .color = u"8A8A8A"_s,
+                                        .items = inbox.items});
+            ++i;
+        }
+    }
+}
 
 } // namespace veyra

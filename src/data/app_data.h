@@ -8,6 +8,7 @@
 #include "data/task_list.h"
 
 #include <QByteArray>
+#include <QHash>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
@@ -21,6 +22,13 @@ namespace veyra {
 using Journal = OrderedMap<JournalEntry>;
 // Partner list id to (item id to item): this user's pending changes to co-edited partner lists.
 using CoEdits = QMap<QString, QMap<QString, ListItem>>;
+
+// What reading a document could not keep although the text was readable, so the store can keep
+// the text for the user.
+struct DocumentReadNotes {
+    // Journal members under a key without a date whose entry could not move to a key of its own.
+    int droppedJournalMembers = 0;
+};
 
 // The whole user document. Its JSON form is the stored document, the source of sync snapshots and
 // the partner's shared document.
@@ -38,18 +46,30 @@ struct AppData {
     // memory only: JSON objects are written with their keys sorted.
     [[nodiscard]] QJsonObject toJson() const;
     // Nothing when the document is unreadable: a collection that must be an array is something
-    // else, a journal member is not an object, or a record cannot be read.
-    [[nodiscard]] static std::optional<AppData> fromJson(const QJsonObject& json);
+    // else, a journal member is not an object, or a record cannot be read. Of several records
+    // with one id (tasks, lists, list items across lists, habits, milestones) the newest by its
+    // stamp is kept, the first of equals, in the place of the first.
+    [[nodiscard]] static std::optional<AppData> fromJson(const QJsonObject& json, DocumentReadNotes* notes = nullptr);
+    [[nodiscard]] static std::optional<AppData> fromJson(const TapeObject& json, DocumentReadNotes* notes = nullptr);
 
-    // Compact JSON text; equal documents give equal text.
+    // Compact JSON text, streamed from the records: byte for byte what QJsonDocument writes of
+    // toJson(). Equal documents give equal text.
     [[nodiscard]] QByteArray encode() const;
     // Nothing when the text is not JSON, its top value is not an object, or fromJson fails.
-    [[nodiscard]] static std::optional<AppData> decode(const QByteArray& text);
+    // Numbers beyond every machine range are read as the largest of their sign.
+    [[nodiscard]] static std::optional<AppData> decode(const QByteArray& text, DocumentReadNotes* notes = nullptr);
 
     friend bool operator==(const AppData&, const AppData&) = default;
 };
 
 // The initial document: every collection empty.
 [[nodiscard]] AppData seedData();
+
+// Whether the document still holds the default list of earlier versions, id "inbox".
+[[nodiscard]] bool hasInboxList(const AppData& data);
+// Moves the items of every "inbox" list to the front of the reserved default list, creating it
+// at the front of the lists when missing, and removes the inbox list. Nothing is stamped. An item
+// both lists hold stays once, the newer copy by its stamp.
+void migrateInboxToUnfiled(AppData& data);
 
 } // namespace veyra

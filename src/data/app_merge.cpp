@@ -172,27 +172,33 @@ private:
     }
 
     // A list is judged like every other entity, each copy on its own stamp: a remote copy that did
-    // not survive its tombstone leaves the local copy to stand or fall by itself.
+    // not survive its tombstone leaves the local copy to stand or fall by itself. Items are
+    // entities of their own: adding one does not stamp its list, so a surviving list takes the
+    // items of both copies, also those added to a copy that did not survive.
     [[nodiscard]] QList<TaskList> mergeLists() const
     {
         const QHash<QString, const TaskList*> localById = indexById(_local.lists);
+        const QHash<QString, const TaskList*> remoteById = indexById(_remote.lists);
         QSet<QString> taken;
         QList<TaskList> merged;
         merged.reserve(std::max(_local.lists.size(), _remote.lists.size()));
         for (const TaskList& list : _remote.lists) {
-            if (!survivesTombstones(list.id, list.updatedAt))
+            if (!survivesTombstones(list.id, list.updatedAt) || taken.contains(list.id))
                 continue;
             taken.insert(list.id);
-            const TaskList* localCopy = survivingCopy(localById, list.id);
-            TaskList result = localCopy ? newerOf(*localCopy, list) : list;
+            const TaskList* localCopy = localById.value(list.id);
+            const TaskList* survivingLocal = survivingCopy(localById, list.id);
+            TaskList result = survivingLocal ? newerOf(*survivingLocal, list) : list;
             result.items = localCopy ? mergeItems(*localCopy, list) : itemsStaying(list.items);
             merged.append(std::move(result));
         }
         for (const TaskList& list : _local.lists) {
             if (taken.contains(list.id) || !survivesTombstones(list.id, list.updatedAt))
                 continue;
+            taken.insert(list.id);
+            const TaskList* remoteCopy = remoteById.value(list.id);
             TaskList result = list;
-            result.items = itemsStaying(list.items);
+            result.items = remoteCopy ? mergeItems(list, *remoteCopy) : itemsStaying(list.items);
             merged.append(std::move(result));
         }
         return merged;
@@ -285,7 +291,20 @@ private:
 std::pair<AppData, TombstoneMap> mergeDocuments(const AppData& local, const TombstoneMap& localTombs,
                                                 const TombstoneMap& remoteTombs, const AppData& remote)
 {
-    return DocumentMerge(local, localTombs, remoteTombs, remote).run();
+    // A copy from an earlier version still holds the old default list; merged as it is, its
+    // items would sit in both default lists and come out twice.
+    const auto migrated = [](const AppData& data) -> std::optional<AppData> {
+        if (!hasInboxList(data))
+            return std::nullopt;
+        AppData copy = data;
+        migrateInboxToUnfiled(copy);
+        return copy;
+    };
+    const std::optional<AppData> migratedLocal = migrated(local);
+    const std::optional<AppData> migratedRemote = migrated(remote);
+    return DocumentMerge(migratedLocal ? *migratedLocal : local, localTombs, remoteTombs,
+                         migratedRemote ? *migratedRemote : remote)
+        .run();
 }
 
 PlanTask mergeTaskDoneDates(const PlanTask& local, const PlanTask& remote)

@@ -12,7 +12,8 @@ namespace veyra {
 // - an item-trash entry removes the live copy of an item that is not newer than its trashing;
 // - between two live copies the newer stamp wins and the local copy wins ties;
 // - task done dates and habit day records are united rather than replaced.
-// Every copy of an entity is judged on its own stamp. Local-only records follow those taken from
+// Every copy of an entity is judged on its own stamp; a surviving list takes the surviving items
+// of both its copies. A copy that still holds the old "inbox" list is migrated first. Local-only records follow those taken from
 // the remote copy; journal entries keep the local keys first. Neither input changes; the result
 // may share records with them. The item trash is purged and the tombstones pruned as of
 // Clock::current().

@@ -1,14 +1,11 @@
 #include "data/app_store.h"
 
-#include "data/json_readers.h"
 #include "data/store_records.h"
 #include "platform/prefs_store.h"
 #include "util/clock.h"
 #include "util/entity_ids.h"
 
 #include <QDebug>
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 
 #include <algorithm>
@@ -56,6 +53,7 @@ void AppStore::load(PrefsStore* prefs)
     _migrateInboxToUnfiled();
     const QList<TrashEntry> purged = _purgeTrashEntries(_data.trash);
     _loadTombstones();
+    _loadAppliedCoEdits();
     _rebaseline();
     _cleanupPurged(purged);
 }
@@ -69,8 +67,12 @@ void AppStore::_loadDocument()
     if (stored.isAbsent() || (stored.hasValue() && stored.value().isEmpty()))
         return;
     if (stored.hasValue()) {
-        if (std::optional<AppData> document = AppData::decode(stored.value().toUtf8())) {
+        DocumentReadNotes notes;
+        if (std::optional<AppData> document = AppData::decode(stored.value().toUtf8(), &notes)) {
             _data = std::move(*document);
+            // Journal entries that had no day to go under: the stored text keeps them for the user.
+            if (notes.droppedJournalMembers > 0)
+                _backUpDocument(stored);
             return;
         }
     }
@@ -81,8 +83,15 @@ void AppStore::_keepUnreadableDocument(const PrefsRead<QString>& stored)
 {
     // An unreadable document is the user's data all the same, also a value of another kind than
     // text: keep it where nothing overwrites it, and never save the initial document over it
-    // unless that copy is safe. An earlier backup of a different value keeps its key; this one
-    // gets a key of its own.
+    // unless that copy is safe.
+    const bool kept = _backUpDocument(stored);
+    _documentState = kept ? DocumentState::unreadableKept : DocumentState::unreadableLocked;
+    qWarning() << "stored document is unreadable;" << (kept ? "kept" : "could not be backed up");
+}
+
+bool AppStore::_backUpDocument(const PrefsRead<QString>& stored)
+{
+    // An earlier backup of a different value keeps its key; this one gets a key of its own.
     QString backupKey = corruptBackupKey;
     const PrefsRead<QString> earlier = _prefs->text(corruptBackupKey);
     const bool earlierIsEmpty = earlier.isAbsent() || (earlier.hasValue() && earlier.value().isEmpty());
@@ -92,8 +101,8 @@ void AppStore::_keepUnreadableDocument(const PrefsRead<QString>& stored)
     QFuture<PrefsWriteResult> backup = _prefs->copy(documentKey, backupKey);
     backup.waitForFinished();
     const bool kept = backup.result().ok();
-    _documentState = kept ? DocumentState::unreadableKept : DocumentState::unreadableLocked;
-    qWarning() << "stored document is unreadable;" << (kept ? "kept under" : "could not back it up to") << backupKey;
+    qWarning() << "stored document" << (kept ? "backed up under" : "could not be backed up to") << backupKey;
+    return kept;
 }
 
 void AppStore::_loadTombstones()
@@ -101,16 +110,8 @@ void AppStore::_loadTombstones()
     _tombs.clear();
     if (_prefs) {
         const QString text = _prefs->text(tombstonesKey).valueOr(QString());
-        if (!text.isEmpty()) {
-            const QJsonDocument json = QJsonDocument::fromJson(text.toUtf8());
-            const QJsonObject map = json.object();
-            for (auto it = map.begin(); it != map.end(); ++it) {
-                // One unreadable entry must not cost the others: deleted things would come back.
-                if (!it.value().isDouble())
-                    continue;
-                _tombs.insert(it.key(), jsonToInt(it.value()));
-            }
-        }
+        if (!text.isEmpty())
+            _tombs = decodeTombstones(text.toUtf8()).value_or(TombstoneMap());
     }
     const qsizetype stored = _tombs.size();
     pruneTombstones(_tombs);
@@ -315,26 +316,7 @@ int AppStore::compareManualSort(qint64 a, qint64 b)
     return 0;
 }
 
-void AppStore::_migrateInboxToUnfiled()
-{
-    const QString inboxId = u"inbox"_s;
-    for (qsizetype i = 0; i < _data.lists.size();) {
-        if (_data.lists[i].id != inboxId) {
-            ++i;
-            continue;
-        }
-        TaskList inbox = _data.lists.takeAt(i);
-        const auto unfiled = std::find_if(_data.lists.begin(), _data.lists.end(),
-                                          [](const TaskList& list) { return list.id == unfiledListId(); });
-        if (unfiled != _data.lists.end()) {
-            unfiled->items = inbox.items + unfiled->items;
-        } else {
-            _data.lists.prepend(TaskList{.id = unfiledListId(), .name = u"未分类"_s, .color = u"8A8A8A"_s,
-                                         .items = inbox.items});
-            ++i;
-        }
-    }
-}
+void AppStore::_migrateInboxToUnfiled() { migrateInboxToUnfiled(_data); }
 
 QSet<QString> AppStore::_referencedAttachments() const
 {
@@ -377,7 +359,7 @@ void AppStore::_cleanupAttachments(const QStringList& paths, const QString& fold
     // Runs once the current change has finished, on the document as it is then: a record that
     // took a file back in the meantime keeps it.
     QTimer::singleShot(0, this, [this, candidates, folder] {
-        const QSet<QString> referenced = _referencedAttachments();
+        const ReferencedFiles referenced(_referencedAttachments());
         for (const QString& path : candidates) {
             if (!referenced.contains(path))
                 _files.deleteAttachQuietly(path, folder);
@@ -387,7 +369,7 @@ void AppStore::_cleanupAttachments(const QStringList& paths, const QString& fold
 
 void AppStore::purgeUnusedAttachments()
 {
-    const QSet<QString> referenced = _referencedAttachments();
+    const ReferencedFiles referenced(_referencedAttachments());
     for (const QString& folder : {journalImagesFolder(), itemAttachmentsFolder()}) {
         for (const QString& path : _files.filesIn(folder)) {
             if (!referenced.contains(path))

@@ -13,6 +13,7 @@
 #include <QObject>
 #include <QSet>
 
+#include <limits>
 #include <memory>
 #include <optional>
 
@@ -118,7 +119,7 @@ public:
     // neither is placed or both hold the same place.
     [[nodiscard]] static int compareManualSort(qint64 a, qint64 b);
     // The `sort` that puts a record before all given ones; renumbers them 20, 40, … and gives 10
-    // when the smallest place is already 1.
+    // when the smallest place is already 1 or the smallest integer.
     template <typename Record>
     static qint64 _frontSort(const QList<Record*>& records);
     template <typename Record>
@@ -362,11 +363,16 @@ private:
 
     void _loadDocument();
     void _keepUnreadableDocument(const PrefsRead<QString>& stored);
+    // Copies the stored document under a backup key and waits for it; false when that failed.
+    bool _backUpDocument(const PrefsRead<QString>& stored);
     void _loadTombstones();
     void _persistTombstones(qint64 now);
     void _persist();
     void _migrateInboxToUnfiled();
     void _cleanupPurged(const QList<TrashEntry>& purged);
+    void _loadAppliedCoEdits();
+    // Forgets applied edits the partner no longer holds and stores the rest when they changed.
+    void _keepAppliedCoEdits(const CoEdits& partnerEdits, bool recorded);
     void _rebaseline();
     // Compares and stamps the touched entities; returns the keys of those that vanished.
     [[nodiscard]] QStringList _diffTouched(qint64 now);
@@ -389,6 +395,7 @@ private:
     TombstoneMap _tombs;
     quint64 _tombsVersion = 0;  // moves on with every change of the map, to save it only then
     qint64 _oldestTomb = 0;     // the earliest time in the map, to prune only when one expired
+    QHash<QString, qint64> _appliedCoEdits;  // item id to the newest partner edit applied to it
     DocumentState _documentState = DocumentState::readable;
     // Where records were last seen, for look-ups by id that stay quick in a large document.
     mutable PositionHints<PlanTask> _taskAt;
@@ -407,7 +414,8 @@ qint64 AppStore::_frontSort(const QList<Record*>& records)
     }
     if (smallest == 0)
         return 0;
-    if (smallest != 1)
+    // Nothing lies before the smallest integer: renumber as when the first place is taken.
+    if (smallest != 1 && smallest != std::numeric_limits<qint64>::min())
         return smallest - 1;
     qint64 next = 20;
     for (Record* record : records) {

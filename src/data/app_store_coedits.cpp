@@ -1,6 +1,7 @@
 #include "data/app_store.h"
 
 #include "data/store_records.h"
+#include "platform/prefs_store.h"
 #include "util/clock.h"
 
 #include <algorithm>
@@ -8,6 +9,9 @@
 namespace veyra {
 
 namespace {
+
+// Item id to the stamp of the newest partner edit applied to it, stored as the tombstones are.
+const QString appliedCoEditsKey = QStringLiteral("lumaren-m3:coedits-applied");
 
 bool holdsItem(const TaskList& list, const QString& itemId)
 {
@@ -69,10 +73,30 @@ QList<ListItem> AppStore::coEditEffectiveItems(const TaskList& ownerList) const
     return shown;
 }
 
+void AppStore::_loadAppliedCoEdits()
+{
+    _appliedCoEdits.clear();
+    if (_prefs)
+        _appliedCoEdits = decodeTombstones(_prefs->text(appliedCoEditsKey).valueOr(QString()).toUtf8()).value_or(TombstoneMap());
+}
+
+void AppStore::_keepAppliedCoEdits(const CoEdits& partnerEdits, bool recorded)
+{
+    // Only edits the partner still holds can come again.
+    const qsizetype before = _appliedCoEdits.size();
+    _appliedCoEdits.removeIf([&partnerEdits](const QHash<QString, qint64>::iterator& it) {
+        return std::none_of(partnerEdits.cbegin(), partnerEdits.cend(),
+                            [&it](const QMap<QString, ListItem>& edits) { return edits.contains(it.key()); });
+    });
+    if ((recorded || _appliedCoEdits.size() != before) && _prefs)
+        _prefs->setText(appliedCoEditsKey, QString::fromUtf8(encodeTombstones(_appliedCoEdits)));
+}
+
 bool AppStore::applyCoEdits(const CoEdits& partnerEdits)
 {
     const qint64 now = Clock::current().nowMs();
     bool changed = false;
+    bool recorded = false;
     for (auto edits = partnerEdits.cbegin(); edits != partnerEdits.cend(); ++edits) {
         TaskList* list = _findList(edits.key());
         if (!list || !list->coEdit)
@@ -81,6 +105,20 @@ bool AppStore::applyCoEdits(const CoEdits& partnerEdits)
             if (ListItem* item = store::findById(list->items, edit.id)) {
                 if (item->updatedAt >= edit.updatedAt)
                     continue;
+                // The partner keeps an edit until the owner's stamp reaches its own, which takes
+                // as long as the partner's clock runs ahead: an edit met again is never applied
+                // again, or it would undo every change the owner made since.
+                const auto earlier = _appliedCoEdits.constFind(edit.id);
+                if (earlier != _appliedCoEdits.cend() && *earlier >= edit.updatedAt) {
+                    if (edit.updatedAt <= now) {
+                        _touchItem(list->id, item->id);
+                        item->updatedAt = now;
+                        changed = true;
+                    }
+                    continue;
+                }
+                _appliedCoEdits.insert(edit.id, edit.updatedAt);
+                recorded = true;
                 // The partner changes what an item says and whether it is done; file paths from
                 // another machine never enter the own items, and the stamp stays the owner's: the
                 // change step stamps the item with the owner's clock.
@@ -109,9 +147,12 @@ bool AppStore::applyCoEdits(const CoEdits& partnerEdits)
             list->items.prepend(ListItem{.id = edit.id, .title = edit.title, .done = edit.done, .sort = sort,
                                          .note = edit.note, .date = edit.date});
             _touchItem(list->id, edit.id);
+            _appliedCoEdits.insert(edit.id, edit.updatedAt);
+            recorded = true;
             changed = true;
         }
     }
+    _keepAppliedCoEdits(partnerEdits, recorded);
     if (changed)
         _changed();
     return changed;

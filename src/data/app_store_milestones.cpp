@@ -7,7 +7,7 @@ namespace veyra {
 Milestone AppStore::addMilestone(QDate date, const QString& title, const MilestoneFields& fields)
 {
     Milestone milestone{.id = _genId(), .title = title.trimmed(), .date = dateKey(date), .pinned = fields.pinned,
-                        .color = fields.color, .icon = fields.icon, .reminds = fields.reminds,
+                        .color = fields.color, .icon = fields.icon, .reminds = normalizedReminds(fields.reminds),
                         .lunar = fields.lunar, .lunarMonth = fields.lunarMonth, .lunarDay = fields.lunarDay,
                         .lunarLeap = fields.lunarLeap, .featured = fields.featured, .plusOne = fields.plusOne,
                         .highlight = fields.highlight};
@@ -26,6 +26,8 @@ void AppStore::replaceMilestone(Milestone milestone)
     _touchMilestone(milestone.id);
     // Only the change step stamps: a copy read earlier must not carry its old stamp back.
     milestone.updatedAt = stored->updatedAt;
+    // Kept as a reload reads them, so the milestone does not change by being saved.
+    milestone.reminds = normalizedReminds(std::move(milestone.reminds));
     *stored = std::move(milestone);
     _changed();
 }

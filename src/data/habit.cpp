@@ -2,6 +2,7 @@
 
 #include "data/enum_names.h"
 #include "data/json_readers.h"
+#include "data/json_text_writer.h"
 #include "util/dates.h"
 
 namespace veyra {
@@ -37,29 +38,67 @@ QJsonObject Habit::toJson() const
     };
 }
 
-std::optional<Habit> Habit::fromJson(const QJsonObject& json)
+void Habit::writeJson(JsonTextWriter& out) const
 {
-    const QJsonValue recordValue = json.value("records"_L1);
+    out.startObject();
+    out.key("color"_L1);
+    out.value(color);
+    out.key("id"_L1);
+    out.value(id);
+    out.key("name"_L1);
+    out.value(name);
+    out.key("records"_L1);
+    out.startObject();
+    for (const auto* record : records.sortedByKey()) {
+        out.key(record->first);
+        out.value(habitStatusNames.names[std::size_t(record->second)]);
+    }
+    out.endObject();
+    out.key("remind"_L1);
+    out.value(remind);
+    out.key("sort"_L1);
+    out.value(sort);
+    out.key("time"_L1);
+    out.value(time);
+    out.key("u"_L1);
+    out.value(updatedAt);
+    out.endObject();
+}
+
+namespace {
+
+template <typename Object>
+std::optional<Habit> readHabit(const Object& json)
+{
+    const auto recordValue = json.value("records"_L1);
     if (!recordValue.isObject() && !recordValue.isUndefined() && !recordValue.isNull())
         return std::nullopt;
 
     Habit habit;
-    const QJsonObject recordObject = recordValue.toObject();
-    for (auto it = recordObject.begin(); it != recordObject.end(); ++it) {
-        const QJsonValue value = it.value();
-        const std::optional<HabitStatus> status =
-            value.isString() ? habitStatusFromName(value.toString()) : std::nullopt;
-        if (status && _isDateKey(it.key()))
-            habit.records.insert(it.key(), *status);
-    }
-    habit.updatedAt = jInt(json, "u"_L1);
+    habit.color = jStr(json, "color"_L1, u"3E6B4F"_s);
     habit.id = jStr(json, "id"_L1);
     habit.name = jStr(json, "name"_L1);
-    habit.color = jStr(json, "color"_L1, u"3E6B4F"_s);
+    const auto recordObject = recordValue.toObject();
+    for (auto it = recordObject.begin(); it != recordObject.end(); ++it) {
+        const auto value = it.value();
+        const std::optional<HabitStatus> status =
+            value.isString() ? habitStatusFromName(value.toString()) : std::nullopt;
+        if (!status)
+            continue;
+        const QString day = it.key();
+        if (_isDateKey(day))
+            habit.records.insert(day, *status);
+    }
+    habit.remind = jBool(json, "remind"_L1);
     habit.sort = jInt(json, "sort"_L1);
     habit.time = jStr(json, "time"_L1);
-    habit.remind = jBool(json, "remind"_L1);
+    habit.updatedAt = jInt(json, "u"_L1);
     return habit;
 }
+
+} // namespace
+
+std::optional<Habit> Habit::fromJson(const QJsonObject& json) { return readHabit(json); }
+std::optional<Habit> Habit::fromJson(const TapeObject& json) { return readHabit(json); }
 
 } // namespace veyra

@@ -9,6 +9,9 @@
 
 namespace veyra {
 
+class JsonTextWriter;
+class TapeObject;
+
 // The check-in state of one day of a habit; a day without a record is neither.
 enum class HabitStatus { done, miss };
 
@@ -30,9 +33,11 @@ struct Habit {
     bool remind = false;                // a daily reminder at `time` is wanted
 
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonTextWriter& out) const;
     // Nothing when "records" is present and not an object; records with a key that is not a date
     // key or a value other than "done" / "miss" are skipped.
     [[nodiscard]] static std::optional<Habit> fromJson(const QJsonObject& json);
+    [[nodiscard]] static std::optional<Habit> fromJson(const TapeObject& json);
 
     friend bool operator==(const Habit&, const Habit&) = default;
 };

@@ -2,6 +2,7 @@
 
 #include "data/enum_names.h"
 #include "data/json_readers.h"
+#include "data/json_text_writer.h"
 
 namespace veyra {
 
@@ -45,24 +46,71 @@ QJsonObject JournalEntry::toJson() const
     return json;
 }
 
-std::optional<JournalEntry> JournalEntry::fromJson(const QJsonObject& json)
+void JournalEntry::writeJson(JsonTextWriter& out) const
+{
+    out.startObject();
+    out.key("date"_L1);
+    out.value(date);
+    if (!id.isEmpty()) {
+        out.key("id"_L1);
+        out.value(id);
+    }
+    out.key("images"_L1);
+    out.value(images);
+    out.key("mood"_L1);
+    if (mood)
+        out.value(moodNames.names[std::size_t(*mood)]);
+    else
+        out.null();
+    out.key("shared"_L1);
+    out.value(shared);
+    out.key("text"_L1);
+    out.value(text);
+    out.key("title"_L1);
+    out.value(title);
+    out.key("u"_L1);
+    out.value(updatedAt);
+    out.key("weather"_L1);
+    out.value(weather);
+    out.endObject();
+}
+
+namespace {
+
+template <typename Object>
+std::optional<JournalEntry> readEntry(const Object& json)
 {
     const std::optional<QStringList> images = jStringList(json, "images"_L1);
     if (!images)
         return std::nullopt;
-    const QJsonValue moodValue = json.value("mood"_L1);
-    return JournalEntry{
-        .date = jStr(json, "date"_L1),
-        .id = jStr(json, "id"_L1),
-        .updatedAt = jInt(json, "u"_L1),
-        .title = jStr(json, "title"_L1),
-        .text = jStr(json, "text"_L1),
-        .mood = moodValue.isString() ? moodFromString(moodValue.toString()) : std::nullopt,
-        .weather = jStr(json, "weather"_L1),
-        .shared = jBool(json, "shared"_L1),
-        .images = *images,
-    };
+    JournalEntry entry{.date = jStr(json, "date"_L1), .id = jStr(json, "id"_L1), .images = *images};
+    const auto moodValue = json.value("mood"_L1);
+    entry.mood = moodValue.isString() ? moodFromString(moodValue.toString()) : std::nullopt;
+    entry.shared = jBool(json, "shared"_L1);
+    entry.text = jStr(json, "text"_L1);
+    entry.title = jStr(json, "title"_L1);
+    entry.updatedAt = jInt(json, "u"_L1);
+    entry.weather = jStr(json, "weather"_L1);
+    return entry;
 }
+
+template <typename Object>
+std::optional<JournalTrashItem> readJournalTrashItem(const Object& json)
+{
+    const auto entryValue = json.value("entry"_L1);
+    if (!entryValue.isObject())
+        return std::nullopt;
+    const qint64 at = jInt(json, "at"_L1);
+    std::optional<JournalEntry> entry = JournalEntry::fromJson(entryValue.toObject());
+    if (!entry)
+        return std::nullopt;
+    return JournalTrashItem{.key = jStr(json, "key"_L1), .entry = std::move(*entry), .at = at};
+}
+
+} // namespace
+
+std::optional<JournalEntry> JournalEntry::fromJson(const QJsonObject& json) { return readEntry(json); }
+std::optional<JournalEntry> JournalEntry::fromJson(const TapeObject& json) { return readEntry(json); }
 
 QString journalKeyOf(const JournalEntry& entry)
 {
@@ -84,15 +132,19 @@ QJsonObject JournalTrashItem::toJson() const
     };
 }
 
-std::optional<JournalTrashItem> JournalTrashItem::fromJson(const QJsonObject& json)
+void JournalTrashItem::writeJson(JsonTextWriter& out) const
 {
-    const QJsonValue entryValue = json.value("entry"_L1);
-    if (!entryValue.isObject())
-        return std::nullopt;
-    std::optional<JournalEntry> entry = JournalEntry::fromJson(entryValue.toObject());
-    if (!entry)
-        return std::nullopt;
-    return JournalTrashItem{.key = jStr(json, "key"_L1), .entry = std::move(*entry), .at = jInt(json, "at"_L1)};
+    out.startObject();
+    out.key("at"_L1);
+    out.value(at);
+    out.key("entry"_L1);
+    entry.writeJson(out);
+    out.key("key"_L1);
+    out.value(key);
+    out.endObject();
 }
+
+std::optional<JournalTrashItem> JournalTrashItem::fromJson(const QJsonObject& json) { return readJournalTrashItem(json); }
+std::optional<JournalTrashItem> JournalTrashItem::fromJson(const TapeObject& json) { return readJournalTrashItem(json); }
 
 } // namespace veyra

@@ -8,6 +8,9 @@
 
 namespace veyra {
 
+class JsonTextWriter;
+class TapeObject;
+
 enum class Mood { good, calm, tired, low, anxious, excited, grateful, plain, energetic, focused, moved, gloomy };
 
 // The stored name ("good", …).
@@ -32,8 +35,10 @@ struct JournalEntry {
     [[nodiscard]] bool isEmpty() const;
 
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonTextWriter& out) const;
     // Nothing when "images" is present and not an array.
     [[nodiscard]] static std::optional<JournalEntry> fromJson(const QJsonObject& json);
+    [[nodiscard]] static std::optional<JournalEntry> fromJson(const TapeObject& json);
 
     friend bool operator==(const JournalEntry&, const JournalEntry&) = default;
 };
@@ -52,8 +57,10 @@ struct JournalTrashItem {
     qint64 at = 0;       // deletion time in ms
 
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonTextWriter& out) const;
     // Nothing when "entry" is not an object or cannot be read.
     [[nodiscard]] static std::optional<JournalTrashItem> fromJson(const QJsonObject& json);
+    [[nodiscard]] static std::optional<JournalTrashItem> fromJson(const TapeObject& json);
 
     friend bool operator==(const JournalTrashItem&, const JournalTrashItem&) = default;
 };

@@ -48,13 +48,66 @@ qint64 parseIntText(const QString& text)
     return magnitude == maxPositive + 1 ? std::numeric_limits<qint64>::min() : 0;
 }
 
-} // namespace
-
-QString jStr(const QJsonObject& m, QLatin1StringView key, const QString& fallback)
+template <typename Object>
+QString readString(const Object& m, QLatin1StringView key, const QString& fallback)
 {
-    const QJsonValue value = m.value(key);
+    const auto value = m.value(key);
     return value.isString() ? value.toString() : fallback;
 }
+
+template <typename Object>
+bool readBool(const Object& m, QLatin1StringView key, bool fallback)
+{
+    const auto value = m.value(key);
+    if (value.isBool())
+        return value.toBool();
+    if (value.isDouble())
+        return value.toDouble() != 0.0;
+    if (value.isString()) {
+        const QString text = value.toString();
+        return text == u"true" || text == u"1";
+    }
+    return fallback;
+}
+
+template <typename Array, typename Object>
+std::optional<Array> readArrayOrAbsent(const Object& m, QLatin1StringView key)
+{
+    const auto value = m.value(key);
+    if (value.isUndefined() || value.isNull())
+        return Array();
+    if (!value.isArray())
+        return std::nullopt;
+    return value.toArray();
+}
+
+template <typename Array, typename Object>
+std::optional<QStringList> readStringList(const Object& m, QLatin1StringView key)
+{
+    const std::optional<Array> array = readArrayOrAbsent<Array>(m, key);
+    if (!array)
+        return std::nullopt;
+    QStringList texts;
+    texts.reserve(array->size());
+    for (const auto& element : *array) {
+        if (element.isString())
+            texts.append(element.toString());
+    }
+    return texts;
+}
+
+std::optional<qint64> wholeNumber(double number)
+{
+    constexpr double limit = 9223372036854775808.0; // 2^63
+    if (std::trunc(number) != number || number >= limit || number < -limit)
+        return std::nullopt;
+    return static_cast<qint64>(number);
+}
+
+} // namespace
+
+QString jStr(const QJsonObject& m, QLatin1StringView key, const QString& fallback) { return readString(m, key, fallback); }
+QString jStr(const TapeObject& m, QLatin1StringView key, const QString& fallback) { return readString(m, key, fallback); }
 
 qint64 jsonToInt(const QJsonValue& value)
 {
@@ -69,6 +122,17 @@ qint64 jsonToInt(const QJsonValue& value)
     return saturatedTruncate(value.toDouble());
 }
 
+qint64 jsonToInt(const TapeValue& value)
+{
+    if (value.isString())
+        return parseIntText(value.toString());
+    if (!value.isDouble())
+        return 0;
+    if (const std::optional<qint64> exact = value.toExactInteger())
+        return *exact;
+    return saturatedTruncate(value.toDouble());
+}
+
 std::optional<qint64> jsonExactInt(const QJsonValue& value)
 {
     if (!value.isDouble())
@@ -76,11 +140,16 @@ std::optional<qint64> jsonExactInt(const QJsonValue& value)
     const QVariant exact = value.toVariant();
     if (exact.typeId() == QMetaType::LongLong)
         return exact.toLongLong();
-    const double number = value.toDouble();
-    constexpr double limit = 9223372036854775808.0; // 2^63
-    if (std::trunc(number) != number || number >= limit || number < -limit)
+    return wholeNumber(value.toDouble());
+}
+
+std::optional<qint64> jsonExactInt(const TapeValue& value)
+{
+    if (!value.isDouble())
         return std::nullopt;
-    return static_cast<qint64>(number);
+    if (const std::optional<qint64> exact = value.toExactInteger())
+        return exact;
+    return wholeNumber(value.toDouble());
 }
 
 int clampToInt(qint64 value)
@@ -89,45 +158,29 @@ int clampToInt(qint64 value)
 }
 
 qint64 jInt(const QJsonObject& m, QLatin1StringView key) { return jsonToInt(m.value(key)); }
+qint64 jInt(const TapeObject& m, QLatin1StringView key) { return jsonToInt(m.value(key)); }
 
-bool jBool(const QJsonObject& m, QLatin1StringView key, bool fallback)
-{
-    const QJsonValue value = m.value(key);
-    switch (value.type()) {
-    case QJsonValue::Bool:
-        return value.toBool();
-    case QJsonValue::Double:
-        return value.toDouble() != 0.0;
-    case QJsonValue::String: {
-        const QString text = value.toString();
-        return text == u"true" || text == u"1";
-    }
-    default:
-        return fallback;
-    }
-}
+bool jBool(const QJsonObject& m, QLatin1StringView key, bool fallback) { return readBool(m, key, fallback); }
+bool jBool(const TapeObject& m, QLatin1StringView key, bool fallback) { return readBool(m, key, fallback); }
 
 std::optional<QJsonArray> jArrayOrAbsent(const QJsonObject& m, QLatin1StringView key)
 {
-    const QJsonValue value = m.value(key);
-    if (value.isUndefined() || value.isNull())
-        return QJsonArray();
-    if (!value.isArray())
-        return std::nullopt;
-    return value.toArray();
+    return readArrayOrAbsent<QJsonArray>(m, key);
+}
+
+std::optional<TapeArray> jArrayOrAbsent(const TapeObject& m, QLatin1StringView key)
+{
+    return readArrayOrAbsent<TapeArray>(m, key);
 }
 
 std::optional<QStringList> jStringList(const QJsonObject& m, QLatin1StringView key)
 {
-    const std::optional<QJsonArray> array = jArrayOrAbsent(m, key);
-    if (!array)
-        return std::nullopt;
-    QStringList texts;
-    for (const QJsonValue& element : *array) {
-        if (element.isString())
-            texts.append(element.toString());
-    }
-    return texts;
+    return readStringList<QJsonArray>(m, key);
+}
+
+std::optional<QStringList> jStringList(const TapeObject& m, QLatin1StringView key)
+{
+    return readStringList<TapeArray>(m, key);
 }
 
 QJsonArray toJsonArray(const QStringList& texts) { return QJsonArray::fromStringList(texts); }

@@ -1,6 +1,7 @@
 #include "data/milestone.h"
 
 #include "data/json_readers.h"
+#include "data/json_text_writer.h"
 #include "util/dates.h"
 #include "util/lunar.h"
 
@@ -67,18 +68,17 @@ std::optional<Countdown> countdownOf(const Milestone& milestone, QDate day)
 
 qint64 pastDays(const Milestone& milestone, qint64 days) { return -days + (milestone.plusOne ? 1 : 0); }
 
-QList<int> remindsFromJson(const QJsonObject& json)
+template <typename Object>
+QList<int> remindsFromJson(const Object& json)
 {
-    const QJsonValue array = json.value("reminds"_L1);
+    const auto array = json.value("reminds"_L1);
     if (array.isArray()) {
         QList<int> reminds;
-        for (const QJsonValue& value : array.toArray()) {
+        for (const auto& value : array.toArray()) {
             if (value.isDouble())
                 reminds.append(clampToInt(jsonToInt(value)));
         }
-        std::sort(reminds.begin(), reminds.end());
-        reminds.erase(std::unique(reminds.begin(), reminds.end()), reminds.end());
-        return reminds;
+        return normalizedReminds(std::move(reminds));
     }
     // The older form held one offset: negative for no reminder.
     const std::optional<qint64> single = jsonExactInt(json.value("remindDays"_L1));
@@ -248,7 +248,7 @@ QString Milestone::remindLabel() const
     if (reminds.isEmpty())
         return u"不提醒"_s;
     QStringList parts;
-    for (int offset : reminds)
+    for (int offset : normalizedReminds(reminds))
         parts.append(offset == 0 ? u"当天"_s : u"提前 %1 天"_s.arg(offset));
     return parts.join(u"、"_s);
 }
@@ -280,28 +280,88 @@ QJsonObject Milestone::toJson() const
     };
 }
 
-std::optional<Milestone> Milestone::fromJson(const QJsonObject& json)
+void Milestone::writeJson(JsonTextWriter& out) const
 {
-    const QJsonValue repeatValue = json.value("repeat"_L1);
-    return Milestone{
-        .id = jStr(json, "id"_L1),
-        .updatedAt = jInt(json, "u"_L1),
-        .title = jStr(json, "title"_L1),
-        .date = jStr(json, "date"_L1),
-        .pinned = jBool(json, "pinned"_L1),
-        .color = jStr(json, "color"_L1, u"B0623C"_s),
-        .repeat = repeatValue.isString() ? repeatValue.toString()
-                                         : (jBool(json, "yearly"_L1) ? repeatYear : repeatNone),
-        .icon = jStr(json, "icon"_L1, u"favorite"_s),
-        .reminds = remindsFromJson(json),
-        .lunar = jBool(json, "lunar"_L1),
-        .lunarMonth = clampToInt(jInt(json, "lunarMonth"_L1)),
-        .lunarDay = clampToInt(jInt(json, "lunarDay"_L1)),
-        .lunarLeap = jBool(json, "lunarLeap"_L1),
-        .featured = jBool(json, "featured"_L1, true),
-        .plusOne = jBool(json, "plusOne"_L1),
-        .highlight = jBool(json, "highlight"_L1),
-    };
+    out.startObject();
+    out.key("color"_L1);
+    out.value(color);
+    out.key("date"_L1);
+    out.value(date);
+    out.key("featured"_L1);
+    out.value(featured);
+    out.key("highlight"_L1);
+    out.value(highlight);
+    out.key("icon"_L1);
+    out.value(icon);
+    out.key("id"_L1);
+    out.value(id);
+    out.key("lunar"_L1);
+    out.value(lunar);
+    out.key("lunarDay"_L1);
+    out.value(lunarDay);
+    out.key("lunarLeap"_L1);
+    out.value(lunarLeap);
+    out.key("lunarMonth"_L1);
+    out.value(lunarMonth);
+    out.key("pinned"_L1);
+    out.value(pinned);
+    out.key("plusOne"_L1);
+    out.value(plusOne);
+    out.key("remindDays"_L1);
+    out.value(legacyRemindDays(reminds));
+    out.key("reminds"_L1);
+    out.startArray();
+    for (int offset : reminds)
+        out.value(offset);
+    out.endArray();
+    out.key("repeat"_L1);
+    out.value(repeat);
+    out.key("title"_L1);
+    out.value(title);
+    out.key("u"_L1);
+    out.value(updatedAt);
+    out.key("yearly"_L1);
+    out.value(yearly());
+    out.endObject();
+}
+
+namespace {
+
+template <typename Object>
+std::optional<Milestone> readMilestone(const Object& json)
+{
+    Milestone milestone;
+    milestone.color = jStr(json, "color"_L1, u"B0623C"_s);
+    milestone.date = jStr(json, "date"_L1);
+    milestone.featured = jBool(json, "featured"_L1, true);
+    milestone.highlight = jBool(json, "highlight"_L1);
+    milestone.icon = jStr(json, "icon"_L1, u"favorite"_s);
+    milestone.id = jStr(json, "id"_L1);
+    milestone.lunar = jBool(json, "lunar"_L1);
+    milestone.lunarDay = clampToInt(jInt(json, "lunarDay"_L1));
+    milestone.lunarLeap = jBool(json, "lunarLeap"_L1);
+    milestone.lunarMonth = clampToInt(jInt(json, "lunarMonth"_L1));
+    milestone.pinned = jBool(json, "pinned"_L1);
+    milestone.plusOne = jBool(json, "plusOne"_L1);
+    milestone.reminds = remindsFromJson(json);
+    const auto repeatValue = json.value("repeat"_L1);
+    milestone.repeat = repeatValue.isString() ? repeatValue.toString()
+                                              : (jBool(json, "yearly"_L1) ? repeatYear : repeatNone);
+    milestone.title = jStr(json, "title"_L1);
+    milestone.updatedAt = jInt(json, "u"_L1);
+    return milestone;
+}
+
+} // namespace
+
+std::optional<Milestone> Milestone::fromJson(const QJsonObject& json) { return readMilestone(json); }
+std::optional<Milestone> Milestone::fromJson(const TapeObject& json) { return readMilestone(json); }
+
+QList<int> normalizedReminds(QList<int> reminds)
+{
+    std::sort(reminds.begin(), reminds.end());
+    reminds.erase(std::unique(reminds.begin(), reminds.end()), reminds.end());
+    return reminds;
 }
 
 std::optional<QDate> lunarToSolar(int year, int month, int day, bool leap)

@@ -10,6 +10,9 @@
 
 namespace veyra {
 
+class JsonTextWriter;
+class TapeObject;
+
 // An anniversary, countdown or recurring day. Every date operation works on calendar days.
 struct Milestone {
     QString id;
@@ -63,10 +66,15 @@ struct Milestone {
     [[nodiscard]] QString remindLabel() const;
 
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonTextWriter& out) const;
     [[nodiscard]] static std::optional<Milestone> fromJson(const QJsonObject& json);
+    [[nodiscard]] static std::optional<Milestone> fromJson(const TapeObject& json);
 
     friend bool operator==(const Milestone&, const Milestone&) = default;
 };
+
+// Reminder offsets as a milestone keeps them: ascending, each once.
+[[nodiscard]] QList<int> normalizedReminds(QList<int> reminds);
 
 // The solar day of a lunar date. A leap month that the year lacks falls back to the regular month;
 // the day is clamped to the month's length. Nothing when the month or year has no conversion or

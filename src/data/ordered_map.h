@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <algorithm>
 #include <utility>
 
 namespace veyra {
@@ -64,7 +65,21 @@ public:
         return result;
     }
 
-    // Read-only iteration in key order; change values through find().
+    // The entries ordered by key as QString compares them, the order in which JSON objects are
+    // written.
+    [[nodiscard]] QList<const Entry*> sortedByKey() const
+    {
+        QList<const Entry*> sorted;
+        sorted.reserve(_entries.size());
+        for (const Entry& entry : _entries)
+            sorted.append(&entry);
+        const auto byKey = [](const Entry* a, const Entry* b) { return a->first < b->first; };
+        if (!std::is_sorted(sorted.cbegin(), sorted.cend(), byKey))
+            std::sort(sorted.begin(), sorted.end(), byKey);
+        return sorted;
+    }
+
+    // Read-only iteration in insertion order; change values through find().
     [[nodiscard]] auto begin() const { return _entries.cbegin(); }
     [[nodiscard]] auto end() const { return _entries.cend(); }
 

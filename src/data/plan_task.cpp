@@ -2,6 +2,7 @@
 
 #include "data/enum_names.h"
 #include "data/json_readers.h"
+#include "data/json_text_writer.h"
 #include "util/dates.h"
 
 #include <QJsonArray>
@@ -84,42 +85,90 @@ QJsonObject PlanTask::toJson() const
     };
 }
 
-std::optional<PlanTask> PlanTask::fromJson(const QJsonObject& json)
+void PlanTask::writeJson(JsonTextWriter& out) const
 {
-    const std::optional<QJsonArray> weekdayValues = jArrayOrAbsent(json, "repeatWeekdays"_L1);
+    out.startObject();
+    out.key("archived"_L1);
+    out.value(archived);
+    out.key("date"_L1);
+    out.value(date);
+    out.key("done"_L1);
+    out.value(done);
+    out.key("doneDates"_L1);
+    out.value(doneDates);
+    out.key("end"_L1);
+    out.value(end);
+    out.key("id"_L1);
+    out.value(id);
+    out.key("note"_L1);
+    out.value(note);
+    out.key("remindBefore"_L1);
+    out.value(remindBefore);
+    out.key("repeatMode"_L1);
+    out.value(repeatModeNames.names[std::size_t(repeatMode)]);
+    out.key("repeatWeekdays"_L1);
+    out.startArray();
+    for (int weekday : repeatWeekdays)
+        out.value(weekday);
+    out.endArray();
+    out.key("sort"_L1);
+    out.value(sort);
+    out.key("starred"_L1);
+    out.value(starred);
+    out.key("start"_L1);
+    out.value(start);
+    out.key("title"_L1);
+    out.value(title);
+    out.key("u"_L1);
+    out.value(updatedAt);
+    out.endObject();
+}
+
+namespace {
+
+template <typename Object>
+std::optional<PlanTask> readTask(const Object& json)
+{
+    const auto weekdayValues = jArrayOrAbsent(json, "repeatWeekdays"_L1);
     const std::optional<QStringList> doneDates = jStringList(json, "doneDates"_L1);
     if (!weekdayValues || !doneDates)
         return std::nullopt;
 
     PlanTask task;
-    for (const QJsonValue& value : *weekdayValues) {
-        if (value.isDouble())
-            task.repeatWeekdays.append(clampToInt(jsonToInt(value)));
-    }
-
-    // Earlier versions marked week tasks with "kind": they have no day and never repeat.
+    // Earlier versions marked week tasks with "kind": they have no day and never repeat, so any
+    // weekdays they carry are dropped rather than turning them weekly at the next save.
     const bool legacyWeekTask = jStr(json, "kind"_L1) == u"week";
-    if (legacyWeekTask)
-        task.repeatMode = TaskRepeatMode::none;
-    else if (!task.repeatWeekdays.isEmpty())
+    if (!legacyWeekTask) {
+        for (const auto& value : *weekdayValues) {
+            if (value.isDouble())
+                task.repeatWeekdays.append(clampToInt(jsonToInt(value)));
+        }
+    }
+    if (!task.repeatWeekdays.isEmpty())
         task.repeatMode = TaskRepeatMode::weekly;
-    else if (repeatModeNames.fromName(jStr(json, "repeatMode"_L1)) == TaskRepeatMode::daily)
+    else if (!legacyWeekTask && repeatModeNames.fromName(jStr(json, "repeatMode"_L1)) == TaskRepeatMode::daily)
         task.repeatMode = TaskRepeatMode::daily;
 
-    task.id = jStr(json, "id"_L1);
-    task.updatedAt = jInt(json, "u"_L1);
-    task.title = jStr(json, "title"_L1);
-    task.date = legacyWeekTask ? QString() : jStr(json, "date"_L1);
-    task.start = jStr(json, "start"_L1);
-    task.end = jStr(json, "end"_L1);
-    task.done = jBool(json, "done"_L1);
-    task.note = jStr(json, "note"_L1);
-    task.starred = jBool(json, "starred"_L1);
     task.archived = jBool(json, "archived"_L1);
+    task.date = legacyWeekTask ? QString() : jStr(json, "date"_L1);
+    task.done = jBool(json, "done"_L1);
     task.doneDates = *doneDates;
+    task.end = jStr(json, "end"_L1);
+    task.id = jStr(json, "id"_L1);
+    task.note = jStr(json, "note"_L1);
     task.remindBefore = jInt(json, "remindBefore"_L1);
     task.sort = jInt(json, "sort"_L1);
+    task.starred = jBool(json, "starred"_L1);
+    task.start = jStr(json, "start"_L1);
+    task.title = jStr(json, "title"_L1);
+    task.updatedAt = jInt(json, "u"_L1);
     return task;
 }
+
+} // namespace
+
+std::optional<PlanTask> PlanTask::fromJson(const QJsonObject& json) { return readTask(json); }
+
+std::optional<PlanTask> PlanTask::fromJson(const TapeObject& json) { return readTask(json); }
 
 } // namespace veyra

@@ -10,6 +10,9 @@
 
 namespace veyra {
 
+class JsonTextWriter;
+class TapeObject;
+
 enum class TaskRepeatMode { none, daily, weekly };
 
 // "none", "daily", "weekly": the stored form.
@@ -45,8 +48,11 @@ struct PlanTask {
     [[nodiscard]] bool repeats() const { return repeatMode != TaskRepeatMode::none; }
 
     [[nodiscard]] QJsonObject toJson() const;
+    // The same object as toJson, streamed.
+    void writeJson(JsonTextWriter& out) const;
     // Nothing when a list-valued field holds something other than an array.
     [[nodiscard]] static std::optional<PlanTask> fromJson(const QJsonObject& json);
+    [[nodiscard]] static std::optional<PlanTask> fromJson(const TapeObject& json);
 
     friend bool operator==(const PlanTask&, const PlanTask&) = default;
 };

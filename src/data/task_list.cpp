@@ -2,6 +2,7 @@
 
 #include "data/enum_names.h"
 #include "data/json_readers.h"
+#include "data/json_text_writer.h"
 
 #include <QJsonArray>
 
@@ -27,22 +28,93 @@ QJsonObject ListItem::toJson() const
     };
 }
 
-std::optional<ListItem> ListItem::fromJson(const QJsonObject& json)
+void ListItem::writeJson(JsonTextWriter& out) const
+{
+    out.startObject();
+    out.key("attached"_L1);
+    out.value(attached);
+    out.key("date"_L1);
+    out.value(date);
+    out.key("done"_L1);
+    out.value(done);
+    out.key("id"_L1);
+    out.value(id);
+    out.key("note"_L1);
+    out.value(note);
+    out.key("sort"_L1);
+    out.value(sort);
+    out.key("title"_L1);
+    out.value(title);
+    out.key("u"_L1);
+    out.value(updatedAt);
+    out.endObject();
+}
+
+namespace {
+
+template <typename Object>
+std::optional<ListItem> readItem(const Object& json)
 {
     const std::optional<QStringList> attached = jStringList(json, "attached"_L1);
     if (!attached)
         return std::nullopt;
     ListItem item;
-    item.updatedAt = jInt(json, "u"_L1);
-    item.id = jStr(json, "id"_L1);
-    item.title = jStr(json, "title"_L1);
-    item.done = jBool(json, "done"_L1);
-    item.sort = jInt(json, "sort"_L1);
-    item.note = jStr(json, "note"_L1);
     item.attached = *attached;
     item.date = jStr(json, "date"_L1);
+    item.done = jBool(json, "done"_L1);
+    item.id = jStr(json, "id"_L1);
+    item.note = jStr(json, "note"_L1);
+    item.sort = jInt(json, "sort"_L1);
+    item.title = jStr(json, "title"_L1);
+    item.updatedAt = jInt(json, "u"_L1);
     return item;
 }
+
+template <typename Object>
+std::optional<TaskList> readList(const Object& json)
+{
+    const auto itemValues = jArrayOrAbsent(json, "items"_L1);
+    if (!itemValues)
+        return std::nullopt;
+    TaskList list;
+    list.items.reserve(itemValues->size());
+    for (const auto& value : *itemValues) {
+        if (!value.isObject())
+            continue;
+        std::optional<ListItem> item = ListItem::fromJson(value.toObject());
+        if (!item)
+            return std::nullopt;
+        list.items.append(std::move(*item));
+    }
+    list.coEdit = jBool(json, "coEdit"_L1);
+    list.color = jStr(json, "color"_L1, u"3E6B4F"_s);
+    list.id = jStr(json, "id"_L1);
+    list.name = jStr(json, "name"_L1);
+    list.shared = jBool(json, "shared"_L1);
+    list.updatedAt = jInt(json, "u"_L1);
+    return list;
+}
+
+template <typename Object>
+std::optional<TrashEntry> readTrashEntry(const Object& json)
+{
+    const auto itemValue = json.value("item"_L1);
+    std::optional<ListItem> item = ListItem::fromJson(itemValue.toObject());
+    if (!item)
+        return std::nullopt;
+    TrashEntry entry;
+    entry.at = jInt(json, "at"_L1);
+    entry.item = std::move(*item);
+    entry.listId = jStr(json, "listId"_L1);
+    if (entry.listId.isEmpty())
+        entry.listId = unfiledListId();
+    return entry;
+}
+
+} // namespace
+
+std::optional<ListItem> ListItem::fromJson(const QJsonObject& json) { return readItem(json); }
+std::optional<ListItem> ListItem::fromJson(const TapeObject& json) { return readItem(json); }
 
 QString toString(ListShareMode mode)
 {
@@ -84,28 +156,31 @@ QJsonObject TaskList::toJson() const
     };
 }
 
-std::optional<TaskList> TaskList::fromJson(const QJsonObject& json)
+void TaskList::writeJson(JsonTextWriter& out) const
 {
-    const std::optional<QJsonArray> itemValues = jArrayOrAbsent(json, "items"_L1);
-    if (!itemValues)
-        return std::nullopt;
-    TaskList list;
-    for (const QJsonValue& value : *itemValues) {
-        if (!value.isObject())
-            continue;
-        std::optional<ListItem> item = ListItem::fromJson(value.toObject());
-        if (!item)
-            return std::nullopt;
-        list.items.append(std::move(*item));
-    }
-    list.id = jStr(json, "id"_L1);
-    list.updatedAt = jInt(json, "u"_L1);
-    list.name = jStr(json, "name"_L1);
-    list.color = jStr(json, "color"_L1, u"3E6B4F"_s);
-    list.shared = jBool(json, "shared"_L1);
-    list.coEdit = jBool(json, "coEdit"_L1);
-    return list;
+    out.startObject();
+    out.key("coEdit"_L1);
+    out.value(coEdit);
+    out.key("color"_L1);
+    out.value(color);
+    out.key("id"_L1);
+    out.value(id);
+    out.key("items"_L1);
+    out.startArray();
+    for (const ListItem& item : items)
+        item.writeJson(out);
+    out.endArray();
+    out.key("name"_L1);
+    out.value(name);
+    out.key("shared"_L1);
+    out.value(shared);
+    out.key("u"_L1);
+    out.value(updatedAt);
+    out.endObject();
 }
+
+std::optional<TaskList> TaskList::fromJson(const QJsonObject& json) { return readList(json); }
+std::optional<TaskList> TaskList::fromJson(const TapeObject& json) { return readList(json); }
 
 QJsonObject TrashEntry::toJson() const
 {
@@ -116,19 +191,19 @@ QJsonObject TrashEntry::toJson() const
     };
 }
 
-std::optional<TrashEntry> TrashEntry::fromJson(const QJsonObject& json)
+void TrashEntry::writeJson(JsonTextWriter& out) const
 {
-    const QJsonValue itemValue = json.value("item"_L1);
-    std::optional<ListItem> item = ListItem::fromJson(itemValue.isObject() ? itemValue.toObject() : QJsonObject());
-    if (!item)
-        return std::nullopt;
-    TrashEntry entry;
-    entry.listId = jStr(json, "listId"_L1);
-    if (entry.listId.isEmpty())
-        entry.listId = unfiledListId();
-    entry.item = std::move(*item);
-    entry.at = jInt(json, "at"_L1);
-    return entry;
+    out.startObject();
+    out.key("at"_L1);
+    out.value(at);
+    out.key("item"_L1);
+    item.writeJson(out);
+    out.key("listId"_L1);
+    out.value(listId);
+    out.endObject();
 }
+
+std::optional<TrashEntry> TrashEntry::fromJson(const QJsonObject& json) { return readTrashEntry(json); }
+std::optional<TrashEntry> TrashEntry::fromJson(const TapeObject& json) { return readTrashEntry(json); }
 
 } // namespace veyra

@@ -9,6 +9,9 @@
 
 namespace veyra {
 
+class JsonTextWriter;
+class TapeObject;
+
 // Id of the reserved default list that takes items whose list is gone.
 [[nodiscard]] QString unfiledListId();
 
@@ -24,7 +27,9 @@ struct ListItem {
     QString date;          // date key or empty
 
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonTextWriter& out) const;
     [[nodiscard]] static std::optional<ListItem> fromJson(const QJsonObject& json);
+    [[nodiscard]] static std::optional<ListItem> fromJson(const TapeObject& json);
 
     friend bool operator==(const ListItem&, const ListItem&) = default;
 };
@@ -49,7 +54,9 @@ struct TaskList {
     void setShareMode(ListShareMode mode);
 
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonTextWriter& out) const;
     [[nodiscard]] static std::optional<TaskList> fromJson(const QJsonObject& json);
+    [[nodiscard]] static std::optional<TaskList> fromJson(const TapeObject& json);
 
     friend bool operator==(const TaskList&, const TaskList&) = default;
 };
@@ -61,7 +68,9 @@ struct TrashEntry {
     qint64 at = 0;   // deletion time in ms; 0 for entries of the old format, never purged by age
 
     [[nodiscard]] QJsonObject toJson() const;
+    void writeJson(JsonTextWriter& out) const;
     [[nodiscard]] static std::optional<TrashEntry> fromJson(const QJsonObject& json);
+    [[nodiscard]] static std::optional<TrashEntry> fromJson(const TapeObject& json);
 
     friend bool operator==(const TrashEntry&, const TrashEntry&) = default;
 };

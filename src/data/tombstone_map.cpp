@@ -1,48 +1,52 @@
 #include "data/tombstone_map.h"
 
+#include "data/json_readers.h"
+#include "data/json_tape.h"
+#include "data/json_text_writer.h"
+
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QStringList>
 
 #include <algorithm>
 
 namespace veyra {
 
-namespace {
-
-// Appends the text as a JSON string: quotes, backslashes and control characters escaped.
-void appendJsonString(QByteArray& out, const QString& text)
+QByteArray encodeTombstones(const TombstoneMap& tombstones)
 {
-    static constexpr char hex[] = "0123456789abcdef";
-    out.append('"');
-    for (const char c : text.toUtf8()) {
-        const auto byte = static_cast<unsigned char>(c);
-        if (c == '"' || c == '\\') {
-            out.append('\\').append(c);
-        } else if (byte < 0x20) {
-            out.append("\\u00").append(hex[byte >> 4]).append(hex[byte & 0xf]);
-        } else {
-            out.append(c);
-        }
+    QStringList keys = tombstones.keys();
+    std::sort(keys.begin(), keys.end());
+    JsonTextWriter out(keys.size() * 40);
+    out.startObject();
+    for (const QString& key : keys) {
+        out.key(key);
+        out.value(tombstones.value(key));
     }
-    out.append('"');
+    out.endObject();
+    return out.take();
 }
 
-} // namespace
-
-QByteArray encodeTombstones(const TombstoneMap& tombs)
+std::optional<TombstoneMap> decodeTombstones(const QByteArray& text)
 {
-    QStringList keys = tombs.keys();
-    std::sort(keys.begin(), keys.end());
-    QByteArray out;
-    out.reserve(keys.size() * 32 + 2);
-    out.append('{');
-    for (const QString& key : keys) {
-        if (out.size() > 1)
-            out.append(',');
-        appendJsonString(out, key);
-        out.append(':').append(QByteArray::number(tombs.value(key)));
+    const auto read = [](const auto& map) {
+        TombstoneMap tombstones;
+        tombstones.reserve(map.size());
+        for (auto it = map.begin(); it != map.end(); ++it) {
+            // One unreadable entry must not cost the others: deleted things would come back.
+            if (it.value().isDouble())
+                tombstones.insert(it.key(), jsonToInt(it.value()));
+        }
+        return tombstones;
+    };
+    if (const std::optional<JsonTape> tape = JsonTape::parse(text)) {
+        if (!tape->root().isObject())
+            return std::nullopt;
+        return read(tape->root().toObject());
     }
-    out.append('}');
-    return out;
+    const QJsonDocument document = QJsonDocument::fromJson(JsonTape::withNumbersInRange(text));
+    if (!document.isObject())
+        return std::nullopt;
+    return read(document.object());
 }
 
 } // namespace veyra

@@ -4,6 +4,8 @@
 #include <QHash>
 #include <QString>
 
+#include <optional>
+
 namespace veyra {
 
 // Entity key to deletion time in ms: what other devices must delete too. Kept 30 days.
@@ -12,6 +14,10 @@ using TombstoneMap = QHash<QString, qint64>;
 // The stored form: a compact JSON object of entity key to time, keys in sorted order, so equal
 // maps give equal text. Written straight to text: a map of many thousands of keys is saved on
 // every deletion.
+// Byte for byte what QJsonDocument writes of the same map.
 [[nodiscard]] QByteArray encodeTombstones(const TombstoneMap& tombs);
+// Members whose value is not a number are skipped, fractions truncated, numbers beyond every
+// range clamped; nothing when the text is not a JSON object.
+[[nodiscard]] std::optional<TombstoneMap> decodeTombstones(const QByteArray& text);
 
 } // namespace veyra

@@ -23,7 +23,26 @@ QString baseNameOf(const QString& path)
     return afterBackslash.mid(afterBackslash.lastIndexOf(u'/') + 1);
 }
 
+// The canonical path of an existing file; a missing one's cleaned absolute path.
+QString resolvedPath(const QString& path)
+{
+    const QFileInfo file(path);
+    const QString canonical = file.canonicalFilePath();
+    return canonical.isEmpty() ? QDir::cleanPath(file.absoluteFilePath()) : canonical;
+}
+
 } // namespace
+
+ReferencedFiles::ReferencedFiles(const QSet<QString>& paths)
+{
+    _resolved.reserve(paths.size());
+    for (const QString& path : paths) {
+        if (!path.isEmpty())
+            _resolved.insert(resolvedPath(path));
+    }
+}
+
+bool ReferencedFiles::contains(const QString& path) const { return !path.isEmpty() && _resolved.contains(resolvedPath(path)); }
 
 AttachmentFiles::AttachmentFiles(QString documentsDir) : _documentsDir(std::move(documentsDir)) {}
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -33,6 +34,17 @@ public:
 
 private:
     QString _documentsDir;
+};
+
+// The files records refer to, each by the path it resolves to ("..", links, repeated
+// separators), so that a file is known as referenced under any spelling of its path.
+class ReferencedFiles {
+public:
+    explicit ReferencedFiles(const QSet<QString>& paths);
+    [[nodiscard]] bool contains(const QString& path) const;
+
+private:
+    QSet<QString> _resolved;
 };
 
 } // namespace veyra

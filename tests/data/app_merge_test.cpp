@@ -356,8 +356,9 @@ TEST_F(DocumentMerge, TheStoreEntryPointIsTheSameMerge)
 }
 
 // A local copy that a tombstone removes adds nothing to the surviving remote copy: not its done
-// dates, day records or list items. Otherwise the two devices would end differently, depending
-// on which of them received first.
+// dates or day records. Otherwise the two devices would end differently, depending on which of
+// them received first. List items are entities of their own: one added after the tombstone
+// stays, in either order.
 TEST_F(DocumentMerge, ADeletedLocalCopyAddsNothingToTheRemoteOne)
 {
     AppData localDoc = seedData();
@@ -380,8 +381,78 @@ TEST_F(DocumentMerge, ADeletedLocalCopyAddsNothingToTheRemoteOne)
     ASSERT_EQ(merged.habits.size(), 1);
     EXPECT_TRUE(merged.habits[0].records.isEmpty());
     ASSERT_EQ(merged.lists.size(), 1);
-    EXPECT_TRUE(merged.lists[0].items.isEmpty());
+    ASSERT_EQ(merged.lists[0].items.size(), 1);
+    EXPECT_EQ(merged.lists[0].items[0].id, u"i"_s);
 
     const auto [reverse, reverseTombs] = mergeDocuments(remoteDoc, {}, tombs, localDoc);
     EXPECT_EQ(reverse, merged);
+}
+
+// A list that one copy holds dead (older than its tombstone) and the other alive keeps the items
+// added to either copy after the tombstone, whichever side is local.
+TEST_F(DocumentMerge, ASurvivingListTakesTheItemsAddedToItsDeadCopy)
+{
+    struct Case {
+        const char* name;
+        qint64 localList;  // stamps of the list copies; the tombstone is at 120
+        qint64 remoteList;
+    };
+    const Case cases[] = {{"the remote copy is dead", 150, 100}, {"the local copy is dead", 100, 150}};
+    for (const Case& c : cases) {
+        AppData localDoc = seedData();
+        AppData remoteDoc = seedData();
+        localDoc.lists = {TaskList{.id = listId, .updatedAt = at(c.localList),
+                                   .items = {ListItem{.updatedAt = at(130), .id = u"local-new"_s},
+                                             ListItem{.updatedAt = at(110), .id = u"local-old"_s}}}};
+        remoteDoc.lists = {TaskList{.id = listId, .updatedAt = at(c.remoteList),
+                                    .items = {ListItem{.updatedAt = at(140), .id = u"remote-new"_s},
+                                              ListItem{.updatedAt = at(90), .id = u"remote-old"_s}}}};
+        const TombstoneMap tombs{{listId, at(120)}, {u"local-old"_s, at(120)}, {u"remote-old"_s, at(120)}};
+        for (const bool swapped : {false, true}) {
+            const auto [merged, mergedTombs] = swapped ? mergeDocuments(remoteDoc, tombs, {}, localDoc)
+                                                       : mergeDocuments(localDoc, tombs, {}, remoteDoc);
+            ASSERT_EQ(merged.lists.size(), 1) << c.name;
+            EXPECT_EQ(merged.lists[0].updatedAt, at(150)) << c.name;
+            QStringList ids;
+            for (const ListItem& item : merged.lists[0].items)
+                ids.append(item.id);
+            ids.sort();
+            EXPECT_EQ(ids, (QStringList{u"local-new"_s, u"remote-new"_s})) << c.name << " swapped " << swapped;
+        }
+    }
+}
+
+// A copy from an earlier version still holds the old default list "inbox": its items meet the
+// migrated copy's items in the reserved list once each.
+TEST_F(DocumentMerge, AnOldCopyWithTheInboxListAddsNoDuplicates)
+{
+    AppData migrated = seedData();
+    migrated.lists = {TaskList{.id = unfiledListId(), .name = u"未分类"_s, .color = u"8A8A8A"_s,
+                               .items = {ListItem{.updatedAt = at(10), .id = u"a"_s, .title = u"旧"_s},
+                                         ListItem{.updatedAt = at(20), .id = u"b"_s}}}};
+    AppData old = seedData();
+    old.lists = {TaskList{.id = u"inbox"_s, .name = u"收件箱"_s,
+                          .items = {ListItem{.updatedAt = at(15), .id = u"a"_s, .title = u"新"_s},
+                                    ListItem{.updatedAt = at(20), .id = u"b"_s},
+                                    ListItem{.updatedAt = at(30), .id = u"c"_s}}}};
+    for (const bool oldIsLocal : {false, true}) {
+        const auto [merged, tombs] = oldIsLocal ? mergeDocuments(old, {}, {}, migrated) : mergeDocuments(migrated, {}, {}, old);
+        ASSERT_EQ(merged.lists.size(), 1) << oldIsLocal;
+        EXPECT_EQ(merged.lists[0].id, unfiledListId());
+        QStringList items;
+        for (const ListItem& item : merged.lists[0].items)
+            items.append(item.id + item.title);
+        items.sort();
+        EXPECT_EQ(items, (QStringList{u"a新"_s, u"b"_s, u"c"_s})) << oldIsLocal;
+    }
+
+    // The migration itself keeps one copy of an item both default lists hold.
+    AppData both = seedData();
+    both.lists = {old.lists[0], migrated.lists[0]};
+    migrateInboxToUnfiled(both);
+    ASSERT_EQ(both.lists.size(), 1);
+    QStringList ids;
+    for (const ListItem& item : both.lists[0].items)
+        ids.append(item.id + item.title);
+    EXPECT_EQ(ids, (QStringList{u"a新"_s, u"b"_s, u"c"_s}));
 }

@@ -245,3 +245,43 @@ TEST_F(PartnerCoEdits, AppliedEditsKeepTheOwnersFilesAndClock)
         }
     }
 }
+
+// A partner clock running ahead keeps an edit pending on the partner's side until the owner's
+// clock passes it; meanwhile the owner's own later changes stand, also across a restart.
+TEST_F(PartnerCoEdits, AnEditIsAppliedOnceWhateverThePartnersClock)
+{
+    struct Case {
+        const char* name;
+        bool restart;  // the owner's application restarts before the edit comes again
+    };
+    const Case cases[] = {{"same run", false}, {"after a restart", true}};
+    for (const Case& c : cases) {
+        seedOwnList();
+        ListItem edit = ownItem(u"o1"_s);
+        edit.done = true;
+        edit.updatedAt = now() + hourMs;
+        const CoEdits partnerEdits{{u"own"_s, {{u"o1"_s, edit}}}};
+        ASSERT_TRUE(store->applyCoEdits(partnerEdits)) << c.name;
+        EXPECT_TRUE(ownItem(u"o1"_s).done) << c.name;
+
+        clock.clock().advanceMs(1000);
+        store->setListItemDone(u"own"_s, u"o1"_s, false);
+        if (c.restart)
+            reopen();
+        EXPECT_FALSE(store->applyCoEdits(partnerEdits)) << c.name;
+        EXPECT_FALSE(ownItem(u"o1"_s).done) << c.name;
+
+        // Once the own clock has passed the edit, a stamp tells the partner it was seen.
+        clock.clock().advanceMs(2 * hourMs);
+        EXPECT_TRUE(store->applyCoEdits(partnerEdits)) << c.name;
+        EXPECT_FALSE(ownItem(u"o1"_s).done) << c.name;
+        EXPECT_GE(ownItem(u"o1"_s).updatedAt, edit.updatedAt) << c.name;
+
+        // A newer edit of the partner applies as always.
+        edit.done = true;
+        edit.updatedAt = now() + 10;
+        clock.clock().advanceMs(20);
+        EXPECT_TRUE(store->applyCoEdits({{u"own"_s, {{u"o1"_s, edit}}}})) << c.name;
+        EXPECT_TRUE(ownItem(u"o1"_s).done) << c.name;
+    }
+}

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 using namespace veyra;
 using namespace veyra::test;
 using namespace Qt::Literals::StringLiterals;
@@ -281,6 +283,41 @@ TEST_F(AppStoreCore, TombstonesLoadSkippingBadEntriesAndPruneAtThirtyDays)
     EXPECT_EQ(tombs.size(), 3);
 }
 
+TEST_F(AppStoreCore, ANumberBeyondEveryRangeCostsNoTombstoneAndNoDocument)
+{
+    prefs->setText(tombstonesKey, u"{\"t1\":%1,\"t2\":1e400,\"t3\":-1e400}"_s.arg(now() - 5));
+    prefs->setText(documentKey, uR"({"tasks":[{"id":"t","sort":-1e19,"extra":1e400}],"lists":[],"habits":[],"journal":{}})"_s);
+    reopen();
+    EXPECT_EQ(store->documentState(), AppStore::DocumentState::readable);
+    ASSERT_EQ(store->data().tasks.size(), 1);
+    EXPECT_EQ(store->data().tasks[0].sort, std::numeric_limits<qint64>::min());
+    EXPECT_EQ(store->tombs().value(u"t1"_s), now() - 5);
+    EXPECT_EQ(store->tombs().value(u"t2"_s), std::numeric_limits<qint64>::max());
+    EXPECT_FALSE(store->tombs().contains(u"t3"_s));  // pruned as older than 30 days
+}
+
+TEST_F(AppStoreCore, AJournalEntryWithoutADayToGoUnderIsKeptForTheUser)
+{
+    struct Case {
+        QString journal;
+        QStringList keys;
+        bool backedUp;
+    };
+    const Case cases[] = {
+        {uR"({"notes":{"date":"2024-03-05","text":"a"}})"_s, {u"2024-03-05"_s}, false},
+        {uR"({"notes":{"text":"no day"},"2024-03-06":{"text":"b"}})"_s, {u"2024-03-06"_s}, true},
+    };
+    for (const Case& c : cases) {
+        prefs->setText(backupKey, QString());
+        const QString text = uR"({"lists":[],"tasks":[],"habits":[],"journal":)"_s + c.journal + u'}';
+        prefs->setText(documentKey, text);
+        reopen();
+        EXPECT_EQ(store->documentState(), AppStore::DocumentState::readable) << c.journal.toStdString();
+        EXPECT_EQ(store->data().journal.keys(), c.keys) << c.journal.toStdString();
+        EXPECT_EQ(storedText(backupKey), c.backedUp ? text : QString()) << c.journal.toStdString();
+    }
+}
+
 TEST_F(AppStoreCore, InboxMigratesIntoUnfiled)
 {
     AppData both = seedData();
@@ -318,6 +355,9 @@ TEST(ManualOrder, FrontSortAndCompare)
         {{2}, 1, {2}},
         {{1, 0, 5}, 10, {20, 40, 60}},
         {{-3, 4}, -4, {-3, 4}},
+        // nothing lies before the smallest integer (a stored -1e19 reads as it)
+        {{5, std::numeric_limits<qint64>::min()}, 10, {20, 40}},
+        {{std::numeric_limits<qint64>::min() + 1}, std::numeric_limits<qint64>::min(), {std::numeric_limits<qint64>::min() + 1}},
     };
     for (const Case& c : cases) {
         QList<ListItem> items;

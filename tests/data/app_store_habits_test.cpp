@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 using namespace veyra;
 using namespace veyra::test;
 using namespace Qt::Literals::StringLiterals;
@@ -204,4 +206,31 @@ TEST_F(MilestoneOperations, AddedWithDefaultsAndReplacedInPlace)
     store->deleteMilestone(plain.id);
     EXPECT_EQ(store->tombs().value(plain.id), now());
     EXPECT_EQ(store->data().milestones.size(), 1);
+}
+
+TEST_F(MilestoneOperations, RemindersReadTheSameBeforeAndAfterARestart)
+{
+    struct Case {
+        QList<int> given;
+        QList<int> kept;
+    };
+    const Case cases[] = {
+        {{3, 0}, {0, 3}},
+        {{7, 7, 1}, {1, 7}},
+        {{}, {}},
+        {{0}, {0}},
+    };
+    for (const Case& c : cases) {
+        const Milestone added = store->addMilestone(day, u"纪念"_s, {.reminds = c.given});
+        EXPECT_EQ(added.reminds, c.kept);
+        Milestone edited = added;
+        edited.reminds = c.given;
+        std::reverse(edited.reminds.begin(), edited.reminds.end());
+        store->replaceMilestone(edited);
+        const Milestone stored = store->milestoneById(added.id).value();
+        EXPECT_EQ(stored.reminds, c.kept);
+        const std::optional<AppData> reloaded = AppData::decode(store->data().encode());
+        ASSERT_TRUE(reloaded);
+        EXPECT_EQ(reloaded->milestones.last().remindLabel(), stored.remindLabel());
+    }
 }

@@ -187,6 +187,32 @@ TEST_F(ListOps, DeletingAListTombstonesItsItemsAndDeletesTheirFiles)
     EXPECT_TRUE(QFile::exists(shared));
 }
 
+TEST_F(ListOps, AFileReferredToUnderAnotherSpellingIsNeverDeleted)
+{
+    const auto spelled = [](const QString& path, const QString& form) {
+        const qsizetype slash = path.lastIndexOf(u'/');
+        return path.left(slash) + form + path.mid(slash + 1);
+    };
+    const QString forms[] = {u"/./"_s, u"//"_s, u"/../item_attachments/"_s};
+    for (const QString& form : forms) {
+        SCOPED_TRACE(form.toStdString());
+        seedLists();
+        const QString file = attachment(u"3_same.png"_s);
+        store->setListItemAttached(u"l1"_s, u"a"_s, {file});
+        store->setListItemAttached(u"l2"_s, u"x"_s, {spelled(file, form)});
+
+        store->deleteList(u"l1"_s);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(QFile::exists(file));
+        store->purgeUnusedAttachments();
+        EXPECT_TRUE(QFile::exists(file));
+
+        store->deleteList(u"l2"_s);
+        QCoreApplication::processEvents();
+        EXPECT_FALSE(QFile::exists(file));
+    }
+}
+
 TEST_F(ListOps, SomeItemOperationsRunTheChangeStepWithoutAMatch)
 {
     struct Case {

@@ -254,6 +254,9 @@ TEST(MilestoneLabels, OccurrenceLunarAndReminders)
     EXPECT_EQ(reminding.remindLabel(), u"不提醒"_s);
     reminding.reminds = {0, 3};
     EXPECT_EQ(reminding.remindLabel(), u"当天、提前 3 天"_s);
+    // Offsets set out of order read as they will after a reload.
+    reminding.reminds = {3, 0, 3};
+    EXPECT_EQ(reminding.remindLabel(), u"当天、提前 3 天"_s);
 }
 
 TEST(MilestoneTargetDate, RollsOverOrFallsBackToTheEpoch)

@@ -29,6 +29,8 @@ TEST(PlanTaskReading, RepeatRules)
     };
     const Case cases[] = {
         {R"({"kind":"week","date":"2024-03-05","repeatMode":"daily"})", TaskRepeatMode::none, {}, QString()},
+        // a week task never repeats, so its weekdays would make it weekly after one save
+        {R"({"kind":"week","repeatWeekdays":[1,3],"repeatMode":"weekly"})", TaskRepeatMode::none, {}, QString()},
         {R"({"repeatMode":"weekly","repeatWeekdays":[]})", TaskRepeatMode::none, {}, QString()},
         {R"({"repeatMode":"weekly"})", TaskRepeatMode::none, {}, QString()},
         {R"({"repeatMode":"daily","repeatWeekdays":[1,3]})", TaskRepeatMode::weekly, {1, 3}, QString()},
@@ -43,6 +45,8 @@ TEST(PlanTaskReading, RepeatRules)
         EXPECT_EQ(task->repeatMode, c.mode) << c.json;
         EXPECT_EQ(task->repeatWeekdays, c.weekdays) << c.json;
         EXPECT_EQ(task->date, c.date) << c.json;
+        const std::optional<PlanTask> saved = PlanTask::fromJson(task->toJson());
+        EXPECT_EQ(saved, task) << c.json;
     }
 }
 

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QLatin1StringView>
+#include <QString>
+#include <QStringList>
+
+#include <cstring>
+
+namespace veyra {
+
+// Streams compact JSON text into one buffer, byte for byte as QJsonDocument's compact form
+// writes the same values: integers in decimal, texts as UTF-8 with QJsonDocument's escapes. The
+// caller writes object members in QJsonObject's key order (see the record writers).
+class JsonTextWriter {
+public:
+    explicit JsonTextWriter(qsizetype expectedSize = 4096);
+
+    void startObject() { open('{'); }
+    void endObject() { close('}'); }
+    void startArray() { open('['); }
+    void endArray() { close(']'); }
+
+    // A member name of plain ASCII that needs no escape: the record field names.
+    void key(QLatin1StringView name);
+    // Any member name, escaped like a text.
+    void key(const QString& name);
+
+    void value(const QString& text);
+    // A text of plain ASCII that needs no escape: the stored names of enumerations.
+    void value(QLatin1StringView text);
+    void value(qint64 number);
+    void value(int number) { value(qint64(number)); }
+    void value(bool flag);
+    void null();
+    void value(const QStringList& texts);
+
+    // The text written so far; the writer is empty afterwards.
+    [[nodiscard]] QByteArray take();
+
+private:
+    void open(char bracket);
+    void close(char bracket);
+    void separate();
+    void escaped(const QString& text);
+    char* reserve(qsizetype bytes);
+    void raw(const char* bytes, qsizetype count)
+    {
+        std::memcpy(reserve(count), bytes, std::size_t(count));
+        _size += count;
+    }
+
+    QByteArray _buffer;
+    qsizetype _size = 0;
+    bool _needsComma = false;  // a value was written in the open container
+};
+
+} // namespace veyra
