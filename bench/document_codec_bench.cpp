@@ -6,7 +6,9 @@
 //   encode_vs_raw   codec encode time / RapidJSON Writer over a parsed DOM of the same text
 //   decode_vs_raw   codec decode time / RapidJSON's Reader alone (same flags, no records built)
 //   simdjson_vs_raw simdjson's DOM parse / RapidJSON's Reader alone
+// tape_parse_ms is the codec's parse alone, before any record is built.
 
+#include "data/json_tape.h"
 #include "support/generated_document.h"
 
 #include <QJsonDocument>
@@ -80,6 +82,7 @@ void BM_DocumentCodec(benchmark::State& state)
         const double oldDecode = bestMs([&] { benchmark::DoNotOptimize(qtDecode(text)); }, 3);
         const double codecDecode = bestMs([&] { benchmark::DoNotOptimize(AppData::decode(text)); });
         const double rawDecode = bestMs([&] { benchmark::DoNotOptimize(rapidJsonParse(text)); });
+        const double tapeDecode = bestMs([&] { benchmark::DoNotOptimize(JsonTape::parse(text)); });
         const double simdDecode = bestMs([&] { benchmark::DoNotOptimize(simd.parse(padded).error()); });
 
         state.counters["MB"] = double(text.size()) / 1e6;
@@ -89,6 +92,7 @@ void BM_DocumentCodec(benchmark::State& state)
         state.counters["old_decode_ms"] = oldDecode;
         state.counters["codec_decode_ms"] = codecDecode;
         state.counters["rapidjson_parse_ms"] = rawDecode;
+        state.counters["tape_parse_ms"] = tapeDecode;
         state.counters["simdjson_parse_ms"] = simdDecode;
         state.counters["encode_speedup"] = oldEncode / codecEncode;
         state.counters["decode_speedup"] = oldDecode / codecDecode;

@@ -99,9 +99,9 @@ public:
         const std::size_t first = _openKeys.back();
         _openKeys.pop_back();
         JsonTape::Node& node = _tape._nodes[_open.back()];
-        node.members = std::uint32_t(_tape._memberKeys.size());
+        node.start = std::uint32_t(_tape._memberKeys.size());
         keepMembers(first);
-        node.length = std::uint32_t(_tape._memberKeys.size()) - node.members;
+        node.length = std::uint32_t(_tape._memberKeys.size()) - node.start;
         _pendingKeys.resize(first);
         return close();
     }
@@ -118,7 +118,8 @@ private:
     bool scalar(JsonTape::Kind kind, const char* text = nullptr, std::uint32_t length = 0)
     {
         const auto index = std::uint32_t(_tape._nodes.size());
-        _tape._nodes.push_back({.text = text, .length = length, .next = index + 1, .kind = kind});
+        const auto start = text ? std::uint32_t(text - _tape._text.constData()) : 0;
+        _tape._nodes.push_back({.start = start, .length = length, .next = index + 1, .kind = kind});
         return true;
     }
 
@@ -137,7 +138,7 @@ private:
 
     [[nodiscard]] std::string_view keyText(std::uint32_t node) const
     {
-        return {_tape._nodes[node].text, _tape._nodes[node].length};
+        return {_tape.textOf(_tape._nodes[node]), _tape._nodes[node].length};
     }
 
     // The object's keys from `first` on, in key order, one per key (the last written wins).
@@ -187,7 +188,6 @@ std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, int& error)
     tape._text = text;
     tape._text.detach();  // parsed in place
     const qsizetype bom = tape._text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    tape._nodes.reserve(std::size_t(text.size() / 8));
 
     TapeBuilder builder(tape);
     rapidjson::Reader reader;
@@ -263,7 +263,7 @@ QString TapeValue::toString() const
     if (!isString())
         return {};
     const JsonTape::Node& node = _tape->_nodes[_index];
-    return QString::fromUtf8(node.text, qsizetype(node.length));
+    return QString::fromUtf8(_tape->textOf(node), qsizetype(node.length));
 }
 
 double TapeValue::toDouble() const
@@ -271,7 +271,7 @@ double TapeValue::toDouble() const
     if (!isDouble())
         return 0;
     const JsonTape::Node& node = _tape->_nodes[_index];
-    const std::string_view text(node.text, node.length);
+    const std::string_view text(_tape->textOf(node), node.length);
     double value = 0;
     const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
     if (error != std::errc::result_out_of_range)
@@ -287,7 +287,7 @@ std::optional<qint64> TapeValue::toExactInteger() const
     if (!isDouble())
         return std::nullopt;
     const JsonTape::Node& node = _tape->_nodes[_index];
-    const std::string_view text(node.text, node.length);
+    const std::string_view text(_tape->textOf(node), node.length);
     if (text.find_first_of(".eE") != std::string_view::npos)
         return std::nullopt;
     qint64 value = 0;
@@ -318,7 +318,7 @@ TapeArray::Iterator TapeArray::end() const { return {_tape, _tape ? _tape->_node
 // ---- TapeObject
 
 TapeObject::TapeObject(const JsonTape* tape, std::uint32_t index)
-    : _tape(tape), _keys(tape->_memberKeys.data() + tape->_nodes[index].members), _keyCount(tape->_nodes[index].length)
+    : _tape(tape), _keys(tape->_memberKeys.data() + tape->_nodes[index].start), _keyCount(tape->_nodes[index].length)
 {
 }
 
@@ -329,7 +329,7 @@ TapeValue TapeObject::value(QLatin1StringView key) const
     for (std::uint32_t step = 0; step < _keyCount; ++step) {
         const std::uint32_t position = (_hint + step) % _keyCount;
         const JsonTape::Node& node = _tape->_nodes[_keys[position]];
-        if (node.length == std::uint32_t(key.size()) && std::memcmp(node.text, key.data(), node.length) == 0) {
+        if (node.length == std::uint32_t(key.size()) && std::memcmp(_tape->textOf(node), key.data(), node.length) == 0) {
             _hint = position + 1;
             return {_tape, _keys[position] + 1};
         }
@@ -340,7 +340,7 @@ TapeValue TapeObject::value(QLatin1StringView key) const
 QString TapeObject::Iterator::key() const
 {
     const JsonTape::Node& node = _object->_tape->_nodes[_object->keyNodeAt(_position)];
-    return QString::fromUtf8(node.text, qsizetype(node.length));
+    return QString::fromUtf8(_object->_tape->textOf(node), qsizetype(node.length));
 }
 
 TapeValue TapeObject::Iterator::value() const { return {_object->_tape, _object->keyNodeAt(_position) + 1}; }

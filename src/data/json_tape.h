@@ -138,12 +138,40 @@ private:
     friend class TapeObject;
     friend class TapeBuilder;
 
+    // Small, as a large document has millions of them.
     struct Node {
-        const char* text = nullptr;  // strings, keys and numbers
-        std::uint32_t length = 0;    // text length; for containers their element or member count
-        std::uint32_t next = 0;      // the node after this one and everything inside it
-        std::uint32_t members = 0;   // objects: first of their entries in _memberKeys
+        std::uint32_t start = 0;   // strings, keys and numbers: offset of the text in _text;
+                                   // objects: their first entry in _memberKeys
+        std::uint32_t length = 0;  // text length; for containers their element or member count
+        std::uint32_t next = 0;    // the node after this one and everything inside it
         Kind kind = Kind::null;
+    };
+
+    [[nodiscard]] const char* textOf(const Node& node) const { return _text.constData() + node.start; }
+
+    // The nodes in blocks of a fixed size rather than one array: a large document needs tens of
+    // megabytes of them, which as one allocation would be mapped afresh, page by page, at every
+    // parse instead of reusing memory the allocator already holds.
+    class Nodes {
+    public:
+        [[nodiscard]] std::size_t size() const { return _size; }
+        [[nodiscard]] const Node& operator[](std::size_t index) const { return _blocks[index >> blockBits][index & blockMask]; }
+        [[nodiscard]] Node& operator[](std::size_t index) { return _blocks[index >> blockBits][index & blockMask]; }
+        void push_back(const Node& node)
+        {
+            if ((_size & blockMask) == 0) {
+                _blocks.emplace_back();
+                _blocks.back().reserve(blockMask + 1);
+            }
+            _blocks.back().push_back(node);
+            ++_size;
+        }
+
+    private:
+        static constexpr std::size_t blockBits = 15;  // 512 KiB per block
+        static constexpr std::size_t blockMask = (std::size_t(1) << blockBits) - 1;
+        std::vector<std::vector<Node>> _blocks;
+        std::size_t _size = 0;
     };
 
     JsonTape() = default;
@@ -151,7 +179,7 @@ private:
     [[nodiscard]] static std::optional<JsonTape> parseAsIs(const QByteArray& text, int& error);
 
     QByteArray _text;
-    std::vector<Node> _nodes;
+    Nodes _nodes;
     std::vector<std::uint32_t> _memberKeys;  // per object, the key node of each member it keeps
 };
 
