@@ -544,3 +544,39 @@ TEST_F(AppStoreCore, TheFinalFlushReportsADocumentItCouldNotSave)
     EXPECT_TRUE(store->waitForSaves());
     EXPECT_EQ(store->saveState(), AppStore::SaveState::durable);
 }
+
+// Look-ups by id stay right whatever happened to the list since the last one.
+TEST(PositionHints, FindTheRecordAfterAnyChangeOfTheList)
+{
+    const auto tasks = [](int count, const QString& prefix) {
+        QList<PlanTask> list;
+        for (int i = 0; i < count; ++i)
+            list.append(PlanTask{.id = prefix + QString::number(i)});
+        return list;
+    };
+    struct Case {
+        const char* change;
+        std::function<void(QList<PlanTask>&)> apply;
+        bool keepsFirst;  // "t0" is still there
+    };
+    const Case cases[] = {
+        {"nothing", [](QList<PlanTask>&) {}, true},
+        {"one prepended", [](QList<PlanTask>& l) { l.prepend(PlanTask{.id = u"new"_s}); }, true},
+        {"many prepended", [&](QList<PlanTask>& l) { l = tasks(100, u"n"_s) + l; }, true},
+        {"first removed", [](QList<PlanTask>& l) { l.removeFirst(); }, false},
+        {"reversed", [](QList<PlanTask>& l) { std::reverse(l.begin(), l.end()); }, true},
+        {"replaced whole", [&](QList<PlanTask>& l) { l = tasks(300, u"t"_s).mid(150); }, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        QList<PlanTask> list = tasks(300, u"t"_s);
+        PositionHints<PlanTask> hints;
+        for (qsizetype at = 0; at < list.size(); ++at)
+            ASSERT_EQ(hints.find(list, list[at].id), &list[at]);
+        c.apply(list);
+        for (qsizetype at = 0; at < list.size(); ++at)
+            EXPECT_EQ(hints.locate(list, list[at].id), at) << list[at].id.toStdString();
+        EXPECT_EQ(hints.find(list, u"t0"_s) != nullptr, c.keepsFirst);
+        EXPECT_EQ(hints.find(list, u"absent"_s), nullptr);
+    }
+}
