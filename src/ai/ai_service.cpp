@@ -8,7 +8,6 @@
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QRegularExpression>
-#include <QStringDecoder>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -25,19 +24,6 @@ const QString recognitionFailed = u"AI 识别失败，请稍后再试"_s;
 constexpr qsizetype maxTitleCharacters = 30;
 constexpr qsizetype maxDetailCharacters = 120;
 constexpr qsizetype maxItems = 8;
-
-std::optional<QJsonObject> strictJsonObject(const QByteArray& body)
-{
-    QStringDecoder strictUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = strictUtf8.decode(body);
-    if (strictUtf8.hasError())
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
-}
 
 std::optional<QJsonObject> jsonObjectOf(const QString& text)
 {

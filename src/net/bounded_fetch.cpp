@@ -1,8 +1,10 @@
 #include "net/bounded_fetch.h"
 
 #include <QCoroNetworkReply>
+#include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QStringDecoder>
 #include <QTimer>
 
 #include <memory>
@@ -135,6 +137,19 @@ QCoro::Task<FetchResult> boundedFetch(QNetworkAccessManager& client, QNetworkReq
     auto* watch = new ReplyWatch(reply.get(), limits);
     co_await qCoro(reply.get()).waitForFinished();
     co_return watch->result();
+}
+
+std::optional<QJsonObject> strictJsonObject(const QByteArray& body)
+{
+    QStringDecoder strictUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    const QString text = strictUtf8.decode(body);
+    if (strictUtf8.hasError())
+        return std::nullopt;
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
 }
 
 } // namespace veyra

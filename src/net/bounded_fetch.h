@@ -2,10 +2,12 @@
 
 #include <QByteArray>
 #include <QCoroTask>
+#include <QJsonObject>
 #include <QNetworkRequest>
 #include <QString>
 
 #include <chrono>
+#include <optional>
 
 class QNetworkAccessManager;
 
@@ -43,5 +45,8 @@ struct FetchResult {
 // arrives. The certificate is checked the system's usual way. Never throws.
 [[nodiscard]] QCoro::Task<FetchResult> boundedFetch(QNetworkAccessManager& client, QNetworkRequest request,
                                                     QByteArray method, QByteArray body, FetchLimits limits);
+
+// A reply body as a JSON object: strict UTF-8 first, then JSON; none otherwise.
+[[nodiscard]] std::optional<QJsonObject> strictJsonObject(const QByteArray& body);
 
 } // namespace veyra

@@ -7,7 +7,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
-#include <QStringDecoder>
 #include <QUrlQuery>
 
 #include <cmath>
@@ -22,20 +21,6 @@ const QString preciseKey = u"lm2_precise_weather"_s;
 
 // Temperatures outside this span are not weather: such a reply is refused.
 constexpr double maxAbsTemperature = 150;
-
-// The body as a JSON object: strict UTF-8 first, then JSON; none otherwise.
-std::optional<QJsonObject> jsonObjectOf(const QByteArray& body)
-{
-    QStringDecoder strictUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    const QString text = strictUtf8.decode(body);
-    if (strictUtf8.hasError())
-        return std::nullopt;
-    QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
-    if (error.error != QJsonParseError::NoError || !document.isObject())
-        return std::nullopt;
-    return document.object();
-}
 
 bool isCoordinate(const QJsonValue& value, double limit)
 {
@@ -95,7 +80,7 @@ QCoro::Task<std::optional<QString>> WeatherService::_fetchWeather(GeoPosition po
     const FetchResult reply = co_await boundedFetch(_client, getRequest(url), "GET", {}, _limits.forecast);
     if (!reply.ok())
         co_return std::nullopt;
-    const std::optional<QJsonObject> json = jsonObjectOf(reply.body);
+    const std::optional<QJsonObject> json = strictJsonObject(reply.body);
     if (!json || !json->contains("current_weather"_L1))
         co_return std::nullopt;
     const QJsonValue currentValue = json->value("current_weather"_L1);
@@ -152,7 +137,7 @@ QCoro::Task<std::optional<GeoPosition>> WeatherService::_fetchLatLng(QUrl addres
     const FetchResult reply = co_await boundedFetch(_client, getRequest(address), "GET", {}, _limits.geolocation);
     if (!reply.ok())
         co_return std::nullopt;
-    const std::optional<QJsonObject> json = jsonObjectOf(reply.body);
+    const std::optional<QJsonObject> json = strictJsonObject(reply.body);
     if (!json)
         co_return std::nullopt;
     const QJsonValue latitude = json->value("latitude"_L1);
