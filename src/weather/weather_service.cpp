@@ -4,7 +4,6 @@
 #include "util/clock.h"
 #include "util/dates.h"
 
-#include <QJsonDocument>
 #include <QJsonObject>
 #include <QLocale>
 #include <QUrlQuery>

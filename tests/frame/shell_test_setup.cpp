@@ -1,38 +1,17 @@
 // The engine setup of the QML tests: every test file gets its own services over a preferences
 // store in a temporary folder, attached to its engine as the application's start-up does.
-#include "app_services.h"
-#include "data/app_store.h"
-#include "platform/prefs_store.h"
-#include "theme_store.h"
-#include "ui_prefs.h"
+#include "support/app_test_services.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
-#include <QTemporaryDir>
 #include <QtQuickTest>
 
 #include <memory>
 #include <vector>
 
 namespace {
-
-struct TestServices {
-    QTemporaryDir folder;
-    veyra::PrefsStore prefs{folder.filePath(QStringLiteral("prefs.sqlite3"))};
-    veyra::AppStore store{veyra::AttachmentFiles(folder.path())};
-    veyra::ThemeStore themeStore{prefs};
-    veyra::UiPrefs uiPrefs{prefs};
-    veyra::AppServices services{store, themeStore, uiPrefs};
-
-    TestServices()
-    {
-        store.load(&prefs);
-        themeStore.load();
-        uiPrefs.load();
-    }
-};
 
 class ShellTestSetup : public QObject {
     Q_OBJECT
@@ -47,7 +26,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
-        _services.push_back(std::make_unique<TestServices>());
+        _services.push_back(std::make_unique<veyra::AppTestServices>());
         _services.back()->services.attach(*engine);
     }
 
@@ -60,7 +39,7 @@ public slots:
     }
 
 private:
-    std::vector<std::unique_ptr<TestServices>> _services;
+    std::vector<std::unique_ptr<veyra::AppTestServices>> _services;
 };
 
 } // namespace

@@ -1,40 +1,19 @@
 // The engine setup of the shared components' QML tests: every test file gets its own services over
 // a preferences store in a temporary folder, as the application's start-up attaches them, and
 // delays that the tests move forward by hand through the singleton `TestTimers`.
-#include "app_services.h"
-#include "data/app_store.h"
-#include "platform/prefs_store.h"
+#include "support/app_test_services.h"
 #include "support/manual_timers.h"
-#include "theme_store.h"
-#include "ui_prefs.h"
 
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQuickStyle>
-#include <QTemporaryDir>
 #include <QtQuickTest>
 
 #include <memory>
 #include <vector>
 
 namespace {
-
-struct TestServices {
-    QTemporaryDir folder;
-    veyra::PrefsStore prefs{folder.filePath(QStringLiteral("prefs.sqlite3"))};
-    veyra::AppStore store{veyra::AttachmentFiles(folder.path())};
-    veyra::ThemeStore themeStore{prefs};
-    veyra::UiPrefs uiPrefs{prefs};
-    veyra::AppServices services{store, themeStore, uiPrefs};
-
-    TestServices()
-    {
-        store.load(&prefs);
-        themeStore.load();
-        uiPrefs.load();
-    }
-};
 
 // The test's handle on the virtual clock of every delay of the toast, banner and celebration.
 class TestTimers : public QObject {
@@ -61,7 +40,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
-        _services.push_back(std::make_unique<TestServices>());
+        _services.push_back(std::make_unique<veyra::AppTestServices>());
         _services.back()->services.attach(*engine);
     }
 
@@ -76,7 +55,7 @@ public slots:
 
 private:
     TestTimers _timers;
-    std::vector<std::unique_ptr<TestServices>> _services;
+    std::vector<std::unique_ptr<veyra::AppTestServices>> _services;
 };
 
 } // namespace

@@ -1,0 +1,31 @@
+#pragma once
+
+// The application's shared services over a preferences store in a temporary folder, loaded as
+// start-up loads them; the QML tests attach one to each engine.
+#include "app_services.h"
+#include "data/app_store.h"
+#include "platform/prefs_store.h"
+#include "theme_store.h"
+#include "ui_prefs.h"
+
+#include <QTemporaryDir>
+
+namespace veyra {
+
+struct AppTestServices {
+    QTemporaryDir folder;
+    PrefsStore prefs{folder.filePath(QStringLiteral("prefs.sqlite3"))};
+    AppStore store{AttachmentFiles(folder.path())};
+    ThemeStore themeStore{prefs};
+    UiPrefs uiPrefs{prefs};
+    AppServices services{store, themeStore, uiPrefs};
+
+    AppTestServices()
+    {
+        store.load(&prefs);
+        themeStore.load();
+        uiPrefs.load();
+    }
+};
+
+} // namespace veyra
