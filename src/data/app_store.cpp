@@ -176,7 +176,7 @@ void AppStore::_changed()
         _tombs.insert(key, now);
     if (!vanished.isEmpty())
         _tombstonesChanged();
-    _persistTombstones(now);
+    _pruneExpiredTombstones(now);
     emit changed();
     _persist();
     _cleanupPurged(purged);
@@ -242,7 +242,7 @@ void AppStore::_touchEach(const QList<Habit*>& habits, const QString&)
         _touchHabit(habit->id);
 }
 
-void AppStore::_persistTombstones(qint64 now)
+void AppStore::_pruneExpiredTombstones(qint64 now)
 {
     // Pruning looks at the whole map only when its oldest entry has expired.
     if (_tombs.isEmpty() || _oldestTomb >= now - tombstoneLifetimeMs)

@@ -4,9 +4,9 @@
 #include "data/document_saver.h"
 #include "data/entity_baseline.h"
 #include "data/list_template.h"
-#include "platform/prefs_value.h"
 #include "data/position_hints.h"
 #include "data/tombstone_map.h"
+#include "platform/prefs_value.h"
 #include "util/attachments.h"
 
 #include <QHash>
@@ -366,7 +366,7 @@ private:
     // Copies the stored document under a backup key and waits for it; false when that failed.
     bool _backUpDocument(const PrefsRead<QString>& stored);
     void _loadTombstones();
-    void _persistTombstones(qint64 now);
+    void _pruneExpiredTombstones(qint64 now);
     void _persist();
     void _migrateInboxToUnfiled();
     void _cleanupPurged(const QList<TrashEntry>& purged);
