@@ -41,12 +41,9 @@ QJsonObject Habit::toJson() const
 void Habit::writeJson(JsonTextWriter& out) const
 {
     out.startObject();
-    out.key("color"_L1);
-    out.value(color);
-    out.key("id"_L1);
-    out.value(id);
-    out.key("name"_L1);
-    out.value(name);
+    out.member("color"_L1, color);
+    out.member("id"_L1, id);
+    out.member("name"_L1, name);
     out.key("records"_L1);
     out.startObject();
     for (const auto* record : records.sortedByKey()) {
@@ -54,14 +51,10 @@ void Habit::writeJson(JsonTextWriter& out) const
         out.value(habitStatusNames.names[std::size_t(record->second)]);
     }
     out.endObject();
-    out.key("remind"_L1);
-    out.value(remind);
-    out.key("sort"_L1);
-    out.value(sort);
-    out.key("time"_L1);
-    out.value(time);
-    out.key("u"_L1);
-    out.value(updatedAt);
+    out.member("remind"_L1, remind);
+    out.member("sort"_L1, sort);
+    out.member("time"_L1, time);
+    out.member("u"_L1, updatedAt);
     out.endObject();
 }
 

@@ -49,29 +49,20 @@ QJsonObject JournalEntry::toJson() const
 void JournalEntry::writeJson(JsonTextWriter& out) const
 {
     out.startObject();
-    out.key("date"_L1);
-    out.value(date);
-    if (!id.isEmpty()) {
-        out.key("id"_L1);
-        out.value(id);
-    }
-    out.key("images"_L1);
-    out.value(images);
+    out.member("date"_L1, date);
+    if (!id.isEmpty())
+        out.member("id"_L1, id);
+    out.member("images"_L1, images);
     out.key("mood"_L1);
     if (mood)
         out.value(moodNames.names[std::size_t(*mood)]);
     else
         out.null();
-    out.key("shared"_L1);
-    out.value(shared);
-    out.key("text"_L1);
-    out.value(text);
-    out.key("title"_L1);
-    out.value(title);
-    out.key("u"_L1);
-    out.value(updatedAt);
-    out.key("weather"_L1);
-    out.value(weather);
+    out.member("shared"_L1, shared);
+    out.member("text"_L1, text);
+    out.member("title"_L1, title);
+    out.member("u"_L1, updatedAt);
+    out.member("weather"_L1, weather);
     out.endObject();
 }
 
@@ -135,12 +126,10 @@ QJsonObject JournalTrashItem::toJson() const
 void JournalTrashItem::writeJson(JsonTextWriter& out) const
 {
     out.startObject();
-    out.key("at"_L1);
-    out.value(at);
+    out.member("at"_L1, at);
     out.key("entry"_L1);
     entry.writeJson(out);
-    out.key("key"_L1);
-    out.value(key);
+    out.member("key"_L1, key);
     out.endObject();
 }
 

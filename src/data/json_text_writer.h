@@ -35,6 +35,14 @@ public:
     void null();
     void value(const QStringList& texts);
 
+    // One record field: its plain ASCII name, then its value.
+    template <typename Value>
+    void member(QLatin1StringView name, const Value& fieldValue)
+    {
+        key(name);
+        value(fieldValue);
+    }
+
     // The text written so far; the writer is empty afterwards.
     [[nodiscard]] QByteArray take();
 

@@ -283,45 +283,28 @@ QJsonObject Milestone::toJson() const
 void Milestone::writeJson(JsonTextWriter& out) const
 {
     out.startObject();
-    out.key("color"_L1);
-    out.value(color);
-    out.key("date"_L1);
-    out.value(date);
-    out.key("featured"_L1);
-    out.value(featured);
-    out.key("highlight"_L1);
-    out.value(highlight);
-    out.key("icon"_L1);
-    out.value(icon);
-    out.key("id"_L1);
-    out.value(id);
-    out.key("lunar"_L1);
-    out.value(lunar);
-    out.key("lunarDay"_L1);
-    out.value(lunarDay);
-    out.key("lunarLeap"_L1);
-    out.value(lunarLeap);
-    out.key("lunarMonth"_L1);
-    out.value(lunarMonth);
-    out.key("pinned"_L1);
-    out.value(pinned);
-    out.key("plusOne"_L1);
-    out.value(plusOne);
-    out.key("remindDays"_L1);
-    out.value(legacyRemindDays(reminds));
+    out.member("color"_L1, color);
+    out.member("date"_L1, date);
+    out.member("featured"_L1, featured);
+    out.member("highlight"_L1, highlight);
+    out.member("icon"_L1, icon);
+    out.member("id"_L1, id);
+    out.member("lunar"_L1, lunar);
+    out.member("lunarDay"_L1, lunarDay);
+    out.member("lunarLeap"_L1, lunarLeap);
+    out.member("lunarMonth"_L1, lunarMonth);
+    out.member("pinned"_L1, pinned);
+    out.member("plusOne"_L1, plusOne);
+    out.member("remindDays"_L1, legacyRemindDays(reminds));
     out.key("reminds"_L1);
     out.startArray();
     for (int offset : reminds)
         out.value(offset);
     out.endArray();
-    out.key("repeat"_L1);
-    out.value(repeat);
-    out.key("title"_L1);
-    out.value(title);
-    out.key("u"_L1);
-    out.value(updatedAt);
-    out.key("yearly"_L1);
-    out.value(yearly());
+    out.member("repeat"_L1, repeat);
+    out.member("title"_L1, title);
+    out.member("u"_L1, updatedAt);
+    out.member("yearly"_L1, yearly());
     out.endObject();
 }
 

@@ -88,39 +88,25 @@ QJsonObject PlanTask::toJson() const
 void PlanTask::writeJson(JsonTextWriter& out) const
 {
     out.startObject();
-    out.key("archived"_L1);
-    out.value(archived);
-    out.key("date"_L1);
-    out.value(date);
-    out.key("done"_L1);
-    out.value(done);
-    out.key("doneDates"_L1);
-    out.value(doneDates);
-    out.key("end"_L1);
-    out.value(end);
-    out.key("id"_L1);
-    out.value(id);
-    out.key("note"_L1);
-    out.value(note);
-    out.key("remindBefore"_L1);
-    out.value(remindBefore);
-    out.key("repeatMode"_L1);
-    out.value(repeatModeNames.names[std::size_t(repeatMode)]);
+    out.member("archived"_L1, archived);
+    out.member("date"_L1, date);
+    out.member("done"_L1, done);
+    out.member("doneDates"_L1, doneDates);
+    out.member("end"_L1, end);
+    out.member("id"_L1, id);
+    out.member("note"_L1, note);
+    out.member("remindBefore"_L1, remindBefore);
+    out.member("repeatMode"_L1, repeatModeNames.names[std::size_t(repeatMode)]);
     out.key("repeatWeekdays"_L1);
     out.startArray();
     for (int weekday : repeatWeekdays)
         out.value(weekday);
     out.endArray();
-    out.key("sort"_L1);
-    out.value(sort);
-    out.key("starred"_L1);
-    out.value(starred);
-    out.key("start"_L1);
-    out.value(start);
-    out.key("title"_L1);
-    out.value(title);
-    out.key("u"_L1);
-    out.value(updatedAt);
+    out.member("sort"_L1, sort);
+    out.member("starred"_L1, starred);
+    out.member("start"_L1, start);
+    out.member("title"_L1, title);
+    out.member("u"_L1, updatedAt);
     out.endObject();
 }
 

@@ -31,22 +31,14 @@ QJsonObject ListItem::toJson() const
 void ListItem::writeJson(JsonTextWriter& out) const
 {
     out.startObject();
-    out.key("attached"_L1);
-    out.value(attached);
-    out.key("date"_L1);
-    out.value(date);
-    out.key("done"_L1);
-    out.value(done);
-    out.key("id"_L1);
-    out.value(id);
-    out.key("note"_L1);
-    out.value(note);
-    out.key("sort"_L1);
-    out.value(sort);
-    out.key("title"_L1);
-    out.value(title);
-    out.key("u"_L1);
-    out.value(updatedAt);
+    out.member("attached"_L1, attached);
+    out.member("date"_L1, date);
+    out.member("done"_L1, done);
+    out.member("id"_L1, id);
+    out.member("note"_L1, note);
+    out.member("sort"_L1, sort);
+    out.member("title"_L1, title);
+    out.member("u"_L1, updatedAt);
     out.endObject();
 }
 
@@ -159,23 +151,17 @@ QJsonObject TaskList::toJson() const
 void TaskList::writeJson(JsonTextWriter& out) const
 {
     out.startObject();
-    out.key("coEdit"_L1);
-    out.value(coEdit);
-    out.key("color"_L1);
-    out.value(color);
-    out.key("id"_L1);
-    out.value(id);
+    out.member("coEdit"_L1, coEdit);
+    out.member("color"_L1, color);
+    out.member("id"_L1, id);
     out.key("items"_L1);
     out.startArray();
     for (const ListItem& item : items)
         item.writeJson(out);
     out.endArray();
-    out.key("name"_L1);
-    out.value(name);
-    out.key("shared"_L1);
-    out.value(shared);
-    out.key("u"_L1);
-    out.value(updatedAt);
+    out.member("name"_L1, name);
+    out.member("shared"_L1, shared);
+    out.member("u"_L1, updatedAt);
     out.endObject();
 }
 
@@ -194,12 +180,10 @@ QJsonObject TrashEntry::toJson() const
 void TrashEntry::writeJson(JsonTextWriter& out) const
 {
     out.startObject();
-    out.key("at"_L1);
-    out.value(at);
+    out.member("at"_L1, at);
     out.key("item"_L1);
     item.writeJson(out);
-    out.key("listId"_L1);
-    out.value(listId);
+    out.member("listId"_L1, listId);
     out.endObject();
 }
 
