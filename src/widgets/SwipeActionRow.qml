@@ -17,7 +17,7 @@ Item {
     property alias fullSwipeFires: pane.fullSwipeFires
     property alias startActions: startLayout.children
     property alias endActions: endLayout.children
-    // The row's own content; the row takes its height.
+    // The row's own content, as wide as the row (width: parent.width); the row takes its height.
     default property alias content: surface.data
     readonly property alias pane: pane
     // How far the row is slid, as a share of its width, for the content's own look.
