@@ -127,6 +127,9 @@ public:
     // Switches the periodic background alarm; this host has none, so it changes nothing.
     void _setAlarmEnabled(bool enabled);
     [[nodiscard]] bool isBusy() const { return _busy; }
+    // The home shell's foreground report and the message board's visibility, as the loop uses them.
+    [[nodiscard]] bool isForeground() const { return _foreground; }
+    [[nodiscard]] bool isBoardVisible() const { return _boardVisible; }
 
     // The list stored under the key, read element by element; an unreadable list is reported,
     // backed up and read as empty.
