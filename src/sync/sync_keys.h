@@ -72,6 +72,7 @@ inline constexpr QLatin1StringView comments{"lm2_comments"};
 inline constexpr QLatin1StringView messages{"lm2_messages"};
 inline constexpr QLatin1StringView unseen{"lm2_unseen"};
 inline constexpr QLatin1StringView unreadMessages{"lm2_unread_msg"};
+inline constexpr QLatin1StringView msgArchive{"lm2_msg_archive"};  // local only: never sent, kept across sign-outs
 
 // Switches written as true on every save; the reminders read three of them.
 inline constexpr QLatin1StringView switchTask{"lm2_sw_task"};

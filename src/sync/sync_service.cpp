@@ -245,6 +245,7 @@ QCoro::Task<void> SyncService::init()
     partner = _loadJson();
     comments = _loadList<CoupleComment>(keys::comments, &CoupleComment::fromJson);
     messages = _loadList<CoupleMessage>(keys::messages, &CoupleMessage::fromJson);
+    _loadMsgArchive();
 
     unseen = int(std::clamp<qint64>(_readInteger(keys::unseen), 0, std::numeric_limits<int>::max()));
     unreadMessages = int(std::clamp<qint64>(_readInteger(keys::unreadMessages), 0, std::numeric_limits<int>::max()));

@@ -255,6 +255,11 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
 
     const bool firstApply = !_appliedOnce;
     _appliedOnce = true;
+    const std::optional<QList<CoupleEvent>> partnerEvents =
+        co_await _applyPartnerPart(reply, partnerId, firstApply);
+    if (!partnerEvents || stale())
+        co_return;
+    events.append(*partnerEvents);
 
     lastSyncAt = nowMs();
     if (push) {
