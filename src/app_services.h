@@ -10,6 +10,7 @@ class QJSEngine;
 
 namespace veyra {
 
+class AiQuickEntry;
 class AppStore;
 class ThemeStore;
 class UiPrefs;
@@ -28,6 +29,9 @@ class AppServices : public QObject {
     Q_PROPERTY(veyra::AppStore* store READ store CONSTANT)
     Q_PROPERTY(veyra::ThemeStore* themeStore READ themeStore CONSTANT)
     Q_PROPERTY(veyra::UiPrefs* uiPrefs READ uiPrefs CONSTANT)
+    Q_MOC_INCLUDE("ai/ai_quick_entry.h")
+    // AI quick entry; null where the application offers none.
+    Q_PROPERTY(veyra::AiQuickEntry* aiQuickEntry READ aiQuickEntry CONSTANT)
 
 public:
     AppServices(AppStore& store, ThemeStore& themeStore, UiPrefs& uiPrefs, QObject* parent = nullptr);
@@ -35,6 +39,9 @@ public:
     [[nodiscard]] AppStore* store() const { return &_store; }
     [[nodiscard]] ThemeStore* themeStore() const { return &_themeStore; }
     [[nodiscard]] UiPrefs* uiPrefs() const { return &_uiPrefs; }
+    [[nodiscard]] AiQuickEntry* aiQuickEntry() const { return _aiQuickEntry; }
+    // Set before the first component loads; the services do not own it.
+    void setAiQuickEntry(AiQuickEntry* entry) { _aiQuickEntry = entry; }
 
     // Makes these services the `Services` singleton of the engine.
     void attach(QQmlEngine& engine);
@@ -64,6 +71,7 @@ private:
     AppStore& _store;
     ThemeStore& _themeStore;
     UiPrefs& _uiPrefs;
+    AiQuickEntry* _aiQuickEntry = nullptr;
     const QObject* _routeShell = nullptr;
     RouteHandler _routeHandler;
 };
