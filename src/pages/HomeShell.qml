@@ -46,6 +46,15 @@ Item {
         }
     }
 
+    Component {
+        id: planPage
+        PlanPage {}
+    }
+    Component {
+        id: placeholderPage
+        PlaceholderPage { title: parent ? parent.pageTitle : "" }
+    }
+
     Item {
         id: body
         anchors.fill: parent
@@ -94,9 +103,10 @@ Item {
                         objectName: "page" + index
                         anchors.fill: parent
                         isCurrent: controller.currentPage === index
-                        PlaceholderPage {
+                        Loader {
                             anchors.fill: parent
-                            title: modelData.title
+                            sourceComponent: index === 0 ? planPage : placeholderPage
+                            readonly property string pageTitle: modelData.title
                         }
                     }
                 }
