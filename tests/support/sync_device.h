@@ -34,6 +34,8 @@ inline SyncIntervals quickIntervals()
     quick.longPollTimeout = 2s;
     quick.pushPause = 6s;
     quick.quietSaveGapMs = 300;
+    quick.recoveryBusyStep = 5ms;
+    quick.recoveryRetryDelay = 30ms;
     return quick;
 }
 
@@ -57,6 +59,7 @@ public:
     using SyncService::_codeGraceUntil;
     using SyncService::_failures;
     using SyncService::_pollTimer;
+    using SyncService::_pushTimer;
     using SyncService::_pushPausedUntil;
     using SyncService::_roomRev;
 };
