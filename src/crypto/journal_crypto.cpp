@@ -8,6 +8,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -137,12 +139,31 @@ CryptoResult<QByteArray> JournalCrypto::keyFromBase64(const QString& keyText)
 
 QString JournalCrypto::keyToBase64(const QByteArray& key) { return toBase64(key); }
 
-// The future is a named local and the worker gets a plain function: g++ 12 can destroy
-// temporaries of a co_await expression twice when the awaited work is already finished.
+namespace {
+
+// Runs a blocking derivation on a pool thread. OpenSSL's per-thread state is freed before the job
+// ends: a pool thread counts as finished before its exit handlers run, so that state would
+// otherwise outlive QThreadPool::waitForDone.
+template <typename Work>
+QFuture<CryptoResult<QByteArray>> runOffThread(Work work)
+{
+    return QtConcurrent::run([work = std::move(work)] {
+        CryptoResult<QByteArray> result = work();
+        OPENSSL_thread_stop();
+        return result;
+    });
+}
+
+} // namespace
+
+// The future is a named local: g++ 12 can destroy temporaries of a co_await expression twice
+// when the awaited work is already finished.
 QCoro::Task<CryptoResult<QByteArray>> JournalCrypto::deriveKeyFromSecret(QString secret, QString salt, int iterations)
 {
     const QFuture<CryptoResult<QByteArray>> derivation =
-        QtConcurrent::run(&JournalCrypto::deriveKeyFromSecretBlocking, std::move(secret), std::move(salt), iterations);
+        runOffThread([secret = std::move(secret), salt = std::move(salt), iterations] {
+            return deriveKeyFromSecretBlocking(secret, salt, iterations);
+        });
     CryptoResult<QByteArray> key = co_await derivation;
     co_return key;
 }
@@ -176,7 +197,7 @@ bool JournalCrypto::looksLikeRecoveryCodes(const QString& text)
 QCoro::Task<CryptoResult<QByteArray>> JournalCrypto::deriveKeyFromRecovery(QString codes)
 {
     const QFuture<CryptoResult<QByteArray>> derivation =
-        QtConcurrent::run(&JournalCrypto::deriveKeyFromRecoveryBlocking, std::move(codes));
+        runOffThread([codes = std::move(codes)] { return deriveKeyFromRecoveryBlocking(codes); });
     CryptoResult<QByteArray> key = co_await derivation;
     co_return key;
 }

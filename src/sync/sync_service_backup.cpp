@@ -20,7 +20,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
@@ -102,11 +101,8 @@ QString SyncService::_hashCodes(const QString& codes)
 QCoro::Task<std::optional<QString>> SyncService::recoveryKeyBase64InIsolate(QString codes)
 {
     CryptoResult<QByteArray> key = CryptoError{QString()};
-    if (QThreadPool::globalInstance()->maxThreadCount() > 0) {
-        const QFuture<CryptoResult<QByteArray>> derivation =
-            QtConcurrent::run(&JournalCrypto::deriveKeyFromRecoveryBlocking, codes);
-        key = co_await derivation;
-    }
+    if (QThreadPool::globalInstance()->maxThreadCount() > 0)
+        key = co_await JournalCrypto::deriveKeyFromRecovery(codes);
     if (!key)
         key = JournalCrypto::deriveKeyFromRecoveryBlocking(codes);
     if (!key)
