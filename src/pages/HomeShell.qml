@@ -46,8 +46,10 @@ Item {
         }
     }
 
-    Item {
+    // Opening one swipe row closes any other open one, and a press elsewhere closes it.
+    SwipeRowScope {
         id: body
+        objectName: "swipeRowScope"
         anchors.fill: parent
 
         NavigationRail {

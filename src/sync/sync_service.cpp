@@ -229,6 +229,7 @@ QCoro::Task<void> SyncService::init()
     dirty = _readFlag(keys::dirty);
     lastBindCode = _readText(keys::lastBindCode);
     avatarPath = _readText(keys::avatarPath);
+    keptKeysAccount = _readText(keys::keptKeysAccount);
     recoveryHash = _readText(keys::recoveryHash);
 
     _prefs.remove(keys::recoveryCodes);
