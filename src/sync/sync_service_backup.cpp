@@ -521,14 +521,9 @@ QCoro::Task<bool> SyncService::rebuildCloudFromLocal()
     pendingUnlock = false;
     restoreBlocked = false;
     _sharedHeld = false;
-    for (QLatin1StringView key : {keys::lockedJournal, keys::pendingCoupleKeyEnc, keys::pendingCoupleLegacyEnc}) {
-        const QFuture<PrefsWriteResult> removal = _prefs.remove(QString(key));
-        const PrefsWriteResult removed = co_await qCoro(removal).waitForFinished();
-        if (!self)
-            co_return false;
-        if (!removed.ok())
-            break;
-    }
+    co_await _removeLockedState();
+    if (!self)
+        co_return false;
     journalKey.clear();
     journalKeyPrev.clear();
     // The old codes open only the copy that is being replaced: keeping their hash would tell the
