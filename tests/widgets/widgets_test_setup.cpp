@@ -2,6 +2,7 @@
 // a preferences store in a temporary folder, as the application's start-up attaches them, and
 // delays that the tests move forward by hand through the singleton `TestTimers`.
 #include "fake_partner_comments.h"
+#include "fake_recovery_codes.h"
 #include "support/app_test_services.h"
 #include "support/manual_timers.h"
 
@@ -37,6 +38,7 @@ public slots:
         veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestComments", &_comments);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestRecoveryCodes", &_recoveryCodes);
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -58,6 +60,7 @@ public slots:
 private:
     TestTimers _timers;
     veyra::test::FakePartnerComments _comments;
+    veyra::test::FakeRecoveryCodes _recoveryCodes;
     std::vector<std::unique_ptr<veyra::AppTestServices>> _services;
 };
 
