@@ -77,7 +77,7 @@ void TaskEditForm::setAiEntry(AiQuickEntry* entry)
     emit storeChanged();
 }
 
-bool TaskEditForm::start(const QString& taskId, const QString& defaultDate)
+bool TaskEditForm::load(const QString& taskId, const QString& defaultDate)
 {
     std::optional<PlanTask> task;
     if (!taskId.isEmpty()) {
