@@ -3,6 +3,7 @@
 // delays that the tests move forward by hand through the singleton `TestTimers`, AI quick entry
 // with prepared answers (`TestAi`), and a look into the engine's store (`TestStore`).
 #include "data/app_store.h"
+#include "fake_partner_comments.h"
 #include "support/app_test_services.h"
 #include "support/fake_ai_quick_entry.h"
 #include "support/manual_timers.h"
@@ -68,6 +69,7 @@ public slots:
         qmlRegisterSingletonType<TestStore>("VeyraTest", 1, 0, "TestStore", [](QQmlEngine* engine, QJSEngine*) {
             return new TestStore(*veyra::AppServices::of(*engine)->store());
         });
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestComments", &_comments);
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -93,6 +95,7 @@ public slots:
 private:
     TestTimers _timers;
     veyra::test::FakeAiQuickEntry _ai;
+    veyra::test::FakePartnerComments _comments;
     std::vector<std::unique_ptr<veyra::AppTestServices>> _services;
 };
 
