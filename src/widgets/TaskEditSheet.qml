@@ -28,10 +28,7 @@ AppSheet {
             done(undefined)
     }
     function openTimePicker(forEnd) {
-        const initial = editForm.pickerTime(forEnd)
         timeDialog.forEnd = forEnd
-        timeDialog.hour = initial[0]
-        timeDialog.minute = initial[1]
         timeDialog.open()
     }
 
@@ -405,13 +402,13 @@ AppSheet {
                 editForm.pickDate(result)
         }
     }
-    TaskTimeDialog {
+    TimePickerDialog {
         id: timeDialog
         objectName: "timeDialog"
         property bool forEnd: false
         onFinished: result => {
-            if (Array.isArray(result))
-                editForm.pickTime(forEnd, result[0], result[1])
+            if (typeof result === "string")
+                editForm.pickTimeText(forEnd, result)
         }
     }
     RemindOffsetDialog {

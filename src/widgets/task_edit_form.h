@@ -120,11 +120,11 @@ public:
     Q_INVOKABLE void tapWeekday(int weekday);
 
     // A time chip: clears a set time and answers false, else answers true (the sheet then opens
-    // the time picker at pickerTime()).
+    // the time picker, which starts at the time of day now).
     Q_INVOKABLE bool tapTime(bool end);
-    // [hour, minute] to open the time picker at: the time when set, else the time of day now.
-    [[nodiscard]] Q_INVOKABLE QList<int> pickerTime(bool end) const;
     Q_INVOKABLE void pickTime(bool end, int hour, int minute);
+    // The picker's "HH:MM"; anything else changes nothing.
+    Q_INVOKABLE void pickTimeText(bool end, const QString& time);
 
     Q_INVOKABLE void setRemind(int minutes);
     // The custom-offset dialog's first hours and minutes texts.

@@ -229,17 +229,20 @@ TEST_F(TaskEditFormTest, TimesMustRunForwards)
     }
 }
 
-TEST_F(TaskEditFormTest, TimeChipsClearASetTimeAndOpenThePickerAtNowOtherwise)
+TEST_F(TaskEditFormTest, TimeChipsClearASetTimeAndOpenThePickerOtherwise)
 {
     startNew(u"会议"_s);
     EXPECT_TRUE(form.tapTime(false));
-    EXPECT_EQ(form.pickerTime(false), (QList<int>{12, 0}));
-    form.pickTime(false, 9, 5);
+    EXPECT_EQ(form.start(), QString()) << "opening the picker changes nothing";
+    form.pickTimeText(false, u"09:05"_s);
     EXPECT_EQ(form.start(), u"09:05"_s);
-    EXPECT_EQ(form.pickerTime(false), (QList<int>{9, 5}));
     EXPECT_FALSE(form.tapTime(false));
     EXPECT_EQ(form.start(), QString());
-    form.pickTime(true, 24, 0);
+    for (const QString& bad : {u"24:00"_s, u"9:5"_s, u""_s, u"ab:cd"_s}) {
+        form.pickTimeText(true, bad);
+        EXPECT_EQ(form.end(), QString()) << bad.toStdString();
+    }
+    form.pickTime(true, 23, 60);
     EXPECT_EQ(form.end(), QString()) << "no such time of day";
 }
 
