@@ -170,6 +170,6 @@ Item {
     }
 
     // The one sheet of the page that adds and edits tasks; each opening starts afresh.
-    TaskEditSheet { id: taskSheet }
+    TaskEditSheet { id: taskSheet; objectName: "taskEditSheet" }
     onTaskEditRequested: (taskId, defaultDate) => taskSheet.openFor(taskId, defaultDate)
 }

@@ -50,6 +50,8 @@ AppDialog {
                 objectName: "remindHours"
                 Layout.fillWidth: true
                 placeholderText: "小时"
+                color: Theme.onSurface
+                placeholderTextColor: Theme.onSurfaceVariant
                 maximumLength: 3
                 inputMethodHints: Qt.ImhDigitsOnly
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,3}/ }
@@ -60,6 +62,8 @@ AppDialog {
                 objectName: "remindMinutes"
                 Layout.fillWidth: true
                 placeholderText: "分钟"
+                color: Theme.onSurface
+                placeholderTextColor: Theme.onSurfaceVariant
                 maximumLength: 3
                 inputMethodHints: Qt.ImhDigitsOnly
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,3}/ }

@@ -34,6 +34,8 @@ AppSheet {
 
     scrollControlled: true
     enableDrag: false
+    // As wide as a centred dialog may be; a bottom sheet takes the window's width anyway.
+    implicitWidth: 560
     closePolicy: editForm.dirty ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
 
     onOpened: {
@@ -79,7 +81,6 @@ AppSheet {
     }
 
     contentItem: ColumnLayout {
-        implicitWidth: 560
         spacing: 0
 
         ScrollView {
@@ -122,6 +123,8 @@ AppSheet {
                         objectName: "titleField"
                         Layout.fillWidth: true
                         placeholderText: "计划"
+                        color: Theme.onSurface
+                        placeholderTextColor: Theme.onSurfaceVariant
                         rightPadding: editForm.aiConfigured ? 48 : leftPadding
                         onTextEdited: editForm.title = text
                         onAccepted: editForm.save()
@@ -165,6 +168,8 @@ AppSheet {
                             // One line to three; longer notes scroll inside.
                             Layout.maximumHeight: topPadding + bottomPadding + 3 * font.pixelSize * 1.6
                             placeholderText: "备注"
+                            color: Theme.onSurface
+                            placeholderTextColor: Theme.onSurfaceVariant
                             wrapMode: TextEdit.Wrap
                             onTextChanged: {
                                 if (text !== editForm.note)
