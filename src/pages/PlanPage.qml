@@ -168,4 +168,8 @@ Item {
         contentItem: MaterialIcon { name: "add"; color: Theme.onPrimaryContainer }
         onClicked: page.taskEditRequested("", plan.dayKey)
     }
+
+    // The one sheet of the page that adds and edits tasks; each opening starts afresh.
+    TaskEditSheet { id: taskSheet; objectName: "taskEditSheet" }
+    onTaskEditRequested: (taskId, defaultDate) => taskSheet.openFor(taskId, defaultDate)
 }

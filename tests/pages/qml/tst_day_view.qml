@@ -85,14 +85,23 @@ Item {
             verify(empty.visible);
             compare(findChild(empty, "emptyTitle").text, "这一天还没有安排");
 
-            mouseClick(findChild(page, "addTask"));
+            // The add button opens the task sheet for the shown day; it is closed again unchanged.
+            const sheet = findChild(page, "taskEditSheet");
+            const addAndClose = () => {
+                mouseClick(findChild(page, "addTask"));
+                tryVerify(() => sheet.opened);
+                compare(sheet.form.date, page.controller.dayKey);
+                sheet.confirmDiscard();
+                tryVerify(() => !sheet.visible);
+            };
+            addAndClose();
             compare(editSpy.count, 1);
             compare(editSpy.signalArguments[0][0], "");
             compare(editSpy.signalArguments[0][1], today);
 
             mouseClick(findChild(page, "nextDay"));
             verify(findChild(page, "backToToday").visible);
-            mouseClick(findChild(page, "addTask"));
+            addAndClose();
             compare(editSpy.signalArguments[1][1], page.controller.dayKey);
             verify(editSpy.signalArguments[1][1] !== today);
             mouseClick(findChild(page, "backToToday"));
@@ -108,6 +117,9 @@ Item {
             tryCompare(editSpy, "count", 1);
             compare(editSpy.signalArguments[0][0], id);
             compare(editSpy.signalArguments[0][1], "");
+            const sheet = findChild(page, "taskEditSheet");
+            tryVerify(() => sheet.opened);
+            compare(sheet.form.title, "写周报");
         }
 
         function test_tick_then_undo_from_the_toast() {
