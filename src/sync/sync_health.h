@@ -43,6 +43,8 @@ struct SyncIntervals {
     std::chrono::milliseconds pushPause{600'000};
     qint64 quietSaveGapMs = 30'000; // saves after "unchanged" replies are more than this apart
     qint64 beatGapMs = 9'999;       // heartbeats are more than this apart
+    std::chrono::milliseconds olderPageGap{800};          // between two pages of older messages
+    std::chrono::milliseconds snapshotRefetchDelay{2'000}; // before a pull for truncated snapshots
 
     static constexpr int maxDoublings = 5;
 

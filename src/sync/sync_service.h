@@ -127,6 +127,9 @@ public:
     // Switches the periodic background alarm; this host has none, so it changes nothing.
     void _setAlarmEnabled(bool enabled);
     [[nodiscard]] bool isBusy() const { return _busy; }
+    // The home shell's foreground report and the message board's visibility, as the loop uses them.
+    [[nodiscard]] bool isForeground() const { return _foreground; }
+    [[nodiscard]] bool isBoardVisible() const { return _boardVisible; }
 
     // The list stored under the key, read element by element; an unreadable list is reported,
     // backed up and read as empty.
@@ -248,10 +251,109 @@ public:
 
     // Brings the local state in line with a full "sync" reply.
     QCoro::Task<void> _applySyncResult(QJsonObject reply, bool push);
+
+    // ---- Account
+    // Each operation that can fail on the server leaves its message in lastError and notifies.
+
+    // Asks the server to mail a verification code to the address.
+    QCoro::Task<bool> requestCode(QString typedUsername);
+    // Sign-up with the mailed code; success shows in isLoggedIn().
+    QCoro::Task<void> registerAccount(QString typedUsername, QString password, QString code, QString nickname);
+    QCoro::Task<void> login(QString typedUsername, QString password);
+    // The shared step of sign-up ("register") and sign-in ("login").
+    QCoro::Task<void> _auth(QString action, QString typedUsername, QString password, QString code = {},
+                            QString nickname = {});
+    // Signs out and forgets the account's keys; the document stays. Always ends signed out.
+    QCoro::Task<void> logout();
+    // The silent sign-out after an expired login; the account's keys stay for the same account.
+    QCoro::Task<void> _softLogout();
     // Wipes the couple state in memory and raises the login epoch; neither saves nor notifies.
     void _clearCoupleLocally(bool keepCoupleKey = false);
-    // The silent sign-out after an expired login; the account's keys stay.
-    QCoro::Task<void> _softLogout();
+    QCoro::Task<void> setMyName(QString newName);
+    QCoro::Task<bool> setAvatarPath(QString path);
+    QCoro::Task<bool> pushAvatarFile(QString path);
+    // Saves an avatar data URL from the server as "avatar_cloud.jpg"; failures change nothing.
+    QCoro::Task<void> _storeDataUrlAsAvatar(QString dataUrl);
+    // Empties the cached messages and comments; the server sends them again.
+    QCoro::Task<void> clearLocalCache();
+    // The couple state, identity and journal keys, avatar and locks of the account signing out;
+    // the journal key in use stays under "lm2_journal_key_last".
+    QCoro::Task<void> _forgetAccount();
+    // Removes the locked journal and the pending couple keys, in order, up to the first failure.
+    QCoro::Task<void> _removeLockedState();
+
+    // The account whose keys a silent sign-out kept ("lm2_keys_account"); another account
+    // signing in on this installation never gets them.
+    QString keptKeysAccount;
+
+    // ---- The partner's shared part, comments and messages of a reply
+
+    // Takes the partner's snapshot (when `partnerId` is given), the comments, the messages and the
+    // paging of a full reply. The partner events it found, or nothing when the session changed
+    // during one of its waits (the rest of the reply is then dropped).
+    QCoro::Task<std::optional<QList<CoupleEvent>>> _applyPartnerPart(QJsonObject reply,
+                                                                     std::optional<QString> partnerId, bool firstApply);
+    // Adopts a newer partner snapshot (with its completion events) and takes the co-edits of any
+    // snapshot not older than the adopted one.
+    void _applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
+                               const QJsonObject& reply, QList<CoupleEvent>& events);
+    // Follows the couple key id the partner seals with, once a snapshot under that very key opened.
+    QCoro::Task<void> _mirrorPeerSharedKid(QJsonObject wrapper, QString openedWith);
+    // One pull cycle a little later, at most one waiting at a time.
+    void _scheduleSnapshotRefetch();
+    // Orders paging cursors by time, then by id; negative, zero or positive.
+    [[nodiscard]] static int _compareCursorKeys(qint64 atA, const QString& idA, qint64 atB, const QString& idB);
+    // Ids compare as numbers when both are canonical decimals that fit 64 bits, else by length
+    // and then text.
+    [[nodiscard]] static int _compareCursorIds(const QString& a, const QString& b);
+    [[nodiscard]] static bool _isCanonicalCursorNumber(const QString& id);
+
+    static constexpr int maxOlderPages = 20; // older pages asked for in a row
+
+    // ---- Messages, comments and partner events
+
+    // Sends a board message; `replyTo` names the message answered. False when nothing was sent.
+    QCoro::Task<bool> sendMessage(QString text, std::optional<QString> replyTo = std::nullopt);
+    // Withdraws an own message; it shows as recalled at once and comes back when the server refuses.
+    QCoro::Task<bool> recallMessage(QString messageId);
+    // Copies a message into the local archive; `senderName` is the partner's display name.
+    QCoro::Task<void> archiveMessage(CoupleMessage message, QString senderName);
+    QCoro::Task<void> unarchiveMessage(QString messageId);
+    [[nodiscard]] bool isMessageArchived(const QString& messageId) const;
+    // The local archive, newest first; never sent anywhere.
+    [[nodiscard]] const QList<QJsonObject>& messageArchive() const { return _msgArchive; }
+    // The board was read.
+    void markSeen();
+    // The partner events were seen.
+    void markEventsSeen();
+    // Reacts to (with `emoji`) or comments on (with `text`) an item of the partner.
+    QCoro::Task<void> addComment(QString displayTitle, QString targetId, QString targetKind,
+                                 std::optional<QString> emoji = std::nullopt, QString text = {});
+    // The own comments on one partner item, newest first.
+    [[nodiscard]] QList<CoupleComment> myCommentsFor(const QString& targetId, const QString& targetKind) const;
+    // Shows the event as a system notification unless some process of this installation showed
+    // its key already; true when shown now.
+    bool notifyCoupleEventOnce(const CoupleEvent& event, const std::optional<QString>& dedupKey = std::nullopt);
+    // Where notifyCoupleEventOnce shows an event; the desktop's notifications when unset.
+    std::function<void(const CoupleEvent& event, const QString& key)> showCoupleNotification;
+
+    // What a message shows when it was sealed and no couple key here opens it.
+    static inline const QString undecryptableMessageText = QStringLiteral("[这条消息无法解密]");
+    static constexpr int maxArchivedMessages = 200;
+    static constexpr qint64 notifiedMarkerLifetimeMs = 7'200'000;
+
+    // The plaintext of a message text from the server. A text that was sealed (`sealed`, or shaped
+    // like an envelope) and that no couple key opens gives undecryptableMessageText; any other
+    // text is shown as received.
+    [[nodiscard]] QString _decryptMessageText(const QString& text, bool sealed = false) const;
+    // Marks the key as notified; true when it was marked before (by any process).
+    [[nodiscard]] bool _alreadyNotified(const QString& key);
+    // Deletes the markers older than their lifetime; errors end it silently.
+    static void _pruneNotified(const QString& folder);
+    // The marker folder, created on first use; empty when it cannot be made.
+    [[nodiscard]] QString _notifiedDir();
+    void _loadMsgArchive();
+    QCoro::Task<void> _saveMsgArchive();
 
 signals:
     void changed();
@@ -286,6 +388,8 @@ protected:
     bool _messagesTruncated = false;
     bool _snapshotsTruncated = false;
     bool _refetchScheduled = false;
+    QList<QJsonObject> _msgArchive; // newest first
+    QString _notifiedFolder;        // kept once made
 
 private:
     // ---- Loop internals

@@ -34,6 +34,8 @@ inline SyncIntervals quickIntervals()
     quick.longPollTimeout = 2s;
     quick.pushPause = 6s;
     quick.quietSaveGapMs = 300;
+    quick.olderPageGap = 8ms;
+    quick.snapshotRefetchDelay = 20ms;
     return quick;
 }
 
@@ -59,6 +61,9 @@ public:
     using SyncService::_pollTimer;
     using SyncService::_pushPausedUntil;
     using SyncService::_roomRev;
+    using SyncService::_olderBeforeAt;
+    using SyncService::_olderBeforeId;
+    using SyncService::_olderPages;
 };
 
 // One installation: its own preferences, secrets, document and sync engine, signed in to an

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <limits>
 #include <list>
 #include <memory>
 #include <optional>
@@ -57,6 +58,20 @@ public:
     // Drops the faults not yet used.
     void clearFaults() { _faults.clear(); }
 
+    // ---- Accounts and rooms (the actions of sign-up, sign-in, profile and pairing)
+
+    // The last verification code mailed to the address by "requestCode"; empty when none.
+    [[nodiscard]] QString mailedCode(const QString& username) const { return _mailedCodes.value(username); }
+    // The account id behind a session token; empty for an unknown token.
+    [[nodiscard]] QString accountOf(const QString& token) const;
+    // The display name and avatar data URL the account last sent.
+    [[nodiscard]] QString nameOf(const QString& accountId) const { return _members.value(accountId).name; }
+    [[nodiscard]] QString avatarOf(const QString& accountId) const { return _members.value(accountId).avatar; }
+    // The bind code of the account's waiting room; empty when none.
+    [[nodiscard]] QString bindCodeOf(const QString& accountId) const;
+    // What each action was asked, in order ("login", "createRoom", …; "sync" included).
+    [[nodiscard]] const QStringList& actions() const { return _actions; }
+
     // Stores a device's snapshot as if that device had pushed it.
     void storeSnapshot(const QString& token, const QString& device, const QJsonObject& snapshot);
 
@@ -67,6 +82,28 @@ public:
     [[nodiscard]] int heldPolls() const { return int(_held.size()); }
     // What each "sync" request was answered with: "full", "unchanged", "woken", "fault", "refused".
     [[nodiscard]] const QStringList& answers() const { return _answers; }
+
+    // ---- The room's board: messages, comments and read cursors (test_sync_peer_messages.cpp)
+    //
+    // A room is named by the "roomId" of an account's room values; its partner by their
+    // "partnerAccountId". Full replies of a bound account carry the partner's cloud copy as
+    // "partnerSnapshot", the partner's read cursor as "partnerReadAt", the room's comments and the
+    // newest page of its messages (with "truncated" and the oldest cursor when older ones were left
+    // out; "wantOlder" asks for the page before "olderBeforeAt"/"olderBeforeId").
+    // "sendMessage", "deleteMessage" (own messages only) and "addComment" store what they are sent
+    // as it stands, stamped with the sender and the time; "readUpTo" moves the sender's cursor.
+
+    // Puts both accounts in one room, each named to the other as partner.
+    void bindRoom(const QString& tokenA, const QString& nameA, const QString& tokenB, const QString& nameB,
+                  const QString& roomId);
+    // Adds a message or comment as stored (any sender, any text) and wakes the room's polls.
+    void postMessage(const QString& roomId, const QJsonObject& message);
+    void postComment(const QString& roomId, const QJsonObject& comment);
+    // The number of newest messages a full reply carries; all of them by default.
+    void setMessagePage(int size) { _messagePage = size; }
+    [[nodiscard]] QList<QJsonObject> messagesOf(const QString& roomId) const;
+    [[nodiscard]] QList<QJsonObject> commentsOf(const QString& roomId) const;
+    [[nodiscard]] qint64 readCursor(const QString& roomId, const QString& accountId) const;
 
 private:
     struct DeviceSnapshot {
@@ -93,17 +130,91 @@ private:
         FaultTiming timing;
     };
 
+    // A registered account of the account actions.
+    struct User {
+        QString password;
+        QString accountId;
+        QString firstToken; // the token that names the account's state in _accounts
+    };
+    // What an account last told the server about itself, relayed to its partner.
+    struct Member {
+        QString name;
+        QString avatar;
+        QString pubKey;
+        QString identityPub;
+        QString pubKeySig;
+        QString email;
+        QString roomId;
+    };
+    struct Room {
+        QString code;
+        QString owner;   // account id of the creator
+        QString joiner;  // account id of the partner; empty while waiting
+        qint64 boundAt = 0;
+        QString anniversary;
+        QString bookName;
+    };
+
     void handle(const RecordedRequest& request, const TestSyncServer::Responder& respond);
+    // The account actions; nothing when the action is not one of them.
+    [[nodiscard]] std::optional<ScriptedReply> handleAccountAction(const QString& action, const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> requestCode(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> signUp(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> signIn(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> signOut(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> profile(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> createRoom(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> joinRoom(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> unbind(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> setAnniversary(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> setBookName(const QJsonObject& params);
+    // The session's reply to a new sign-in: a fresh token for the user's account.
+    [[nodiscard]] QJsonObject session(const QString& username, User& user);
+    // The token that names the account's state, for any of its session tokens.
+    [[nodiscard]] QString primaryToken(const QString& token) const { return _sessions.value(token, token); }
+    // Keeps what a "sync" request says about its sender.
+    void noteMember(const QString& accountId, const QJsonObject& params);
+    // The room values of a full reply for the account, and whether its room is active.
+    void addRoomState(const Account& account, QJsonObject& state) const;
+    [[nodiscard]] bool roomActive(const Account& account) const;
+    // Raises the revision of the room's members and wakes their held polls.
+    void touchRoom(const Room& room);
+    [[nodiscard]] Room* roomOfToken(const QString& token);
     // The pushed snapshot, or a refusal to send back.
     [[nodiscard]] std::optional<ScriptedReply> takePush(Account& account, const QString& device,
                                                         const QJsonObject& params);
     void keep(Account& account, const QString& device, const QJsonObject& snapshot);
     void wakeOthers(const QString& token, const QString& pusher);
-    [[nodiscard]] QJsonObject fullState(const Account& account, const QString& device) const;
-    [[nodiscard]] static QJsonObject unchanged(const Account& account);
+    [[nodiscard]] QJsonObject fullState(const Account& account, const QString& device, const QJsonObject& params) const;
+
+    struct Board {
+        QList<QJsonObject> messages; // oldest first
+        QList<QJsonObject> comments; // newest first
+        QHash<QString, qint64> readUpTo;
+        qint64 lastStamp = 0;
+        int nextId = 1;
+    };
+    // Answers the board's actions; false for any other action.
+    bool handleBoardAction(const QString& action, const QJsonObject& params, const TestSyncServer::Responder& respond);
+    void noteReadCursor(const Account& account, const QJsonObject& params);
+    void addBoardState(const Account& account, const QJsonObject& params, QJsonObject& state) const;
+    [[nodiscard]] const Account* accountWithId(const QString& accountId) const;
+    // Raises the revision of the room's accounts and wakes their held polls.
+    void touchRoom(const QString& roomId);
+    // The same for the partner of an account that pushed: its partner snapshot changed.
+    void touchPartners(const Account& pusher);
+    [[nodiscard]] static QString roomOf(const Account& account);
+    [[nodiscard]] QJsonObject unchanged(const Account& account) const;
 
     TestSyncServer& _server;
-    QHash<QString, Account> _accounts; // by token
+    QHash<QString, Account> _accounts; // by the account's first token
+    QHash<QString, User> _users;        // by sign-in name
+    QHash<QString, QString> _sessions;  // later session token to the account's first token
+    QHash<QString, QString> _mailedCodes;
+    QHash<QString, Member> _members;    // by account id
+    QHash<QString, Room> _rooms;        // by room id
+    QStringList _actions;
+    int _nextId = 0;
     std::list<HeldPoll> _held;
     QList<Fault> _faults;
     std::chrono::milliseconds _pollHold{20'000};
@@ -111,6 +222,8 @@ private:
     qint64 _maxSnapshotBytes = 32 * 1024 * 1024;
     int _pushCount = 0;
     QStringList _answers;
+    QHash<QString, Board> _boards; // by room id
+    int _messagePage = std::numeric_limits<int>::max();
 };
 
 } // namespace veyra::test
