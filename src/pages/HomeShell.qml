@@ -47,6 +47,11 @@ Item {
         }
     }
 
+    WindowsTitleBar {
+        id: titleBar
+        width: parent.width
+    }
+
     Component {
         id: planPage
         PlanPage {}
@@ -54,11 +59,6 @@ Item {
     Component {
         id: placeholderPage
         PlaceholderPage { title: parent ? parent.pageTitle : "" }
-    }
-
-    WindowsTitleBar {
-        id: titleBar
-        width: parent.width
     }
 
     // Opening one swipe row closes any other open one, and a press elsewhere closes it.
