@@ -8,8 +8,8 @@ import Veyra
 Item {
     id: page
 
-    // The couple state, once the view tree offers it; without it the page shows only own tasks.
-    property var sync: null
+    // The couple state; without it the page shows only own tasks.
+    property var sync: Services.sync
     readonly property alias controller: plan
     readonly property Item dayView: dayViews.count > 0 ? dayViews.itemAt(0) : null
     property bool _dayShown: false
