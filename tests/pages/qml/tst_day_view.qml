@@ -79,6 +79,30 @@ Item {
             fail("no pill action " + label);
         }
 
+        function test_partner_tasks_and_the_filter() {
+            TestTasks.add(today, "我的事");
+            TestTasks.pair("小雨", today, ["看电影"]);
+            const page = makePage();
+            const view = page.dayView;
+            verify(findChild(view, "ownSection").visible);
+            verify(findChild(view, "partnerSection").visible);
+            verify(findChild(view, "partner-day-partner-看电影"));
+
+            mouseClick(findChild(view, "filterButton"));
+            const ta = findChild(Overlay.overlay, "filterEntry" + PlanPageController.Ta);
+            tryVerify(() => ta && ta.visible);
+            mouseClick(ta);
+            compare(page.controller.effectiveFilter, PlanPageController.Ta);
+            tryVerify(() => !findChild(page.dayView, "ownSection").visible);
+            verify(findChild(page.dayView, "partnerSection").visible);
+
+            TestTasks.pair("小雨", today, []);
+            tryVerify(() => findChild(page.dayView, "dayEmpty").visible);
+            compare(findChild(findChild(page.dayView, "dayEmpty"), "emptyTitle").text, "TA 这一天还没有安排");
+            TestTasks.clear();
+            compare(page.controller.effectiveFilter, PlanPageController.All);
+        }
+
         function test_empty_day_and_the_add_button() {
             const page = makePage();
             const empty = findChild(page, "dayEmpty");
