@@ -4,6 +4,7 @@
 #include "sync/sync_service.h"
 
 #include "couple_fixture.h"
+#include "crypto/journal_crypto.h"
 #include "data/app_store.h"
 #include "support/qt_printers.h"
 
@@ -215,6 +216,31 @@ TEST_F(PartnerRoadTest, OlderMessagesArriveOnePageAtATime)
     EXPECT_EQ(b.events.size(), 5);
 }
 
+TEST_F(PartnerRoadTest, TheFirstFullReplyRaisesNoBoardEvents)
+{
+    cycle(a);
+    ASSERT_TRUE(QCoro::waitFor(a.sync().sendMessage(u"早安"_s)));
+    QCoro::waitFor(a.sync().addComment(u"跑步"_s, u"task-1"_s, u"task"_s, u"👍"_s));
+    cycle(b);
+    EXPECT_EQ(texts(b.sync().messages), QStringList{u"早安"_s});
+    EXPECT_EQ(b.sync().comments.size(), 1);
+    EXPECT_TRUE(b.events.isEmpty());
+    EXPECT_EQ(b.sync().unreadMessages, 0);
+    EXPECT_EQ(b.sync().unseen, 0);
+}
+
+TEST_F(PartnerRoadTest, ACutOffSnapshotListIsFetchedAgainOnce)
+{
+    settle();
+    const qsizetype before = loopback.server.requests().size();
+    const QJsonObject reply{{u"snapshotsTruncated"_s, true}};
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(QCoro::waitFor(b.sync()._applyPartnerPart(reply, std::nullopt, false)));
+    ASSERT_TRUE(waitUntil([&] { return loopback.server.requests().size() > before && !b.sync()._busy; }));
+    ASSERT_TRUE(QCoro::waitFor(b.sync()._applyPartnerPart({}, std::nullopt, false)));
+    EXPECT_EQ(loopback.server.requests().size(), before + 1);
+}
+
 // The partner snapshot handed to the engine directly, to show what an older one may change.
 class PartnerSnapshotTest : public ::testing::Test {
 protected:
@@ -287,6 +313,43 @@ TEST_F(PartnerSnapshotTest, AnEqualSnapshotChangesNeitherThePartnerNorTheEvents)
     device.sync->_applyPartnerSnapshot(ticked.toJson(), 200, u"acc-a"_s, {}, events);
     EXPECT_TRUE(events.isEmpty());
     EXPECT_FALSE(device.sync->partner->data.tasks.first().done);
+}
+
+// A partner snapshot names the couple key it was sealed with; the name travels in the clear.
+TEST_F(PartnerSnapshotTest, ThePartnersKeyIdIsFollowedOnlyUnderThatKey)
+{
+    const QString current = CoupleFixture::freshKey();
+    const QString legacy = CoupleFixture::freshKey();
+    struct Case {
+        const char* name;
+        QString sealedWith;
+        QString named;
+        qint64 updatedAt;
+        QString currentAfter;
+        QString peerKidAfter;
+    };
+    const Case cases[] = {
+        {"the partner still seals with the older key", legacy, legacy, 300, legacy, SyncService::coupleKid(legacy)},
+        {"a name forged onto a newer snapshot", current, legacy, 300, current, QString()},
+        {"the current key", current, current, 300, current, SyncService::coupleKid(current)},
+        {"an older snapshot under the older key", legacy, legacy, 100, current, QString()},
+    };
+    for (const Case& c : cases) {
+        SyncService& sync = *device.sync;
+        sync.coupleKey = current;
+        sync.coupleLegacyKey = legacy;
+        sync.peerSharedKid.clear();
+        sync.status = CoupleStatus::bound;
+        sync.partner = PartnerData{.accountId = u"acc-a"_s, .updatedAt = 200};
+        const QJsonObject snapshot{
+            {u"v"_s, 2}, {u"shared_enc"_s, true}, {u"shared_key"_s, u"couple"_s},
+            {u"shared"_s, JournalCrypto::encryptWithBase64(c.sealedWith, u"{}"_s).value()},
+            {u"shared_kid"_s, SyncService::coupleKid(c.named)}};
+        const QJsonObject reply{{u"partnerSnapshot"_s, QJsonObject{{u"data"_s, snapshot}, {u"updatedAt"_s, c.updatedAt}}}};
+        ASSERT_TRUE(QCoro::waitFor(sync._applyPartnerPart(reply, u"acc-a"_s, false))) << c.name;
+        EXPECT_EQ(sync.coupleKey, c.currentAfter) << c.name;
+        EXPECT_EQ(sync.peerSharedKid, c.peerKidAfter) << c.name;
+    }
 }
 
 // The reply's paging members handed to the engine directly; the engine is signed out, so the
