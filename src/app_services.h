@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -11,6 +12,7 @@ class QJSEngine;
 namespace veyra {
 
 class AppStore;
+class SyncService;
 class ThemeStore;
 class UiPrefs;
 
@@ -23,16 +25,20 @@ class AppServices : public QObject {
     QML_NAMED_ELEMENT(Services)
     QML_SINGLETON
     Q_MOC_INCLUDE("data/app_store.h")
+    Q_MOC_INCLUDE("sync/sync_service.h")
     Q_MOC_INCLUDE("theme_store.h")
     Q_MOC_INCLUDE("ui_prefs.h")
     Q_PROPERTY(veyra::AppStore* store READ store CONSTANT)
+    Q_PROPERTY(veyra::SyncService* sync READ sync CONSTANT)
     Q_PROPERTY(veyra::ThemeStore* themeStore READ themeStore CONSTANT)
     Q_PROPERTY(veyra::UiPrefs* uiPrefs READ uiPrefs CONSTANT)
 
 public:
-    AppServices(AppStore& store, ThemeStore& themeStore, UiPrefs& uiPrefs, QObject* parent = nullptr);
+    AppServices(AppStore& store, SyncService& sync, ThemeStore& themeStore, UiPrefs& uiPrefs,
+                QObject* parent = nullptr);
 
     [[nodiscard]] AppStore* store() const { return &_store; }
+    [[nodiscard]] SyncService* sync() const { return &_sync; }
     [[nodiscard]] ThemeStore* themeStore() const { return &_themeStore; }
     [[nodiscard]] UiPrefs* uiPrefs() const { return &_uiPrefs; }
 
@@ -59,9 +65,12 @@ signals:
     void captionColorsChanged(bool dark, quint32 caption, quint32 captionText);
     // The application came to the front (the sync engine then syncs at once) or was hidden.
     void foregroundChanged(bool foreground);
+    // The silent check at start found a newer version; `reply` is the server's answer.
+    void updateAvailable(const QVariantMap& reply);
 
 private:
     AppStore& _store;
+    SyncService& _sync;
     ThemeStore& _themeStore;
     UiPrefs& _uiPrefs;
     const QObject* _routeShell = nullptr;

@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Veyra
 
-// The home page of the root navigator: six pages kept alive in one stack, five of them reached
-// through a navigation rail (wide) or a bottom bar (narrow), and the dispatch of home routes.
+// The home page of the root navigator: the window's own title bar over six pages kept alive in one
+// stack, five of them reached through a navigation rail (wide) or a bottom bar (narrow), and the
+// dispatch of home routes.
 Item {
     id: shell
     objectName: "homeShell"
@@ -46,9 +47,19 @@ Item {
         }
     }
 
-    Item {
+    WindowsTitleBar {
+        id: titleBar
+        width: parent.width
+    }
+
+    // Opening one swipe row closes any other open one, and a press elsewhere closes it.
+    SwipeRowScope {
         id: body
-        anchors.fill: parent
+        objectName: "swipeRowScope"
+        anchors.top: titleBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
 
         NavigationRail {
             id: rail

@@ -14,6 +14,8 @@ inline constexpr QLatin1StringView name{"lm2_name"};
 inline constexpr QLatin1StringView deviceId{"lm2_device_id"};
 inline constexpr QLatin1StringView avatarPath{"lm2_avatar_path"};
 inline constexpr QLatin1StringView avatarData{"lm2_avatar_data"};
+// The account whose keys a silent sign-out kept; written by the session steps only.
+inline constexpr QLatin1StringView keptKeysAccount{"lm2_keys_account"};
 
 // Couple state
 inline constexpr QLatin1StringView roomId{"lm2_room_id"};
@@ -35,6 +37,7 @@ inline constexpr QLatin1StringView pairFpConfirmed{"lm2_pair_fp_confirmed"};
 // Keys
 inline constexpr QLatin1StringView journalKey{"lm2_journal_key"};          // secret
 inline constexpr QLatin1StringView journalKeyPrev{"lm2_journal_key_prev"};  // secret
+inline constexpr QLatin1StringView journalKeyLast{"lm2_journal_key_last"};  // secret, written by sign-out only
 inline constexpr QLatin1StringView coupleKey{"lm2_couple_key"};            // secret
 inline constexpr QLatin1StringView coupleLegacy{"lm2_couple_legacy"};      // secret
 inline constexpr QLatin1StringView coupleExtras{"lm2_couple_extras"};      // secret, a JSON list of texts
@@ -60,6 +63,8 @@ inline constexpr QLatin1StringView dirty{"lm2_dirty"};
 inline constexpr QLatin1StringView pendingUnlock{"lm2_pending_unlock"};
 inline constexpr QLatin1StringView restoreBlocked{"lm2_restore_blocked"};
 inline constexpr QLatin1StringView lockedJournal{"lm2_locked_journal"};  // written by the reply handling and the restore
+inline constexpr QLatin1StringView pendingCoupleKeyEnc{"lm2_pending_couple_key_enc"};
+inline constexpr QLatin1StringView pendingCoupleLegacyEnc{"lm2_pending_couple_legacy_enc"};
 inline constexpr QLatin1StringView mainBeat{"lm2_main_beat"};            // the main engine's heartbeat (ms)
 
 // Messages and comments

@@ -229,6 +229,7 @@ QCoro::Task<void> SyncService::init()
     dirty = _readFlag(keys::dirty);
     lastBindCode = _readText(keys::lastBindCode);
     avatarPath = _readText(keys::avatarPath);
+    keptKeysAccount = _readText(keys::keptKeysAccount);
     recoveryHash = _readText(keys::recoveryHash);
 
     _prefs.remove(keys::recoveryCodes);
@@ -362,7 +363,9 @@ QCoro::Task<std::optional<QString>> SyncService::_readSecret(QLatin1StringView k
         }
         co_return legacy;
     }
-    qDebug().noquote() << u"secret store unavailable key=%1 err=%2"_s.arg(name, read.error);
+    // Said once per outage: without a keyring every key of a start fails alike.
+    if (_secretsRemembered)
+        qDebug().noquote() << u"secret store unavailable key=%1 err=%2"_s.arg(name, read.error);
     _setSecretsRemembered(false);
     if (legacy)
         co_return legacy;

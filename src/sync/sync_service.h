@@ -127,6 +127,9 @@ public:
     // Switches the periodic background alarm; this host has none, so it changes nothing.
     void _setAlarmEnabled(bool enabled);
     [[nodiscard]] bool isBusy() const { return _busy; }
+    // The home shell's foreground report and the message board's visibility, as the loop uses them.
+    [[nodiscard]] bool isForeground() const { return _foreground; }
+    [[nodiscard]] bool isBoardVisible() const { return _boardVisible; }
 
     // The list stored under the key, read element by element; an unreadable list is reported,
     // backed up and read as empty.
@@ -248,10 +251,40 @@ public:
 
     // Brings the local state in line with a full "sync" reply.
     QCoro::Task<void> _applySyncResult(QJsonObject reply, bool push);
+
+    // ---- Account
+    // Each operation that can fail on the server leaves its message in lastError and notifies.
+
+    // Asks the server to mail a verification code to the address.
+    QCoro::Task<bool> requestCode(QString typedUsername);
+    // Sign-up with the mailed code; success shows in isLoggedIn().
+    QCoro::Task<void> registerAccount(QString typedUsername, QString password, QString code, QString nickname);
+    QCoro::Task<void> login(QString typedUsername, QString password);
+    // The shared step of sign-up ("register") and sign-in ("login").
+    QCoro::Task<void> _auth(QString action, QString typedUsername, QString password, QString code = {},
+                            QString nickname = {});
+    // Signs out and forgets the account's keys; the document stays. Always ends signed out.
+    QCoro::Task<void> logout();
+    // The silent sign-out after an expired login; the account's keys stay for the same account.
+    QCoro::Task<void> _softLogout();
     // Wipes the couple state in memory and raises the login epoch; neither saves nor notifies.
     void _clearCoupleLocally(bool keepCoupleKey = false);
-    // The silent sign-out after an expired login; the account's keys stay.
-    QCoro::Task<void> _softLogout();
+    QCoro::Task<void> setMyName(QString newName);
+    QCoro::Task<bool> setAvatarPath(QString path);
+    QCoro::Task<bool> pushAvatarFile(QString path);
+    // Saves an avatar data URL from the server as "avatar_cloud.jpg"; failures change nothing.
+    QCoro::Task<void> _storeDataUrlAsAvatar(QString dataUrl);
+    // Empties the cached messages and comments; the server sends them again.
+    QCoro::Task<void> clearLocalCache();
+    // The couple state, identity and journal keys, avatar and locks of the account signing out;
+    // the journal key in use stays under "lm2_journal_key_last".
+    QCoro::Task<void> _forgetAccount();
+    // Removes the locked journal and the pending couple keys, in order, up to the first failure.
+    QCoro::Task<void> _removeLockedState();
+
+    // The account whose keys a silent sign-out kept ("lm2_keys_account"); another account
+    // signing in on this installation never gets them.
+    QString keptKeysAccount;
 
     // ---- The partner's shared part, comments and messages of a reply
 

@@ -43,69 +43,6 @@ CoupleEvent roomEndedEvent(bool wasBound, const QString& partnerName)
 
 } // namespace
 
-void SyncService::_clearCoupleLocally(bool keepCoupleKey)
-{
-    roomId.reset();
-    partnerAccountId.reset();
-    myCode.reset();
-    partner.reset();
-    if (!keepCoupleKey) {
-        coupleKey.clear();
-        couplePriv.clear();
-        couplePub.clear();
-        coupleLegacyKey.clear();
-        couplePeerPub.clear();
-        peerSharedKid.clear();
-        peerPubPinned.clear();
-        peerIdentityPub.clear();
-        coupleKeyExtras.clear();
-        coupleKeyVer = 0;
-        peerKeyChanged = false;
-        identityKeyChanged = false;
-        pairFpConfirmed = false;
-        lastBindCode.clear(); // the stored code stays until a new one is written
-    }
-    comments.clear();
-    messages.clear();
-    status = CoupleStatus::unbound;
-    lastSyncAt = 0;
-    unseen = 0;
-    unreadMessages = 0;
-    partnerAvatar.clear();
-    partnerAvatarData.clear();
-    partnerEmail.clear();
-    anniversary.clear();
-    boundAt = 0;
-    _roomRev = 0;
-    ++_loginEpoch;
-}
-
-QCoro::Task<void> SyncService::_softLogout()
-{
-    QPointer<SyncService> self(this);
-    _stopLoop();
-    _detachStoreListener();
-    _clearCoupleLocally(true);
-    _appliedOnce = false;
-    _suppressNext = false;
-    dirty = false;
-    pendingUnlock = false;
-    restoreBlocked = false;
-    for (const char* key : {"lm2_locked_journal", "lm2_pending_couple_key_enc", "lm2_pending_couple_legacy_enc"})
-        (void)_prefs.remove(QString::fromLatin1(key));
-    token.reset();
-    accountId.reset();
-    username.clear();
-    lastError.reset();
-    _sessionExpiredHandled = false;
-    (void)co_await _persist();
-    if (!self)
-        co_return;
-    notifyListeners();
-    if (onCoupleEvent)
-        onCoupleEvent({.title = u"登录已过期"_s, .body = u"本地数据已保留，重新登录后会自动恢复同步"_s});
-}
-
 QCoro::Task<std::optional<CoupleEvent>> SyncService::_endRoom()
 {
     if (status == CoupleStatus::unbound)

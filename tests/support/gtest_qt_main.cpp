@@ -1,4 +1,5 @@
 #include <QCoreApplication>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
 
@@ -7,5 +8,9 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+    // Pool threads that are still winding down at exit hold per-thread library state that the
+    // leak checker would report.
+    QThreadPool::globalInstance()->waitForDone();
+    return result;
 }

@@ -34,17 +34,17 @@ void TestSyncPeer::addAccount(const QString& token, const QString& accountId)
 
 void TestSyncPeer::setRoom(const QString& token, const QJsonObject& room)
 {
-    Account& account = _accounts[token];
+    Account& account = _accounts[primaryToken(token)];
     account.room = room;
     ++account.revision;
-    wakeOthers(token, {});
+    wakeOthers(primaryToken(token), {});
 }
 
 void TestSyncPeer::failNext(ScriptedReply fault, FaultTiming timing) { _faults.append({std::move(fault), timing}); }
 
 std::optional<QJsonObject> TestSyncPeer::snapshotOf(const QString& token, const QString& device) const
 {
-    const auto account = _accounts.constFind(token);
+    const auto account = _accounts.constFind(primaryToken(token));
     if (account == _accounts.cend())
         return std::nullopt;
     for (const DeviceSnapshot& entry : account->devices) {
@@ -56,22 +56,25 @@ std::optional<QJsonObject> TestSyncPeer::snapshotOf(const QString& token, const 
 
 std::optional<QJsonObject> TestSyncPeer::cloudCopy(const QString& token) const
 {
-    const auto account = _accounts.constFind(token);
+    const auto account = _accounts.constFind(primaryToken(token));
     return account == _accounts.cend() ? std::nullopt : account->cloud;
 }
 
-qint64 TestSyncPeer::revision(const QString& token) const { return _accounts.value(token).revision; }
+qint64 TestSyncPeer::revision(const QString& token) const { return _accounts.value(primaryToken(token)).revision; }
 
 void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::Responder& respond)
 {
     const QJsonObject params = request.json();
     const QString action = params.value("action"_L1).toString();
+    _actions.append(action);
     if (action != "sync"_L1) {
-        if (!handleBoardAction(action, params, respond))
-            respond(refusal(404, u"未知操作"_s));
+        if (handleBoardAction(action, params, respond))
+            return;
+        const std::optional<ScriptedReply> reply = handleAccountAction(action, params);
+        respond(reply ? *reply : refusal(404, u"未知操作"_s));
         return;
     }
-    const QString token = params.value("token"_L1).toString();
+    const QString token = primaryToken(params.value("token"_L1).toString());
     const auto found = _accounts.find(token);
     if (found == _accounts.end()) {
         _answers.append(u"refused"_s);
@@ -79,6 +82,7 @@ void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::
         return;
     }
     Account& account = *found;
+    noteMember(account.accountId, params);
     const QString device = params.value("device"_L1).toString();
     noteReadCursor(account, params);
     std::optional<Fault> fault;
@@ -158,8 +162,8 @@ std::optional<ScriptedReply> TestSyncPeer::takePush(Account& account, const QStr
 
 void TestSyncPeer::storeSnapshot(const QString& token, const QString& device, const QJsonObject& snapshot)
 {
-    keep(_accounts[token], device, snapshot);
-    wakeOthers(token, device);
+    keep(_accounts[primaryToken(token)], device, snapshot);
+    wakeOthers(primaryToken(token), device);
 }
 
 void TestSyncPeer::keep(Account& account, const QString& device, const QJsonObject& snapshot)
@@ -207,17 +211,16 @@ QJsonObject TestSyncPeer::fullState(const Account& account, const QString& devic
         {u"roomRev"_s, account.revision},
         {u"serverUpdatedAt"_s, account.updatedAt},
     };
+    addRoomState(account, state);
     for (auto value = account.room.begin(); value != account.room.end(); ++value)
         state.insert(value.key(), value.value());
     addBoardState(account, params, state);
     return state;
 }
 
-QJsonObject TestSyncPeer::unchanged(const Account& account)
+QJsonObject TestSyncPeer::unchanged(const Account& account) const
 {
-    return {{u"unchanged"_s, true},
-            {u"roomRev"_s, account.revision},
-            {u"roomActive"_s, account.room.value("roomActive"_L1).toBool(false)}};
+    return {{u"unchanged"_s, true}, {u"roomRev"_s, account.revision}, {u"roomActive"_s, roomActive(account)}};
 }
 
 } // namespace veyra::test

@@ -58,6 +58,20 @@ public:
     // Drops the faults not yet used.
     void clearFaults() { _faults.clear(); }
 
+    // ---- Accounts and rooms (the actions of sign-up, sign-in, profile and pairing)
+
+    // The last verification code mailed to the address by "requestCode"; empty when none.
+    [[nodiscard]] QString mailedCode(const QString& username) const { return _mailedCodes.value(username); }
+    // The account id behind a session token; empty for an unknown token.
+    [[nodiscard]] QString accountOf(const QString& token) const;
+    // The display name and avatar data URL the account last sent.
+    [[nodiscard]] QString nameOf(const QString& accountId) const { return _members.value(accountId).name; }
+    [[nodiscard]] QString avatarOf(const QString& accountId) const { return _members.value(accountId).avatar; }
+    // The bind code of the account's waiting room; empty when none.
+    [[nodiscard]] QString bindCodeOf(const QString& accountId) const;
+    // What each action was asked, in order ("login", "createRoom", …; "sync" included).
+    [[nodiscard]] const QStringList& actions() const { return _actions; }
+
     // Stores a device's snapshot as if that device had pushed it.
     void storeSnapshot(const QString& token, const QString& device, const QJsonObject& snapshot);
 
@@ -116,7 +130,56 @@ private:
         FaultTiming timing;
     };
 
+    // A registered account of the account actions.
+    struct User {
+        QString password;
+        QString accountId;
+        QString firstToken; // the token that names the account's state in _accounts
+    };
+    // What an account last told the server about itself, relayed to its partner.
+    struct Member {
+        QString name;
+        QString avatar;
+        QString pubKey;
+        QString identityPub;
+        QString pubKeySig;
+        QString email;
+        QString roomId;
+    };
+    struct Room {
+        QString code;
+        QString owner;   // account id of the creator
+        QString joiner;  // account id of the partner; empty while waiting
+        qint64 boundAt = 0;
+        QString anniversary;
+        QString bookName;
+    };
+
     void handle(const RecordedRequest& request, const TestSyncServer::Responder& respond);
+    // The account actions; nothing when the action is not one of them.
+    [[nodiscard]] std::optional<ScriptedReply> handleAccountAction(const QString& action, const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> requestCode(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> signUp(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> signIn(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> signOut(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> profile(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> createRoom(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> joinRoom(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> unbind(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> setAnniversary(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> setBookName(const QJsonObject& params);
+    // The session's reply to a new sign-in: a fresh token for the user's account.
+    [[nodiscard]] QJsonObject session(const QString& username, User& user);
+    // The token that names the account's state, for any of its session tokens.
+    [[nodiscard]] QString primaryToken(const QString& token) const { return _sessions.value(token, token); }
+    // Keeps what a "sync" request says about its sender.
+    void noteMember(const QString& accountId, const QJsonObject& params);
+    // The room values of a full reply for the account, and whether its room is active.
+    void addRoomState(const Account& account, QJsonObject& state) const;
+    [[nodiscard]] bool roomActive(const Account& account) const;
+    // Raises the revision of the room's members and wakes their held polls.
+    void touchRoom(const Room& room);
+    [[nodiscard]] Room* roomOfToken(const QString& token);
     // The pushed snapshot, or a refusal to send back.
     [[nodiscard]] std::optional<ScriptedReply> takePush(Account& account, const QString& device,
                                                         const QJsonObject& params);
@@ -141,10 +204,17 @@ private:
     // The same for the partner of an account that pushed: its partner snapshot changed.
     void touchPartners(const Account& pusher);
     [[nodiscard]] static QString roomOf(const Account& account);
-    [[nodiscard]] static QJsonObject unchanged(const Account& account);
+    [[nodiscard]] QJsonObject unchanged(const Account& account) const;
 
     TestSyncServer& _server;
-    QHash<QString, Account> _accounts; // by token
+    QHash<QString, Account> _accounts; // by the account's first token
+    QHash<QString, User> _users;        // by sign-in name
+    QHash<QString, QString> _sessions;  // later session token to the account's first token
+    QHash<QString, QString> _mailedCodes;
+    QHash<QString, Member> _members;    // by account id
+    QHash<QString, Room> _rooms;        // by room id
+    QStringList _actions;
+    int _nextId = 0;
     std::list<HeldPoll> _held;
     QList<Fault> _faults;
     std::chrono::milliseconds _pollHold{20'000};

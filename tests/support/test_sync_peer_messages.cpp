@@ -100,7 +100,7 @@ bool TestSyncPeer::handleBoardAction(const QString& action, const QJsonObject& p
 {
     if (action != "sendMessage"_L1 && action != "deleteMessage"_L1 && action != "addComment"_L1)
         return false;
-    const auto found = _accounts.constFind(params.value("token"_L1).toString());
+    const auto found = _accounts.constFind(primaryToken(params.value("token"_L1).toString()));
     if (found == _accounts.cend()) {
         respond(failure(u"登录已失效，请重新登录"_s));
         return true;

@@ -136,6 +136,8 @@ Item {
             compare(list.pillIndex, 2, "a long press released in place keeps the pill open");
             const entries = findChild(window.Overlay.overlay, "pillActions");
             verify(entries);
+            // The row lays out its cells on the next polish; until then they overlap at x 0.
+            verify(waitForItemPolished(entries));
             const labels = [];
             for (let i = 0; i < 2; ++i)
                 labels.push(findChild(entries, "pillAction" + i).modelData.label);

@@ -1,0 +1,55 @@
+// The component gallery: the shared view components on one page, over services in a temporary
+// folder, drawn once and saved as a picture (VEYRA_CAPTURE, VEYRA_CAPTURE_SIZE, VEYRA_CAPTURE_DARK).
+#include "app_services.h"
+#include "data/app_store.h"
+#include "first_frame_probe.h"
+#include "platform/prefs_store.h"
+#include "theme_store.h"
+#include "ui_prefs.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+
+#include <memory>
+
+using namespace veyra;
+
+int main(int argc, char** argv)
+{
+    const std::int64_t startedAtNs = FirstFrameProbe::steadyNowNs();
+    QGuiApplication app(argc, argv);
+    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+
+    QTemporaryDir folder;
+    PrefsStore prefs(folder.filePath(QStringLiteral("prefs.sqlite3")));
+    AppStore store{AttachmentFiles(folder.path())};
+    store.load(&prefs);
+    ThemeStore themeStore(prefs);
+    themeStore.load();
+    if (qEnvironmentVariableIntValue("VEYRA_CAPTURE_DARK") == 1)
+        (void)themeStore.setDarkMode(true);
+    UiPrefs uiPrefs(prefs);
+    uiPrefs.load();
+    AppServices services(store, themeStore, uiPrefs);
+
+    QQmlApplicationEngine engine;
+    engine.addImportPath(QStringLiteral("qrc:/"));
+    services.attach(engine);
+    std::unique_ptr<FirstFrameProbe> probe;
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&probe, startedAtNs](QObject* root) {
+        if (auto* window = qobject_cast<QQuickWindow*>(root); window && !probe)
+            probe = std::make_unique<FirstFrameProbe>(*window, startedAtNs);
+    });
+    engine.load(QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")));
+    if (!probe)
+        return 1;
+    const int code = QGuiApplication::exec();
+    store.waitForSaves();
+    return code;
+}

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Layouts
+import Veyra
+
+// A row that slides sideways to reveal a pane of M3SlideAction tiles: towards the right the start
+// pane, towards the left the end pane. Released past its half the pane stays open; released far
+// past the pane (SwipePane.fireThreshold) the pane's outermost action fires once and the row closes.
+// Inside a SwipeRowScope, opening a row closes the open row of its group and a press elsewhere
+// closes it. A tile's tap does not close the row: that is the tile's caller's business.
+Item {
+    id: row
+
+    property alias group: pane.group
+    // Shares of the row's width that the open panes take.
+    property alias startExtent: pane.startExtent
+    property alias endExtent: pane.endExtent
+    property alias fullSwipeFires: pane.fullSwipeFires
+    property alias startActions: startLayout.children
+    property alias endActions: endLayout.children
+    // The row's own content, as wide as the row (width: parent.width); the row takes its height.
+    default property alias content: surface.data
+    readonly property alias pane: pane
+    // How far the row is slid, as a share of its width, for the content's own look.
+    readonly property real slideFraction: width > 0 ? Math.min(1, Math.abs(surface.x) / width) : 0
+    property int settleDuration: 250
+
+    function close() { pane.close(); }
+
+    implicitWidth: surface.children.length > 0 ? surface.children[0].implicitWidth : 0
+    implicitHeight: surface.children.length > 0 ? surface.children[0].implicitHeight : 0
+    clip: true
+
+    SwipePane {
+        id: pane
+        group: "lumaren"
+        row: row
+        width: row.width
+        startCount: startLayout.children.length
+        endCount: endLayout.children.length
+        onFired: (side, index) => {
+            const layout = side === SwipePane.Start ? startLayout : endLayout;
+            const action = layout.children[index];
+            if (action && action.tap)
+                action.tap();
+        }
+    }
+
+    RowLayout {
+        id: startLayout
+        objectName: "startPane"
+        x: 0
+        width: Math.max(0, surface.x)
+        height: row.height
+        spacing: 0
+        visible: width > 0
+    }
+
+    RowLayout {
+        id: endLayout
+        objectName: "endPane"
+        x: row.width - width
+        width: Math.max(0, -surface.x)
+        height: row.height
+        spacing: 0
+        visible: width > 0
+    }
+
+    Item {
+        id: surface
+        objectName: "swipeSurface"
+        x: pane.offset
+        width: row.width
+        height: row.height
+
+        Behavior on x {
+            enabled: !pane.dragging
+            NumberAnimation {
+                duration: row.settleDuration
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Motion.emphasizedDecelerate
+            }
+        }
+    }
+
+    DragHandler {
+        id: drag
+        objectName: "swipeDrag"
+        target: null
+        yAxis.enabled: false
+        enabled: startLayout.children.length > 0 || endLayout.children.length > 0
+        property real lastVelocity: 0
+        onActiveChanged: {
+            if (active) {
+                lastVelocity = 0;
+                pane.beginDrag();
+            } else {
+                pane.endDrag(lastVelocity);
+            }
+        }
+        onTranslationChanged: pane.dragTo(translation.x)
+        onCentroidChanged: {
+            if (active)
+                lastVelocity = centroid.velocity.x;
+        }
+    }
+}
