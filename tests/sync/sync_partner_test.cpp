@@ -104,7 +104,7 @@ TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
     EXPECT_EQ(a.sync().unreadMessages, 0);
 }
 
-TEST_F(PartnerRoadTest, AMessageNoKeyOpensIsShownAsUndecryptable)
+TEST_F(PartnerRoadTest, AMessageOrCommentNoKeyOpensIsShownAsUndecryptable)
 {
     settle();
     const QString otherKey = freshKey();
@@ -131,9 +131,16 @@ TEST_F(PartnerRoadTest, AMessageNoKeyOpensIsShownAsUndecryptable)
             message.insert(u"enc"_s, *c.enc);
         loopback.peer.postMessage(roomId, message);
     }
+    loopback.peer.postComment(roomId, {{u"id"_s, u"c1"_s}, {u"byAccountId"_s, b.account},
+                                       {u"targetOwnerAccountId"_s, a.account}, {u"targetId"_s, u"t1"_s},
+                                       {u"kind"_s, u"text"_s}, {u"text"_s, underOther}, {u"enc"_s, true},
+                                       {u"createdAt"_s, 3000}});
     cycle(a);
+    ASSERT_EQ(a.sync().comments.size(), 1);
+    EXPECT_EQ(a.sync().comments.first().text, SyncService::undecryptableMessageText);
+    ASSERT_EQ(a.events.size(), std::size(cases) + 1);
+    EXPECT_EQ(a.events.takeFirst().body, SyncService::undecryptableMessageText); // comments come first
     ASSERT_EQ(a.sync().messages.size(), std::size(cases));
-    ASSERT_EQ(a.events.size(), std::size(cases));
     for (qsizetype i = 0; i < a.sync().messages.size(); ++i) {
         EXPECT_EQ(a.sync().messages.at(i).text, cases[i].shown) << cases[i].name;
         EXPECT_EQ(a.events.at(i).body, cases[i].shown) << cases[i].name;
@@ -214,6 +221,20 @@ TEST_F(PartnerRoadTest, OlderMessagesArriveOnePageAtATime)
     EXPECT_EQ(olderRequests, 2);
     EXPECT_EQ(b.sync()._olderPages, 0);
     EXPECT_EQ(b.events.size(), 5);
+}
+
+TEST_F(PartnerRoadTest, TheReadCursorReachesThePartner)
+{
+    settle();
+    ASSERT_TRUE(QCoro::waitFor(b.sync().sendMessage(u"看到了吗"_s)));
+    cycle(a);
+    a.sync().markSeen();
+    a.sync().setBoardVisible(true);
+    a.sync()._stopLoop(); // cycles still run only when the test starts them
+    cycle(a);
+    cycle(b);
+    EXPECT_EQ(loopback.peer.readCursor(roomId, a.account), a.sync().messages.last().createdAt);
+    EXPECT_EQ(b.sync().partnerReadAt, a.sync().messages.last().createdAt);
 }
 
 TEST_F(PartnerRoadTest, TheFirstFullReplyRaisesNoBoardEvents)
