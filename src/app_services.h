@@ -11,6 +11,7 @@ class QJSEngine;
 
 namespace veyra {
 
+class AiQuickEntry;
 class AppStore;
 class SyncService;
 class ThemeStore;
@@ -32,6 +33,9 @@ class AppServices : public QObject {
     Q_PROPERTY(veyra::SyncService* sync READ sync CONSTANT)
     Q_PROPERTY(veyra::ThemeStore* themeStore READ themeStore CONSTANT)
     Q_PROPERTY(veyra::UiPrefs* uiPrefs READ uiPrefs CONSTANT)
+    Q_MOC_INCLUDE("ai/ai_quick_entry.h")
+    // AI quick entry; null where the application offers none.
+    Q_PROPERTY(veyra::AiQuickEntry* aiQuickEntry READ aiQuickEntry CONSTANT)
 
 public:
     AppServices(AppStore& store, SyncService& sync, ThemeStore& themeStore, UiPrefs& uiPrefs,
@@ -41,6 +45,9 @@ public:
     [[nodiscard]] SyncService* sync() const { return &_sync; }
     [[nodiscard]] ThemeStore* themeStore() const { return &_themeStore; }
     [[nodiscard]] UiPrefs* uiPrefs() const { return &_uiPrefs; }
+    [[nodiscard]] AiQuickEntry* aiQuickEntry() const { return _aiQuickEntry; }
+    // Set before the first component loads; the services do not own it.
+    void setAiQuickEntry(AiQuickEntry* entry) { _aiQuickEntry = entry; }
 
     // Makes these services the `Services` singleton of the engine.
     void attach(QQmlEngine& engine);
@@ -73,6 +80,7 @@ private:
     SyncService& _sync;
     ThemeStore& _themeStore;
     UiPrefs& _uiPrefs;
+    AiQuickEntry* _aiQuickEntry = nullptr;
     const QObject* _routeShell = nullptr;
     RouteHandler _routeHandler;
 };

@@ -52,6 +52,15 @@ Item {
         width: parent.width
     }
 
+    Component {
+        id: planPage
+        PlanPage {}
+    }
+    Component {
+        id: placeholderPage
+        PlaceholderPage { title: parent ? parent.pageTitle : "" }
+    }
+
     // Opening one swipe row closes any other open one, and a press elsewhere closes it.
     SwipeRowScope {
         id: body
@@ -105,9 +114,10 @@ Item {
                         objectName: "page" + index
                         anchors.fill: parent
                         isCurrent: controller.currentPage === index
-                        PlaceholderPage {
+                        Loader {
                             anchors.fill: parent
-                            title: modelData.title
+                            sourceComponent: index === 0 ? planPage : placeholderPage
+                            readonly property string pageTitle: modelData.title
                         }
                     }
                 }

@@ -67,6 +67,13 @@ inline constexpr QLatin1StringView pendingCoupleKeyEnc{"lm2_pending_couple_key_e
 inline constexpr QLatin1StringView pendingCoupleLegacyEnc{"lm2_pending_couple_legacy_enc"};
 inline constexpr QLatin1StringView mainBeat{"lm2_main_beat"};            // the main engine's heartbeat (ms)
 
+// The own cloud copy's couple-key envelopes that no journal key here opened yet, kept by the
+// restore until an unlock opens them.
+inline constexpr QLatin1StringView pendingCoupleKeyEnc{"lm2_pending_couple_key_enc"};
+inline constexpr QLatin1StringView pendingCoupleLegacyEnc{"lm2_pending_couple_legacy_enc"};
+// The journal key in use at the last sign-out; secret.
+inline constexpr QLatin1StringView journalKeyLast{"lm2_journal_key_last"};
+
 // Messages and comments
 inline constexpr QLatin1StringView comments{"lm2_comments"};
 inline constexpr QLatin1StringView messages{"lm2_messages"};

@@ -36,6 +36,27 @@ struct SyncOptions {
     std::function<void(bool)> onPushResult;
 };
 
+// What a restore found in the own cloud copy.
+struct RestoreResult {
+    // The envelope of the cloud journal that no local key opens; absent when it opened (or there
+    // is none). The screens then ask for the recovery codes.
+    std::optional<QString> lockedJournal;
+    // The shared part did not open either: nothing was restored, and the whole restore is to be
+    // repeated once the journal key is back.
+    bool sharedLocked = false;
+};
+
+// How restoreFromCloud ended.
+struct RestoreOutcome {
+    enum class Kind {
+        failed,      // nothing restored; lastError says why when it is the restore's own reason
+        noCloudCopy, // the account has nothing in the cloud
+        restored,    // `result` tells what the cloud copy held
+    };
+    Kind kind = Kind::failed;
+    RestoreResult result;
+};
+
 // The one long-lived sync, account and couple service. It owns the session, the keys and the
 // couple state (everything below), and synchronises the AppStore, which it does not own.
 //
@@ -358,6 +379,43 @@ public:
     void _loadMsgArchive();
     QCoro::Task<void> _saveMsgArchive();
 
+    // ---- Journal key, backup, restore and recovery codes
+
+    static constexpr int recoveryCodeCount = 16;
+    static constexpr int recoveryCodeDigits = 4;
+
+    // Makes 16 new codes, switches the journal key to the one derived from them and pushes the
+    // document sealed under it. Throws SyncException (kind other) when it is refused or the push
+    // did not happen; the old codes then stay valid.
+    QCoro::Task<QStringList> generateRecoveryCodes();
+    // Replaces the document by the own cloud copy.
+    QCoro::Task<RestoreOutcome> restoreFromCloud();
+    // Opens a locked cloud journal with the recovery codes or the base64 journal key the user
+    // typed, and takes its entries where they are newer than the local ones. False, with nothing
+    // changed, for a wrong key or codes.
+    QCoro::Task<bool> unlockJournalWithKey(QString input, QString lockedEnvelope);
+    // The journal key in use at the last sign-out; empty when none or the secret store fails.
+    QCoro::Task<QString> lastJournalKey();
+    // The stored envelope of a cloud journal that no local key opens.
+    [[nodiscard]] std::optional<QString> lockedJournalCipher() const;
+    // One manual pushing cycle; true when a push took place.
+    QCoro::Task<bool> backupNow();
+    // Starts over with a new journal key and pushes the local document; the old cloud copy then
+    // opens for nobody. True when a push took place.
+    QCoro::Task<bool> rebuildCloudFromLocal();
+
+    // The SHA-256 of the digits of the codes, as 64 lowercase hexadecimal digits.
+    [[nodiscard]] static QString _hashCodes(const QString& codes);
+    // The journal key text derived from the codes on a worker thread (on the calling thread when
+    // the worker fails); nothing unless the codes hold exactly 64 digits.
+    static QCoro::Task<std::optional<QString>> recoveryKeyBase64InIsolate(QString codes);
+    // The own stored snapshot as a document object, with the markers "_lockedJournal",
+    // "_coupleKeyEncPending", "_coupleKeyLegacyEncPending" and "_sharedLocked" where parts did
+    // not open. Key material it recovers is taken and saved. Nothing when it cannot be read.
+    QCoro::Task<std::optional<QJsonObject>> _decryptOwnSnapshot(QJsonObject snapshot);
+    // The journal envelope's plaintext under the journal key or the previous one.
+    [[nodiscard]] std::optional<QString> _tryDecryptJournal(const QString& envelope) const;
+
 signals:
     void changed();
 
@@ -410,6 +468,21 @@ private:
     // Raised by every store change that marks the document dirty: a push clears the mark only
     // when no change came after the one it carried.
     quint64 _changeSerial = 0;
+
+    // ---- Journal key internals
+    // Takes the key material of the own cloud copy's private part that the journal key opens;
+    // envelopes it cannot open yet go to `markers`. False when the service went away.
+    QCoro::Task<bool> _recoverKeyMaterial(QJsonObject priv, QJsonObject* markers);
+    // Writes the text under the key, or removes the key for empty text, and waits for it.
+    QCoro::Task<void> _keepOrRemovePref(QLatin1StringView key, QString value);
+    // Gives the restored document the local journal, with the cloud's entries only where newer.
+    void _keepLocalJournal(AppData& restored) const;
+    // Puts recovered entries into the store where they are newer than the local state.
+    void _mergeRecoveredJournal(const Journal& recovered);
+    // One manual pushing cycle; true when its push reached the server and the reply was applied.
+    // The cycle's own report, not the backup time: a reply that ends a room, as every full reply
+    // of an unpaired account does, leaves the backup time alone.
+    QCoro::Task<bool> _pushCycle();
 
     struct PersistedKey;
     [[nodiscard]] static const QList<PersistedKey>& persistedKeys();

@@ -5,8 +5,17 @@ import QtQuick
 QtObject {
     id: sheets
 
-    // Loaded by its address: a singleton that named the module's types would import itself.
-    property Component _entitySheet: null
+    // Loaded by their addresses: a singleton that named the module's types would import itself.
+    property var _components: ({})
+
+    function _open(context, file, properties) {
+        if (!_components[file])
+            _components[file] = Qt.createComponent(Qt.resolvedUrl(file));
+        const popup = _components[file].createObject(context, properties);
+        popup.finished.connect(() => popup.destroy());
+        popup.open();
+        return popup;
+    }
 
     // The list and habit sheet: `options` holds EntitySheet's inputs (title, hint, confirmLabel,
     // exists, colors, suggestions, initial…, show…) and onSubmit(name, color, time, shared, coEdit,
@@ -16,13 +25,21 @@ QtObject {
         const properties = Object.assign({}, options);
         const onSubmit = properties.onSubmit;
         delete properties.onSubmit;
-        if (!_entitySheet)
-            _entitySheet = Qt.createComponent(Qt.resolvedUrl("EntitySheetPopup.qml"));
-        const popup = _entitySheet.createObject(context, {sheetProperties: properties});
+        const popup = _open(context, "EntitySheetPopup.qml", {sheetProperties: properties});
         if (onSubmit)
             popup.submitted.connect(onSubmit);
-        popup.finished.connect(() => popup.destroy());
-        popup.open();
         return popup;
+    }
+
+    // The details of a partner's task; `options`: comments (PartnerComments), task (its JSON form),
+    // day (date key).
+    function showPartnerTaskSheet(context, options) {
+        return _open(context, "PartnerTaskSheet.qml", Object.assign({context: context}, options));
+    }
+
+    // Reactions and notes on a partner's item; `options`: comments, targetId, targetKind ("task" or
+    // "habit"), displayTitle and, when not "计划", kindLabel.
+    function showEvaluateSheet(context, options) {
+        return _open(context, "EvaluateSheet.qml", options);
     }
 }

@@ -36,6 +36,8 @@ inline SyncIntervals quickIntervals()
     quick.quietSaveGapMs = 300;
     quick.olderPageGap = 8ms;
     quick.snapshotRefetchDelay = 20ms;
+    quick.recoveryBusyStep = 5ms;
+    quick.recoveryRetryDelay = 30ms;
     return quick;
 }
 
@@ -59,6 +61,7 @@ public:
     using SyncService::_codeGraceUntil;
     using SyncService::_failures;
     using SyncService::_pollTimer;
+    using SyncService::_pushTimer;
     using SyncService::_pushPausedUntil;
     using SyncService::_roomRev;
     using SyncService::_olderBeforeAt;

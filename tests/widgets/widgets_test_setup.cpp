@@ -1,6 +1,7 @@
 // The engine setup of the shared components' QML tests: every test file gets its own services over
 // a preferences store in a temporary folder, as the application's start-up attaches them, and
 // delays that the tests move forward by hand through the singleton `TestTimers`.
+#include "fake_partner_comments.h"
 #include "support/app_test_services.h"
 #include "support/manual_timers.h"
 
@@ -35,6 +36,7 @@ public slots:
         QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
         veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestComments", &_comments);
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -55,6 +57,7 @@ public slots:
 
 private:
     TestTimers _timers;
+    veyra::test::FakePartnerComments _comments;
     std::vector<std::unique_ptr<veyra::AppTestServices>> _services;
 };
 
