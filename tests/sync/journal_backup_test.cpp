@@ -109,7 +109,8 @@ protected:
         scratch.addTask(u"2024-03-05"_s, u"云端任务"_s);
         for (const JournalEntry& written : journal)
             scratch.mutableData().journal.insert(journalKeyOf(written), written);
-        const QJsonObject snapshot = *SnapshotCodec::seal(scratch.data(), {}, sealedWith, bound).snapshot;
+        const QJsonObject snapshot =
+            QJsonDocument::fromJson(*SnapshotCodec::seal(scratch.data(), {}, sealedWith, bound).snapshot).object();
         loopback.peer.storeSnapshot(token, u"other-device"_s, snapshot);
         return snapshot;
     }
