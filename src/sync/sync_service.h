@@ -94,6 +94,13 @@ class SyncService : public QObject {
     Q_PROPERTY(bool pairFpConfirmed READ pairFpConfirmedProperty NOTIFY changed)
     Q_PROPERTY(bool peerKeyChanged READ peerKeyChangedProperty NOTIFY changed)
     Q_PROPERTY(bool identityKeyChanged READ identityKeyChangedProperty NOTIFY changed)
+    Q_PROPERTY(QString pairingFingerprint READ pairingFingerprint NOTIFY changed)
+    Q_PROPERTY(QString safetyNumber READ safetyNumber NOTIFY changed)
+    Q_PROPERTY(QString deviceVerifyCode READ deviceVerifyCode NOTIFY changed)
+    // 0 with the bind-code key only, 2 once the agreed key exists.
+    Q_PROPERTY(int coupleKeyVer READ coupleKeyVerProperty NOTIFY changed)
+    Q_PROPERTY(QString togetherSinceKey READ togetherSinceKey NOTIFY changed)
+    Q_PROPERTY(int togetherDays READ togetherDays NOTIFY changed)
     Q_PROPERTY(int unseen READ unseenProperty NOTIFY changed)
     Q_PROPERTY(int unreadMessages READ unreadMessagesProperty NOTIFY changed)
     // Sync progress and locks
@@ -304,6 +311,54 @@ public:
     // Removes the locked journal and the pending couple keys, in order, up to the first failure.
     QCoro::Task<void> _removeLockedState();
 
+    // ---- Pairing
+    // The server relays every key; only a partner key signed by the pinned identity key becomes
+    // the key this device encrypts with.
+
+    // Creates a room and an own bind code when signed in, not bound and without a code.
+    QCoro::Task<void> ensureMyCode();
+    // Joins the partner's room with the partner's bind code (trimmed, upper-cased).
+    QCoro::Task<void> join(QString code);
+    // Leaves the room; locally at once, on the server now or by _retryUnbind later.
+    QCoro::Task<void> unbind();
+    QCoro::Task<void> _retryUnbind();
+    // Records that the user compared and confirmed the pairing fingerprint.
+    QCoro::Task<void> confirmPairFingerprint();
+    // Set on the server and kept only when it agrees; false while not bound or on failure.
+    QCoro::Task<bool> setAnniversary(QString date);
+    QCoro::Task<bool> setCoupleBookName(QString bookName);
+    // The own milestones (false) and the partner's shared ones (true), ordered for the day.
+    [[nodiscard]] QList<std::pair<Milestone, bool>> mergedMilestones(QDate day) const;
+    // "XXXX-XXXX" from both couple public keys; empty until the partner's key is pinned.
+    [[nodiscard]] QString pairingFingerprint() const;
+    // From both identity keys; empty until the partner's is pinned.
+    [[nodiscard]] QString safetyNumber() const;
+    // The six digits both devices of a new pairing show.
+    [[nodiscard]] QString deviceVerifyCode() const;
+    [[nodiscard]] QString togetherSinceKey() const;
+    [[nodiscard]] int togetherDays() const;
+
+    QCoro::Task<void> _ensureCoupleKeyPair();
+    // The bind-code key (version 1): PBKDF2 of the code, salted with both account ids.
+    QCoro::Task<void> _deriveCoupleKey();
+    // PBKDF2-HMAC-SHA256 as a key text, on a worker; empty on failure.
+    static QCoro::Task<QString> pbkdf2Base64InIsolate(QString secret, QString salt, int iterations);
+    // Iterations of the bind-code key; both partners must use the same count. Tests lower it.
+    int legacyKeyIterations = 210'000;
+    // Moves to the key agreed with the partner's couple public key (version 2).
+    QCoro::Task<void> _upgradeToX25519Key(QString peerPub, bool peerVerified);
+    [[nodiscard]] bool _isKnownCoupleKey(const QString& key) const;
+    // Checks the partner's keys of a full reply, pins them and upgrades; true on an identity issue.
+    QCoro::Task<bool> _checkPartnerKeys(QJsonObject reply);
+    // Follows the key the partner's shared part was sealed with, given as the key of the ring
+    // that opened it, never as the key id written beside it.
+    QCoro::Task<void> _followPeerKey(QString openingKey);
+    void _raisePeerKeyChangedOnce();
+    void _raiseIdentityIssueOnce();
+    // The identity signature over the own couple public key, sent as "pubKeySig"; empty when none.
+    [[nodiscard]] QString _signMyPubKey() const;
+    QCoro::Task<void> _cachePartnerAvatar(QString dataUrl);
+
     // The account whose keys a silent sign-out kept ("lm2_keys_account"); another account
     // signing in on this installation never gets them.
     QString keptKeysAccount;
@@ -452,6 +507,8 @@ protected:
     bool _refetchScheduled = false;
     QList<QJsonObject> _msgArchive; // newest first
     QString _notifiedFolder;        // kept once made
+    // Keys of the key warnings already shown in this run.
+    QSet<QString> _raisedWarnings;
 
 private:
     // ---- Loop internals
@@ -466,6 +523,11 @@ private:
     QCoro::Task<std::optional<CoupleEvent>> _endRoom();
     void _deliver(const QList<CoupleEvent>& events);
     [[nodiscard]] bool _sessionStale(int epoch0, const std::optional<QString>& token0) const;
+    // Optimistic change of a couple setting, confirmed or rolled back by the server.
+    QCoro::Task<bool> _setCoupleSetting(QString action, QString parameter, QString value, QString* field,
+                                        QLatin1StringView replyKey);
+    void _raiseWarningOnce(const CoupleEvent& warning);
+    QCoro::Task<void> _saveAndPushKeyChange();
     // Raised by every store change that marks the document dirty: a push clears the mark only
     // when no change came after the one it carried.
     quint64 _changeSerial = 0;
@@ -527,6 +589,7 @@ private:
     [[nodiscard]] bool pairFpConfirmedProperty() const { return pairFpConfirmed; }
     [[nodiscard]] bool peerKeyChangedProperty() const { return peerKeyChanged; }
     [[nodiscard]] bool identityKeyChangedProperty() const { return identityKeyChanged; }
+    [[nodiscard]] int coupleKeyVerProperty() const { return coupleKeyVer; }
     [[nodiscard]] int unseenProperty() const { return unseen; }
     [[nodiscard]] int unreadMessagesProperty() const { return unreadMessages; }
     [[nodiscard]] qint64 lastSyncAtProperty() const { return lastSyncAt; }

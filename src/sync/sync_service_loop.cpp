@@ -258,12 +258,8 @@ SyncParams SyncService::_syncParams(const std::optional<QByteArray>& snapshot, b
         params.append({u"pubKey"_s, couplePub});
     if (!identityPub.isEmpty())
         params.append({u"identityPub"_s, identityPub});
-    if (!couplePub.isEmpty() && !identityPriv.isEmpty()) {
-        const CryptoResult<QString> signature =
-            JournalCrypto::signWithIdentity(identityPriv, QByteArray::fromBase64(couplePub.toLatin1()));
-        if (signature)
-            params.append({u"pubKeySig"_s, signature.value()});
-    }
+    if (const QString signature = _signMyPubKey(); !signature.isEmpty())
+        params.append({u"pubKeySig"_s, signature});
     params.append({u"since"_s, _roomRev});
     if (_olderBeforeAt > 0) {
         params.append({u"wantOlder"_s, true});

@@ -2,7 +2,6 @@
 
 #include "sync/sync_service.h"
 
-#include "crypto/journal_crypto.h"
 #include "platform/prefs_store.h"
 #include "sync/sync_keys.h"
 #include "util/clock.h"
@@ -155,11 +154,27 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
         co_return;
     }
 
+    if (partnerId && status == CoupleStatus::bound && coupleKey.isEmpty()) {
+        if (!lastBindCode.isEmpty()) {
+            co_await _deriveCoupleKey();
+            if (stale())
+                co_return;
+        }
+        if (coupleKey.isEmpty()) {
+            co_await _ensureCoupleKeyPair();
+            if (stale())
+                co_return;
+        }
+    }
+
     if (partnerId && reply.value("memberInfo"_L1).isObject()) {
         const QJsonObject member = reply.value("memberInfo"_L1).toObject().value(*partnerId).toObject();
         const QString email = member.value("email"_L1).toString();
         if (email != partnerEmail)
             partnerEmail = email;
+        const QString avatar = member.value("avatar"_L1).toString();
+        if (!avatar.isEmpty() && avatar != partnerAvatarData)
+            co_await _cachePartnerAvatar(avatar);
     }
     if (stale())
         co_return;
@@ -172,9 +187,16 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
         unseen = 0;
         unreadMessages = 0;
         myCode.reset();
+        if (coupleKey.isEmpty()) {
+            co_await _deriveCoupleKey();
+            if (stale())
+                co_return;
+        }
         _startLoop();
         _attachStoreListener();
         events.append({.title = u"绑定成功"_s, .body = u"你和 "_s + partnerName + u" 的内容开始同步了"_s});
+        if (const QString code = deviceVerifyCode(); !code.isEmpty())
+            events.append({.title = u"设备确认码"_s, .body = code});
         dirty = true;
         (void)syncNow(true, {.manual = true});
     }
@@ -182,17 +204,26 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
         co_return;
 
     if (status == CoupleStatus::unbound && partnerId) {
-        if (unbindPending)
-            co_return; // the unbind is retried; nothing else of this reply applies
+        if (unbindPending) {
+            (void)_retryUnbind(); // nothing else of this reply applies
+            co_return;
+        }
         if (const std::optional<QString> room = textOf(reply.value("roomId"_L1)))
             roomId = room;
         partnerAccountId = partnerId;
         partnerName = replyPartnerName;
         myCode.reset();
         status = CoupleStatus::bound;
+        if (coupleKey.isEmpty()) {
+            co_await _deriveCoupleKey();
+            if (stale())
+                co_return;
+        }
         _startLoop();
         _attachStoreListener();
         events.append({.title = u"已恢复情侣绑定"_s, .body = u"与 "_s + partnerName + u" 的同步已重新连接"_s});
+        if (const QString code = deviceVerifyCode(); !code.isEmpty())
+            events.append({.title = u"设备确认码"_s, .body = code});
         dirty = true;
         (void)co_await _persist();
         if (!self)
@@ -200,38 +231,9 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
         (void)syncNow(true, {.manual = true});
     }
 
-    bool identityIssue = false;
-    const QString partnerPub = reply.value("partnerPubKey"_L1).toString();
-    const QString partnerIdentity = reply.value("partnerIdentityPub"_L1).toString();
-    const QString signature = reply.value("partnerPubKeySig"_L1).toString();
-    if (!partnerPub.isEmpty() && status == CoupleStatus::bound) {
-        if (!partnerIdentity.isEmpty()) {
-            const bool verified = !signature.isEmpty()
-                && JournalCrypto::verifyIdentity(partnerIdentity, QByteArray::fromBase64(partnerPub.toLatin1()),
-                                                 signature);
-            if (!verified || (!peerIdentityPub.isEmpty() && peerIdentityPub != partnerIdentity)) {
-                identityKeyChanged = true;
-                if (!verified)
-                    lastError = u"TA 的公钥验签失败，已暂停更新共享密钥"_s;
-                identityIssue = true;
-                (void)co_await _persist();
-                if (!self)
-                    co_return;
-                notifyListeners();
-            } else if (peerIdentityPub.isEmpty()) {
-                peerIdentityPub = partnerIdentity;
-                (void)co_await _persist();
-                if (!self)
-                    co_return;
-            }
-        }
-        if (!identityIssue && peerPubPinned.isEmpty()) {
-            peerPubPinned = partnerPub;
-            (void)co_await _persist();
-            if (!self)
-                co_return;
-        }
-    }
+    const bool identityIssue = co_await _checkPartnerKeys(reply);
+    if (stale())
+        co_return;
 
     if (status == CoupleStatus::waiting) {
         if (const std::optional<QString> code = textOf(reply.value("myCode"_L1)); code && code != myCode) {

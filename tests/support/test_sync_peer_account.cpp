@@ -213,13 +213,20 @@ void TestSyncPeer::noteMember(const QString& accountId, const QJsonObject& param
     Member& member = _members[accountId];
     if (params.contains("name"_L1))
         member.name = text(params, "name"_L1);
-    // Each request of a device names that device's keys: with two devices, the last one speaks.
+    // Each request of a device names that device's keys: with two devices, the last one speaks,
+    // and the partner hears of every change.
+    bool keysChanged = false;
     for (const auto& [key, field] : {std::pair{"pubKey"_L1, &Member::pubKey},
                                      std::pair{"identityPub"_L1, &Member::identityPub},
                                      std::pair{"pubKeySig"_L1, &Member::pubKeySig}}) {
-        if (params.contains(key))
+        if (params.contains(key) && member.*field != text(params, key)) {
             member.*field = text(params, key);
+            keysChanged = true;
+        }
     }
+    const auto room = _rooms.constFind(member.roomId);
+    if (keysChanged && room != _rooms.cend())
+        touchRoom(*room);
 }
 
 TestSyncPeer::Room* TestSyncPeer::roomOfToken(const QString& token)

@@ -1,0 +1,233 @@
+// Two accounts paired end to end through the test peer: sign-up, bind code and joining, the
+// codes both people compare, the couple settings, the partner's avatar, unbinding; and what a
+// second device of a paired account can and cannot read.
+
+#include "sync/sync_service.h"
+
+#include "crypto/journal_crypto.h"
+
+#include "support/couple_fixture.h"
+#include "support/qt_printers.h"
+
+#include <QFile>
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace veyra::test;
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+class CouplePairingTest : public CoupleFixture {};
+
+TEST_F(CouplePairingTest, TwoAccountsPairAgreeOnTheirCodesShareTheSettingsAndUnbind)
+{
+    signUpBoth();
+    bind();
+    ExposedSyncService& a = *alice.sync;
+    ExposedSyncService& b = *bob.sync;
+
+    // Bound to each other under the names each side gave.
+    EXPECT_EQ(a.partnerAccountId, b.accountId);
+    EXPECT_EQ(b.partnerAccountId, a.accountId);
+    EXPECT_EQ(a.partnerName, u"阿博"_s);
+    EXPECT_EQ(b.partnerName, u"小艾"_s);
+    EXPECT_EQ(loopback.peer.actions().count(u"joinRoom"_s), 1);
+    // The pushed shared part is sealed with the agreed key, and names it.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto snapshot = loopback.peer.snapshotOf(*b.token, b.deviceId);
+        return snapshot && snapshot->value("shared_kid"_L1) == SyncService::coupleKid(b.coupleKey);
+    }));
+
+    // The codes two people compare match on both sides and are well formed.
+    EXPECT_FALSE(a.pairingFingerprint().isEmpty());
+    EXPECT_EQ(a.pairingFingerprint(), b.pairingFingerprint());
+    EXPECT_EQ(a.pairingFingerprint().size(), 9);
+    EXPECT_FALSE(a.safetyNumber().isEmpty());
+    EXPECT_EQ(a.safetyNumber(), b.safetyNumber());
+    EXPECT_EQ(a.deviceVerifyCode().size(), 6);
+    EXPECT_EQ(a.deviceVerifyCode(), b.deviceVerifyCode());
+    EXPECT_FALSE(a.identityKeyChanged);
+    EXPECT_FALSE(b.identityKeyChanged);
+    QCoro::waitFor(b.confirmPairFingerprint());
+    EXPECT_TRUE(b.pairFpConfirmed);
+
+    // Each side was told of the pairing once, with the device code both show.
+    const QStringList paired{u"登录成功"_s, u"绑定成功"_s, u"设备确认码"_s};
+    EXPECT_EQ(titles(aliceEvents), paired);
+    EXPECT_EQ(titles(bobEvents), paired);
+    EXPECT_EQ(aliceEvents.last().body, a.deviceVerifyCode());
+    EXPECT_EQ(bobEvents.last().body, b.deviceVerifyCode());
+
+    // The settings one side sets reach the other; so does the avatar.
+    ASSERT_TRUE(QCoro::waitFor(a.setAnniversary(u"2021-05-20"_s)));
+    ASSERT_TRUE(QCoro::waitFor(b.setCoupleBookName(u"我们的小书"_s)));
+    QTemporaryDir pictures;
+    QFile picture(pictures.filePath(u"me.jpg"_s));
+    ASSERT_TRUE(picture.open(QIODevice::WriteOnly) && picture.write("alice's face") > 0);
+    picture.close();
+    ASSERT_TRUE(QCoro::waitFor(a.setAvatarPath(picture.fileName())));
+    ASSERT_TRUE(waitUntil([&] {
+        return b.anniversary == u"2021-05-20"_s && a.coupleBookName == u"我们的小书"_s && !b.partnerAvatar.isEmpty();
+    }));
+    EXPECT_EQ(a.anniversary, u"2021-05-20"_s);
+    EXPECT_EQ(b.coupleBookName, u"我们的小书"_s);
+    EXPECT_EQ(b.togetherSinceKey(), u"2021-05-20"_s);
+    EXPECT_EQ(b.togetherDays(), a.togetherDays());
+    QFile cached(b.partnerAvatar);
+    ASSERT_TRUE(cached.open(QIODevice::ReadOnly));
+    EXPECT_EQ(cached.readAll(), QByteArray("alice's face"));
+    EXPECT_EQ(titles(aliceEvents), paired);
+    EXPECT_EQ(titles(bobEvents), paired);
+
+    // Bob leaves: both end unbound with every couple key gone; Alice is told once.
+    QCoro::waitFor(b.unbind());
+    EXPECT_EQ(b.status, CoupleStatus::unbound);
+    EXPECT_FALSE(b.unbindPending);
+    ASSERT_TRUE(waitUntil([&] { return a.status == CoupleStatus::unbound; }));
+    waitUntil([] { return false; }, 200ms); // a few more cycles: nothing is told twice
+    for (ExposedSyncService* side : {&a, &b}) {
+        EXPECT_TRUE(side->coupleKey.isEmpty());
+        EXPECT_TRUE(side->coupleKeyExtras.isEmpty());
+        EXPECT_TRUE(side->couplePriv.isEmpty());
+        EXPECT_TRUE(side->peerIdentityPub.isEmpty());
+        EXPECT_TRUE(side->pairingFingerprint().isEmpty());
+        EXPECT_FALSE(side->partnerAccountId);
+    }
+    EXPECT_EQ(titles(aliceEvents), paired + QStringList{u"绑定已解除"_s});
+    EXPECT_EQ(titles(bobEvents), paired);
+    // The own snapshot goes out again without the couple key.
+    ASSERT_TRUE(waitUntil([&] {
+        const auto snapshot = loopback.peer.snapshotOf(*b.token, b.deviceId);
+        return snapshot && snapshot->value("shared_key"_L1) == u"own"_s;
+    }));
+}
+
+TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKeySeals)
+{
+    signUpBoth();
+    bind();
+    alice.store->addTask(u"2024-06-01"_s, u"来自第一台设备"_s);
+    bob.store->addTask(u"2024-06-01"_s, u"来自伴侣"_s);
+    ASSERT_TRUE(waitUntil([&] {
+        const auto own = loopback.peer.snapshotOf(*alice.sync->token, alice.sync->deviceId);
+        const auto partner = loopback.peer.snapshotOf(*bob.sync->token, bob.sync->deviceId);
+        return own && partner && !alice.sync->dirty && !bob.sync->dirty;
+    }));
+    const QJsonObject bobsSnapshot = *loopback.peer.snapshotOf(*bob.sync->token, bob.sync->deviceId);
+
+    // Alice signs in on a second installation that holds her journal key (as after a restore).
+    QList<CoupleEvent> secondEvents;
+    SyncDevice second;
+    second.sync->legacyKeyIterations = quickIterations;
+    second.sync->onCoupleEvent = [&](const CoupleEvent& event) { secondEvents.append(event); };
+    second.sync->journalKey = alice.sync->journalKey;
+    QCoro::waitFor(second.sync->login(aliceEmail, password));
+    ASSERT_TRUE(second.sync->isLoggedIn());
+    ASSERT_TRUE(waitUntil([&] { return second.sync->status == CoupleStatus::bound && second.sync->coupleKeyVer == 2; }));
+    // The room is found again; no device code, as this device never saw the bind code.
+    EXPECT_EQ(titles(secondEvents), (QStringList{u"已恢复情侣绑定"_s, u"登录成功"_s}));
+    const QJsonObject firstDevice = *loopback.peer.snapshotOf(*alice.sync->token, alice.sync->deviceId);
+    const QJsonObject priv = firstDevice.value("priv"_L1).toObject();
+
+    // Its couple key pair is its own, so the key it agrees with Bob is not the couple's key, and
+    // it never had the bind code for the first one: it opens neither Bob's shared part nor the
+    // first device's, which holds the tasks, so the first device's task does not come over.
+    EXPECT_NE(second.sync->couplePub, alice.sync->couplePub);
+    EXPECT_NE(second.sync->coupleKey, alice.sync->coupleKey);
+    EXPECT_FALSE(second.sync->_isKnownCoupleKey(alice.sync->coupleKey));
+    EXPECT_FALSE(second.sync->_tryDecryptShared(bobsSnapshot.value("shared"_L1).toString()));
+    EXPECT_TRUE(alice.sync->_tryDecryptShared(bobsSnapshot.value("shared"_L1).toString()));
+    EXPECT_FALSE(SnapshotCodec::openDeviceSnapshot(firstDevice, second.sync->_snapshotKeys()));
+    EXPECT_TRUE(second.store->data().tasks.isEmpty());
+    // What its journal key opens: the first device's private journal, and the couple key that
+    // rides along sealed with it (the way for a restore to bring the couple's key over).
+    const QString journalKey = second.sync->journalKey;
+    EXPECT_TRUE(JournalCrypto::decryptWithBase64(journalKey, priv["journal"_L1]["_encrypted"_L1].toString()));
+    const CryptoResult<QString> carried = JournalCrypto::decryptWithBase64(journalKey, priv["coupleKeyEnc"_L1].toString());
+    ASSERT_TRUE(carried);
+    EXPECT_EQ(carried.value(), alice.sync->coupleKey);
+
+    // Bob sees an identity key that is not the pinned one: he is warned once and keeps the
+    // couple's key.
+    const QString coupleKey = alice.sync->coupleKey;
+    ASSERT_TRUE(waitUntil([&] { return bob.sync->identityKeyChanged; }));
+    waitUntil([] { return false; }, 300ms);
+    EXPECT_EQ(bob.sync->coupleKey, coupleKey);
+    EXPECT_EQ(bobEvents.count({.title = u"配对安全码对不上"_s,
+                               .body = u"TA 的身份密钥和之前不一样。先核对情侣页的安全码，不一致就先解绑重配"_s,
+                               .key = u"idkey:"_s + bob.sync->peerIdentityPub}),
+              1)
+        << titles(bobEvents).join(u',').toStdString();
+    second.stop();
+}
+
+TEST_F(CouplePairingTest, AnUnbindTheServerMissedIsRepeatedInsteadOfBindingAgain)
+{
+    signUpBoth();
+    bind();
+    for (SyncDevice* device : {&alice, &bob})
+        device->sync->_stopLoop();
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy() && !bob.sync->isBusy(); }));
+    loopback.server.enqueue(ScriptedReply::text(503, {}));
+
+    QCoro::waitFor(bob.sync->unbind());
+    EXPECT_EQ(bob.sync->status, CoupleStatus::unbound);
+    EXPECT_TRUE(bob.sync->coupleKey.isEmpty());
+    // The push that follows the unbind still hears of Alice: it repeats the unbind instead.
+    ASSERT_TRUE(waitUntil([&] { return !bob.sync->unbindPending && !bob.sync->isBusy(); }));
+    // The server's side saw the second one only: the first was answered by the scripted failure.
+    EXPECT_EQ(loopback.peer.actions().count(u"unbind"_s), 1);
+    EXPECT_EQ(bob.sync->status, CoupleStatus::unbound);
+    EXPECT_EQ(titles(bobEvents), (QStringList{u"登录成功"_s, u"绑定成功"_s, u"设备确认码"_s}));
+    alice.sync->_startLoop();
+    ASSERT_TRUE(waitUntil([&] { return alice.sync->status == CoupleStatus::unbound; }));
+}
+
+TEST_F(CouplePairingTest, TheCoupleSettingsNeedARoomAndFallBackWhenTheServerRefuses)
+{
+    signUpBoth();
+    const qsizetype before = loopback.peer.actions().size();
+    EXPECT_FALSE(QCoro::waitFor(alice.sync->setAnniversary(u"2020-01-01"_s)));
+    EXPECT_FALSE(QCoro::waitFor(alice.sync->setCoupleBookName(u"书"_s)));
+    EXPECT_EQ(loopback.peer.actions().mid(before).count(u"setAnniversary"_s), 0);
+    EXPECT_TRUE(alice.sync->anniversary.isEmpty());
+
+    // The room ended on the server while this side still shows it bound.
+    bind();
+    ASSERT_TRUE(QCoro::waitFor(alice.sync->setAnniversary(u"2020-01-01"_s)));
+    alice.sync->_stopLoop();
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    QCoro::waitFor(bob.sync->unbind());
+    EXPECT_FALSE(QCoro::waitFor(alice.sync->setAnniversary(u"2022-02-02"_s)));
+    EXPECT_EQ(alice.sync->anniversary, u"2020-01-01"_s);
+    EXPECT_EQ(alice.sync->lastError, u"还没有绑定情侣"_s);
+}
+
+TEST_F(CouplePairingTest, ACodeRefusedBecauseARoomExistsPullsAndStillStartsTheLoop)
+{
+    signUpBoth();
+    QCoro::waitFor(alice.sync->ensureMyCode());
+    ASSERT_TRUE(alice.sync->myCode);
+    // This side forgot its room; the server did not.
+    alice.sync->_stopLoop();
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    alice.sync->myCode.reset();
+    alice.sync->roomId.reset();
+    alice.sync->status = CoupleStatus::unbound;
+    clock.clock().advanceMs(21'000);
+    const qsizetype before = loopback.server.requests().size();
+
+    QCoro::waitFor(alice.sync->ensureMyCode());
+    QStringList sent;
+    for (const RecordedRequest& request : loopback.server.requests().mid(before)) {
+        if (request.json().value("token"_L1) == *alice.sync->token)
+            sent.append(request.json().value("action"_L1).toString());
+    }
+    EXPECT_EQ(sent, (QStringList{u"createRoom"_s, u"sync"_s}));
+    EXPECT_TRUE(alice.sync->_pollTimer);
+}
+
+} // namespace
