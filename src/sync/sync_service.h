@@ -260,8 +260,9 @@ public:
 
     QCoro::Task<QString> getOrCreateJournalKey();
     QCoro::Task<void> _ensureIdentityKeyPair();
-    // The snapshot of the document, or nothing when the journal could not be sealed.
-    QCoro::Task<std::optional<QJsonObject>> _encryptSnapshot();
+    // The snapshot of the document as compact JSON text, or nothing when the journal could not
+    // be sealed.
+    QCoro::Task<std::optional<QByteArray>> _encryptSnapshot();
     [[nodiscard]] static QString coupleKid(const QString& keyText) { return SnapshotCodec::coupleKid(keyText); }
     [[nodiscard]] std::optional<QString> _tryDecryptShared(const QString& envelope, bool allowOwnKey = false,
                                                            const QString& hint = {}) const;
@@ -455,7 +456,7 @@ private:
     void _tickBody();
     void _armPushTimer(std::chrono::milliseconds delay, bool manual);
     [[nodiscard]] HealthInputs _healthInputs() const;
-    [[nodiscard]] SyncParams _syncParams(const std::optional<QJsonObject>& snapshot, bool longPoll) const;
+    [[nodiscard]] SyncParams _syncParams(const std::optional<QByteArray>& snapshot, bool longPoll) const;
     QCoro::Task<void> _applyUnchanged(QJsonObject reply);
     // Ends a room that the server no longer reports: stops the loop, clears the couple state,
     // saves, and returns the event for the user.

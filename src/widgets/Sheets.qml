@@ -42,4 +42,15 @@ QtObject {
     function showEvaluateSheet(context, options) {
         return _open(context, "EvaluateSheet.qml", options);
     }
+
+    // Creating or replacing the recovery codes, from the explanation to the sheet with the codes;
+    // `source` is the RecoveryCodeSource. Returns the flow's view, which is gone once it has ended.
+    function showRecoverySetupFlow(context, source) {
+        if (!_components.recovery)
+            _components.recovery = Qt.createComponent(Qt.resolvedUrl("RecoverySetupFlowView.qml"));
+        const view = _components.recovery.createObject(context, {source: source});
+        view.ended.connect(() => view.destroy());
+        view.start();
+        return view;
+    }
 }

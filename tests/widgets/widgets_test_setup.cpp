@@ -4,6 +4,7 @@
 // with prepared answers (`TestAi`), and a look into the engine's store (`TestStore`).
 #include "data/app_store.h"
 #include "fake_partner_comments.h"
+#include "fake_recovery_codes.h"
 #include "support/app_test_services.h"
 #include "support/fake_ai_quick_entry.h"
 #include "support/manual_timers.h"
@@ -70,6 +71,7 @@ public slots:
             return new TestStore(*veyra::AppServices::of(*engine)->store());
         });
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestComments", &_comments);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestRecoveryCodes", &_recoveryCodes);
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
@@ -96,6 +98,7 @@ private:
     TestTimers _timers;
     veyra::test::FakeAiQuickEntry _ai;
     veyra::test::FakePartnerComments _comments;
+    veyra::test::FakeRecoveryCodes _recoveryCodes;
     std::vector<std::unique_ptr<veyra::AppTestServices>> _services;
 };
 
