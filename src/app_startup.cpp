@@ -1,5 +1,7 @@
 #include "app_startup.h"
 
+#include "ai/ai_quick_entry.h"
+#include "ai/ai_service.h"
 #include "app_services.h"
 #include "app_wiring.h"
 #include "data/app_store.h"
@@ -151,7 +153,11 @@ void AppStartup::loadServices()
     // Screen renders (scripts/screens) run in a data folder of their own and ask for dark mode.
     if (qEnvironmentVariableIntValue("VEYRA_CAPTURE_DARK") == 1)
         _themeStore->setDarkMode(true);
+    const auto loadAiConfig = [prefs = _prefs.get(), secrets = _secrets.get()] { return AiConfig::load(*prefs, *secrets); };
+    _ai = std::make_unique<AiService>(loadAiConfig);
+    _aiQuickEntry = std::make_unique<ServiceAiQuickEntry>(*_ai, loadAiConfig);
     _services = std::make_unique<AppServices>(*_store, *_sync, *_themeStore, *_uiPrefs);
+    _services->setAiQuickEntry(_aiQuickEntry.get());
 }
 
 QCoro::Task<void> AppStartup::startSync()

@@ -12,6 +12,8 @@ class QQuickWindow;
 
 namespace veyra {
 
+class AiQuickEntry;
+class AiService;
 class AppServices;
 class AppStore;
 class AppWiring;
@@ -73,6 +75,9 @@ private:
     std::unique_ptr<ReminderScheduler> _scheduler;
     std::unique_ptr<Reminders> _reminders;
     std::unique_ptr<AppWiring> _wiring;
+    // AI quick entry over the saved AI settings; outlives the services that hand it to the screens.
+    std::unique_ptr<AiService> _ai;
+    std::unique_ptr<AiQuickEntry> _aiQuickEntry;
     std::unique_ptr<AppServices> _services;
     std::unique_ptr<StartupUpdateCheck> _updateCheck;
     std::unique_ptr<PostFrameSteps> _postFrame;
