@@ -218,6 +218,7 @@ Column {
                             index: undoneSlot.index
                             dayKey: view.dayKey
                             section: "day"
+                            longPressInterval: undoneList.longPressInterval
                             arrowsShown: day.reorderMode
                             upAllowed: index > 0
                             downAllowed: index < undoneList.count - 1

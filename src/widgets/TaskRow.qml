@@ -28,6 +28,8 @@ Item {
     // The animations before an archive and a delete; tests shorten them.
     property int archiveDuration: 460
     property int burnDuration: 950
+    // A press held this long is a long press (its section's pill), not a tap.
+    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval
 
     readonly property string rowKey: TaskRows.keyFor(section, dayKey, taskId)
     readonly property alias busy: actions.busy
@@ -258,7 +260,7 @@ Item {
                     if (active) {
                         _downAt = Date.now();
                         _travel = 0;
-                    } else if (_travel < 10 && Date.now() - _downAt < Qt.styleHints.mousePressAndHoldInterval) {
+                    } else if (_travel < 10 && Date.now() - _downAt < row.longPressInterval) {
                         row.editRequested();
                     }
                 }
