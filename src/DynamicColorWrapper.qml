@@ -14,6 +14,8 @@ ApplicationWindow {
     minimumWidth: 360
     minimumHeight: 480
     visible: true
+    // The home shell draws the caption itself; the borders below resize the window.
+    flags: Qt.Window | Qt.FramelessWindowHint
 
     // Pages pushed over the home shell (archive, couple page) and root dialogs go through it.
     readonly property alias rootNavigator: rootNavigator
@@ -67,6 +69,10 @@ ApplicationWindow {
         objectName: "rootNavigator"
         anchors.fill: parent
         initialItem: HomeShell {}
+    }
+
+    WindowResizeBorders {
+        z: 1000
     }
 
     TransientLayer {}

@@ -8,8 +8,9 @@ namespace {
 constexpr char kEngineProperty[] = "_veyraServices";
 }
 
-AppServices::AppServices(AppStore& store, ThemeStore& themeStore, UiPrefs& uiPrefs, QObject* parent)
-    : QObject(parent), _store(store), _themeStore(themeStore), _uiPrefs(uiPrefs)
+AppServices::AppServices(AppStore& store, SyncService& sync, ThemeStore& themeStore, UiPrefs& uiPrefs,
+                         QObject* parent)
+    : QObject(parent), _store(store), _sync(sync), _themeStore(themeStore), _uiPrefs(uiPrefs)
 {
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <functional>
@@ -10,7 +11,9 @@ class QJSEngine;
 
 namespace veyra {
 
+class AiQuickEntry;
 class AppStore;
+class SyncService;
 class ThemeStore;
 class UiPrefs;
 
@@ -23,18 +26,28 @@ class AppServices : public QObject {
     QML_NAMED_ELEMENT(Services)
     QML_SINGLETON
     Q_MOC_INCLUDE("data/app_store.h")
+    Q_MOC_INCLUDE("sync/sync_service.h")
     Q_MOC_INCLUDE("theme_store.h")
     Q_MOC_INCLUDE("ui_prefs.h")
     Q_PROPERTY(veyra::AppStore* store READ store CONSTANT)
+    Q_PROPERTY(veyra::SyncService* sync READ sync CONSTANT)
     Q_PROPERTY(veyra::ThemeStore* themeStore READ themeStore CONSTANT)
     Q_PROPERTY(veyra::UiPrefs* uiPrefs READ uiPrefs CONSTANT)
+    Q_MOC_INCLUDE("ai/ai_quick_entry.h")
+    // AI quick entry; null where the application offers none.
+    Q_PROPERTY(veyra::AiQuickEntry* aiQuickEntry READ aiQuickEntry CONSTANT)
 
 public:
-    AppServices(AppStore& store, ThemeStore& themeStore, UiPrefs& uiPrefs, QObject* parent = nullptr);
+    AppServices(AppStore& store, SyncService& sync, ThemeStore& themeStore, UiPrefs& uiPrefs,
+                QObject* parent = nullptr);
 
     [[nodiscard]] AppStore* store() const { return &_store; }
+    [[nodiscard]] SyncService* sync() const { return &_sync; }
     [[nodiscard]] ThemeStore* themeStore() const { return &_themeStore; }
     [[nodiscard]] UiPrefs* uiPrefs() const { return &_uiPrefs; }
+    [[nodiscard]] AiQuickEntry* aiQuickEntry() const { return _aiQuickEntry; }
+    // Set before the first component loads; the services do not own it.
+    void setAiQuickEntry(AiQuickEntry* entry) { _aiQuickEntry = entry; }
 
     // Makes these services the `Services` singleton of the engine.
     void attach(QQmlEngine& engine);
@@ -59,11 +72,15 @@ signals:
     void captionColorsChanged(bool dark, quint32 caption, quint32 captionText);
     // The application came to the front (the sync engine then syncs at once) or was hidden.
     void foregroundChanged(bool foreground);
+    // The silent check at start found a newer version; `reply` is the server's answer.
+    void updateAvailable(const QVariantMap& reply);
 
 private:
     AppStore& _store;
+    SyncService& _sync;
     ThemeStore& _themeStore;
     UiPrefs& _uiPrefs;
+    AiQuickEntry* _aiQuickEntry = nullptr;
     const QObject* _routeShell = nullptr;
     RouteHandler _routeHandler;
 };

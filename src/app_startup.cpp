@@ -1,29 +1,70 @@
 #include "app_startup.h"
 
 #include "app_services.h"
+#include "app_wiring.h"
 #include "data/app_store.h"
+#include "desktop/window_bridge.h"
+#include "desktop/window_host.h"
+#include "desktop/windows_shell.h"
 #include "first_frame_probe.h"
+#include "platform/autostart.h"
+#include "platform/keychain_secret_store.h"
 #include "platform/prefs_store.h"
-#include "reminder_debounce.h"
+#include "platform/tray_icon.h"
+#include "platform/window_effects.h"
+#include "post_frame_steps.h"
+#include "sync/notify.h"
+#include "sync/reminder_scheduler.h"
+#include "sync/reminders.h"
+#include "sync/sync_api.h"
+#include "sync/sync_service.h"
 #include "theme_store.h"
+#include "ui/top_toast.h"
 #include "ui_prefs.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFont>
-#include <QGuiApplication>
 #include <QLocale>
+#include <QPalette>
 #include <QQmlApplicationEngine>
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStandardPaths>
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace veyra {
 
 namespace {
-const QString kRootView = QStringLiteral("qrc:/Veyra/DynamicColorWrapper.qml");
+
+const QString kRootView = u"qrc:/Veyra/DynamicColorWrapper.qml"_s;
+const QString kTrayIcon = u":/assets/icon/tray.ico"_s;
+// Set by nothing in this application; honoured when an installation sets it.
+const QString kExactRescheduleNeeded = u"lm2_exact_reschedule_needed"_s;
+
+QString supportPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-AppStartup::AppStartup(std::int64_t startedAtNs, QObject* parent) : QObject(parent), _startedAtNs(startedAtNs) {}
+// A partner event as a system notification: messages and comments under the message ids, every
+// other event under the event ids; the same event keeps its notification.
+void notifyCoupleEvent(const CoupleEvent& event)
+{
+    const QString key = event.key.value_or(u"evt:"_s + event.title + u':' + event.body);
+    if (event.isMessage)
+        Notify::instance().showCoupleMessage(event.title, event.body, key);
+    else
+        Notify::instance().showCoupleEvent(event.title, event.body, key);
+}
+
+} // namespace
+
+AppStartup::AppStartup(std::int64_t startedAtNs, QObject* parent) : QObject(parent), _startedAtNs(startedAtNs)
+{
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppStartup::shutDown);
+}
 
 AppStartup::~AppStartup()
 {
@@ -34,25 +75,41 @@ AppStartup::~AppStartup()
 
 QString AppStartup::prefsPath()
 {
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation) + QStringLiteral("/prefs.sqlite3");
+    return supportPath() + u"/prefs.sqlite3"_s;
 }
 
-bool AppStartup::run()
+QCoro::Task<void> AppStartup::run()
 {
     prepareToolkit();
+    startNotifications();
     openPrefs();
-    loadServices();
-    wireListeners();
-    return showRootView();
+    co_await loadServices();
+    startReminders();
+    wireServices();
+    QQuickWindow* window = showRootView();
+    if (!window) {
+        // Queued: the loop may not run yet when this is reached.
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        co_return;
+    }
+    co_await setUpDesktopShell(*window);
 }
 
 void AppStartup::prepareToolkit()
 {
-    QCoreApplication::setApplicationName(QStringLiteral("Veyra"));
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    QCoreApplication::setApplicationName(u"Veyra"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VEYRA_VERSION));
+    QQuickStyle::setStyle(u"Material"_s);
     // Without the Chinese font family Qt draws Han text in its Japanese forms.
-    QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    QGuiApplication::setFont(QFont(u"Noto Sans CJK SC"_s));
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
+void AppStartup::startNotifications()
+{
+    // Without a session bus this fails quietly and is tried again at the first notification. This
+    // desktop asks no permission: initialising is all there is to it.
+    Notify::instance().ensurePermission();
 }
 
 void AppStartup::openPrefs()
@@ -68,11 +125,16 @@ void AppStartup::openPrefs()
                  qPrintable(_prefs->errorText()));
 }
 
-void AppStartup::loadServices()
+QCoro::Task<void> AppStartup::loadServices()
 {
     _store = std::make_unique<AppStore>(
         AttachmentFiles(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     _store->load(_prefs->isReady() ? _prefs.get() : nullptr);
+
+    // Without a keyring the engine keeps its secrets for this run only and says so.
+    _secrets = std::make_unique<KeychainSecretStore>();
+    _sync = std::make_unique<SyncService>(*_store, *_prefs, *_secrets, supportPath());
+    co_await _sync->init();
 
     _themeStore = std::make_unique<ThemeStore>(*_prefs);
     _themeStore->load();
@@ -82,31 +144,113 @@ void AppStartup::loadServices()
     // Screen renders (scripts/screens) run in a data folder of their own and ask for dark mode.
     if (qEnvironmentVariableIntValue("VEYRA_CAPTURE_DARK") == 1)
         _themeStore->setDarkMode(true);
+    _services = std::make_unique<AppServices>(*_store, *_sync, *_themeStore, *_uiPrefs);
 }
 
-void AppStartup::wireListeners()
+void AppStartup::startReminders()
 {
-    _reminderDebounce = std::make_unique<ReminderDebounce>();
-    connect(_store.get(), &AppStore::changed, _reminderDebounce.get(), &ReminderDebounce::storeChanged);
+    _scheduler = std::make_unique<ReminderScheduler>(*_prefs, ReminderScheduler::showThrough(Notify::instance()));
+    _scheduler->start();
+    _reminders = std::make_unique<Reminders>(*_prefs, *_scheduler);
+    _reminders->initTimezones();
 }
 
-bool AppStartup::showRootView()
+void AppStartup::wireServices()
 {
-    _services = std::make_unique<AppServices>(*_store, *_themeStore, *_uiPrefs);
+    AppServices* services = _services.get();
+    _wiring = std::make_unique<AppWiring>(
+        *_store, *_sync, *_reminders,
+        AppWiring::Hooks{.routeHome = [services](const QString& route) { services->routeHome(route); },
+                         .notifyOnce = &notifyCoupleEvent});
+    const bool force = _prefs->flag(kExactRescheduleNeeded).valueOr(false);
+    _wiring->rescheduleReminders(force);
+    if (force)
+        (void)_prefs->remove(kExactRescheduleNeeded);
+
+    Notify::instance().tapHandler = [services](const QString& payload) { services->routeHome(payload); };
+    _wiring->connectListeners();
+    connect(services, &AppServices::foregroundChanged, _wiring.get(), &AppWiring::applicationShown);
+
+    _updateCheck = std::make_unique<StartupUpdateCheck>(
+        *_prefs, !SyncApi::installation().host.isEmpty(), QCoreApplication::applicationVersion(),
+        [services](const QVariantMap& reply) { emit services->updateAvailable(reply); });
+    _postFrame = std::make_unique<PostFrameSteps>(PostFrameSteps::Steps{
+        .routePendingLaunch = [] { Notify::instance().routePendingLaunch(); },
+        .shellMounted = [services] { return services->hasHomeRouteHandler(); },
+        .checkForUpdate = [check = _updateCheck.get()] { (void)check->runOnce(); },
+    });
+}
+
+QQuickWindow* AppStartup::showRootView()
+{
     _engine = std::make_unique<QQmlApplicationEngine>();
-    _engine->addImportPath(QStringLiteral("qrc:/"));
+    _engine->addImportPath(u"qrc:/"_s);
     _services->attach(*_engine);
     // Watch the window from its creation on, before it can draw.
-    connect(_engine.get(), &QQmlApplicationEngine::objectCreated, this, [this](QObject* root) {
-        if (auto* window = qobject_cast<QQuickWindow*>(root); window && !_firstFrame)
-            _firstFrame = std::make_unique<FirstFrameProbe>(*window, _startedAtNs);
-    });
+    QQuickWindow* window = nullptr;
+    const QMetaObject::Connection created =
+        connect(_engine.get(), &QQmlApplicationEngine::objectCreated, this, [&window](QObject* root) {
+            if (!window)
+                window = qobject_cast<QQuickWindow*>(root);
+        });
     _engine->load(QUrl(kRootView));
-    if (!_firstFrame) {
+    disconnect(created);
+    if (!window) {
         qCritical("[startup] the root view could not be loaded");
-        return false;
+        return nullptr;
     }
-    return true;
+    _firstFrame = std::make_unique<FirstFrameProbe>(*window, _startedAtNs);
+    connect(_firstFrame.get(), &FirstFrameProbe::firstFrameShown, this, &AppStartup::firstFrameShown);
+    return window;
+}
+
+QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
+{
+    // The glass effect and the window host act on the window itself, so this follows the root view.
+    _windowHost = std::make_unique<WindowHost>(WindowBridge::channel(), window, [] { QCoreApplication::quit(); });
+    _tray = std::make_unique<SystemTrayIcon>();
+    _windowEffects = std::make_unique<CompositorWindowEffects>(&window);
+    _autoStart = std::make_unique<AutoStart>();
+    _shell = std::make_unique<WindowsShell>(
+        *_prefs, WindowsShell::Facilities{
+                     .tray = *_tray,
+                     .effects = *_windowEffects,
+                     .autoStart = *_autoStart,
+                     .systemIsDark = [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+                     .trayIconPath = kTrayIcon,
+                     .applicationName = QCoreApplication::applicationName(),
+                     .executablePath = QCoreApplication::applicationFilePath(),
+                 });
+    _wiring->setShell(_shell.get());
+    try {
+        // The stored choice, and only while a tray exists to hide into.
+        co_await _shell->applyMinimizeToTray();
+        AppWiring* wiring = _wiring.get();
+        co_await _shell->setup([wiring] { wiring->quitFromTray(); }, [wiring] { wiring->showFromTray(); },
+                               [wiring] { (void)wiring->syncFromTray(); });
+        WindowBridge::onCloseRequested([wiring] { return wiring->closeRequested(); });
+    } catch (const std::exception& error) {
+        qDebug().noquote() << u"windows shell init failed: "_s + QString::fromUtf8(error.what());
+    }
+}
+
+void AppStartup::firstFrameShown()
+{
+    _postFrame->firstFrameShown();
+    if (!_sync->secretsRemembered())
+        showTopToast(_sync->secretStorageNotice());
+}
+
+void AppStartup::shutDown()
+{
+    Notify::instance().tapHandler = nullptr;
+    WindowBridge::onCloseRequested({});
+    if (_wiring)
+        (void)_wiring->shutDown();
+    else if (_store)
+        (void)_store->waitForSaves();
+    if (_prefs)
+        _prefs->waitForWrites();
 }
 
 } // namespace veyra

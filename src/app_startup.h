@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QCoroTask>
 #include <QObject>
 #include <QString>
 
@@ -7,20 +8,33 @@
 #include <memory>
 
 class QQmlApplicationEngine;
+class QQuickWindow;
 
 namespace veyra {
 
 class AppServices;
 class AppStore;
+class AppWiring;
+class AutoStart;
 class FirstFrameProbe;
+class PostFrameSteps;
 class PrefsStore;
-class ReminderDebounce;
+class ReminderScheduler;
+class Reminders;
+class SecretStore;
+class StartupUpdateCheck;
+class SyncService;
+class SystemTrayIcon;
 class ThemeStore;
 class UiPrefs;
+class WindowEffects;
+class WindowHost;
+class WindowsShell;
 
 // The start-up sequence of the application: prepares the services in a fixed order, wires the
 // listeners and callbacks between them, and shows the root view with the shared services. It
-// owns the services for the life of the process.
+// owns the services for the life of the process; on quit it stops the sync engine and makes the
+// document durable before anything is destroyed.
 class AppStartup : public QObject {
     Q_OBJECT
 
@@ -29,8 +43,9 @@ public:
     explicit AppStartup(std::int64_t startedAtNs, QObject* parent = nullptr);
     ~AppStartup() override;
 
-    // Runs every step; false when the root view could not be loaded.
-    bool run();
+    // Runs every step inside the event loop; ends the loop with exit code 1 when the root view
+    // could not be loaded.
+    QCoro::Task<void> run();
 
     // Where the preferences store lives, in the application-data folder.
     [[nodiscard]] static QString prefsPath();
@@ -38,17 +53,34 @@ public:
 private:
     void prepareToolkit();
     void openPrefs();
-    void loadServices();
-    void wireListeners();
-    bool showRootView();
+    void startNotifications();
+    QCoro::Task<void> loadServices();
+    void startReminders();
+    void wireServices();
+    [[nodiscard]] QQuickWindow* showRootView();
+    QCoro::Task<void> setUpDesktopShell(QQuickWindow& window);
+    void firstFrameShown();
+    void shutDown();
 
     std::int64_t _startedAtNs;
     std::unique_ptr<PrefsStore> _prefs;
+    std::unique_ptr<SecretStore> _secrets;
     std::unique_ptr<AppStore> _store;
+    std::unique_ptr<SyncService> _sync;
     std::unique_ptr<ThemeStore> _themeStore;
     std::unique_ptr<UiPrefs> _uiPrefs;
+    std::unique_ptr<ReminderScheduler> _scheduler;
+    std::unique_ptr<Reminders> _reminders;
+    std::unique_ptr<AppWiring> _wiring;
     std::unique_ptr<AppServices> _services;
-    std::unique_ptr<ReminderDebounce> _reminderDebounce;
+    std::unique_ptr<StartupUpdateCheck> _updateCheck;
+    std::unique_ptr<PostFrameSteps> _postFrame;
+    // The desktop shell and what it drives.
+    std::unique_ptr<SystemTrayIcon> _tray;
+    std::unique_ptr<WindowEffects> _windowEffects;
+    std::unique_ptr<AutoStart> _autoStart;
+    std::unique_ptr<WindowsShell> _shell;
+    std::unique_ptr<WindowHost> _windowHost;
     std::unique_ptr<QQmlApplicationEngine> _engine;
     std::unique_ptr<FirstFrameProbe> _firstFrame;
 };

@@ -45,6 +45,7 @@ std::int64_t FirstFrameProbe::steadyNowNs()
 void FirstFrameProbe::onFirstFrame(double elapsedMs)
 {
     qInfo("[startup] first frame after %.1f ms", elapsedMs);
+    emit firstFrameShown();
     if (!_capturePath.isEmpty())
         QTimer::singleShot(kSettleMs, this, &FirstFrameProbe::capture);
     else if (_quitAfterFrame)

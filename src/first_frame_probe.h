@@ -26,6 +26,10 @@ public:
 
     [[nodiscard]] static std::int64_t steadyNowNs();
 
+signals:
+    // Once, on the UI thread, after the first frame is on screen.
+    void firstFrameShown();
+
 private:
     void onFirstFrame(double elapsedMs);
     void capture();

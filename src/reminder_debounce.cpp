@@ -2,16 +2,14 @@
 
 namespace veyra {
 
-ReminderDebounce::ReminderDebounce(std::chrono::milliseconds delay, QObject* parent) : QObject(parent)
+ReminderDebounce::ReminderDebounce(DelayTimers& timers, std::chrono::milliseconds delay, QObject* parent)
+    : QObject(parent), _timer(timers.create()), _delay(delay)
 {
-    _timer.setSingleShot(true);
-    _timer.setInterval(delay);
-    connect(&_timer, &QTimer::timeout, this, &ReminderDebounce::rescheduleDue);
 }
 
 void ReminderDebounce::storeChanged()
 {
-    _timer.start();
+    restart();
 }
 
 void ReminderDebounce::syncNotified(qint64 partnerUpdatedAt)
@@ -19,7 +17,12 @@ void ReminderDebounce::syncNotified(qint64 partnerUpdatedAt)
     if (partnerUpdatedAt == _lastPartnerUpdatedAt)
         return;
     _lastPartnerUpdatedAt = partnerUpdatedAt;
-    _timer.start();
+    restart();
+}
+
+void ReminderDebounce::restart()
+{
+    _timer->start(_delay, [this] { emit rescheduleDue(); });
 }
 
 } // namespace veyra

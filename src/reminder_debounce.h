@@ -1,9 +1,11 @@
 #pragma once
 
+#include "ui/delay_timer.h"
+
 #include <QObject>
-#include <QTimer>
 
 #include <chrono>
+#include <memory>
 
 namespace veyra {
 
@@ -15,7 +17,8 @@ class ReminderDebounce : public QObject {
 public:
     static constexpr std::chrono::milliseconds defaultDelay{3000};
 
-    explicit ReminderDebounce(std::chrono::milliseconds delay = defaultDelay, QObject* parent = nullptr);
+    explicit ReminderDebounce(DelayTimers& timers = DelayTimers::system(),
+                              std::chrono::milliseconds delay = defaultDelay, QObject* parent = nullptr);
 
     // The store changed.
     void storeChanged();
@@ -23,14 +26,17 @@ public:
     // partner data. Restarts the timer only when it differs from the one seen last (0 at start).
     void syncNotified(qint64 partnerUpdatedAt);
 
-    [[nodiscard]] bool isPending() const { return _timer.isActive(); }
+    [[nodiscard]] bool isPending() const { return _timer->isActive(); }
 
 signals:
     // Time to reschedule every reminder (not forced).
     void rescheduleDue();
 
 private:
-    QTimer _timer;
+    void restart();
+
+    std::unique_ptr<DelayTimer> _timer;
+    std::chrono::milliseconds _delay;
     qint64 _lastPartnerUpdatedAt = 0;
 };
 

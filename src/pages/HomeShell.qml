@@ -2,8 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import Veyra
 
-// The home page of the root navigator: six pages kept alive in one stack, five of them reached
-// through a navigation rail (wide) or a bottom bar (narrow), and the dispatch of home routes.
+// The home page of the root navigator: the window's own title bar over six pages kept alive in one
+// stack, five of them reached through a navigation rail (wide) or a bottom bar (narrow), and the
+// dispatch of home routes.
 Item {
     id: shell
     objectName: "homeShell"
@@ -46,11 +47,28 @@ Item {
         }
     }
 
+    WindowsTitleBar {
+        id: titleBar
+        width: parent.width
+    }
+
+    Component {
+        id: planPage
+        PlanPage {}
+    }
+    Component {
+        id: placeholderPage
+        PlaceholderPage { title: parent ? parent.pageTitle : "" }
+    }
+
     // Opening one swipe row closes any other open one, and a press elsewhere closes it.
     SwipeRowScope {
         id: body
         objectName: "swipeRowScope"
-        anchors.fill: parent
+        anchors.top: titleBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
 
         NavigationRail {
             id: rail
@@ -96,9 +114,10 @@ Item {
                         objectName: "page" + index
                         anchors.fill: parent
                         isCurrent: controller.currentPage === index
-                        PlaceholderPage {
+                        Loader {
                             anchors.fill: parent
-                            title: modelData.title
+                            sourceComponent: index === 0 ? planPage : placeholderPage
+                            readonly property string pageTitle: modelData.title
                         }
                     }
                 }

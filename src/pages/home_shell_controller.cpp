@@ -100,6 +100,9 @@ void HomeShellController::handleRoute(const QString& route)
         emit updateInstallRequested();
     else if (route == u"maintenance")
         return;
+    else if (route == u"/settings")
+        selectPage(5); // the first hide to the tray: the settings hub holds the tray setting
+
     else
         openCouplePage(route == u"couple_board" ? 1 : 0);
 }

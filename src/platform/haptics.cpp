@@ -7,6 +7,7 @@ namespace {
 class NoHaptics final : public Haptics {
 public:
     void selectionClick() override {}
+    void lightImpact() override {}
     void mediumImpact() override {}
     void heavyImpact() override {}
 };

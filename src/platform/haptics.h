@@ -9,6 +9,7 @@ public:
     virtual ~Haptics() = default;
 
     virtual void selectionClick() = 0;
+    virtual void lightImpact() = 0;
     virtual void mediumImpact() = 0;
     virtual void heavyImpact() = 0;
 

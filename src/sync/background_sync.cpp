@@ -50,16 +50,10 @@ void SyncService::_setAlarmEnabled(bool)
 
 std::pair<QString, QString> commentNotice(const QString& partnerName, const CoupleComment& comment)
 {
-    const QString label = comment.targetKind == u"journal"_s ? u"日记"_s
-                          : comment.targetKind == u"habit"_s ? u"习惯"_s
-                                                             : u"任务"_s;
+    const QString label = commentTargetLabel(comment.targetKind);
     QString body;
     if (comment.kind == u"emoji"_s) {
-        const QString emoji = comment.emoji.value_or(QString());
-        const QString verb = emoji == u"like"_s || emoji == u"👍"_s    ? u"赞"_s
-                             : emoji == u"cheer"_s || emoji == u"🎉"_s ? u"祝贺"_s
-                                                                      : u"喜欢"_s;
-        body = verb + u" 了你的"_s + label;
+        body = reactionVerb(comment.emoji.value_or(QString())) + u" 了你的"_s + label;
     } else {
         body = comment.text.isEmpty() ? u"点击查看"_s : comment.text;
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLatin1StringView>
 #include <QString>
 
 #include <optional>
@@ -15,5 +16,25 @@ struct CoupleEvent {
 
     friend bool operator==(const CoupleEvent&, const CoupleEvent&) = default;
 };
+
+// How a comment event names the commented item: "日记", "习惯" or "任务".
+[[nodiscard]] inline QString commentTargetLabel(const QString& targetKind)
+{
+    if (targetKind == QLatin1StringView("journal"))
+        return QStringLiteral("日记");
+    if (targetKind == QLatin1StringView("habit"))
+        return QStringLiteral("习惯");
+    return QStringLiteral("任务");
+}
+
+// The verb of an emoji reaction: "赞", "祝贺" or "喜欢".
+[[nodiscard]] inline QString reactionVerb(const QString& emoji)
+{
+    if (emoji == QLatin1StringView("like") || emoji == QStringLiteral("👍"))
+        return QStringLiteral("赞");
+    if (emoji == QLatin1StringView("cheer") || emoji == QStringLiteral("🎉"))
+        return QStringLiteral("祝贺");
+    return QStringLiteral("喜欢");
+}
 
 } // namespace veyra

@@ -67,11 +67,19 @@ inline constexpr QLatin1StringView pendingCoupleKeyEnc{"lm2_pending_couple_key_e
 inline constexpr QLatin1StringView pendingCoupleLegacyEnc{"lm2_pending_couple_legacy_enc"};
 inline constexpr QLatin1StringView mainBeat{"lm2_main_beat"};            // the main engine's heartbeat (ms)
 
+// The own cloud copy's couple-key envelopes that no journal key here opened yet, kept by the
+// restore until an unlock opens them.
+inline constexpr QLatin1StringView pendingCoupleKeyEnc{"lm2_pending_couple_key_enc"};
+inline constexpr QLatin1StringView pendingCoupleLegacyEnc{"lm2_pending_couple_legacy_enc"};
+// The journal key in use at the last sign-out; secret.
+inline constexpr QLatin1StringView journalKeyLast{"lm2_journal_key_last"};
+
 // Messages and comments
 inline constexpr QLatin1StringView comments{"lm2_comments"};
 inline constexpr QLatin1StringView messages{"lm2_messages"};
 inline constexpr QLatin1StringView unseen{"lm2_unseen"};
 inline constexpr QLatin1StringView unreadMessages{"lm2_unread_msg"};
+inline constexpr QLatin1StringView msgArchive{"lm2_msg_archive"};  // local only: never sent, kept across sign-outs
 
 // Switches written as true on every save; the reminders read three of them.
 inline constexpr QLatin1StringView switchTask{"lm2_sw_task"};

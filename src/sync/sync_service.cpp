@@ -245,6 +245,7 @@ QCoro::Task<void> SyncService::init()
     partner = _loadJson();
     comments = _loadList<CoupleComment>(keys::comments, &CoupleComment::fromJson);
     messages = _loadList<CoupleMessage>(keys::messages, &CoupleMessage::fromJson);
+    _loadMsgArchive();
 
     unseen = int(std::clamp<qint64>(_readInteger(keys::unseen), 0, std::numeric_limits<int>::max()));
     unreadMessages = int(std::clamp<qint64>(_readInteger(keys::unreadMessages), 0, std::numeric_limits<int>::max()));
@@ -362,7 +363,9 @@ QCoro::Task<std::optional<QString>> SyncService::_readSecret(QLatin1StringView k
         }
         co_return legacy;
     }
-    qDebug().noquote() << u"secret store unavailable key=%1 err=%2"_s.arg(name, read.error);
+    // Said once per outage: without a keyring every key of a start fails alike.
+    if (_secretsRemembered)
+        qDebug().noquote() << u"secret store unavailable key=%1 err=%2"_s.arg(name, read.error);
     _setSecretsRemembered(false);
     if (legacy)
         co_return legacy;

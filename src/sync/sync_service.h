@@ -36,6 +36,27 @@ struct SyncOptions {
     std::function<void(bool)> onPushResult;
 };
 
+// What a restore found in the own cloud copy.
+struct RestoreResult {
+    // The envelope of the cloud journal that no local key opens; absent when it opened (or there
+    // is none). The screens then ask for the recovery codes.
+    std::optional<QString> lockedJournal;
+    // The shared part did not open either: nothing was restored, and the whole restore is to be
+    // repeated once the journal key is back.
+    bool sharedLocked = false;
+};
+
+// How restoreFromCloud ended.
+struct RestoreOutcome {
+    enum class Kind {
+        failed,      // nothing restored; lastError says why when it is the restore's own reason
+        noCloudCopy, // the account has nothing in the cloud
+        restored,    // `result` tells what the cloud copy held
+    };
+    Kind kind = Kind::failed;
+    RestoreResult result;
+};
+
 // The one long-lived sync, account and couple service. It owns the session, the keys and the
 // couple state (everything below), and synchronises the AppStore, which it does not own.
 //
@@ -127,6 +148,9 @@ public:
     // Switches the periodic background alarm; this host has none, so it changes nothing.
     void _setAlarmEnabled(bool enabled);
     [[nodiscard]] bool isBusy() const { return _busy; }
+    // The home shell's foreground report and the message board's visibility, as the loop uses them.
+    [[nodiscard]] bool isForeground() const { return _foreground; }
+    [[nodiscard]] bool isBoardVisible() const { return _boardVisible; }
 
     // The list stored under the key, read element by element; an unreadable list is reported,
     // backed up and read as empty.
@@ -283,6 +307,112 @@ public:
     // signing in on this installation never gets them.
     QString keptKeysAccount;
 
+    // ---- The partner's shared part, comments and messages of a reply
+
+    // Takes the partner's snapshot (when `partnerId` is given), the comments, the messages and the
+    // paging of a full reply. The partner events it found, or nothing when the session changed
+    // during one of its waits (the rest of the reply is then dropped).
+    QCoro::Task<std::optional<QList<CoupleEvent>>> _applyPartnerPart(QJsonObject reply,
+                                                                     std::optional<QString> partnerId, bool firstApply);
+    // Adopts a newer partner snapshot (with its completion events) and takes the co-edits of any
+    // snapshot not older than the adopted one.
+    void _applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
+                               const QJsonObject& reply, QList<CoupleEvent>& events);
+    // Follows the couple key id the partner seals with, once a snapshot under that very key opened.
+    QCoro::Task<void> _mirrorPeerSharedKid(QJsonObject wrapper, QString openedWith);
+    // One pull cycle a little later, at most one waiting at a time.
+    void _scheduleSnapshotRefetch();
+    // Orders paging cursors by time, then by id; negative, zero or positive.
+    [[nodiscard]] static int _compareCursorKeys(qint64 atA, const QString& idA, qint64 atB, const QString& idB);
+    // Ids compare as numbers when both are canonical decimals that fit 64 bits, else by length
+    // and then text.
+    [[nodiscard]] static int _compareCursorIds(const QString& a, const QString& b);
+    [[nodiscard]] static bool _isCanonicalCursorNumber(const QString& id);
+
+    static constexpr int maxOlderPages = 20; // older pages asked for in a row
+
+    // ---- Messages, comments and partner events
+
+    // Sends a board message; `replyTo` names the message answered. False when nothing was sent.
+    QCoro::Task<bool> sendMessage(QString text, std::optional<QString> replyTo = std::nullopt);
+    // Withdraws an own message; it shows as recalled at once and comes back when the server refuses.
+    QCoro::Task<bool> recallMessage(QString messageId);
+    // Copies a message into the local archive; `senderName` is the partner's display name.
+    QCoro::Task<void> archiveMessage(CoupleMessage message, QString senderName);
+    QCoro::Task<void> unarchiveMessage(QString messageId);
+    [[nodiscard]] bool isMessageArchived(const QString& messageId) const;
+    // The local archive, newest first; never sent anywhere.
+    [[nodiscard]] const QList<QJsonObject>& messageArchive() const { return _msgArchive; }
+    // The board was read.
+    void markSeen();
+    // The partner events were seen.
+    void markEventsSeen();
+    // Reacts to (with `emoji`) or comments on (with `text`) an item of the partner.
+    QCoro::Task<void> addComment(QString displayTitle, QString targetId, QString targetKind,
+                                 std::optional<QString> emoji = std::nullopt, QString text = {});
+    // The own comments on one partner item, newest first.
+    [[nodiscard]] QList<CoupleComment> myCommentsFor(const QString& targetId, const QString& targetKind) const;
+    // Shows the event as a system notification unless some process of this installation showed
+    // its key already; true when shown now.
+    bool notifyCoupleEventOnce(const CoupleEvent& event, const std::optional<QString>& dedupKey = std::nullopt);
+    // Where notifyCoupleEventOnce shows an event; the desktop's notifications when unset.
+    std::function<void(const CoupleEvent& event, const QString& key)> showCoupleNotification;
+
+    // What a message shows when it was sealed and no couple key here opens it.
+    static inline const QString undecryptableMessageText = QStringLiteral("[这条消息无法解密]");
+    static constexpr int maxArchivedMessages = 200;
+    static constexpr qint64 notifiedMarkerLifetimeMs = 7'200'000;
+
+    // The plaintext of a message text from the server. A text that was sealed (`sealed`, or shaped
+    // like an envelope) and that no couple key opens gives undecryptableMessageText; any other
+    // text is shown as received.
+    [[nodiscard]] QString _decryptMessageText(const QString& text, bool sealed = false) const;
+    // Marks the key as notified; true when it was marked before (by any process).
+    [[nodiscard]] bool _alreadyNotified(const QString& key);
+    // Deletes the markers older than their lifetime; errors end it silently.
+    static void _pruneNotified(const QString& folder);
+    // The marker folder, created on first use; empty when it cannot be made.
+    [[nodiscard]] QString _notifiedDir();
+    void _loadMsgArchive();
+    QCoro::Task<void> _saveMsgArchive();
+
+    // ---- Journal key, backup, restore and recovery codes
+
+    static constexpr int recoveryCodeCount = 16;
+    static constexpr int recoveryCodeDigits = 4;
+
+    // Makes 16 new codes, switches the journal key to the one derived from them and pushes the
+    // document sealed under it. Throws SyncException (kind other) when it is refused or the push
+    // did not happen; the old codes then stay valid.
+    QCoro::Task<QStringList> generateRecoveryCodes();
+    // Replaces the document by the own cloud copy.
+    QCoro::Task<RestoreOutcome> restoreFromCloud();
+    // Opens a locked cloud journal with the recovery codes or the base64 journal key the user
+    // typed, and takes its entries where they are newer than the local ones. False, with nothing
+    // changed, for a wrong key or codes.
+    QCoro::Task<bool> unlockJournalWithKey(QString input, QString lockedEnvelope);
+    // The journal key in use at the last sign-out; empty when none or the secret store fails.
+    QCoro::Task<QString> lastJournalKey();
+    // The stored envelope of a cloud journal that no local key opens.
+    [[nodiscard]] std::optional<QString> lockedJournalCipher() const;
+    // One manual pushing cycle; true when a push took place.
+    QCoro::Task<bool> backupNow();
+    // Starts over with a new journal key and pushes the local document; the old cloud copy then
+    // opens for nobody. True when a push took place.
+    QCoro::Task<bool> rebuildCloudFromLocal();
+
+    // The SHA-256 of the digits of the codes, as 64 lowercase hexadecimal digits.
+    [[nodiscard]] static QString _hashCodes(const QString& codes);
+    // The journal key text derived from the codes on a worker thread (on the calling thread when
+    // the worker fails); nothing unless the codes hold exactly 64 digits.
+    static QCoro::Task<std::optional<QString>> recoveryKeyBase64InIsolate(QString codes);
+    // The own stored snapshot as a document object, with the markers "_lockedJournal",
+    // "_coupleKeyEncPending", "_coupleKeyLegacyEncPending" and "_sharedLocked" where parts did
+    // not open. Key material it recovers is taken and saved. Nothing when it cannot be read.
+    QCoro::Task<std::optional<QJsonObject>> _decryptOwnSnapshot(QJsonObject snapshot);
+    // The journal envelope's plaintext under the journal key or the previous one.
+    [[nodiscard]] std::optional<QString> _tryDecryptJournal(const QString& envelope) const;
+
 signals:
     void changed();
 
@@ -316,6 +446,8 @@ protected:
     bool _messagesTruncated = false;
     bool _snapshotsTruncated = false;
     bool _refetchScheduled = false;
+    QList<QJsonObject> _msgArchive; // newest first
+    QString _notifiedFolder;        // kept once made
 
 private:
     // ---- Loop internals
@@ -333,6 +465,21 @@ private:
     // Raised by every store change that marks the document dirty: a push clears the mark only
     // when no change came after the one it carried.
     quint64 _changeSerial = 0;
+
+    // ---- Journal key internals
+    // Takes the key material of the own cloud copy's private part that the journal key opens;
+    // envelopes it cannot open yet go to `markers`. False when the service went away.
+    QCoro::Task<bool> _recoverKeyMaterial(QJsonObject priv, QJsonObject* markers);
+    // Writes the text under the key, or removes the key for empty text, and waits for it.
+    QCoro::Task<void> _keepOrRemovePref(QLatin1StringView key, QString value);
+    // Gives the restored document the local journal, with the cloud's entries only where newer.
+    void _keepLocalJournal(AppData& restored) const;
+    // Puts recovered entries into the store where they are newer than the local state.
+    void _mergeRecoveredJournal(const Journal& recovered);
+    // One manual pushing cycle; true when its push reached the server and the reply was applied.
+    // The cycle's own report, not the backup time: a reply that ends a room, as every full reply
+    // of an unpaired account does, leaves the backup time alone.
+    QCoro::Task<bool> _pushCycle();
 
     struct PersistedKey;
     [[nodiscard]] static const QList<PersistedKey>& persistedKeys();

@@ -130,14 +130,19 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
     }
     if (!roomActive) {
         const bool wasBound = status == CoupleStatus::bound;
+        // A locked cloud copy stays locked: it belongs to the account, not to the room, and
+        // lifting the lock here would let the next push overwrite a journal nobody has read.
         if (const std::optional<CoupleEvent> ended = co_await _endRoom()) {
             if (!self)
                 co_return;
             events.append(*ended);
-            pendingUnlock = false;
-            restoreBlocked = false;
         }
         lastSyncAt = nowMs();
+        // An unpaired account's every reply takes this branch; its pushes are backups all the same.
+        if (push) {
+            backupAt = lastSyncAt;
+            _lastBackupAt = lastSyncAt;
+        }
         (void)co_await _persist();
         if (!self)
             co_return;
@@ -255,6 +260,11 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
 
     const bool firstApply = !_appliedOnce;
     _appliedOnce = true;
+    const std::optional<QList<CoupleEvent>> partnerEvents =
+        co_await _applyPartnerPart(reply, partnerId, firstApply);
+    if (!partnerEvents || stale())
+        co_return;
+    events.append(*partnerEvents);
 
     lastSyncAt = nowMs();
     if (push) {

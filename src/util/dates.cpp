@@ -2,6 +2,8 @@
 
 #include "util/clock.h"
 
+#include <QStringList>
+
 #include <array>
 
 namespace veyra {
@@ -55,6 +57,25 @@ QDate today() { return Clock::current().now().date(); }
 QDate weekStartOf(QDate day) { return day.addDays(1 - day.dayOfWeek()); }
 
 QString monthDay(QDate day) { return u"%1月%2日"_s.arg(day.month()).arg(day.day()); }
+
+QString friendlyDateLabel(const QString& key)
+{
+    const QDate now = today();
+    if (key == dateKey(now))
+        return u"今天"_s;
+    if (key == dateKey(now.addDays(1)))
+        return u"明天"_s;
+    const QStringList parts = key.split(u'-');
+    if (parts.size() != 3)
+        return key;
+    // Numbers without their leading zeros; a part that is no number stays as written.
+    const auto bare = [](const QString& part) {
+        bool ok = false;
+        const int value = part.toInt(&ok);
+        return ok ? QString::number(value) : part;
+    };
+    return bare(parts[1]) + u"月"_s + bare(parts[2]) + u"日"_s;
+}
 
 QString weekdayCn(QDate day)
 {

@@ -28,6 +28,10 @@ namespace veyra {
 // "3月7日": month and day without leading zeros.
 [[nodiscard]] QString monthDay(QDate day);
 
+// "今天" and "明天" for those days' keys, else "3月7日"; a text that is not three "-"-separated
+// parts comes back as it is.
+[[nodiscard]] QString friendlyDateLabel(const QString& key);
+
 // "星期一" … "星期日".
 [[nodiscard]] QString weekdayCn(QDate day);
 

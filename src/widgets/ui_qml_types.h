@@ -2,6 +2,7 @@
 
 // The view helpers of src/ui as the QML module `Veyra` offers them.
 
+#include "desktop/windows_title_bar.h"
 #include "ui/breakpoints.h"
 #include "ui/celebration.h"
 #include "ui/circle_image.h"
@@ -75,6 +76,13 @@ struct ConfettiItemType {
     Q_GADGET
     QML_FOREIGN(veyra::ConfettiItem)
     QML_NAMED_ELEMENT(ConfettiItem)
+};
+
+// The title bar's measures and buttons; every bar makes its own.
+struct TitleBarControllerType {
+    Q_GADGET
+    QML_FOREIGN(veyra::WindowsTitleBar)
+    QML_NAMED_ELEMENT(TitleBarController)
 };
 
 struct CircleImageType {

@@ -1,5 +1,6 @@
 #include "desktop/windows_shell.h"
 
+#include "desktop/fake_shell_facilities.h"
 #include "desktop/recording_window_host.h"
 #include "desktop/window_bridge.h"
 #include "platform/autostart.h"
@@ -16,49 +17,6 @@ using namespace veyra::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-class FakeTrayIcon final : public TrayIcon {
-public:
-    bool available = false;
-    bool iconLoads = true;
-    QString iconPath;
-    QString toolTip;
-    QList<TrayMenuEntry> menu;
-    QStringList* events = nullptr; // shared log of what happened, in order
-
-    bool isAvailable() const override { return available; }
-    bool setIcon(const QString& path) override
-    {
-        iconPath = path;
-        return iconLoads;
-    }
-    void setToolTip(const QString& text) override { toolTip = text; }
-    void setMenu(const QList<TrayMenuEntry>& entries) override { menu = entries; }
-    void popUpMenu() override { log(u"menu"_s); }
-    void remove() override { log(u"tray removed"_s); }
-
-    void log(const QString& event)
-    {
-        if (events)
-            events->append(event);
-    }
-};
-
-// Offers the listed effects; records each attempt with its tint.
-class FakeWindowEffects final : public WindowEffects {
-public:
-    QList<WindowEffect> offered;
-    QList<std::pair<WindowEffect, QRgb>> attempts;
-    int disabled = 0;
-
-    bool initialize() override { return true; }
-    bool setEffect(WindowEffect effect, QRgb tint) override
-    {
-        attempts.append({effect, tint});
-        return offered.contains(effect);
-    }
-    void disable() override { ++disabled; }
-};
 
 class WindowsShellTest : public ::testing::Test {
 protected:

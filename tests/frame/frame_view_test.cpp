@@ -4,6 +4,8 @@
 #include "data/app_store.h"
 #include "home_shell_controller.h"
 #include "platform/prefs_store.h"
+#include "support/memory_secret_store.h"
+#include "sync/sync_service.h"
 #include "theme.h"
 #include "theme_store.h"
 #include "ui_prefs.h"
@@ -26,9 +28,11 @@ struct Services {
     QTemporaryDir folder;
     PrefsStore prefs{folder.filePath(QStringLiteral("prefs.sqlite3"))};
     AppStore store{AttachmentFiles(folder.path())};
+    test::MemorySecretStore secrets;
+    SyncService sync{store, prefs, secrets, folder.filePath(QStringLiteral("support"))};
     ThemeStore themeStore{prefs};
     UiPrefs uiPrefs{prefs};
-    AppServices services{store, themeStore, uiPrefs};
+    AppServices services{store, sync, themeStore, uiPrefs};
 
     Services()
     {

@@ -5,6 +5,8 @@
 #include "app_services.h"
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
+#include "support/memory_secret_store.h"
+#include "sync/sync_service.h"
 #include "theme_store.h"
 #include "ui_prefs.h"
 
@@ -16,9 +18,12 @@ struct AppTestServices {
     QTemporaryDir folder;
     PrefsStore prefs{folder.filePath(QStringLiteral("prefs.sqlite3"))};
     AppStore store{AttachmentFiles(folder.path())};
+    test::MemorySecretStore secrets;
+    // Signed out and never started: the views read its state, nothing syncs.
+    SyncService sync{store, prefs, secrets, folder.filePath(QStringLiteral("support"))};
     ThemeStore themeStore{prefs};
     UiPrefs uiPrefs{prefs};
-    AppServices services{store, themeStore, uiPrefs};
+    AppServices services{store, sync, themeStore, uiPrefs};
 
     AppTestServices()
     {

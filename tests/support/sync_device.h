@@ -34,6 +34,10 @@ inline SyncIntervals quickIntervals()
     quick.longPollTimeout = 2s;
     quick.pushPause = 6s;
     quick.quietSaveGapMs = 300;
+    quick.olderPageGap = 8ms;
+    quick.snapshotRefetchDelay = 20ms;
+    quick.recoveryBusyStep = 5ms;
+    quick.recoveryRetryDelay = 30ms;
     return quick;
 }
 
@@ -57,8 +61,12 @@ public:
     using SyncService::_codeGraceUntil;
     using SyncService::_failures;
     using SyncService::_pollTimer;
+    using SyncService::_pushTimer;
     using SyncService::_pushPausedUntil;
     using SyncService::_roomRev;
+    using SyncService::_olderBeforeAt;
+    using SyncService::_olderBeforeId;
+    using SyncService::_olderPages;
 };
 
 // One installation: its own preferences, secrets, document and sync engine, signed in to an

@@ -68,6 +68,8 @@ void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::
     const QString action = params.value("action"_L1).toString();
     _actions.append(action);
     if (action != "sync"_L1) {
+        if (handleBoardAction(action, params, respond))
+            return;
         const std::optional<ScriptedReply> reply = handleAccountAction(action, params);
         respond(reply ? *reply : refusal(404, u"未知操作"_s));
         return;
@@ -82,6 +84,7 @@ void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::
     Account& account = *found;
     noteMember(account.accountId, params);
     const QString device = params.value("device"_L1).toString();
+    noteReadCursor(account, params);
     std::optional<Fault> fault;
     if (!_faults.isEmpty())
         fault = _faults.takeFirst();
@@ -104,10 +107,11 @@ void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::
         respond(fault->reply);
         return;
     }
-    const bool somethingNew = params.value("since"_L1).toInteger(-1) != account.revision;
+    const bool somethingNew = params.value("since"_L1).toInteger(-1) != account.revision
+        || params.value("wantOlder"_L1) == QJsonValue(true);
     if (push || somethingNew) {
         _answers.append(u"full"_s);
-        ScriptedReply full = ScriptedReply::result(fullState(account, device));
+        ScriptedReply full = ScriptedReply::result(fullState(account, device, params));
         full.replyDelay = _fullReplyDelay;
         respond(full);
         return;
@@ -164,7 +168,8 @@ void TestSyncPeer::storeSnapshot(const QString& token, const QString& device, co
 
 void TestSyncPeer::keep(Account& account, const QString& device, const QJsonObject& snapshot)
 {
-    const qint64 now = QDateTime::currentMSecsSinceEpoch();
+    // Strictly growing, so the partner can tell every push from the one before.
+    const qint64 now = std::max(QDateTime::currentMSecsSinceEpoch(), account.updatedAt + 1);
     auto entry = std::find_if(account.devices.begin(), account.devices.end(),
                               [&](const DeviceSnapshot& known) { return known.device == device; });
     if (entry == account.devices.end())
@@ -174,6 +179,7 @@ void TestSyncPeer::keep(Account& account, const QString& device, const QJsonObje
     account.cloud = snapshot;
     account.updatedAt = now;
     ++account.revision;
+    touchPartners(account);
 }
 
 void TestSyncPeer::wakeOthers(const QString& token, const QString& pusher)
@@ -190,7 +196,7 @@ void TestSyncPeer::wakeOthers(const QString& token, const QString& pusher)
     }
 }
 
-QJsonObject TestSyncPeer::fullState(const Account& account, const QString& device) const
+QJsonObject TestSyncPeer::fullState(const Account& account, const QString& device, const QJsonObject& params) const
 {
     QJsonArray others;
     for (const DeviceSnapshot& entry : account.devices) {
@@ -208,6 +214,7 @@ QJsonObject TestSyncPeer::fullState(const Account& account, const QString& devic
     addRoomState(account, state);
     for (auto value = account.room.begin(); value != account.room.end(); ++value)
         state.insert(value.key(), value.value());
+    addBoardState(account, params, state);
     return state;
 }
 

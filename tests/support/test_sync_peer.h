@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <limits>
 #include <list>
 #include <memory>
 #include <optional>
@@ -81,6 +82,28 @@ public:
     [[nodiscard]] int heldPolls() const { return int(_held.size()); }
     // What each "sync" request was answered with: "full", "unchanged", "woken", "fault", "refused".
     [[nodiscard]] const QStringList& answers() const { return _answers; }
+
+    // ---- The room's board: messages, comments and read cursors (test_sync_peer_messages.cpp)
+    //
+    // A room is named by the "roomId" of an account's room values; its partner by their
+    // "partnerAccountId". Full replies of a bound account carry the partner's cloud copy as
+    // "partnerSnapshot", the partner's read cursor as "partnerReadAt", the room's comments and the
+    // newest page of its messages (with "truncated" and the oldest cursor when older ones were left
+    // out; "wantOlder" asks for the page before "olderBeforeAt"/"olderBeforeId").
+    // "sendMessage", "deleteMessage" (own messages only) and "addComment" store what they are sent
+    // as it stands, stamped with the sender and the time; "readUpTo" moves the sender's cursor.
+
+    // Puts both accounts in one room, each named to the other as partner.
+    void bindRoom(const QString& tokenA, const QString& nameA, const QString& tokenB, const QString& nameB,
+                  const QString& roomId);
+    // Adds a message or comment as stored (any sender, any text) and wakes the room's polls.
+    void postMessage(const QString& roomId, const QJsonObject& message);
+    void postComment(const QString& roomId, const QJsonObject& comment);
+    // The number of newest messages a full reply carries; all of them by default.
+    void setMessagePage(int size) { _messagePage = size; }
+    [[nodiscard]] QList<QJsonObject> messagesOf(const QString& roomId) const;
+    [[nodiscard]] QList<QJsonObject> commentsOf(const QString& roomId) const;
+    [[nodiscard]] qint64 readCursor(const QString& roomId, const QString& accountId) const;
 
 private:
     struct DeviceSnapshot {
@@ -162,7 +185,25 @@ private:
                                                         const QJsonObject& params);
     void keep(Account& account, const QString& device, const QJsonObject& snapshot);
     void wakeOthers(const QString& token, const QString& pusher);
-    [[nodiscard]] QJsonObject fullState(const Account& account, const QString& device) const;
+    [[nodiscard]] QJsonObject fullState(const Account& account, const QString& device, const QJsonObject& params) const;
+
+    struct Board {
+        QList<QJsonObject> messages; // oldest first
+        QList<QJsonObject> comments; // newest first
+        QHash<QString, qint64> readUpTo;
+        qint64 lastStamp = 0;
+        int nextId = 1;
+    };
+    // Answers the board's actions; false for any other action.
+    bool handleBoardAction(const QString& action, const QJsonObject& params, const TestSyncServer::Responder& respond);
+    void noteReadCursor(const Account& account, const QJsonObject& params);
+    void addBoardState(const Account& account, const QJsonObject& params, QJsonObject& state) const;
+    [[nodiscard]] const Account* accountWithId(const QString& accountId) const;
+    // Raises the revision of the room's accounts and wakes their held polls.
+    void touchRoom(const QString& roomId);
+    // The same for the partner of an account that pushed: its partner snapshot changed.
+    void touchPartners(const Account& pusher);
+    [[nodiscard]] static QString roomOf(const Account& account);
     [[nodiscard]] QJsonObject unchanged(const Account& account) const;
 
     TestSyncServer& _server;
@@ -181,6 +222,8 @@ private:
     qint64 _maxSnapshotBytes = 32 * 1024 * 1024;
     int _pushCount = 0;
     QStringList _answers;
+    QHash<QString, Board> _boards; // by room id
+    int _messagePage = std::numeric_limits<int>::max();
 };
 
 } // namespace veyra::test

@@ -4,6 +4,7 @@
 #include "platform/haptics.h"
 #include "platform/sound_player.h"
 #include "support/manual_timers.h"
+#include "support/recording_haptics.h"
 
 #include <QFile>
 
@@ -13,13 +14,6 @@ using namespace veyra;
 using namespace std::chrono_literals;
 
 namespace {
-
-struct RecordingHaptics final : Haptics {
-    void selectionClick() override { taps.push_back("selection"); }
-    void mediumImpact() override { taps.push_back("medium"); }
-    void heavyImpact() override { taps.push_back("heavy"); }
-    std::vector<std::string> taps;
-};
 
 struct RecordingPlayer final : SoundPlayer {
     void load(QList<QUrl> sounds, std::function<void(bool)> ready) override
@@ -36,10 +30,7 @@ struct RecordingPlayer final : SoundPlayer {
 
 class CelebrationTest : public ::testing::Test {
 protected:
-    CelebrationTest() { Haptics::setCurrent(&haptics); }
-    ~CelebrationTest() override { Haptics::setCurrent(nullptr); }
-
-    RecordingHaptics haptics;
+    test::RecordingHaptics haptics;
     test::ManualTimers timers;
     test::FixedRandom random{{0.0, 0.5, 0.99}};
     test::ScopedRandom scopedRandom{random};

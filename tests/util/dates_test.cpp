@@ -67,6 +67,23 @@ TEST(ChineseDateTexts, MonthDayAndWeekday)
     EXPECT_EQ(weekdayCn(QDate(2024, 3, 10)), u"星期日"_s);
 }
 
+TEST(ChineseDateTexts, FriendlyLabelNamesNearDaysByCalendarDay)
+{
+    // Today is the day the clocks go forward in New York: tomorrow is 23 hours away.
+    test::ScopedClock clock(QDateTime(QDate(2024, 3, 10), QTime(0, 30), QTimeZone("America/New_York")));
+    struct Case {
+        QString key;
+        QString label;
+    };
+    const Case cases[] = {
+        {u"2024-03-10"_s, u"今天"_s},  {u"2024-03-11"_s, u"明天"_s},   {u"2024-03-12"_s, u"3月12日"_s},
+        {u"2024-03-09"_s, u"3月9日"_s}, {u"2025-12-01"_s, u"12月1日"_s}, {u"2024-3"_s, u"2024-3"_s},
+        {u""_s, u""_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(friendlyDateLabel(c.key), c.label) << c.key.toStdString();
+}
+
 TEST(TimeAgo, StepsThroughUnits)
 {
     test::ScopedClock clock(test::shanghaiTime(2024, 3, 5, 12));

@@ -100,6 +100,7 @@ Item {
                 {tag: "habits", route: "habits", page: 3},
                 {tag: "maintenance", route: "maintenance", page: 1},
                 {tag: "update-install", route: "update-install", page: 1},
+                {tag: "first hide to the tray", route: "/settings", page: 5},
             ];
         }
 
@@ -136,7 +137,7 @@ Item {
 
             host.pop(null, StackView.Immediate);
             verify(!shell.controller.couplePageOpen);
-            Services.routeHome("/settings");
+            Services.routeHome("/unknown");
             compare(host.depth, 2);
             compare(host.currentItem.initialTab, 0);
         }

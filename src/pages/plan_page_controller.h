@@ -1,0 +1,93 @@
+#pragma once
+
+#include "data/app_store.h"
+#include "sync/sync_service.h"
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+#include <QQmlParserStatus>
+#include <QtQml/qqmlregistration.h>
+
+namespace veyra {
+
+// The view state of the plan tab: the shown day, whose tasks it shows, and the week's progress.
+// Days move by calendar days, so a step across a change of daylight saving lands on the next
+// date rather than an hour beside midnight.
+class PlanPageController : public QObject, public QQmlParserStatus {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
+    Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
+    // The couple state; without it the account counts as unpaired.
+    Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
+    Q_PROPERTY(QString dayKey READ dayKey NOTIFY dayChanged)
+    Q_PROPERTY(bool showingToday READ showingToday NOTIFY dayChanged)
+    // "3月7日 星期六".
+    Q_PROPERTY(QString dayTitle READ dayTitle NOTIFY dayChanged)
+    Q_PROPERTY(bool paired READ paired NOTIFY pairedChanged)
+    // The chosen filter; honoured only while paired (see effectiveFilter).
+    Q_PROPERTY(veyra::PlanPageController::Filter filter READ filter WRITE setFilter NOTIFY filterChanged)
+    Q_PROPERTY(veyra::PlanPageController::Filter effectiveFilter READ effectiveFilter NOTIFY filterChanged)
+    // Done and total task occurrences of the current week, whatever week is shown.
+    Q_PROPERTY(int weekDone READ weekDone NOTIFY weekStatChanged)
+    Q_PROPERTY(int weekTotal READ weekTotal NOTIFY weekStatChanged)
+
+public:
+    enum class Filter { All, Mine, Ta };
+    Q_ENUM(Filter)
+
+    explicit PlanPageController(QObject* parent = nullptr);
+
+    [[nodiscard]] AppStore* store() const { return _store; }
+    void setStore(AppStore* store);
+    [[nodiscard]] SyncService* sync() const { return _sync; }
+    void setSync(SyncService* sync);
+
+    [[nodiscard]] QDate day() const { return _date; }
+    [[nodiscard]] QString dayKey() const;
+    [[nodiscard]] bool showingToday() const;
+    [[nodiscard]] QString dayTitle() const;
+    [[nodiscard]] bool paired() const;
+    [[nodiscard]] Filter filter() const { return _filter; }
+    // A selection haptic, then the new filter.
+    void setFilter(Filter filter);
+    [[nodiscard]] Filter effectiveFilter() const { return paired() ? _filter : Filter::All; }
+    [[nodiscard]] int weekDone() const { return _weekDone; }
+    [[nodiscard]] int weekTotal() const { return _weekTotal; }
+
+    Q_INVOKABLE void shiftDay(int days);
+    Q_INVOKABLE void showToday();
+    // An invalid key changes nothing.
+    Q_INVOKABLE void showDay(const QString& dayKey);
+
+    // The application came back to the front: a page that showed "today" follows to the new
+    // day after midnight; one on another day stays there.
+    Q_INVOKABLE void applicationResumed();
+
+    void classBegin() override {}
+    void componentComplete() override;
+
+signals:
+    void storeChanged();
+    void syncChanged();
+    void dayChanged();
+    void pairedChanged();
+    void filterChanged();
+    void weekStatChanged();
+
+private:
+    void setDay(QDate day);
+    void onSyncChanged();
+    void updateWeekStat();
+
+    QPointer<AppStore> _store;
+    QPointer<SyncService> _sync;
+    QDate _date;
+    QDate _lastSeenToday;
+    Filter _filter = Filter::All;
+    bool _paired = false;
+    int _weekDone = 0;
+    int _weekTotal = 0;
+};
+
+} // namespace veyra

@@ -1,0 +1,553 @@
+// The journal key and what hangs on it: recovery codes, the manual backup, the restore of the own
+// cloud copy, unlocking a cloud journal this device cannot read, and starting over.
+//
+// Each of these guards against one way of losing a journal: a copy that cannot be read here is
+// kept (locked) rather than overwritten, and a key that may have sealed the cloud copy is kept.
+
+#include "sync/sync_service.h"
+
+#include "crypto/journal_crypto.h"
+#include "data/app_store.h"
+#include "platform/prefs_store.h"
+#include "platform/secret_store.h"
+#include "sync/sync_keys.h"
+
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QScopeGuard>
+#include <QThreadPool>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
+#include <qcoro/qcorotimer.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra {
+
+namespace {
+
+namespace keys = syncKeys;
+
+const QString refusedWhileLocked = u"云端备份还没解锁或恢复，处理完再更换恢复码"_s;
+const QString refusedEmptyJournal = u"本地日记为空，请先在云端备份页恢复后再生成恢复码"_s;
+const QString codesNotChanged = u"这次没有更换恢复码，原来那套仍然有效；等网络恢复后再试一次"_s;
+const QString restoreWhileBusy = u"正在同步中，请稍后再试"_s;
+const QString restoreLocked = u"云端备份已加密，需要恢复码解锁"_s;
+const QString backupWhileLocked = u"先解锁云端备份或完成一次恢复，再试手动备份"_s;
+
+std::optional<QJsonObject> objectOf(const QString& text)
+{
+    QJsonParseError error;
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject())
+        return std::nullopt;
+    return document.object();
+}
+
+QString nonEmptyText(const QJsonValue& value) { return value.isString() ? value.toString() : QString(); }
+
+std::optional<QString> plainUnder(const QString& keyText, const QString& envelope)
+{
+    if (keyText.isEmpty())
+        return std::nullopt;
+    CryptoResult<QString> plain = JournalCrypto::decryptWithBase64(keyText, envelope);
+    if (!plain)
+        return std::nullopt;
+    return std::move(plain).value();
+}
+
+// A snapshot of the unversioned form, which is a document whose journal is one envelope under
+// the journal key. A journal that does not open is handed on as "_lockedJournal".
+std::optional<QJsonObject> openUnversioned(QJsonObject document, const QString& journalKey)
+{
+    const QJsonValue journal = document.value("journal"_L1);
+    if (!journal.isObject() || !journal.toObject().contains("_encrypted"_L1))
+        return document;
+    const QJsonValue envelope = journal.toObject().value("_encrypted"_L1);
+    if (envelope.isNull() || envelope == QJsonValue(QString())) {
+        document.insert(u"journal"_s, QJsonObject());
+        return document;
+    }
+    if (!envelope.isString())
+        return std::nullopt;
+    const std::optional<QString> plain = plainUnder(journalKey, envelope.toString());
+    const std::optional<QJsonObject> opened = plain ? objectOf(*plain) : std::nullopt;
+    if (opened) {
+        document.insert(u"journal"_s, *opened);
+    } else {
+        document.insert(u"_lockedJournal"_s, envelope);
+        document.insert(u"journal"_s, QJsonObject());
+    }
+    return document;
+}
+
+// The members of the shared part that make up the restored document besides the journal.
+// Pending co-edits come along: they are the user's own unsent changes to partner lists.
+constexpr const char* restoredSharedMembers[] = {"tasks", "lists", "habits", "milestones", "unfiledTrash",
+                                                 "trash", "coedits", "tombs"};
+
+} // namespace
+
+QString SyncService::_hashCodes(const QString& codes)
+{
+    const QByteArray digits = JournalCrypto::normalizeRecoveryInput(codes).toUtf8();
+    return QString::fromLatin1(QCryptographicHash::hash(digits, QCryptographicHash::Sha256).toHex());
+}
+
+QCoro::Task<std::optional<QString>> SyncService::recoveryKeyBase64InIsolate(QString codes)
+{
+    CryptoResult<QByteArray> key = CryptoError{QString()};
+    if (QThreadPool::globalInstance()->maxThreadCount() > 0) {
+        const QFuture<CryptoResult<QByteArray>> derivation =
+            QtConcurrent::run(&JournalCrypto::deriveKeyFromRecoveryBlocking, codes);
+        key = co_await derivation;
+    }
+    if (!key)
+        key = JournalCrypto::deriveKeyFromRecoveryBlocking(codes);
+    if (!key)
+        co_return std::nullopt;
+    co_return JournalCrypto::keyToBase64(key.value());
+}
+
+std::optional<QString> SyncService::_tryDecryptJournal(const QString& envelope) const
+{
+    for (const QString& key : {journalKey, journalKeyPrev}) {
+        if (std::optional<QString> plain = plainUnder(key, envelope))
+            return plain;
+    }
+    return std::nullopt;
+}
+
+std::optional<QString> SyncService::lockedJournalCipher() const
+{
+    const PrefsRead<QString> stored = _prefs.text(QString(keys::lockedJournal));
+    return stored.hasValue() ? std::optional(stored.value()) : std::nullopt;
+}
+
+QCoro::Task<QString> SyncService::lastJournalKey()
+{
+    SecretStore& secrets = _secrets;
+    const SecretRead read = co_await secrets.read(QString(keys::journalKeyLast));
+    co_return read.hasValue() ? read.value : QString();
+}
+
+QCoro::Task<bool> SyncService::_recoverKeyMaterial(QJsonObject priv, QJsonObject* markers)
+{
+    QPointer<SyncService> self(this);
+    bool changedKeys = false;
+
+    const QString identityEnc = nonEmptyText(priv.value("identityPrivEnc"_L1));
+    if (!identityEnc.isEmpty()) {
+        const std::optional<QString> privateKey = plainUnder(journalKey, identityEnc);
+        const CryptoResult<QString> publicKey = privateKey && !privateKey->isEmpty()
+            ? JournalCrypto::identityPublicFromPrivate(*privateKey)
+            : CryptoResult<QString>(CryptoError{QString()});
+        if (publicKey) {
+            const QString claimed = nonEmptyText(priv.value("identityPub"_L1));
+            if (!claimed.isEmpty() && claimed != publicKey.value()) {
+                qDebug().noquote() << u"恢复的身份公钥与私钥不一致，丢弃并重建"_s;
+                identityPriv.clear();
+                identityPub.clear();
+                co_await _ensureIdentityKeyPair();
+                if (!self)
+                    co_return false;
+            } else {
+                identityPriv = *privateKey;
+                identityPub = publicKey.value();
+                changedKeys = true;
+            }
+        }
+    }
+
+    const QString coupleEnc = nonEmptyText(priv.value("coupleKeyEnc"_L1));
+    if (!coupleEnc.isEmpty()) {
+        if (const std::optional<QString> key = plainUnder(journalKey, coupleEnc)) {
+            coupleKey = *key;
+            changedKeys = true;
+        } else {
+            markers->insert(u"_coupleKeyEncPending"_s, coupleEnc);
+        }
+    }
+
+    const QString extrasEnc = nonEmptyText(priv.value("coupleKeysExtraEnc"_L1));
+    if (const std::optional<QString> extras = extrasEnc.isEmpty() ? std::nullopt : plainUnder(journalKey, extrasEnc)) {
+        const QJsonDocument list = QJsonDocument::fromJson(extras->toUtf8());
+        if (list.isArray()) {
+            coupleKeyExtras.clear();
+            for (const QJsonValue& key : list.array()) {
+                if (key.isString())
+                    coupleKeyExtras.append(key.toString());
+            }
+            changedKeys = true;
+        }
+    }
+
+    const QString legacyEnc = nonEmptyText(priv.value("coupleKeyLegacyEnc"_L1));
+    if (!legacyEnc.isEmpty()) {
+        if (journalKey.isEmpty()) {
+            markers->insert(u"_coupleKeyLegacyEncPending"_s, legacyEnc);
+        } else if (const std::optional<QString> key = plainUnder(journalKey, legacyEnc); key && *key != coupleKey) {
+            coupleLegacyKey = *key;
+            changedKeys = true;
+        }
+    }
+
+    if (changedKeys)
+        (void)co_await _persist();
+    co_return bool(self);
+}
+
+QCoro::Task<std::optional<QJsonObject>> SyncService::_decryptOwnSnapshot(QJsonObject snapshot)
+{
+    QPointer<SyncService> self(this);
+    if (snapshot.value("data"_L1).isObject())
+        snapshot = snapshot.value("data"_L1).toObject();
+    if (snapshot.value("v"_L1) != QJsonValue(SnapshotCodec::version))
+        co_return openUnversioned(std::move(snapshot), journalKey);
+
+    const QJsonObject priv = snapshot.value("priv"_L1).toObject();
+    QJsonObject out{{u"journal"_s, QJsonObject()}};
+    const QJsonValue journal = priv.value("journal"_L1);
+    if (journal.isObject() && journal.toObject().value("_encrypted"_L1).isString()) {
+        const QString envelope = journal.toObject().value("_encrypted"_L1).toString();
+        const std::optional<QString> plain = _tryDecryptJournal(envelope);
+        if (const std::optional<QJsonObject> opened = plain ? objectOf(*plain) : std::nullopt)
+            out.insert(u"journal"_s, *opened);
+        else
+            out.insert(u"_lockedJournal"_s, envelope);
+    }
+
+    const bool keysTaken = co_await _recoverKeyMaterial(priv, &out);
+    if (!keysTaken || !self)
+        co_return std::nullopt;
+
+    std::optional<QJsonObject> shared;
+    if (snapshot.value("shared_enc"_L1) == QJsonValue(true) && snapshot.value("shared"_L1).isString()) {
+        const std::optional<QString> plain = _tryDecryptShared(snapshot.value("shared"_L1).toString(), true,
+                                                               nonEmptyText(snapshot.value("shared_key"_L1)));
+        if (plain)
+            shared = objectOf(*plain);
+    }
+    if (!shared) {
+        out.insert(u"_sharedLocked"_s, true);
+        co_return out;
+    }
+
+    const QJsonValue sharedJournal = shared->take("sharedJournal"_L1);
+    if (sharedJournal.isObject() && !sharedJournal.toObject().isEmpty()) {
+        QJsonObject entries = out.value("journal"_L1).toObject();
+        const QJsonObject sharedEntries = sharedJournal.toObject();
+        for (auto entry = sharedEntries.begin(); entry != sharedEntries.end(); ++entry)
+            entries.insert(entry.key(), entry.value());
+        out.insert(u"journal"_s, entries);
+    }
+    for (const char* member : restoredSharedMembers) {
+        const QJsonValue value = shared->value(QLatin1StringView(member));
+        if (!value.isUndefined() && !value.isNull())
+            out.insert(QString::fromLatin1(member), value);
+    }
+    co_return out;
+}
+
+QCoro::Task<void> SyncService::_keepOrRemovePref(QLatin1StringView key, QString value)
+{
+    const QFuture<PrefsWriteResult> write = value.isEmpty() ? _prefs.remove(QString(key)) : _prefs.setText(QString(key), value);
+    (void)co_await qCoro(write).waitForFinished();
+}
+
+QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
+{
+    if (!isLoggedIn())
+        co_return RestoreOutcome{};
+    if (_busy) {
+        lastError = restoreWhileBusy;
+        notifyListeners();
+        co_return RestoreOutcome{};
+    }
+    _busy = true;
+    QPointer<SyncService> self(this);
+    const auto release = qScopeGuard([self] {
+        if (self)
+            self->_busy = false;
+    });
+    const int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
+    try {
+        const SyncParams params{{u"token"_s, *token}, {u"name"_s, name}, {u"device"_s, deviceId}};
+        const QJsonValue answer = co_await SyncApi::post(u"sync"_s, params);
+        if (!self || !answer.isObject() || _sessionStale(epoch0, token0))
+            co_return RestoreOutcome{};
+        const QJsonObject reply = answer.toObject();
+        const QJsonValue cloud = reply.value("serverSnapshot"_L1);
+        if (cloud.isUndefined() || cloud.isNull())
+            co_return RestoreOutcome{.kind = RestoreOutcome::Kind::noCloudCopy};
+        std::optional<QJsonObject> decrypted;
+        if (cloud.isObject())
+            decrypted = co_await _decryptOwnSnapshot(cloud.toObject());
+        if (!self || !decrypted || _sessionStale(epoch0, token0))
+            co_return RestoreOutcome{};
+
+        const QString lockedJournal = nonEmptyText(decrypted->value("_lockedJournal"_L1));
+        const std::optional<QString> lockedResult = lockedJournal.isEmpty() ? std::nullopt : std::optional(lockedJournal);
+        if (decrypted->value("_sharedLocked"_L1) == QJsonValue(true)) {
+            if (!lockedJournal.isEmpty())
+                co_await _keepOrRemovePref(keys::lockedJournal, lockedJournal);
+            if (!self)
+                co_return RestoreOutcome{};
+            pendingUnlock = true;
+            restoreBlocked = true;
+            (void)co_await _persist();
+            if (!self)
+                co_return RestoreOutcome{};
+            lastError = restoreLocked;
+            notifyListeners();
+            co_return RestoreOutcome{.kind = RestoreOutcome::Kind::restored,
+                                     .result = {.lockedJournal = lockedResult, .sharedLocked = true}};
+        }
+
+        // The document is read before any state changes, so a copy that cannot be read leaves
+        // the lock and the local document as they were.
+        std::optional<AppData> restored = AppData::fromJson(*decrypted);
+        if (!restored)
+            co_return RestoreOutcome{};
+        // The cloud copy never holds the journal trash, and a journal it cannot show here is
+        // no reason to drop the local one: both stay until an unlock merges the cloud entries.
+        restored->journalTrash = _store.data().journalTrash;
+        if (lockedResult)
+            _keepLocalJournal(*restored);
+
+        co_await _keepOrRemovePref(keys::pendingCoupleKeyEnc, nonEmptyText(decrypted->value("_coupleKeyEncPending"_L1)));
+        co_await _keepOrRemovePref(keys::pendingCoupleLegacyEnc,
+                                   nonEmptyText(decrypted->value("_coupleKeyLegacyEncPending"_L1)));
+        co_await _keepOrRemovePref(keys::lockedJournal, lockedJournal);
+        if (!self)
+            co_return RestoreOutcome{};
+        pendingUnlock = lockedResult.has_value();
+        restoreBlocked = false;
+        (void)co_await _persist();
+        if (!self || _sessionStale(epoch0, token0))
+            co_return RestoreOutcome{};
+
+        _restoring = true;
+        try {
+            _store.replaceData(std::move(*restored));
+            _restoring = false;
+            co_await _applySyncResult(reply, false);
+        } catch (const std::exception& failure) {
+            if (self) {
+                _restoring = false;
+                qDebug().noquote() << u"restore failed: "_s + QString::fromUtf8(failure.what());
+            }
+            co_return RestoreOutcome{};
+        }
+        if (!self)
+            co_return RestoreOutcome{};
+        co_return RestoreOutcome{.kind = RestoreOutcome::Kind::restored, .result = {.lockedJournal = lockedResult}};
+    } catch (const std::exception&) {
+        co_return RestoreOutcome{}; // lastError stays as it was
+    }
+}
+
+void SyncService::_keepLocalJournal(AppData& restored) const
+{
+    Journal journal = _store.data().journal;
+    for (const auto& [key, cloudEntry] : restored.journal) {
+        const JournalEntry* local = journal.find(key);
+        if (!local || cloudEntry.updatedAt > local->updatedAt)
+            journal.insert(key, cloudEntry);
+    }
+    restored.journal = std::move(journal);
+}
+
+QCoro::Task<bool> SyncService::unlockJournalWithKey(QString input, QString lockedEnvelope)
+{
+    QPointer<SyncService> self(this);
+    const bool codes = JournalCrypto::looksLikeRecoveryCodes(input);
+    QString key;
+    if (codes) {
+        const std::optional<QString> derived = co_await recoveryKeyBase64InIsolate(input);
+        if (!self || !derived)
+            co_return false;
+        key = *derived;
+    } else {
+        key = input;
+        key.remove(QRegularExpression(u"\\s"_s));
+    }
+    const std::optional<QString> plain = plainUnder(key, lockedEnvelope);
+    const std::optional<QJsonObject> journal = plain ? objectOf(*plain) : std::nullopt;
+    const std::optional<AppData> recovered =
+        journal ? AppData::fromJson(QJsonObject{{u"journal"_s, *journal}}) : std::nullopt;
+    if (!recovered)
+        co_return false;
+
+    // The key in use until now may still be what other copies are sealed with.
+    if (!journalKey.isEmpty() && journalKey != key)
+        journalKeyPrev = journalKey;
+    journalKey = key;
+    if (codes)
+        recoveryHash = _hashCodes(input);
+    pendingUnlock = false;
+    _restoring = false;
+    co_await _keepOrRemovePref(keys::lockedJournal, {});
+    if (!self)
+        co_return false;
+    for (auto [pref, field] : {std::pair{keys::pendingCoupleKeyEnc, &coupleKey},
+                               std::pair{keys::pendingCoupleLegacyEnc, &coupleLegacyKey}}) {
+        const QString envelope = _prefs.text(QString(pref)).valueOr(QString());
+        if (envelope.isEmpty())
+            continue;
+        const std::optional<QString> opened = plainUnder(key, envelope);
+        if (!opened)
+            break;
+        *field = *opened;
+        co_await _keepOrRemovePref(pref, {});
+        if (!self)
+            co_return false;
+    }
+    (void)co_await _persist();
+    if (!self)
+        co_return false;
+
+    _mergeRecoveredJournal(recovered->journal);
+    (void)co_await _persist();
+    if (!self)
+        co_return false;
+    notifyListeners();
+    co_return true;
+}
+
+void SyncService::_mergeRecoveredJournal(const Journal& recovered)
+{
+    // An entry edited or deleted here after the cloud copy was made is the newer one and stays.
+    const TombstoneMap& tombs = _store.tombs();
+    AppData& data = _store.mutableData();
+    for (const auto& [key, entry] : recovered) {
+        const JournalEntry* local = data.journal.find(key);
+        if (local && local->updatedAt >= entry.updatedAt)
+            continue;
+        if (const auto deleted = tombs.constFind(u"j:"_s + key); deleted != tombs.cend() && *deleted >= entry.updatedAt)
+            continue;
+        data.journal.insert(key, entry);
+        _store._touchJournal(key);
+    }
+    _store._changed();
+}
+
+QCoro::Task<bool> SyncService::_pushCycle()
+{
+    QPointer<SyncService> self(this);
+    bool pushed = false;
+    co_await syncNow(true, {.manual = true, .onPushResult = [&pushed](bool result) { pushed = result; }});
+    co_return self && pushed;
+}
+
+QCoro::Task<QStringList> SyncService::generateRecoveryCodes()
+{
+    QPointer<SyncService> self(this);
+    if (pendingUnlock || restoreBlocked)
+        throw SyncException(refusedWhileLocked, SyncErrorKind::other);
+    QStringList codes;
+    for (int i = 0; i < recoveryCodeCount; ++i) {
+        CryptoResult<QString> code = JournalCrypto::randomDigits(recoveryCodeDigits);
+        if (!code)
+            throw SyncException(codesNotChanged, SyncErrorKind::other);
+        codes.append(code.value());
+    }
+    if (!journalKey.isEmpty() && _store.data().journal.isEmpty())
+        throw SyncException(refusedEmptyJournal, SyncErrorKind::other);
+    const QString digits = codes.join(QString());
+    const std::optional<QString> newKey = co_await recoveryKeyBase64InIsolate(digits);
+    if (!self || !newKey)
+        throw SyncException(codesNotChanged, SyncErrorKind::other);
+
+    const QString key0 = journalKey;
+    const QString prev0 = journalKeyPrev;
+    const QString hash0 = recoveryHash;
+    if (!journalKey.isEmpty() && journalKey != *newKey)
+        journalKeyPrev = journalKey;
+    journalKey = *newKey;
+    recoveryHash = _hashCodes(digits);
+    dirty = true;
+    (void)co_await _persist();
+    if (!self)
+        throw SyncException(codesNotChanged, SyncErrorKind::other);
+
+    for (int check = 0; _busy && check < intervals.recoveryBusyChecks; ++check) {
+        co_await QCoro::sleepFor(intervals.recoveryBusyStep);
+        if (!self)
+            throw SyncException(codesNotChanged, SyncErrorKind::other);
+    }
+    bool pushed = co_await _pushCycle();
+    if (self && !pushed && !lastError) {
+        co_await QCoro::sleepFor(intervals.recoveryRetryDelay);
+        if (self)
+            pushed = co_await _pushCycle();
+    }
+    if (!self)
+        throw SyncException(codesNotChanged, SyncErrorKind::other);
+    // A push that was applied put the cloud copy under the new key, whatever else the reply said.
+    if (pushed) {
+        notifyListeners();
+        co_return codes;
+    }
+    // The push may still have reached the server with its answer lost; the new key then stays
+    // among the keys tried, so that a cloud copy sealed with it remains readable here.
+    journalKey = key0;
+    journalKeyPrev = key0 == *newKey ? prev0 : *newKey;
+    recoveryHash = hash0;
+    dirty = true;
+    (void)co_await _persist();
+    if (self)
+        notifyListeners();
+    throw SyncException(codesNotChanged, SyncErrorKind::other);
+}
+
+QCoro::Task<bool> SyncService::backupNow()
+{
+    if (pendingUnlock || restoreBlocked) {
+        lastError = backupWhileLocked;
+        notifyListeners();
+        co_return false;
+    }
+    co_return co_await _pushCycle();
+}
+
+QCoro::Task<bool> SyncService::rebuildCloudFromLocal()
+{
+    if (!isLoggedIn())
+        co_return false;
+    QPointer<SyncService> self(this);
+    pendingUnlock = false;
+    restoreBlocked = false;
+    _sharedHeld = false;
+    for (QLatin1StringView key : {keys::lockedJournal, keys::pendingCoupleKeyEnc, keys::pendingCoupleLegacyEnc}) {
+        const QFuture<PrefsWriteResult> removal = _prefs.remove(QString(key));
+        const PrefsWriteResult removed = co_await qCoro(removal).waitForFinished();
+        if (!self)
+            co_return false;
+        if (!removed.ok())
+            break;
+    }
+    journalKey.clear();
+    journalKeyPrev.clear();
+    // The old codes open only the copy that is being replaced: keeping their hash would tell the
+    // user they still have a way back in.
+    recoveryHash.clear();
+    (void)co_await getOrCreateJournalKey();
+    if (!self)
+        co_return false;
+    lastError.reset();
+    dirty = true;
+    (void)co_await _persist();
+    if (!self)
+        co_return false;
+    notifyListeners();
+    co_return co_await _pushCycle();
+}
+
+} // namespace veyra

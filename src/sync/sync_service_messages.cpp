@@ -1,0 +1,409 @@
+// The message board and the comments on partner items, the local message archive, and partner
+// events shown once as system notifications, even across the processes of one installation.
+
+#include "sync/sync_service.h"
+
+#include "crypto/journal_crypto.h"
+#include "platform/prefs_store.h"
+#include "sync/notify.h"
+#include "sync/sync_keys.h"
+#include "util/clock.h"
+
+#include <QCoroFuture>
+#include <QCryptographicHash>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra {
+
+namespace {
+
+const QString noKeyForMessage = u"共享密钥还没就绪，先在「我的 → 云端备份」里解锁备份，或重新登录后再发"_s;
+const QString noKeyForComment = u"共享密钥还没就绪，先在「我的 → 云端备份」里解锁备份后再评价"_s;
+const QString sealFailed = u"加密失败，这次没有发出"_s;
+const QString recalledText = u"撤回了一条消息"_s;
+
+// Base64 of at least a nonce, one byte and a tag: what a sealed text looks like on the wire.
+bool looksSealed(const QString& text)
+{
+    constexpr qsizetype smallestEnvelopeBytes = 12 + 1 + 16;
+    for (const QChar c : text) {
+        if (c.unicode() > 0x7f)
+            return false;
+    }
+    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
+    return decoded && decoded.decoded.size() >= smallestEnvelopeBytes;
+}
+
+QString sealOrEmpty(const QString& key, const QString& text, bool& failed)
+{
+    if (text.isEmpty())
+        return {};
+    CryptoResult<QString> envelope = JournalCrypto::encryptWithBase64(key, text);
+    if (!envelope) {
+        failed = true;
+        return {};
+    }
+    return envelope.value();
+}
+
+} // namespace
+
+QString SyncService::_decryptMessageText(const QString& text, bool sealed) const
+{
+    if (text.isEmpty())
+        return text;
+    const bool wasSealed = sealed || looksSealed(text);
+    if (!coupleKey.isEmpty() || !coupleLegacyKey.isEmpty()) {
+        if (const std::optional<QString> plain = _tryDecryptShared(text); plain && !plain->isEmpty())
+            return *plain;
+    }
+    // A ciphertext is never shown as if it were what the partner wrote.
+    return wasSealed ? undecryptableMessageText : text;
+}
+
+QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> replyTo)
+{
+    const QString trimmed = text.trimmed();
+    if (trimmed.isEmpty() || status != CoupleStatus::bound || !token)
+        co_return false;
+    if (coupleKey.isEmpty()) {
+        lastError = noKeyForMessage;
+        notifyListeners();
+        co_return false;
+    }
+    const CryptoResult<QString> envelope = JournalCrypto::encryptWithBase64(coupleKey, trimmed);
+    if (!envelope) {
+        lastError = sealFailed;
+        notifyListeners();
+        co_return false;
+    }
+    SyncParams params{{u"token"_s, *token}, {u"text"_s, envelope.value()}, {u"enc"_s, true}};
+    if (replyTo && !replyTo->isEmpty())
+        params.append({u"replyTo"_s, *replyTo});
+
+    QPointer<SyncService> self(this);
+    const int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
+    try {
+        const QJsonValue result = co_await SyncApi::post(u"sendMessage"_s, std::move(params));
+        if (!self || _sessionStale(epoch0, token0))
+            co_return false;
+        const QJsonValue reply = result.toObject().value("message"_L1);
+        if (!reply.isObject())
+            co_return false;
+        QJsonObject sent = reply.toObject();
+        const QString kind = sent.value("kind"_L1).toString();
+        if (kind != "deleted"_L1 && kind != "system"_L1)
+            sent.insert("text"_L1, _decryptMessageText(sent.value("text"_L1).toString(), true));
+        std::optional<CoupleMessage> message = CoupleMessage::fromJson(sent);
+        if (!message)
+            co_return false;
+        messages.append(std::move(*message));
+        lastError.reset();
+        (void)co_await _persist();
+        if (!self)
+            co_return false;
+        notifyListeners();
+        co_return true;
+    } catch (const SyncException& failure) {
+        if (!self)
+            co_return false;
+        lastError = failure.message();
+        notifyListeners();
+        co_return false;
+    }
+}
+
+QCoro::Task<bool> SyncService::recallMessage(QString messageId)
+{
+    const auto found = std::find_if(messages.cbegin(), messages.cend(),
+                                    [&](const CoupleMessage& message) { return message.id == messageId; });
+    if (found == messages.cend() || !accountId || !token || found->byAccountId != *accountId || found->isSystem()
+        || found->kind == "deleted"_L1)
+        co_return false;
+    const CoupleMessage original = *found;
+    const qsizetype index = found - messages.cbegin();
+    messages[index] = CoupleMessage{.id = original.id,
+                                                        .byAccountId = original.byAccountId,
+                                                        .kind = u"deleted"_s,
+                                                        .text = recalledText,
+                                                        .createdAt = original.createdAt};
+    notifyListeners();
+
+    SyncParams params{{u"token"_s, *token}, {u"messageId"_s, messageId}};
+    QPointer<SyncService> self(this);
+    try {
+        (void)co_await SyncApi::post(u"deleteMessage"_s, std::move(params));
+        if (!self)
+            co_return false;
+        lastError.reset();
+        if (isMessageArchived(messageId)) {
+            co_await unarchiveMessage(messageId);
+            if (!self)
+                co_return false;
+        }
+        (void)co_await _persist();
+        co_return true;
+    } catch (const SyncException& failure) {
+        if (!self)
+            co_return false;
+        // The message still exists on the server: the board shows it again.
+        for (CoupleMessage& message : messages) {
+            if (message.id == messageId) {
+                message = original;
+                break;
+            }
+        }
+        lastError = failure.message();
+        notifyListeners();
+        co_return false;
+    }
+}
+
+QCoro::Task<void> SyncService::archiveMessage(CoupleMessage message, QString senderName)
+{
+    if (isMessageArchived(message.id))
+        co_return;
+    const bool own = accountId && message.byAccountId == *accountId;
+    _msgArchive.prepend(QJsonObject{
+        {u"id"_s, message.id},
+        {u"byAccountId"_s, message.byAccountId},
+        {u"sender"_s, own ? u"我"_s : senderName},
+        {u"text"_s, message.text},
+        {u"createdAt"_s, message.createdAt},
+        {u"archivedAt"_s, Clock::current().nowMs()},
+    });
+    QPointer<SyncService> self(this);
+    co_await _saveMsgArchive();
+    if (self)
+        notifyListeners();
+}
+
+QCoro::Task<void> SyncService::unarchiveMessage(QString messageId)
+{
+    _msgArchive.removeIf([&](const QJsonObject& entry) { return entry.value("id"_L1).toString() == messageId; });
+    QPointer<SyncService> self(this);
+    co_await _saveMsgArchive();
+    if (self)
+        notifyListeners();
+}
+
+bool SyncService::isMessageArchived(const QString& messageId) const
+{
+    return std::any_of(_msgArchive.cbegin(), _msgArchive.cend(),
+                       [&](const QJsonObject& entry) { return entry.value("id"_L1).toString() == messageId; });
+}
+
+QCoro::Task<void> SyncService::_saveMsgArchive()
+{
+    if (_msgArchive.size() > maxArchivedMessages)
+        _msgArchive.resize(maxArchivedMessages);
+    QJsonArray list;
+    for (const QJsonObject& entry : std::as_const(_msgArchive))
+        list.append(entry);
+    const QString text = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
+    QFuture<PrefsWriteResult> write = _prefs.setText(QString(syncKeys::msgArchive), text);
+    const PrefsWriteResult written = co_await qCoro(write).waitForFinished();
+    if (!written.ok())
+        qDebug().noquote() << u"消息归档保存失败: "_s + written.error;
+}
+
+void SyncService::_loadMsgArchive()
+{
+    _msgArchive.clear();
+    const QString key(syncKeys::msgArchive);
+    const PrefsRead<QString> stored = _prefs.text(key);
+    QString error;
+    QString raw;
+    if (stored.isWrongType()) {
+        error = u"归档不是文本"_s;
+    } else {
+        raw = stored.valueOr(QString());
+        if (raw.isEmpty())
+            return;
+        const QJsonDocument document = QJsonDocument::fromJson(raw.toUtf8());
+        if (!document.isArray()) {
+            error = u"归档不是 JSON 列表"_s;
+        } else {
+            const QJsonArray list = document.array();
+            for (const QJsonValue& element : list) {
+                if (element.isObject())
+                    _msgArchive.append(element.toObject());
+            }
+            if (_msgArchive.size() != list.size())
+                _reportCorruptPrefs(syncKeys::msgArchive, raw, u"归档列表里有非对象条目"_s);
+            return;
+        }
+    }
+    _msgArchive.clear();
+    if (!raw.isEmpty())
+        _reportCorruptPrefs(syncKeys::msgArchive, raw, error);
+    else
+        qDebug().noquote() << u"消息归档读取失败: "_s + error;
+}
+
+void SyncService::markSeen()
+{
+    if (unseen == 0 && unreadMessages == 0)
+        return;
+    unseen = 0;
+    unreadMessages = 0;
+    notifyListeners();
+    if (status != CoupleStatus::bound)
+        return;
+    // A running cycle carries the old counters; one more cycle tells the server the board was read.
+    _rerunAfterRound = _busy;
+    (void)syncNow(dirty, {.forceShort = true});
+}
+
+void SyncService::markEventsSeen()
+{
+    if (unseen == 0)
+        return;
+    unseen = 0;
+    notifyListeners();
+    (void)_persist();
+}
+
+QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId, QString targetKind,
+                                          std::optional<QString> emoji, QString text)
+{
+    if (status != CoupleStatus::bound || !token)
+        co_return;
+    const bool hasKey = !coupleKey.isEmpty();
+    if (!hasKey && !text.isEmpty()) {
+        lastError = noKeyForComment;
+        notifyListeners();
+        co_return;
+    }
+    SyncParams params{
+        {u"token"_s, *token},
+        {u"targetOwnerAccountId"_s, partnerAccountId.value_or(QString())},
+        {u"targetId"_s, targetId},
+        {u"targetKind"_s, targetKind},
+        {u"kind"_s, emoji ? u"emoji"_s : u"text"_s},
+    };
+    if (emoji)
+        params.append({u"emoji"_s, *emoji});
+    params.append({u"enc"_s, hasKey});
+    bool sealingFailed = false;
+    const QString sealedText = hasKey ? sealOrEmpty(coupleKey, text, sealingFailed) : QString();
+    const QString sealedTitle = hasKey ? sealOrEmpty(coupleKey, displayTitle, sealingFailed) : QString();
+    if (sealingFailed) {
+        lastError = sealFailed;
+        notifyListeners();
+        co_return;
+    }
+    params.append({u"text"_s, sealedText});
+    params.append({u"displayTitle"_s, sealedTitle});
+
+    QPointer<SyncService> self(this);
+    const int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
+    try {
+        const QJsonValue result = co_await SyncApi::post(u"addComment"_s, std::move(params));
+        if (!self || _sessionStale(epoch0, token0))
+            co_return;
+        const QJsonValue reply = result.toObject().value("comment"_L1);
+        if (!reply.isObject())
+            co_return;
+        QJsonObject added = reply.toObject();
+        if (added.value("enc"_L1) == QJsonValue(true) && added.value("text"_L1).isString()) {
+            if (const std::optional<QString> plain = _tryDecryptShared(added.value("text"_L1).toString()))
+                added.insert("text"_L1, *plain);
+        }
+        std::optional<CoupleComment> comment = CoupleComment::fromJson(added);
+        if (!comment)
+            co_return;
+        comments.prepend(std::move(*comment));
+        lastError.reset();
+        (void)co_await _persist();
+        if (self)
+            notifyListeners();
+    } catch (const SyncException& failure) {
+        if (!self)
+            co_return;
+        lastError = failure.message();
+        notifyListeners();
+    }
+}
+
+QList<CoupleComment> SyncService::myCommentsFor(const QString& targetId, const QString& targetKind) const
+{
+    QList<CoupleComment> own;
+    if (!accountId)
+        return own;
+    for (const CoupleComment& comment : comments) {
+        if (comment.byAccountId == *accountId && comment.targetOwnerAccountId == partnerAccountId.value_or(QString())
+            && comment.targetId == targetId && comment.targetKind == targetKind)
+            own.append(comment);
+    }
+    return own;
+}
+
+bool SyncService::notifyCoupleEventOnce(const CoupleEvent& event, const std::optional<QString>& dedupKey)
+{
+    const QString key = event.key ? *event.key
+                        : dedupKey ? *dedupKey
+                                   : u"evt:"_s + event.title + u":"_s + event.body;
+    if (_alreadyNotified(key))
+        return false;
+    if (showCoupleNotification)
+        showCoupleNotification(event, key);
+    else if (event.isMessage)
+        Notify::instance().showCoupleMessage(event.title, event.body, key);
+    else
+        Notify::instance().showCoupleEvent(event.title, event.body, key);
+    return true;
+}
+
+QString SyncService::_notifiedDir()
+{
+    if (!_notifiedFolder.isEmpty() && QFileInfo(_notifiedFolder).isDir())
+        return _notifiedFolder;
+    const QString folder = QDir(_supportDir).filePath(u"notified"_s);
+    if (!QDir().mkpath(folder))
+        return {};
+    _notifiedFolder = folder;
+    return folder;
+}
+
+bool SyncService::_alreadyNotified(const QString& key)
+{
+    const QString folder = _notifiedDir();
+    if (folder.isEmpty())
+        return false; // when in doubt the notification is shown
+    const QByteArray name = QCryptographicHash::hash(key.toUtf8(), QCryptographicHash::Sha1).toHex();
+    const QByteArray path = QFile::encodeName(QDir(folder).filePath(QString::fromLatin1(name)));
+    // Exclusive creation: of two processes that see the same event, exactly one wins.
+    const int fd = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        ::close(fd);
+        _pruneNotified(folder);
+        return false;
+    }
+    return errno == EEXIST;
+}
+
+void SyncService::_pruneNotified(const QString& folder)
+{
+    const qint64 cutoff = Clock::current().nowMs() - notifiedMarkerLifetimeMs;
+    const QFileInfoList markers = QDir(folder).entryInfoList(QDir::Files | QDir::NoDotAndDotDot | QDir::Hidden);
+    for (const QFileInfo& marker : markers) {
+        if (marker.lastModified().toMSecsSinceEpoch() < cutoff && !QFile::remove(marker.filePath()))
+            return;
+    }
+}
+
+} // namespace veyra

@@ -1,0 +1,389 @@
+// What a full sync reply brings from the partner: the partner's shared snapshot with its
+// completion events and co-edits, the comments and messages of both partners with their events,
+// and the paging of older messages.
+
+#include "sync/sync_service.h"
+
+#include "crypto/journal_crypto.h"
+#include "data/app_store.h"
+
+#include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QPointer>
+
+#include <algorithm>
+#include <stdexcept>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra {
+
+namespace {
+
+std::optional<qint64> integerOf(const QJsonValue& value)
+{
+    if (!value.isDouble())
+        return std::nullopt;
+    const double number = value.toDouble();
+    if (number != double(qint64(number)))
+        return std::nullopt;
+    return qint64(number);
+}
+
+QString textOr(const QJsonValue& value, const QString& fallback = {})
+{
+    return value.isString() ? value.toString() : fallback;
+}
+
+// The shared part of a partner snapshot and the couple key that opened it.
+struct OpenedSnapshot {
+    QJsonObject shared;
+    QString key;
+};
+
+// Only a sealed version-2 snapshot that a couple key opens can be the partner's: the server holds
+// no couple key, so it can neither forge nor alter one, and an own key would open only this
+// account's own data.
+std::optional<OpenedSnapshot> openPartnerSnapshot(const QJsonObject& wrapper, const SnapshotKeys& keys)
+{
+    const QJsonObject snapshot = wrapper.value("data"_L1).isObject() ? wrapper.value("data"_L1).toObject() : wrapper;
+    if (snapshot.value("v"_L1) != QJsonValue(SnapshotCodec::version))
+        return std::nullopt;
+    if (snapshot.value("shared_enc"_L1) != QJsonValue(true)) {
+        qDebug() << "v2 snapshot without shared_enc, ignored";
+        return std::nullopt;
+    }
+    const QJsonValue envelope = snapshot.value("shared"_L1);
+    if (!envelope.isString())
+        return std::nullopt;
+    for (const QString& key : keys.coupleRing()) {
+        CryptoResult<QString> plain = JournalCrypto::decryptWithBase64(key, envelope.toString());
+        if (!plain)
+            continue;
+        const QJsonDocument document = QJsonDocument::fromJson(plain.value().toUtf8());
+        if (!document.isObject())
+            return std::nullopt;
+        return OpenedSnapshot{document.object(), key};
+    }
+    return std::nullopt;
+}
+
+// The shared journal entries join the document's journal, as on the partner's device.
+QJsonObject withSharedJournal(QJsonObject shared)
+{
+    const QJsonValue sharedJournal = shared.take("sharedJournal"_L1);
+    if (sharedJournal.isObject() && !sharedJournal.toObject().isEmpty()) {
+        QJsonObject journal = shared.value("journal"_L1).toObject();
+        const QJsonObject entries = sharedJournal.toObject();
+        for (auto entry = entries.begin(); entry != entries.end(); ++entry)
+            journal.insert(entry.key(), entry.value());
+        shared.insert("journal"_L1, journal);
+    }
+    return shared;
+}
+
+bool newlyDone(const PlanTask& now, const PlanTask& before)
+{
+    if (!now.repeats())
+        return now.done && !before.done;
+    return std::any_of(now.doneDates.begin(), now.doneDates.end(),
+                       [&](const QString& day) { return !before.doneDates.contains(day); });
+}
+
+CoupleEvent commentEvent(const QString& partnerName, const CoupleComment& comment)
+{
+    const QString label = commentTargetLabel(comment.targetKind);
+    const QString key = u"cmt:"_s + comment.id;
+    if (comment.kind == "emoji"_L1) {
+        return {.title = partnerName + u" "_s + reactionVerb(comment.emoji.value_or(QString())) + u"了你的"_s + label,
+                .body = u"点击查看"_s, .isMessage = true, .key = key};
+    }
+    return {.title = partnerName + u" 评价了你的"_s + label,
+            .body = comment.text.isEmpty() ? u"点击查看"_s : comment.text, .isMessage = true, .key = key};
+}
+
+// A malformed record fails the whole reply: the cycle reports it and the next one starts over.
+[[noreturn]] void malformed(const char* what)
+{
+    throw std::runtime_error(std::string("malformed ") + what + " in sync reply");
+}
+
+template <typename T>
+QSet<QString> idsOf(const QList<T>& records)
+{
+    QSet<QString> ids;
+    ids.reserve(records.size());
+    for (const T& record : records)
+        ids.insert(record.id);
+    return ids;
+}
+
+} // namespace
+
+QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJsonObject reply,
+                                                                              std::optional<QString> partnerId,
+                                                                              bool firstApply)
+{
+    QPointer<SyncService> self(this);
+    const int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
+    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
+    QList<CoupleEvent> events;
+
+    // The partner's snapshot.
+    if (status == CoupleStatus::bound && partnerId && reply.value("partnerSnapshot"_L1).isObject()) {
+        const QJsonObject wrapper = reply.value("partnerSnapshot"_L1).toObject();
+        const QJsonValue updatedValue = wrapper.value("updatedAt"_L1);
+        const std::optional<qint64> updatedAt = updatedValue.isUndefined() ? 0 : integerOf(updatedValue);
+        if (!updatedAt)
+            malformed("partner snapshot time");
+        if (std::optional<OpenedSnapshot> opened = openPartnerSnapshot(wrapper, _snapshotKeys())) {
+            // An older snapshot the server hands back must not move the shared key either.
+            if (!partner || *updatedAt >= partner->updatedAt) {
+                co_await _mirrorPeerSharedKid(wrapper, opened->key);
+                if (stale())
+                    co_return std::nullopt;
+            }
+            _applyPartnerSnapshot(std::move(opened->shared), *updatedAt, *partnerId, reply, events);
+        } else {
+            qDebug() << "partner snapshot undecryptable, keep current view";
+        }
+    }
+
+    // Comments: only the two partners' own, the texts opened with the couple keys only.
+    const QSet<QString> knownComments = idsOf(comments);
+    const auto fromCouple = [this](const QString& author) {
+        return (accountId && author == *accountId) || (partnerAccountId && author == *partnerAccountId);
+    };
+    QList<CoupleComment> incomingComments;
+    for (const QJsonValue& element : reply.value("comments"_L1).toArray()) {
+        if (!element.isObject())
+            continue;
+        QJsonObject copy = element.toObject();
+        if (copy.value("enc"_L1) == QJsonValue(true) && copy.value("text"_L1).isString()) {
+            if (const std::optional<QString> plain = _tryDecryptShared(copy.value("text"_L1).toString()))
+                copy.insert("text"_L1, *plain);
+        }
+        std::optional<CoupleComment> comment = CoupleComment::fromJson(copy);
+        if (!comment)
+            malformed("comment");
+        if (fromCouple(comment->byAccountId))
+            incomingComments.append(std::move(*comment));
+    }
+    if (!firstApply && partnerAccountId && accountId) {
+        for (const CoupleComment& comment : std::as_const(incomingComments)) {
+            if (!knownComments.contains(comment.id) && comment.byAccountId == *partnerAccountId
+                && comment.targetOwnerAccountId == *accountId)
+                events.append(commentEvent(partnerName, comment));
+        }
+    }
+    const QSet<QString> incomingCommentIds = idsOf(incomingComments);
+    QList<CoupleComment> mergedComments = incomingComments;
+    for (const CoupleComment& comment : std::as_const(comments)) {
+        if (!incomingCommentIds.contains(comment.id) && fromCouple(comment.byAccountId))
+            mergedComments.append(comment);
+    }
+    std::stable_sort(mergedComments.begin(), mergedComments.end(),
+                     [](const CoupleComment& a, const CoupleComment& b) { return a.createdAt > b.createdAt; });
+    if (mergedComments.size() > maxComments)
+        mergedComments.resize(maxComments);
+    comments = std::move(mergedComments);
+
+    // Messages: the two partners' and the room's own notices; nobody else writes on this board.
+    const auto fromRoom = [&](const CoupleMessage& message) { return message.isSystem() || fromCouple(message.byAccountId); };
+    QList<CoupleMessage> incomingMessages;
+    for (const QJsonValue& element : reply.value("messages"_L1).toArray()) {
+        if (!element.isObject())
+            continue;
+        QJsonObject copy = element.toObject();
+        const QString kind = copy.value("kind"_L1).toString();
+        const QJsonValue text = copy.value("text"_L1);
+        if (kind != "deleted"_L1 && kind != "system"_L1 && text.isString() && !text.toString().isEmpty())
+            copy.insert("text"_L1, _decryptMessageText(text.toString(), copy.value("enc"_L1) == QJsonValue(true)));
+        std::optional<CoupleMessage> message = CoupleMessage::fromJson(copy);
+        if (!message)
+            malformed("message");
+        if (fromRoom(*message))
+            incomingMessages.append(std::move(*message));
+    }
+    if (!firstApply) {
+        const QSet<QString> knownMessages = idsOf(messages);
+        for (const CoupleMessage& message : std::as_const(incomingMessages)) {
+            if (knownMessages.contains(message.id) || (accountId && message.byAccountId == *accountId))
+                continue;
+            if (message.isSystem()) {
+                events.append({.title = partnerName + u" 的动态"_s, .body = message.text, .isMessage = false,
+                               .key = u"sys:"_s + message.id});
+            } else if (partnerAccountId && message.byAccountId == *partnerAccountId) {
+                events.append({.title = partnerName, .body = message.text, .isMessage = true,
+                               .key = u"msg:"_s + message.id});
+                ++unreadMessages;
+            }
+        }
+    }
+    const QSet<QString> incomingMessageIds = idsOf(incomingMessages);
+    QList<CoupleMessage> mergedMessages = incomingMessages;
+    for (const CoupleMessage& message : std::as_const(messages)) {
+        if (!incomingMessageIds.contains(message.id) && !message.isSystem() && fromRoom(message))
+            mergedMessages.append(message);
+    }
+    std::stable_sort(mergedMessages.begin(), mergedMessages.end(),
+                     [](const CoupleMessage& a, const CoupleMessage& b) { return a.createdAt < b.createdAt; });
+    if (mergedMessages.size() > maxMessages)
+        mergedMessages.remove(0, mergedMessages.size() - maxMessages);
+    messages = std::move(mergedMessages);
+
+    // Truncation and the pages of older messages and comments.
+    _messagesTruncated = reply.value("truncated"_L1) == QJsonValue(true);
+    _snapshotsTruncated = reply.value("snapshotsTruncated"_L1) == QJsonValue(true);
+    if (_snapshotsTruncated)
+        _scheduleSnapshotRefetch();
+    const auto resetCursor = [this] {
+        _olderBeforeAt = 0;
+        _olderBeforeId.clear();
+    };
+    if (!_messagesTruncated) {
+        resetCursor();
+        _olderPages = 0;
+        co_return events;
+    }
+    qint64 cursorAt = 0;
+    QString cursorId;
+    if (const std::optional<qint64> at = integerOf(reply.value("oldestMessageAt"_L1)); at && *at >= 1) {
+        cursorAt = *at;
+        cursorId = textOr(reply.value("oldestMessageId"_L1));
+    }
+    if (const std::optional<qint64> at = integerOf(reply.value("oldestCommentAt"_L1)); at && *at > 0) {
+        const QString id = textOr(reply.value("oldestCommentId"_L1));
+        if (cursorAt == 0 || _compareCursorKeys(*at, id, cursorAt, cursorId) < 0) {
+            cursorAt = *at;
+            cursorId = id;
+        }
+    }
+    const bool repeated = cursorAt == _olderBeforeAt && cursorId == _olderBeforeId;
+    if (cursorAt < 1 || repeated || _olderPages >= maxOlderPages) {
+        resetCursor();
+        co_return events;
+    }
+    _olderBeforeAt = cursorAt;
+    _olderBeforeId = cursorId;
+    ++_olderPages;
+    QTimer::singleShot(intervals.olderPageGap, this, [this] {
+        if (!_disposed && isLoggedIn())
+            (void)syncNow(false);
+    });
+    co_return events;
+}
+
+void SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
+                                        const QJsonObject& reply, QList<CoupleEvent>& events)
+{
+    std::optional<AppData> document = AppData::fromJson(withSharedJournal(std::move(shared)));
+    if (!document)
+        malformed("partner snapshot");
+    PartnerData candidate{.accountId = partnerId,
+                          .name = textOr(reply.value("partnerName"_L1), partnerName),
+                          .data = std::move(*document),
+                          .updatedAt = updatedAt};
+    const bool older = partner && updatedAt < partner->updatedAt;
+    if (!partner || partner->updatedAt < updatedAt) {
+        if (partner) {
+            for (const PlanTask& task : candidate.data.tasks) {
+                const auto before = std::find_if(partner->data.tasks.cbegin(), partner->data.tasks.cend(),
+                                                 [&](const PlanTask& old) { return old.id == task.id; });
+                if (before != partner->data.tasks.cend() && newlyDone(task, *before))
+                    events.append({.title = partnerName + u" 完成了一项"_s,
+                                   .body = u"「"_s + task.title + u"」已打勾完成"_s});
+            }
+        }
+        partner = candidate;
+    }
+    if (partner->name != partnerName)
+        partnerName = partner->name;
+    // The owner's lists already hold what a newer snapshot said; an older one would undo it.
+    if (older)
+        return;
+    if (!candidate.data.coedits.isEmpty() && _store.applyCoEdits(candidate.data.coedits)) {
+        dirty = true;
+        (void)syncNow(true);
+        return;
+    }
+    _store.pruneCoEdits(candidate.data);
+}
+
+QCoro::Task<void> SyncService::_mirrorPeerSharedKid(QJsonObject wrapper, QString openedWith)
+{
+    const QJsonObject snapshot = wrapper.value("data"_L1).isObject() ? wrapper.value("data"_L1).toObject() : wrapper;
+    const QJsonValue named = snapshot.value("shared_kid"_L1);
+    if (!named.isString() || named.toString().isEmpty())
+        co_return;
+    const QString kid = named.toString();
+    // The id travels in the clear; only the key that really sealed the snapshot counts.
+    if (kid != coupleKid(openedWith)) {
+        qDebug() << "partner snapshot names another key than it is sealed with, ignored";
+        co_return;
+    }
+    QPointer<SyncService> self(this);
+    if (kid == coupleKid(coupleKey)) {
+        peerSharedKid = kid;
+        co_return;
+    }
+    peerSharedKid = kid;
+    if (!coupleLegacyKey.isEmpty() && kid == coupleKid(coupleLegacyKey)) {
+        // The partner still seals with the older key: the own shared part follows it.
+        std::swap(coupleKey, coupleLegacyKey);
+        (void)co_await _persist();
+        if (!self)
+            co_return;
+        notifyListeners();
+        dirty = true;
+        (void)syncNow(true, {.manual = true});
+        co_return;
+    }
+    (void)co_await _persist();
+}
+
+void SyncService::_scheduleSnapshotRefetch()
+{
+    if (_disposed || _refetchScheduled)
+        return;
+    _refetchScheduled = true;
+    QTimer::singleShot(intervals.snapshotRefetchDelay, this, [this] {
+        _refetchScheduled = false;
+        if (!_disposed && isLoggedIn() && !_busy)
+            (void)syncNow(false);
+    });
+}
+
+bool SyncService::_isCanonicalCursorNumber(const QString& id)
+{
+    if (id.isEmpty() || (id.size() > 1 && id.front() == u'0'))
+        return false;
+    return std::all_of(id.begin(), id.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+int SyncService::_compareCursorIds(const QString& a, const QString& b)
+{
+    if (_isCanonicalCursorNumber(a) && _isCanonicalCursorNumber(b)) {
+        bool okA = false;
+        bool okB = false;
+        const qint64 numberA = a.toLongLong(&okA);
+        const qint64 numberB = b.toLongLong(&okB);
+        if (okA && okB && numberA != numberB)
+            return numberA < numberB ? -1 : 1;
+    }
+    if (a.size() != b.size())
+        return a.size() < b.size() ? -1 : 1;
+    const int order = a.compare(b); // code unit order
+    return (order > 0) - (order < 0);
+}
+
+int SyncService::_compareCursorKeys(qint64 atA, const QString& idA, qint64 atB, const QString& idB)
+{
+    if (atA != atB)
+        return atA < atB ? -1 : 1;
+    return _compareCursorIds(idA, idB);
+}
+
+} // namespace veyra

@@ -1,0 +1,115 @@
+// The engine setup of the screens' QML tests: every test file gets its own services over a
+// preferences store in a temporary folder, as the application's start-up attaches them; delays
+// of the toast and the celebration move forward by hand through `TestTimers`, and `TestTasks`
+// puts tasks into that file's store and reads them back.
+#include "support/app_test_services.h"
+#include "support/manual_timers.h"
+#include "util/dates.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QtQuickTest>
+
+#include <memory>
+#include <vector>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestTimers : public QObject {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void advance(int ms) { timers.advance(std::chrono::milliseconds(ms)); }
+
+    veyra::test::ManualTimers timers;
+};
+
+// The store of the test file's engine, as a test sets it up and checks it.
+class TestTasks : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TestTasks(veyra::AppStore& store) : _store(store) {}
+
+    Q_INVOKABLE [[nodiscard]] QString todayKey() const { return veyra::dateKey(veyra::today()); }
+    Q_INVOKABLE void clear()
+    {
+        _store.mutableData().tasks.clear();
+        _store._changed();
+    }
+    // A new task in front of the day's undone tasks; returns its id.
+    Q_INVOKABLE QString add(const QString& dayKey, const QString& title) { return _store.addTask(dayKey, title).id; }
+    Q_INVOKABLE QString addDaily(const QString& dayKey, const QString& title)
+    {
+        return _store.addTask(dayKey, title, veyra::TaskRepeatMode::daily).id;
+    }
+    // The ids of the day's tasks in the order the store lists them.
+    Q_INVOKABLE [[nodiscard]] QStringList idsOn(const QString& dayKey) const
+    {
+        QStringList ids;
+        for (const veyra::PlanTask& task : _store.tasksOn(dayKey))
+            ids.append(task.id);
+        return ids;
+    }
+    // {exists, title, done (on the day), starred, archived}.
+    Q_INVOKABLE [[nodiscard]] QVariantMap task(const QString& id, const QString& dayKey) const
+    {
+        const std::optional<veyra::PlanTask> task = _store.taskById(id);
+        if (!task)
+            return {{u"exists"_s, false}};
+        return {{u"exists"_s, true},
+                {u"title"_s, task->title},
+                {u"done"_s, task->isDoneOn(veyra::dateFromKey(dayKey))},
+                {u"starred"_s, task->starred},
+                {u"archived"_s, task->archived}};
+    }
+
+private:
+    veyra::AppStore& _store;
+};
+
+class PagesTestSetup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        QQuickStyle::setStyle(u"Material"_s);
+        QGuiApplication::setFont(QFont(u"Noto Sans CJK SC"_s));
+        veyra::DelayTimers::setCurrent(&_timers.timers);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
+        qmlRegisterSingletonType<TestTasks>("VeyraTest", 1, 0, "TestTasks", [](QQmlEngine* engine, QJSEngine*) {
+            return new TestTasks(*veyra::AppServices::of(*engine)->store());
+        });
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        engine->addImportPath(u"qrc:/"_s);
+        _services.push_back(std::make_unique<veyra::AppTestServices>());
+        _services.back()->services.attach(*engine);
+    }
+
+    // The engines, and with them the controllers that use the timers, are gone by now.
+    void cleanupTestCase()
+    {
+        for (auto& services : _services)
+            services->store.waitForSaves();
+        _services.clear();
+        veyra::DelayTimers::setCurrent(nullptr);
+    }
+
+private:
+    TestTimers _timers;
+    std::vector<std::unique_ptr<veyra::AppTestServices>> _services;
+};
+
+} // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(pages, PagesTestSetup)
+
+#include "pages_test_setup.moc"

@@ -1,0 +1,226 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra
+import VeyraTest
+
+// The plan tab's day view clicked through: add, tick and undo, star, archive, delete and reorder.
+Item {
+    id: window
+    width: 420
+    height: 800
+
+    TransientLayer {}
+
+    Component {
+        id: pageComponent
+        PlanPage {
+            width: window.width
+            height: window.height
+        }
+    }
+
+    SignalSpy {
+        id: editSpy
+        signalName: "taskEditRequested"
+    }
+
+    TestCase {
+        name: "DayView"
+        when: windowShown
+
+        property string today
+
+        function init() {
+            TestTasks.clear();
+            TopToast.hide();
+            today = TestTasks.todayKey();
+        }
+
+        function makePage() {
+            const page = createTemporaryObject(pageComponent, window);
+            verify(page);
+            editSpy.clear();
+            editSpy.target = page;
+            waitForRendering(page);
+            return page;
+        }
+
+        function rowOf(page, id) {
+            const row = findChild(page, "taskRow-" + id);
+            verify(row, "row of " + id);
+            row.archiveDuration = 10;
+            row.burnDuration = 10;
+            return row;
+        }
+
+        function openPill(page, id) {
+            const list = findChild(page, "undoneList");
+            list.longPressInterval = 20;
+            const row = rowOf(page, id);
+            mousePress(row, row.width / 2, row.height / 2);
+            tryVerify(() => list.pillIndex >= 0);
+            mouseRelease(row, row.width / 2, row.height / 2);
+            return list;
+        }
+
+        function choosePill(label) {
+            const actions = findChild(Overlay.overlay, "pillActions");
+            verify(actions);
+            tryVerify(() => actions.visible && actions.width > 0);
+            waitForRendering(actions);
+            for (let i = 0; i < actions.children.length; ++i) {
+                const cell = actions.children[i];
+                if (cell.modelData && cell.modelData.label === label) {
+                    mouseClick(cell);
+                    return;
+                }
+            }
+            fail("no pill action " + label);
+        }
+
+        function test_empty_day_and_the_add_button() {
+            const page = makePage();
+            const empty = findChild(page, "dayEmpty");
+            verify(empty.visible);
+            compare(findChild(empty, "emptyTitle").text, "这一天还没有安排");
+
+            mouseClick(findChild(page, "addTask"));
+            compare(editSpy.count, 1);
+            compare(editSpy.signalArguments[0][0], "");
+            compare(editSpy.signalArguments[0][1], today);
+
+            mouseClick(findChild(page, "nextDay"));
+            verify(findChild(page, "backToToday").visible);
+            mouseClick(findChild(page, "addTask"));
+            compare(editSpy.signalArguments[1][1], page.controller.dayKey);
+            verify(editSpy.signalArguments[1][1] !== today);
+            mouseClick(findChild(page, "backToToday"));
+            compare(page.controller.dayKey, today);
+            verify(!findChild(page, "backToToday").visible);
+        }
+
+        function test_tap_on_a_row_opens_its_task() {
+            const id = TestTasks.add(today, "写周报");
+            const page = makePage();
+            const row = rowOf(page, id);
+            mouseClick(row, row.width / 2, row.height / 2);
+            tryCompare(editSpy, "count", 1);
+            compare(editSpy.signalArguments[0][0], id);
+            compare(editSpy.signalArguments[0][1], "");
+        }
+
+        function test_tick_then_undo_from_the_toast() {
+            const id = TestTasks.add(today, "买菜");
+            const page = makePage();
+            mouseClick(findChild(rowOf(page, id), "taskCheck"));
+            verify(TestTasks.task(id, today).done);
+            compare(TopToast.text, "「买菜」已完成");
+            compare(TopToast.actionLabel, "取消打勾");
+            // The ticked task moves to the done part.
+            tryVerify(() => findChild(findChild(page, "doneList").parent, "taskRow-" + id).doneRow);
+
+            TopToast.tapAction();
+            verify(!TestTasks.task(id, today).done);
+            tryVerify(() => !findChild(page, "taskRow-" + id).doneRow);
+        }
+
+        function test_done_row_pill_takes_the_tick_back() {
+            const id = TestTasks.add(today, "晨跑");
+            const page = makePage();
+            mouseClick(findChild(rowOf(page, id), "taskCheck"));
+            TopToast.hide();
+            tryVerify(() => findChild(page, "taskRow-" + id).doneRow);
+            const row = rowOf(page, id);
+            mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton);
+            choosePill("取消完成");
+            verify(!TestTasks.task(id, today).done);
+        }
+
+        function test_star_from_the_pill_puts_the_task_first() {
+            const second = TestTasks.add(today, "第二件");
+            const first = TestTasks.add(today, "第一件");
+            compare(TestTasks.idsOn(today), [first, second]);
+            const page = makePage();
+            openPill(page, second);
+            choosePill("置顶");
+            verify(TestTasks.task(second, today).starred);
+            compare(TestTasks.idsOn(today), [second, first]);
+            tryCompare(findChild(page, "undoneList").itemAt(0), "taskId", second);
+        }
+
+        function test_archive_from_the_pill() {
+            const id = TestTasks.add(today, "归档我");
+            const page = makePage();
+            openPill(page, id);
+            choosePill("归档");
+            tryVerify(() => TestTasks.task(id, today).archived);
+            tryVerify(() => findChild(page, "taskRow-" + id) === null);
+            verify(findChild(page, "dayEmpty").visible);
+        }
+
+        function test_delete_asks_then_burns_the_row() {
+            const id = TestTasks.add(today, "烧掉我");
+            const page = makePage();
+            openPill(page, id);
+            choosePill("删除");
+            const dialog = rowOf(page, id).deleteDialog;
+            tryVerify(() => dialog.opened);
+            compare(findChild(dialog.contentItem, "confirmTitle").text, "烧掉这个计划？");
+            mouseClick(findChild(dialog.contentItem, "confirmAccept"));
+            tryVerify(() => !TestTasks.task(id, today).exists);
+        }
+
+        function test_cancelled_delete_keeps_the_task() {
+            const id = TestTasks.add(today, "留下我");
+            const page = makePage();
+            openPill(page, id);
+            choosePill("删除");
+            const dialog = rowOf(page, id).deleteDialog;
+            tryVerify(() => dialog.opened);
+            mouseClick(findChild(dialog.contentItem, "confirmCancel"));
+            tryVerify(() => !dialog.visible);
+            verify(TestTasks.task(id, today).exists);
+            verify(!rowOf(page, id).busy);
+        }
+
+        function test_reorder_with_the_arrows() {
+            const c = TestTasks.add(today, "丙");
+            const b = TestTasks.add(today, "乙");
+            const a = TestTasks.add(today, "甲");
+            const page = makePage();
+            const toggle = findChild(page, "reorderSwitch");
+            verify(toggle.enabled);
+            verify(!findChild(rowOf(page, a), "moveUp").visible);
+            mouseClick(toggle);
+            const firstUp = findChild(rowOf(page, a), "moveUp");
+            tryVerify(() => firstUp.visible);
+            verify(!firstUp.enabled);
+            verify(!findChild(rowOf(page, c), "moveDown").enabled);
+
+            mouseClick(findChild(rowOf(page, a), "moveDown"));
+            compare(TestTasks.idsOn(today), [b, a, c]);
+            tryCompare(findChild(page, "undoneList").itemAt(0), "taskId", b);
+        }
+
+        function test_reorder_by_dragging() {
+            const c = TestTasks.add(today, "丙");
+            const b = TestTasks.add(today, "乙");
+            const a = TestTasks.add(today, "甲");
+            const page = makePage();
+            const list = findChild(page, "undoneList");
+            list.longPressInterval = 20;
+            list.settleDuration = 10;
+            list.bounceDuration = 10;
+            const row = rowOf(page, a);
+            const start = row.mapToItem(list, row.width / 2, row.height / 2);
+            const target = rowOf(page, c).mapToItem(list, row.width / 2, row.height * 0.8);
+            mousePress(list, start.x, start.y);
+            tryVerify(() => list.pillIndex === 0);
+            for (let i = 1; i <= 8; ++i)
+                mouseMove(list, start.x, start.y + (target.y - start.y) * i / 8, -1, Qt.LeftButton);
+            mouseRelease(list, start.x, target.y, Qt.LeftButton);
+            tryVerify(() => String(TestTasks.idsOn(today)) === String([b, c, a]));
+        }
+    }
+}

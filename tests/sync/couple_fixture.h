@@ -1,0 +1,82 @@
+#pragma once
+
+#include "crypto/journal_crypto.h"
+#include "support/loopback_peer.h"
+#include "support/sync_device.h"
+
+#include <QList>
+
+#include <chrono>
+#include <memory>
+
+namespace veyra::test {
+
+// Two accounts bound in one room of the test peer, one device each, sharing a couple key as
+// after pairing. Their loops do not run: a test moves each side with cycle().
+class CoupleFixture {
+public:
+    struct Side {
+        QString token;
+        QString account;
+        QString name;
+        std::unique_ptr<SyncDevice> device;
+        QList<CoupleEvent> events; // what the engine handed to the start-up wiring
+
+        [[nodiscard]] ExposedSyncService& sync() const { return *device->sync; }
+        [[nodiscard]] AppStore& store() const { return *device->store; }
+    };
+
+    static QString freshKey() { return JournalCrypto::keyToBase64(JournalCrypto::randomBytes(32).value()); }
+
+    CoupleFixture()
+    {
+        using namespace std::chrono_literals;
+        loopback.peer.setPollHold(100ms);
+        for (Side* side : {&a, &b})
+            loopback.peer.addAccount(side->token, side->account);
+        loopback.peer.bindRoom(a.token, a.name, b.token, b.name, roomId);
+        bindSide(a, b);
+        bindSide(b, a);
+    }
+
+    // One cycle of the side, pushing when its document changed, once any cycle under way ended.
+    void cycle(Side& side)
+    {
+        ExposedSyncService& sync = side.sync();
+        waitUntil([&] { return !sync._busy; });
+        side.device->runCycle(sync.dirty);
+    }
+
+    // Both sides push what they hold and take in the first full reply, which raises no events.
+    void settle()
+    {
+        for (int round = 0; round < 2; ++round) {
+            cycle(a);
+            cycle(b);
+        }
+        a.events.clear();
+        b.events.clear();
+    }
+
+    LoopbackPeer loopback{SyncLimits{.request = std::chrono::seconds(2)}};
+    const QString roomId = QStringLiteral("room-1");
+    const QString coupleKey = freshKey();
+    Side a{QStringLiteral("tk-a"), QStringLiteral("acc-a"), QStringLiteral("小安"), nullptr, {}};
+    Side b{QStringLiteral("tk-b"), QStringLiteral("acc-b"), QStringLiteral("小博"), nullptr, {}};
+
+private:
+    void bindSide(Side& side, const Side& partner)
+    {
+        side.device = std::make_unique<SyncDevice>();
+        side.device->signIn(side.token, side.account, freshKey(), false);
+        ExposedSyncService& sync = side.sync();
+        sync.roomId = roomId;
+        sync.partnerAccountId = partner.account;
+        sync.partnerName = partner.name;
+        sync.coupleKey = coupleKey;
+        sync.status = CoupleStatus::bound;
+        sync.onCoupleEvent = [&side](const CoupleEvent& event) { side.events.append(event); };
+    }
+};
+
+} // namespace veyra::test

@@ -1,0 +1,385 @@
+// Two bound accounts on the test peer: what each side takes in of the other's shared part,
+// messages and comments, which events that raises, and the paging of older messages.
+
+#include "sync/sync_service.h"
+
+#include "couple_fixture.h"
+#include "data/app_store.h"
+#include "support/qt_printers.h"
+
+#include <QJsonArray>
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace veyra::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class PartnerRoadTest : public ::testing::Test, public CoupleFixture {
+protected:
+    [[nodiscard]] static QStringList texts(const QList<CoupleMessage>& messages)
+    {
+        QStringList list;
+        for (const CoupleMessage& message : messages)
+            list.append(message.text);
+        return list;
+    }
+
+    [[nodiscard]] static QStringList keysOf(const QList<CoupleEvent>& events)
+    {
+        QStringList keys;
+        for (const CoupleEvent& event : events)
+            keys.append(event.key.value_or(u"-"_s));
+        return keys;
+    }
+
+    // The item of a list of a document, by list name.
+    [[nodiscard]] static std::optional<ListItem> itemOf(const AppData& data, const QString& listName)
+    {
+        for (const TaskList& list : data.lists) {
+            if (list.name == listName && !list.items.isEmpty())
+                return list.items.first();
+        }
+        return std::nullopt;
+    }
+};
+
+TEST_F(PartnerRoadTest, MessagesAndCommentsReachThePartnerExactlyOnce)
+{
+    settle();
+    ASSERT_TRUE(QCoro::waitFor(a.sync().sendMessage(u"  晚上吃什么？ "_s)));
+    EXPECT_EQ(texts(a.sync().messages), QStringList{u"晚上吃什么？"_s});
+    // The server only ever holds the sealed text.
+    ASSERT_EQ(loopback.peer.messagesOf(roomId).size(), 1);
+    EXPECT_NE(loopback.peer.messagesOf(roomId).first().value("text"_L1).toString(), u"晚上吃什么？"_s);
+
+    cycle(b);
+    cycle(b);
+    EXPECT_EQ(texts(b.sync().messages), QStringList{u"晚上吃什么？"_s});
+    ASSERT_EQ(b.events.size(), 1);
+    EXPECT_EQ(b.events.first(), (CoupleEvent{.title = a.name, .body = u"晚上吃什么？"_s, .isMessage = true,
+                                             .key = u"msg:"_s + b.sync().messages.first().id}));
+    EXPECT_EQ(b.sync().unreadMessages, 1);
+
+    QCoro::waitFor(b.sync().addComment(u"跑步"_s, u"task-1"_s, u"task"_s, u"🎉"_s));
+    QCoro::waitFor(b.sync().addComment(u"跑步"_s, u"task-1"_s, u"task"_s, std::nullopt, u"真棒"_s));
+    ASSERT_EQ(b.sync().myCommentsFor(u"task-1"_s, u"task"_s).size(), 2);
+    EXPECT_EQ(b.sync().myCommentsFor(u"task-1"_s, u"task"_s).first().text, u"真棒"_s); // newest first
+    cycle(a);
+    cycle(a);
+    const QList<CoupleEvent> expected{
+        {.title = u"小博 评价了你的任务"_s, .body = u"真棒"_s, .isMessage = true,
+         .key = u"cmt:"_s + a.sync().comments.at(0).id},
+        {.title = u"小博 祝贺了你的任务"_s, .body = u"点击查看"_s, .isMessage = true,
+         .key = u"cmt:"_s + a.sync().comments.at(1).id},
+    };
+    EXPECT_EQ(a.events, expected);
+    EXPECT_EQ(a.sync().comments.size(), 2);
+    EXPECT_EQ(a.sync().unseen, 2);
+    // The own message comes back from the server without an event of its own.
+    EXPECT_EQ(texts(a.sync().messages), QStringList{u"晚上吃什么？"_s});
+}
+
+TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
+{
+    settle();
+    const QString sealed = JournalCrypto::encryptWithBase64(coupleKey, u"冒充的话"_s).value();
+    loopback.peer.postMessage(roomId, {{u"id"_s, u"90"_s}, {u"byAccountId"_s, u"acc-x"_s}, {u"kind"_s, u"text"_s},
+                                       {u"text"_s, sealed}, {u"enc"_s, true}, {u"createdAt"_s, 1000}});
+    loopback.peer.postMessage(roomId, {{u"id"_s, u"91"_s}, {u"byAccountId"_s, u"system"_s},
+                                       {u"kind"_s, u"system"_s}, {u"text"_s, u"一起打卡第 7 天"_s},
+                                       {u"createdAt"_s, 1001}});
+    loopback.peer.postComment(roomId, {{u"id"_s, u"92"_s}, {u"byAccountId"_s, u"acc-x"_s},
+                                       {u"targetOwnerAccountId"_s, a.account}, {u"targetId"_s, u"task-1"_s},
+                                       {u"kind"_s, u"text"_s}, {u"text"_s, u"路人评论"_s}, {u"createdAt"_s, 1002}});
+    cycle(a);
+
+    EXPECT_EQ(texts(a.sync().messages), QStringList{u"一起打卡第 7 天"_s});
+    EXPECT_TRUE(a.sync().comments.isEmpty());
+    EXPECT_EQ(a.events, (QList<CoupleEvent>{{.title = u"小博 的动态"_s, .body = u"一起打卡第 7 天"_s,
+                                              .isMessage = false, .key = u"sys:91"_s}}));
+    EXPECT_EQ(a.sync().unreadMessages, 0);
+}
+
+TEST_F(PartnerRoadTest, AMessageNoKeyOpensIsShownAsUndecryptable)
+{
+    settle();
+    const QString otherKey = freshKey();
+    const QString underOther = JournalCrypto::encryptWithBase64(otherKey, u"别的钥匙"_s).value();
+    const QString underCouple = JournalCrypto::encryptWithBase64(coupleKey, u"你好"_s).value();
+    struct Case {
+        const char* name;
+        QString text;
+        std::optional<bool> enc;
+        QString shown;
+    };
+    const Case cases[] = {
+        {"marked sealed, other key", underOther, true, SyncService::undecryptableMessageText},
+        {"envelope without the mark", underOther, std::nullopt, SyncService::undecryptableMessageText},
+        {"marked sealed, not an envelope", u"abc"_s, true, SyncService::undecryptableMessageText},
+        {"plain text of an earlier version", u"老版本的明文"_s, std::nullopt, u"老版本的明文"_s},
+        {"sealed with the couple key", underCouple, true, u"你好"_s},
+    };
+    int id = 100;
+    for (const Case& c : cases) {
+        QJsonObject message{{u"id"_s, QString::number(++id)}, {u"byAccountId"_s, b.account},
+                            {u"kind"_s, u"text"_s}, {u"text"_s, c.text}, {u"createdAt"_s, 2000 + id}};
+        if (c.enc)
+            message.insert(u"enc"_s, *c.enc);
+        loopback.peer.postMessage(roomId, message);
+    }
+    cycle(a);
+    ASSERT_EQ(a.sync().messages.size(), std::size(cases));
+    ASSERT_EQ(a.events.size(), std::size(cases));
+    for (qsizetype i = 0; i < a.sync().messages.size(); ++i) {
+        EXPECT_EQ(a.sync().messages.at(i).text, cases[i].shown) << cases[i].name;
+        EXPECT_EQ(a.events.at(i).body, cases[i].shown) << cases[i].name;
+    }
+}
+
+TEST_F(PartnerRoadTest, APartnerTickRaisesOneCompletionEvent)
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    const PlanTask run = a.store().addTask(today, u"跑步"_s);
+    const PlanTask read = a.store().addTask(today, u"读书"_s, TaskRepeatMode::daily);
+    settle();
+    ASSERT_TRUE(b.sync().partner);
+    EXPECT_EQ(b.sync().partner->data.tasks.size(), 2);
+
+    a.store().setTaskDoneOn(run.id, QDate::currentDate(), true);
+    a.store().setTaskDoneOn(read.id, QDate::currentDate(), true);
+    cycle(a);
+    cycle(b);
+    cycle(b);
+    const QStringList bodies{u"「读书」已打勾完成"_s, u"「跑步」已打勾完成"_s};
+    ASSERT_EQ(b.events.size(), 2);
+    for (const CoupleEvent& event : b.events) {
+        EXPECT_EQ(event.title, u"小安 完成了一项"_s);
+        EXPECT_TRUE(bodies.contains(event.body)) << event.body.toStdString();
+        EXPECT_FALSE(event.key);
+    }
+}
+
+TEST_F(PartnerRoadTest, CoEditedListsFlowBothWays)
+{
+    for (Side* owner : {&a, &b}) {
+        const std::optional<TaskList> list = owner->store().addList(u"清单 "_s + owner->name, u"#ff8a80"_s);
+        ASSERT_TRUE(list);
+        owner->store().setListCoEdit(list->id, true);
+        owner->store().addListItem(list->id, u"买花"_s);
+    }
+    settle();
+    for (auto [owner, editor] : {std::pair{&a, &b}, std::pair{&b, &a}}) {
+        const QString listName = u"清单 "_s + owner->name;
+        ASSERT_TRUE(editor->sync().partner) << listName.toStdString();
+        const std::optional<ListItem> shown = itemOf(editor->sync().partner->data, listName);
+        ASSERT_TRUE(shown) << listName.toStdString();
+        EXPECT_FALSE(shown->done);
+        const QString listId = [&] {
+            for (const TaskList& list : editor->sync().partner->data.lists)
+                if (list.name == listName)
+                    return list.id;
+            return QString();
+        }();
+        editor->store().coEditToggleItem(listId, *shown);
+        cycle(*editor);  // publishes the edit
+        cycle(*owner);   // applies it to the own list
+        cycle(*owner);   // and publishes the list
+        cycle(*editor);  // sees it applied and drops the pending edit
+        EXPECT_TRUE(itemOf(owner->store().data(), listName)->done) << listName.toStdString();
+        EXPECT_TRUE(itemOf(editor->sync().partner->data, listName)->done) << listName.toStdString();
+        EXPECT_TRUE(editor->store().data().coedits.isEmpty()) << listName.toStdString();
+    }
+}
+
+TEST_F(PartnerRoadTest, OlderMessagesArriveOnePageAtATime)
+{
+    settle();
+    for (int i = 1; i <= 5; ++i)
+        ASSERT_TRUE(QCoro::waitFor(a.sync().sendMessage(u"第 %1 条"_s.arg(i))));
+    loopback.peer.setMessagePage(2);
+    // Each cycle asks for the page before the oldest message it has (the timed follow-up may
+    // find a cycle still running; the cursor then rides with the next one).
+    for (int round = 0; round < 4 && (round == 0 || b.sync()._olderBeforeAt != 0); ++round)
+        cycle(b);
+    ASSERT_TRUE(waitUntil([&] { return !b.sync()._busy; }));
+    EXPECT_EQ(texts(b.sync().messages),
+              (QStringList{u"第 1 条"_s, u"第 2 条"_s, u"第 3 条"_s, u"第 4 条"_s, u"第 5 条"_s}));
+    // Two older pages were asked for; the last one was complete and ended the paging.
+    const auto olderRequests = std::count_if(loopback.server.requests().cbegin(), loopback.server.requests().cend(),
+                                             [](const RecordedRequest& r) { return r.json().contains("wantOlder"_L1); });
+    EXPECT_EQ(olderRequests, 2);
+    EXPECT_EQ(b.sync()._olderPages, 0);
+    EXPECT_EQ(b.events.size(), 5);
+}
+
+// The partner snapshot handed to the engine directly, to show what an older one may change.
+class PartnerSnapshotTest : public ::testing::Test {
+protected:
+    PartnerSnapshotTest()
+    {
+        device.sync->accountId = u"acc-b"_s;
+        device.sync->partnerName = u"小安"_s;
+        const std::optional<TaskList> list = device.store->addList(u"周末"_s, u"#ff8a80"_s);
+        device.store->setListCoEdit(list->id, true);
+        device.store->addListItem(list->id, u"买花"_s);
+        listId = list->id;
+    }
+
+    [[nodiscard]] ListItem ownItem() const { return device.store->listById(listId)->items.first(); }
+
+    // The partner's shared part holding a tick of the own item made after it.
+    [[nodiscard]] QJsonObject sharedWithTick() const
+    {
+        ListItem tick = ownItem();
+        tick.done = true;
+        tick.updatedAt += 1000;
+        AppData data;
+        data.coedits[listId][tick.id] = tick;
+        return data.toJson();
+    }
+
+    void apply(const QJsonObject& shared, qint64 updatedAt)
+    {
+        QList<CoupleEvent> events;
+        device.sync->_applyPartnerSnapshot(shared, updatedAt, u"acc-a"_s, {}, events);
+    }
+
+    SyncDevice device;
+    QString listId;
+};
+
+TEST_F(PartnerSnapshotTest, CoEditsAreNotTakenFromAnOlderSnapshot)
+{
+    struct Case {
+        const char* name;
+        qint64 updatedAt;
+        bool applied;
+    };
+    const Case cases[] = {
+        {"older than the adopted one", 100, false},
+        {"the adopted one again", 200, true},
+        {"newer", 300, true},
+    };
+    for (const Case& c : cases) {
+        device.store->setListItemDone(listId, ownItem().id, false);
+        device.sync->partner.reset();
+        apply(AppData().toJson(), 200);
+        apply(sharedWithTick(), c.updatedAt);
+        EXPECT_EQ(ownItem().done, c.applied) << c.name;
+        EXPECT_EQ(device.sync->partner->updatedAt, std::max<qint64>(200, c.updatedAt)) << c.name;
+    }
+}
+
+TEST_F(PartnerSnapshotTest, AnEqualSnapshotChangesNeitherThePartnerNorTheEvents)
+{
+    AppData first;
+    PlanTask task;
+    task.id = u"t1"_s;
+    task.title = u"跑步"_s;
+    first.tasks.append(task);
+    apply(first.toJson(), 200);
+    AppData ticked = first;
+    ticked.tasks.first().done = true;
+    QList<CoupleEvent> events;
+    device.sync->_applyPartnerSnapshot(ticked.toJson(), 200, u"acc-a"_s, {}, events);
+    EXPECT_TRUE(events.isEmpty());
+    EXPECT_FALSE(device.sync->partner->data.tasks.first().done);
+}
+
+// The reply's paging members handed to the engine directly; the engine is signed out, so the
+// older pages it asks for are never sent.
+class PagingTest : public ::testing::Test {
+protected:
+    PagingTest() { device.sync->accountId = u"acc-b"_s; }
+
+    void take(const QJsonObject& reply)
+    {
+        ASSERT_TRUE(QCoro::waitFor(device.sync->_applyPartnerPart(reply, std::nullopt, true)));
+    }
+
+    static QJsonObject truncated(qint64 oldestAt, const QString& oldestId = {})
+    {
+        return {{u"truncated"_s, true}, {u"oldestMessageAt"_s, oldestAt}, {u"oldestMessageId"_s, oldestId}};
+    }
+
+    SyncDevice device;
+};
+
+TEST_F(PagingTest, TwentyOlderPagesInARowAtMost)
+{
+    for (int page = 0; page < 25; ++page)
+        take(truncated(10'000 - page, QString::number(page)));
+    EXPECT_EQ(device.sync->_olderPages, SyncService::maxOlderPages);
+    EXPECT_EQ(device.sync->_olderBeforeAt, 0);
+    take({});
+    EXPECT_EQ(device.sync->_olderPages, 0);
+}
+
+TEST_F(PagingTest, TheCursorIsTheOlderOfMessageAndCommentAndStopsWhenRepeated)
+{
+    struct Case {
+        const char* name;
+        QJsonObject extra;
+        qint64 at;
+        QString id;
+    };
+    const Case cases[] = {
+        {"message only", {}, 500, u"m"_s},
+        {"older comment", {{u"oldestCommentAt"_s, 400}, {u"oldestCommentId"_s, u"c"_s}}, 400, u"c"_s},
+        {"newer comment", {{u"oldestCommentAt"_s, 600}, {u"oldestCommentId"_s, u"c"_s}}, 500, u"m"_s},
+        {"same time, smaller id", {{u"oldestCommentAt"_s, 500}, {u"oldestCommentId"_s, u"a"_s}}, 500, u"a"_s},
+    };
+    for (const Case& c : cases) {
+        take({});
+        QJsonObject reply = truncated(500, u"m"_s);
+        for (auto value = c.extra.begin(); value != c.extra.end(); ++value)
+            reply.insert(value.key(), value.value());
+        take(reply);
+        EXPECT_EQ(device.sync->_olderBeforeAt, c.at) << c.name;
+        EXPECT_EQ(device.sync->_olderBeforeId, c.id) << c.name;
+        take(reply); // the server repeats the cursor just asked for
+        EXPECT_EQ(device.sync->_olderBeforeAt, 0) << c.name;
+    }
+}
+
+TEST_F(PagingTest, CommentsKeepTheNewest1200)
+{
+    QJsonArray comments;
+    for (int i = 0; i < 1500; ++i)
+        comments.append(QJsonObject{{u"id"_s, QString::number(i)}, {u"byAccountId"_s, u"acc-b"_s},
+                                    {u"createdAt"_s, i}});
+    take({{u"comments"_s, comments}});
+    ASSERT_EQ(device.sync->comments.size(), SyncService::maxComments);
+    EXPECT_EQ(device.sync->comments.first().createdAt, 1499);
+    EXPECT_EQ(device.sync->comments.last().createdAt, 300);
+}
+
+TEST(CursorOrderTest, IdsCompareAsNumbersOnlyWhenCanonical)
+{
+    struct Case {
+        QString a;
+        QString b;
+        int sign;
+    };
+    const Case cases[] = {
+        {u"9"_s, u"10"_s, -1},
+        {u"09"_s, u"10"_s, -1}, // not canonical: by length, then text
+        {u"10"_s, u"09"_s, 1},
+        {u"abc"_s, u"abd"_s, -1},
+        {u"abc"_s, u"abc"_s, 0},
+        {u"0"_s, u"1"_s, -1},
+        {u"99999999999999999999"_s, u"10000000000000000000"_s, 1}, // beyond 64 bits: as text
+        {u"b"_s, u"aa"_s, -1},
+    };
+    for (const Case& c : cases) {
+        const int order = SyncService::_compareCursorIds(c.a, c.b);
+        EXPECT_EQ((order > 0) - (order < 0), c.sign) << c.a.toStdString() << " vs " << c.b.toStdString();
+    }
+    EXPECT_LT(SyncService::_compareCursorKeys(1, u"9"_s, 2, u"1"_s), 0);
+    EXPECT_GT(SyncService::_compareCursorKeys(2, u"10"_s, 2, u"9"_s), 0);
+}
+
+} // namespace
