@@ -7,6 +7,8 @@
 #include "support/generated_document.h"
 #include "sync/snapshot_codec.h"
 
+#include <QJsonDocument>
+
 #include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 #include <zlib.h>
@@ -48,34 +50,15 @@ QByteArray zlibUnpack(const QByteArray& bytes, qsizetype originalSize)
     return out;
 }
 
-QByteArray base64Encode(const QByteArray& bytes)
-{
-    QByteArray out(4 * ((bytes.size() + 2) / 3) + 1, Qt::Uninitialized);
-    const int written = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                        reinterpret_cast<const unsigned char*>(bytes.constData()), int(bytes.size()));
-    out.resize(written);
-    return out;
-}
-
-QByteArray base64Decode(const QByteArray& text)
-{
-    QByteArray out(3 * (text.size() / 4) + 3, Qt::Uninitialized);
-    const int written = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()),
-                                        reinterpret_cast<const unsigned char*>(text.constData()), int(text.size()));
-    // EVP_DecodeBlock counts the padding as bytes.
-    const int padding = int(text.endsWith("==") ? 2 : text.endsWith('=') ? 1 : 0);
-    out.resize(written - padding);
-    return out;
-}
-
 QByteArray rawSeal(const QByteArray& document)
 {
-    return base64Encode(primitives::aes256GcmSeal(rawKey, rawNonce, zlibPack(document)).value());
+    return primitives::base64Encode(primitives::aes256GcmSeal(rawKey, rawNonce, zlibPack(document)).value());
 }
 
 QByteArray rawOpen(const QByteArray& sealed, qsizetype documentSize)
 {
-    return zlibUnpack(primitives::aes256GcmOpen(rawKey, rawNonce, base64Decode(sealed)).value(), documentSize);
+    return zlibUnpack(primitives::aes256GcmOpen(rawKey, rawNonce, *primitives::base64Decode(sealed)).value(),
+                      documentSize);
 }
 
 template <typename Body>
@@ -105,16 +88,19 @@ void measureAgainstRaw(benchmark::State& state, double rawSeconds, qsizetype byt
     state.counters["raw_MB_per_s"] = double(bytes) / rawSeconds / 1e6;
 }
 
-// The snapshot as it goes on the wire, from the document in memory.
+// The snapshot from the document in memory; with the second argument 1, on to its wire form
+// (the "sync" parameter, compressed above its size limit).
 void BM_SealSnapshot(benchmark::State& state)
 {
     const AppData data = bench::generatedDocument(int(state.range(0)));
+    const bool toWire = state.range(1) != 0;
     const QByteArray document = data.encode();
     const SnapshotKeys keys = benchKeys();
     const double raw = bestSeconds([&] { benchmark::DoNotOptimize(rawSeal(document)); });
     measureAgainstRaw(state, raw, document.size(), [&] {
         const SnapshotCodec::Sealed sealed = SnapshotCodec::seal(data, {}, keys, true);
-        benchmark::DoNotOptimize(SnapshotCodec::wireForm(*sealed.snapshot));
+        if (toWire)
+            benchmark::DoNotOptimize(SnapshotCodec::wireForm(*sealed.snapshot));
     });
 }
 
@@ -124,15 +110,15 @@ void BM_OpenSnapshot(benchmark::State& state)
     const AppData data = bench::generatedDocument(int(state.range(0)));
     const QByteArray document = data.encode();
     const SnapshotKeys keys = benchKeys();
-    const QJsonObject snapshot = *SnapshotCodec::seal(data, {}, keys, true).snapshot;
+    const QJsonObject snapshot = QJsonDocument::fromJson(*SnapshotCodec::seal(data, {}, keys, true).snapshot).object();
     const QByteArray sealed = rawSeal(document);
     const double raw = bestSeconds([&] { benchmark::DoNotOptimize(rawOpen(sealed, document.size())); });
     measureAgainstRaw(state, raw, document.size(), [&] {
-        benchmark::DoNotOptimize(AppData::fromJson(*SnapshotCodec::openDeviceSnapshot(snapshot, keys)));
+        benchmark::DoNotOptimize(SnapshotCodec::openDeviceDocument(snapshot, keys));
     });
 }
 
 } // namespace
 
-BENCHMARK(BM_SealSnapshot)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SealSnapshot)->ArgsProduct({{10'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSnapshot)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);

@@ -23,6 +23,7 @@
 #include "ui_prefs.h"
 
 #include <QApplication>
+#include <QCoroSignal>
 #include <QDir>
 #include <QFont>
 #include <QLocale>
@@ -81,18 +82,25 @@ QString AppStartup::prefsPath()
 QCoro::Task<void> AppStartup::run()
 {
     prepareToolkit();
-    startNotifications();
     openPrefs();
-    co_await loadServices();
-    startReminders();
-    wireServices();
+    loadServices();
     QQuickWindow* window = showRootView();
     if (!window) {
         // Queued: the loop may not run yet when this is reached.
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         co_return;
     }
+    // What the first frame does not draw waits for it: the keyring and the notification server are
+    // answers from other processes, and the reminders read the whole document.
+    co_await qCoro(_firstFrame.get(), &FirstFrameProbe::firstFrameShown);
+    startNotifications();
+    co_await startSync();
+    startReminders();
+    wireServices();
     co_await setUpDesktopShell(*window);
+    _postFrame->firstFrameShown();
+    if (!_sync->secretsRemembered())
+        showTopToast(_sync->secretStorageNotice());
 }
 
 void AppStartup::prepareToolkit()
@@ -125,7 +133,7 @@ void AppStartup::openPrefs()
                  qPrintable(_prefs->errorText()));
 }
 
-QCoro::Task<void> AppStartup::loadServices()
+void AppStartup::loadServices()
 {
     _store = std::make_unique<AppStore>(
         AttachmentFiles(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
@@ -134,7 +142,6 @@ QCoro::Task<void> AppStartup::loadServices()
     // Without a keyring the engine keeps its secrets for this run only and says so.
     _secrets = std::make_unique<KeychainSecretStore>();
     _sync = std::make_unique<SyncService>(*_store, *_prefs, *_secrets, supportPath());
-    co_await _sync->init();
 
     _themeStore = std::make_unique<ThemeStore>(*_prefs);
     _themeStore->load();
@@ -145,6 +152,15 @@ QCoro::Task<void> AppStartup::loadServices()
     if (qEnvironmentVariableIntValue("VEYRA_CAPTURE_DARK") == 1)
         _themeStore->setDarkMode(true);
     _services = std::make_unique<AppServices>(*_store, *_sync, *_themeStore, *_uiPrefs);
+}
+
+QCoro::Task<void> AppStartup::startSync()
+{
+    const quint64 changesBefore = _store->changeSteps();
+    co_await _sync->init();
+    // The engine listens to the store from its init on; a change made before is pushed as well.
+    if (_store->changeSteps() != changesBefore)
+        _sync->_onStoreChanged();
 }
 
 void AppStartup::startReminders()
@@ -200,7 +216,6 @@ QQuickWindow* AppStartup::showRootView()
         return nullptr;
     }
     _firstFrame = std::make_unique<FirstFrameProbe>(*window, _startedAtNs);
-    connect(_firstFrame.get(), &FirstFrameProbe::firstFrameShown, this, &AppStartup::firstFrameShown);
     return window;
 }
 
@@ -232,13 +247,6 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
     } catch (const std::exception& error) {
         qDebug().noquote() << u"windows shell init failed: "_s + QString::fromUtf8(error.what());
     }
-}
-
-void AppStartup::firstFrameShown()
-{
-    _postFrame->firstFrameShown();
-    if (!_sync->secretsRemembered())
-        showTopToast(_sync->secretStorageNotice());
 }
 
 void AppStartup::shutDown()

@@ -31,10 +31,11 @@ class WindowEffects;
 class WindowHost;
 class WindowsShell;
 
-// The start-up sequence of the application: prepares the services in a fixed order, wires the
-// listeners and callbacks between them, and shows the root view with the shared services. It
-// owns the services for the life of the process; on quit it stops the sync engine and makes the
-// document durable before anything is destroyed.
+// The start-up sequence of the application: loads the document and the display preferences,
+// shows the root view with the shared services, and once its first frame is drawn prepares the
+// rest in a fixed order (notifications, the sync engine, reminders, the listeners and callbacks
+// between them, the desktop shell). It owns the services for the life of the process; on quit it
+// stops the sync engine and makes the document durable before anything is destroyed.
 class AppStartup : public QObject {
     Q_OBJECT
 
@@ -53,13 +54,13 @@ public:
 private:
     void prepareToolkit();
     void openPrefs();
+    void loadServices();
+    [[nodiscard]] QQuickWindow* showRootView();
     void startNotifications();
-    QCoro::Task<void> loadServices();
+    QCoro::Task<void> startSync();
     void startReminders();
     void wireServices();
-    [[nodiscard]] QQuickWindow* showRootView();
     QCoro::Task<void> setUpDesktopShell(QQuickWindow& window);
-    void firstFrameShown();
     void shutDown();
 
     std::int64_t _startedAtNs;

@@ -9,6 +9,7 @@
 #include <openssl/kdf.h>
 #include <openssl/rand.h>
 
+#include <algorithm>
 #include <limits>
 #include <memory>
 
@@ -85,29 +86,49 @@ CryptoResult<QByteArray> randomBytes(int count)
     return out;
 }
 
-CryptoResult<QByteArray> aes256GcmSeal(const QByteArray& key, const QByteArray& nonce, const QByteArray& plaintext)
+namespace {
+
+// Nonce (when kept in front), ciphertext and tag in one array.
+CryptoResult<QByteArray> gcmSeal(const QByteArray& key, const QByteArray& nonce, QByteArrayView plaintext,
+                                 bool nonceInFront)
 {
     if (key.size() != aesKeyBytes)
         return wrongLength("key"_L1, aesKeyBytes);
     if (nonce.size() != gcmNonceBytes)
         return wrongLength("nonce"_L1, gcmNonceBytes);
-    if (!fitsInt(plaintext.size()))
+    if (!fitsInt(plaintext.size() + gcmNonceBytes))
         return CryptoError{u"plaintext too long"_s};
 
     const CipherContext context(EVP_CIPHER_CTX_new());
-    QByteArray sealed(plaintext.size() + gcmTagBytes, Qt::Uninitialized);
+    const qsizetype prefix = nonceInFront ? gcmNonceBytes : 0;
+    QByteArray sealed(prefix + plaintext.size() + gcmTagBytes, Qt::Uninitialized);
+    std::copy(nonce.cbegin(), nonce.cbegin() + prefix, sealed.begin());
+    unsigned char* const out = bytes(sealed) + prefix;
     int written = 0;
     int finalWritten = 0;
     if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) != 1
-        || EVP_EncryptUpdate(context.get(), bytes(sealed), &written, bytes(plaintext), int(plaintext.size())) != 1
-        || EVP_EncryptFinal_ex(context.get(), bytes(sealed) + written, &finalWritten) != 1
-        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, gcmTagBytes,
-                               bytes(sealed) + written + finalWritten) != 1)
+        || EVP_EncryptUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char*>(plaintext.data()),
+                             int(plaintext.size())) != 1
+        || EVP_EncryptFinal_ex(context.get(), out + written, &finalWritten) != 1
+        || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, gcmTagBytes, out + written + finalWritten) != 1)
         return failure("encryption failed"_L1);
     return sealed;
 }
 
-CryptoResult<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& nonce, const QByteArray& sealed)
+} // namespace
+
+CryptoResult<QByteArray> aes256GcmSeal(const QByteArray& key, const QByteArray& nonce, QByteArrayView plaintext)
+{
+    return gcmSeal(key, nonce, plaintext, false);
+}
+
+CryptoResult<QByteArray> aes256GcmSealAfterNonce(const QByteArray& key, const QByteArray& nonce,
+                                                 QByteArrayView plaintext)
+{
+    return gcmSeal(key, nonce, plaintext, true);
+}
+
+CryptoResult<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& nonce, QByteArrayView sealed)
 {
     if (key.size() != aesKeyBytes)
         return wrongLength("key"_L1, aesKeyBytes);
@@ -120,13 +141,14 @@ CryptoResult<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& 
 
     const int cipherLength = int(sealed.size()) - gcmTagBytes;
     // OpenSSL takes the expected tag through a non-const pointer; hand it a copy of its own.
-    QByteArray tag = sealed.right(gcmTagBytes);
+    QByteArray tag = sealed.last(gcmTagBytes).toByteArray();
     const CipherContext context(EVP_CIPHER_CTX_new());
     QByteArray plaintext(cipherLength, Qt::Uninitialized);
     int written = 0;
     int finalWritten = 0;
     if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) != 1
-        || EVP_DecryptUpdate(context.get(), bytes(plaintext), &written, bytes(sealed), cipherLength) != 1
+        || EVP_DecryptUpdate(context.get(), bytes(plaintext), &written,
+                             reinterpret_cast<const unsigned char*>(sealed.data()), cipherLength) != 1
         || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, gcmTagBytes, bytes(tag)) != 1)
         return failure("decryption failed"_L1);
     // The tag comparison inside the final step runs in constant time.
@@ -239,6 +261,71 @@ bool ed25519Verify(const QByteArray& publicKey, const QByteArray& message, const
             == 1;
     ERR_clear_error();
     return valid;
+}
+
+QByteArray sha256(QByteArrayView data)
+{
+    QByteArray digest(32, Qt::Uninitialized);
+    unsigned int length = 0;
+    EVP_Digest(data.data(), size_t(data.size()), bytes(digest), &length, EVP_sha256(), nullptr);
+    return digest;
+}
+
+QByteArray base64Encode(QByteArrayView data)
+{
+    if (data.isEmpty() || !fitsInt(data.size()))
+        return {};
+    QByteArray text(4 * ((data.size() + 2) / 3) + 1, Qt::Uninitialized); // one more for the NUL it ends with
+    const int written = EVP_EncodeBlock(bytes(text), reinterpret_cast<const unsigned char*>(data.data()),
+                                        int(data.size()));
+    text.resize(written);
+    return text;
+}
+
+namespace {
+
+bool inBase64Alphabet(char c)
+{
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+}
+
+// EVP_DecodeBlock on whole groups of four; its count includes no padding, as callers strip it.
+bool decodeGroups(QByteArrayView groups, char* out)
+{
+    return groups.isEmpty()
+        || EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out), reinterpret_cast<const unsigned char*>(groups.data()),
+                           int(groups.size())) >= 0;
+}
+
+} // namespace
+
+std::optional<QByteArray> base64Decode(QByteArrayView text)
+{
+    qsizetype length = text.size();
+    if (length % 4 == 0 && text.endsWith('='))
+        length -= text.endsWith("==") ? 2 : 1;
+    const QByteArrayView body = text.first(length);
+    // EVP_DecodeBlock skips white space at either end and reads '=' anywhere as zero bits: what
+    // it is given here holds neither.
+    if (!fitsInt(length) || body.contains('=')
+        || (length > 0 && (!inBase64Alphabet(body.front()) || !inBase64Alphabet(body.back()))))
+        return std::nullopt;
+    const qsizetype whole = length - length % 4;
+    // Two or three characters after the whole groups hold one or two bytes; a lone one holds
+    // less than a byte and is dropped, as Qt's decoder does.
+    const qsizetype tailBytes = std::max<qsizetype>(length % 4 - 1, 0);
+    QByteArray decoded(whole / 4 * 3 + tailBytes, Qt::Uninitialized);
+    if (!decodeGroups(body.first(whole), decoded.data()))
+        return std::nullopt;
+    if (tailBytes > 0) {
+        char group[4] = {'=', '=', '=', '='};
+        std::copy(body.begin() + whole, body.begin() + whole + tailBytes + 1, group);
+        char last[3];
+        if (!decodeGroups(QByteArrayView(group, 4), last))
+            return std::nullopt;
+        std::copy(last, last + tailBytes, decoded.data() + whole / 4 * 3);
+    }
+    return decoded;
 }
 
 void cleanse(QByteArray& secret)

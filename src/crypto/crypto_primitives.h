@@ -3,6 +3,9 @@
 #include "crypto/crypto_result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
+
+#include <optional>
 
 // The standard primitives on raw bytes, exactly as their standards define them, over OpenSSL.
 // JournalCrypto builds the system's text forms on top of these.
@@ -19,10 +22,14 @@ inline constexpr int signatureBytes = 64;   // Ed25519
 
 // AES-256-GCM (NIST SP 800-38D) without additional data: ciphertext followed by the 16-byte tag.
 [[nodiscard]] CryptoResult<QByteArray> aes256GcmSeal(const QByteArray& key, const QByteArray& nonce,
-                                                     const QByteArray& plaintext);
+                                                     QByteArrayView plaintext);
+// The same with the nonce in front (nonce, ciphertext, tag), written once: large payloads are
+// not copied again to join them.
+[[nodiscard]] CryptoResult<QByteArray> aes256GcmSealAfterNonce(const QByteArray& key, const QByteArray& nonce,
+                                                               QByteArrayView plaintext);
 // The inverse of aes256GcmSeal; fails when the tag does not authenticate the bytes under the key.
 [[nodiscard]] CryptoResult<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& nonce,
-                                                     const QByteArray& sealed);
+                                                     QByteArrayView sealed);
 
 // PBKDF2 (RFC 8018) with HMAC-SHA256.
 [[nodiscard]] CryptoResult<QByteArray> pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt,
@@ -42,6 +49,15 @@ inline constexpr int signatureBytes = 64;   // Ed25519
 // False for any malformed input as well as for a signature that does not verify.
 [[nodiscard]] bool ed25519Verify(const QByteArray& publicKey, const QByteArray& message,
                                  const QByteArray& signature);
+
+// SHA-256 (FIPS 180-4).
+[[nodiscard]] QByteArray sha256(QByteArrayView data);
+
+// Standard base64 (RFC 4648) with padding, on one line.
+[[nodiscard]] QByteArray base64Encode(QByteArrayView data);
+// The bytes of standard base64, padded or not; nothing when the text holds any character outside
+// the alphabet (white space included) or padding anywhere but at its end.
+[[nodiscard]] std::optional<QByteArray> base64Decode(QByteArrayView text);
 
 // Overwrites bytes that held secret material (when this array owns them alone) and empties it.
 void cleanse(QByteArray& secret);

@@ -8,6 +8,8 @@
 
 #include <qcoro/qcorofuture.h>
 
+#include <openssl/crypto.h>
+
 #include <algorithm>
 #include <optional>
 
@@ -23,16 +25,9 @@ CryptoError invalidBase64() { return {u"invalid base64"_s}; }
 
 // Standard base64, refusing any character outside the alphabet (characters beyond Latin-1 turn
 // into '?', which is outside it too).
-std::optional<QByteArray> fromBase64(const QString& text)
-{
-    auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(),
-                                                  QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
-    if (!decoded)
-        return std::nullopt;
-    return std::move(*decoded);
-}
+std::optional<QByteArray> fromBase64(const QString& text) { return primitives::base64Decode(text.toLatin1()); }
 
-QString toBase64(const QByteArray& bytes) { return QString::fromLatin1(bytes.toBase64()); }
+QString toBase64(const QByteArray& bytes) { return QString::fromLatin1(primitives::base64Encode(bytes)); }
 
 // The bytes of a base64 text that must hold exactly `length` of them (a key or a signature).
 CryptoResult<QByteArray> decodeFixed(const QString& text, qsizetype length, QLatin1StringView what)
@@ -73,7 +68,7 @@ CryptoResult<KeyPairText> pairFrom(QByteArray privateKey, CryptoResult<QByteArra
 
 } // namespace
 
-CryptoResult<QString> JournalCrypto::encrypt(const QString& plaintext, const QByteArray& key)
+CryptoResult<QByteArray> JournalCrypto::encryptBytes(const QByteArray& plaintext, const QByteArray& key)
 {
     if (plaintext.isEmpty())
         return CryptoError{u"empty plaintext"_s};
@@ -82,15 +77,15 @@ CryptoResult<QString> JournalCrypto::encrypt(const QString& plaintext, const QBy
     CryptoResult<QByteArray> nonce = primitives::randomBytes(primitives::gcmNonceBytes);
     if (!nonce)
         return CryptoError{nonce.error()};
-    CryptoResult<QByteArray> sealed = primitives::aes256GcmSeal(key, nonce.value(), plaintext.toUtf8());
+    CryptoResult<QByteArray> sealed = primitives::aes256GcmSealAfterNonce(key, nonce.value(), plaintext);
     if (!sealed)
         return CryptoError{sealed.error()};
-    return toBase64(nonce.value() + sealed.value());
+    return primitives::base64Encode(sealed.value());
 }
 
-CryptoResult<QString> JournalCrypto::decrypt(const QString& envelope, const QByteArray& key)
+CryptoResult<QByteArray> JournalCrypto::decryptBytes(QByteArrayView envelope, const QByteArray& key)
 {
-    const std::optional<QByteArray> data = fromBase64(envelope);
+    const std::optional<QByteArray> data = primitives::base64Decode(envelope);
     if (!data)
         return invalidBase64();
     // Exactly 28 bytes would hold an empty plaintext, which no device produces or accepts.
@@ -98,8 +93,22 @@ CryptoResult<QString> JournalCrypto::decrypt(const QString& envelope, const QByt
         return CryptoError{u"data too short"_s};
     if (key.size() != primitives::aesKeyBytes)
         return CryptoError{u"key must be 32 bytes"_s};
-    CryptoResult<QByteArray> plain = primitives::aes256GcmOpen(key, data->first(primitives::gcmNonceBytes),
-                                                               data->sliced(primitives::gcmNonceBytes));
+    const QByteArrayView sealed(*data);
+    return primitives::aes256GcmOpen(key, sealed.first(primitives::gcmNonceBytes).toByteArray(),
+                                     sealed.sliced(primitives::gcmNonceBytes));
+}
+
+CryptoResult<QString> JournalCrypto::encrypt(const QString& plaintext, const QByteArray& key)
+{
+    CryptoResult<QByteArray> envelope = encryptBytes(plaintext.toUtf8(), key);
+    if (!envelope)
+        return CryptoError{envelope.error()};
+    return QString::fromLatin1(envelope.value());
+}
+
+CryptoResult<QString> JournalCrypto::decrypt(const QString& envelope, const QByteArray& key)
+{
+    CryptoResult<QByteArray> plain = decryptBytes(envelope.toLatin1(), key);
     if (!plain)
         return CryptoError{plain.error()};
     QByteArray bytes = std::move(plain).value();
@@ -108,26 +117,41 @@ CryptoResult<QString> JournalCrypto::decrypt(const QString& envelope, const QByt
     return text;
 }
 
-CryptoResult<QString> JournalCrypto::encryptWithBase64(const QString& keyText, const QString& plaintext)
+namespace {
+
+// The operation under the key of a key text; the key bytes are wiped afterwards.
+template <typename Operation, typename Input>
+auto withKeyText(const QString& keyText, const Input& input, Operation operation) -> decltype(operation(input, {}))
 {
-    CryptoResult<QByteArray> key = keyFromBase64(keyText);
+    CryptoResult<QByteArray> key = JournalCrypto::keyFromBase64(keyText);
     if (!key)
         return CryptoError{key.error()};
     QByteArray keyBytes = std::move(key).value();
-    CryptoResult<QString> envelope = encrypt(plaintext, keyBytes);
+    auto result = operation(input, keyBytes);
     primitives::cleanse(keyBytes);
-    return envelope;
+    return result;
+}
+
+} // namespace
+
+CryptoResult<QString> JournalCrypto::encryptWithBase64(const QString& keyText, const QString& plaintext)
+{
+    return withKeyText(keyText, plaintext, &JournalCrypto::encrypt);
 }
 
 CryptoResult<QString> JournalCrypto::decryptWithBase64(const QString& keyText, const QString& envelope)
 {
-    CryptoResult<QByteArray> key = keyFromBase64(keyText);
-    if (!key)
-        return CryptoError{key.error()};
-    QByteArray keyBytes = std::move(key).value();
-    CryptoResult<QString> plaintext = decrypt(envelope, keyBytes);
-    primitives::cleanse(keyBytes);
-    return plaintext;
+    return withKeyText(keyText, envelope, &JournalCrypto::decrypt);
+}
+
+CryptoResult<QByteArray> JournalCrypto::encryptBytesWithBase64(const QString& keyText, const QByteArray& plaintext)
+{
+    return withKeyText(keyText, plaintext, &JournalCrypto::encryptBytes);
+}
+
+CryptoResult<QByteArray> JournalCrypto::decryptBytesWithBase64(const QString& keyText, QByteArrayView envelope)
+{
+    return withKeyText(keyText, envelope, &JournalCrypto::decryptBytes);
 }
 
 CryptoResult<QByteArray> JournalCrypto::keyFromBase64(const QString& keyText)
@@ -137,12 +161,31 @@ CryptoResult<QByteArray> JournalCrypto::keyFromBase64(const QString& keyText)
 
 QString JournalCrypto::keyToBase64(const QByteArray& key) { return toBase64(key); }
 
-// The future is a named local and the worker gets a plain function: g++ 12 can destroy
-// temporaries of a co_await expression twice when the awaited work is already finished.
+namespace {
+
+// Runs a blocking derivation on a pool thread. OpenSSL's per-thread state is freed before the job
+// ends: a pool thread counts as finished before its exit handlers run, so that state would
+// otherwise outlive QThreadPool::waitForDone.
+template <typename Work>
+QFuture<CryptoResult<QByteArray>> runOffThread(Work work)
+{
+    return QtConcurrent::run([work = std::move(work)] {
+        CryptoResult<QByteArray> result = work();
+        OPENSSL_thread_stop();
+        return result;
+    });
+}
+
+} // namespace
+
+// The future is a named local: g++ 12 can destroy temporaries of a co_await expression twice
+// when the awaited work is already finished.
 QCoro::Task<CryptoResult<QByteArray>> JournalCrypto::deriveKeyFromSecret(QString secret, QString salt, int iterations)
 {
     const QFuture<CryptoResult<QByteArray>> derivation =
-        QtConcurrent::run(&JournalCrypto::deriveKeyFromSecretBlocking, std::move(secret), std::move(salt), iterations);
+        runOffThread([secret = std::move(secret), salt = std::move(salt), iterations] {
+            return deriveKeyFromSecretBlocking(secret, salt, iterations);
+        });
     CryptoResult<QByteArray> key = co_await derivation;
     co_return key;
 }
@@ -176,7 +219,7 @@ bool JournalCrypto::looksLikeRecoveryCodes(const QString& text)
 QCoro::Task<CryptoResult<QByteArray>> JournalCrypto::deriveKeyFromRecovery(QString codes)
 {
     const QFuture<CryptoResult<QByteArray>> derivation =
-        QtConcurrent::run(&JournalCrypto::deriveKeyFromRecoveryBlocking, std::move(codes));
+        runOffThread([codes = std::move(codes)] { return deriveKeyFromRecoveryBlocking(codes); });
     CryptoResult<QByteArray> key = co_await derivation;
     co_return key;
 }

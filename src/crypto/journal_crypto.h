@@ -3,6 +3,7 @@
 #include "crypto/crypto_result.h"
 
 #include <QByteArray>
+#include <QByteArrayView>
 #include <QString>
 #include <QStringList>
 
@@ -46,6 +47,16 @@ public:
     [[nodiscard]] static CryptoResult<QString> decrypt(const QString& envelope, const QByteArray& key);
     [[nodiscard]] static CryptoResult<QString> encryptWithBase64(const QString& keyText, const QString& plaintext);
     [[nodiscard]] static CryptoResult<QString> decryptWithBase64(const QString& keyText, const QString& envelope);
+
+    // The same envelope on bytes, for large payloads that need no trip through QString: the
+    // envelope is its base64 text in ASCII bytes. Opening checks no text encoding; the caller's
+    // parser must (the JSON readers refuse invalid UTF-8).
+    [[nodiscard]] static CryptoResult<QByteArray> encryptBytes(const QByteArray& plaintext, const QByteArray& key);
+    [[nodiscard]] static CryptoResult<QByteArray> decryptBytes(QByteArrayView envelope, const QByteArray& key);
+    [[nodiscard]] static CryptoResult<QByteArray> encryptBytesWithBase64(const QString& keyText,
+                                                                         const QByteArray& plaintext);
+    [[nodiscard]] static CryptoResult<QByteArray> decryptBytesWithBase64(const QString& keyText,
+                                                                         QByteArrayView envelope);
 
     // The 32 key bytes of a key text; fails on bad base64 or another length.
     [[nodiscard]] static CryptoResult<QByteArray> keyFromBase64(const QString& keyText);

@@ -26,16 +26,6 @@ QJsonArray recordArray(const QList<Record>& records)
     return array;
 }
 
-template <typename Record>
-void writeRecords(JsonTextWriter& out, QLatin1StringView key, const QList<Record>& records)
-{
-    out.key(key);
-    out.startArray();
-    for (const Record& record : records)
-        record.writeJson(out);
-    out.endArray();
-}
-
 // The records of the array under key: object elements are read, others skipped. Nothing when the
 // value is present and not an array, or when a record cannot be read.
 template <typename Record, typename Object>
@@ -131,11 +121,10 @@ void keepNewestItemPerId(QList<TaskList>& lists)
 // read. An entry under a key without a date moves to the key its own date and id give, unless
 // that key is taken or the entry has no date: those are counted as dropped.
 template <typename Object>
-std::optional<Journal> readJournal(const Object& json, int& dropped)
+std::optional<Journal> readJournal(const Object& members, int& dropped)
 {
     Journal journal;
     QList<JournalEntry> misplaced;
-    const auto members = json.value("journal"_L1).toObject();
     for (auto it = members.begin(); it != members.end(); ++it) {
         const QString key = it.key();
         const auto value = it.value();
@@ -226,7 +215,7 @@ std::optional<AppData> readDocument(const Object& json, DocumentReadNotes* notes
     int droppedJournalMembers = 0;
     std::optional<CoEdits> coedits = readCoEdits(json);
     std::optional<QList<Habit>> habits = readRecords<Habit>(json, "habits"_L1);
-    std::optional<Journal> journal = readJournal(json, droppedJournalMembers);
+    std::optional<Journal> journal = readJournal(json.value("journal"_L1).toObject(), droppedJournalMembers);
     std::optional<QList<JournalTrashItem>> journalTrash = readRecords<JournalTrashItem>(json, "journalTrash"_L1);
     std::optional<QList<TaskList>> lists = readRecords<TaskList>(json, "lists"_L1);
     std::optional<QList<Milestone>> milestones = readRecords<Milestone>(json, "milestones"_L1);
@@ -306,19 +295,9 @@ QByteArray AppData::encode() const
     out.startObject();
     if (!coedits.isEmpty()) {
         out.key("coedits"_L1);
-        out.startObject();
-        for (auto list = coedits.cbegin(); list != coedits.cend(); ++list) {
-            out.key(list.key());
-            out.startObject();
-            for (auto item = list->cbegin(); item != list->cend(); ++item) {
-                out.key(item.key());
-                item->writeJson(out);
-            }
-            out.endObject();
-        }
-        out.endObject();
+        writeCoEdits(out, coedits);
     }
-    writeRecords(out, "habits"_L1, habits);
+    out.recordsMember("habits"_L1, habits);
     out.key("journal"_L1);
     out.startObject();
     for (const auto* entry : journal.sortedByKey()) {
@@ -327,11 +306,11 @@ QByteArray AppData::encode() const
     }
     out.endObject();
     if (!journalTrash.isEmpty())
-        writeRecords(out, "journalTrash"_L1, journalTrash);
-    writeRecords(out, "lists"_L1, lists);
-    writeRecords(out, "milestones"_L1, milestones);
-    writeRecords(out, "tasks"_L1, tasks);
-    writeRecords(out, "trash"_L1, trash);
+        out.recordsMember("journalTrash"_L1, journalTrash);
+    out.recordsMember("lists"_L1, lists);
+    out.recordsMember("milestones"_L1, milestones);
+    out.recordsMember("tasks"_L1, tasks);
+    out.recordsMember("trash"_L1, trash);
     out.endObject();
     return out.take();
 }
@@ -350,6 +329,33 @@ std::optional<AppData> AppData::decode(const QByteArray& text, DocumentReadNotes
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return fromJson(document.object(), notes);
+}
+
+std::optional<Journal> AppData::journalFromJson(const QJsonObject& members)
+{
+    int dropped = 0;
+    return readJournal(members, dropped);
+}
+
+std::optional<Journal> AppData::journalFromJson(const TapeObject& members)
+{
+    int dropped = 0;
+    return readJournal(members, dropped);
+}
+
+void writeCoEdits(JsonTextWriter& out, const CoEdits& coedits)
+{
+    out.startObject();
+    for (auto list = coedits.cbegin(); list != coedits.cend(); ++list) {
+        out.key(list.key());
+        out.startObject();
+        for (auto item = list->cbegin(); item != list->cend(); ++item) {
+            out.key(item.key());
+            item->writeJson(out);
+        }
+        out.endObject();
+    }
+    out.endObject();
 }
 
 AppData seedData() { return AppData(); }

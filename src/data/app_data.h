@@ -52,6 +52,10 @@ struct AppData {
     [[nodiscard]] static std::optional<AppData> fromJson(const QJsonObject& json, DocumentReadNotes* notes = nullptr);
     [[nodiscard]] static std::optional<AppData> fromJson(const TapeObject& json, DocumentReadNotes* notes = nullptr);
 
+    // The members of a journal object, read as fromJson reads the document's "journal".
+    [[nodiscard]] static std::optional<Journal> journalFromJson(const QJsonObject& members);
+    [[nodiscard]] static std::optional<Journal> journalFromJson(const TapeObject& members);
+
     // Compact JSON text, streamed from the records: byte for byte what QJsonDocument writes of
     // toJson(). Equal documents give equal text.
     [[nodiscard]] QByteArray encode() const;
@@ -61,6 +65,9 @@ struct AppData {
 
     friend bool operator==(const AppData&, const AppData&) = default;
 };
+
+// The value of the document's "coedits" member, as encode() writes it.
+void writeCoEdits(JsonTextWriter& out, const CoEdits& coedits);
 
 // The initial document: every collection empty.
 [[nodiscard]] AppData seedData();

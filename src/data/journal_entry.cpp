@@ -46,25 +46,34 @@ QJsonObject JournalEntry::toJson() const
     return json;
 }
 
-void JournalEntry::writeJson(JsonTextWriter& out) const
+namespace {
+
+void writeEntry(const JournalEntry& entry, JsonTextWriter& out, bool withImages)
 {
     out.startObject();
-    out.member("date"_L1, date);
-    if (!id.isEmpty())
-        out.member("id"_L1, id);
-    out.member("images"_L1, images);
+    out.member("date"_L1, entry.date);
+    if (!entry.id.isEmpty())
+        out.member("id"_L1, entry.id);
+    if (withImages)
+        out.member("images"_L1, entry.images);
     out.key("mood"_L1);
-    if (mood)
-        out.value(moodNames.names[std::size_t(*mood)]);
+    if (entry.mood)
+        out.value(moodNames.names[std::size_t(*entry.mood)]);
     else
         out.null();
-    out.member("shared"_L1, shared);
-    out.member("text"_L1, text);
-    out.member("title"_L1, title);
-    out.member("u"_L1, updatedAt);
-    out.member("weather"_L1, weather);
+    out.member("shared"_L1, entry.shared);
+    out.member("text"_L1, entry.text);
+    out.member("title"_L1, entry.title);
+    out.member("u"_L1, entry.updatedAt);
+    out.member("weather"_L1, entry.weather);
     out.endObject();
 }
+
+} // namespace
+
+void JournalEntry::writeJson(JsonTextWriter& out) const { writeEntry(*this, out, true); }
+
+void JournalEntry::writeSharedJson(JsonTextWriter& out) const { writeEntry(*this, out, false); }
 
 namespace {
 

@@ -36,6 +36,8 @@ struct JournalEntry {
 
     [[nodiscard]] QJsonObject toJson() const;
     void writeJson(JsonTextWriter& out) const;
+    // As writeJson without "images": what the partner sees, as the images stay on this device.
+    void writeSharedJson(JsonTextWriter& out) const;
     // Nothing when "images" is present and not an array.
     [[nodiscard]] static std::optional<JournalEntry> fromJson(const QJsonObject& json);
     [[nodiscard]] static std::optional<JournalEntry> fromJson(const TapeObject& json);

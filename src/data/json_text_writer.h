@@ -43,6 +43,17 @@ public:
         value(fieldValue);
     }
 
+    // One member holding an array of records, each written by its own writeJson.
+    template <typename Records>
+    void recordsMember(QLatin1StringView name, const Records& records)
+    {
+        key(name);
+        startArray();
+        for (const auto& record : records)
+            record.writeJson(*this);
+        endArray();
+    }
+
     // The text written so far; the writer is empty afterwards.
     [[nodiscard]] QByteArray take();
 

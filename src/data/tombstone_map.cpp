@@ -14,16 +14,21 @@ namespace veyra {
 
 QByteArray encodeTombstones(const TombstoneMap& tombstones)
 {
+    JsonTextWriter out(tombstones.size() * 40);
+    writeTombstones(out, tombstones);
+    return out.take();
+}
+
+void writeTombstones(JsonTextWriter& out, const TombstoneMap& tombstones)
+{
     QStringList keys = tombstones.keys();
     std::sort(keys.begin(), keys.end());
-    JsonTextWriter out(keys.size() * 40);
     out.startObject();
     for (const QString& key : keys) {
         out.key(key);
         out.value(tombstones.value(key));
     }
     out.endObject();
-    return out.take();
 }
 
 std::optional<TombstoneMap> decodeTombstones(const QByteArray& text)

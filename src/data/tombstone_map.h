@@ -8,6 +8,8 @@
 
 namespace veyra {
 
+class JsonTextWriter;
+
 // Entity key to deletion time in ms: what other devices must delete too. Kept 30 days.
 using TombstoneMap = QHash<QString, qint64>;
 
@@ -16,6 +18,8 @@ using TombstoneMap = QHash<QString, qint64>;
 // every deletion.
 // Byte for byte what QJsonDocument writes of the same map.
 [[nodiscard]] QByteArray encodeTombstones(const TombstoneMap& tombs);
+// The same object as one value of a larger text.
+void writeTombstones(JsonTextWriter& out, const TombstoneMap& tombs);
 // Members whose value is not a number are skipped, fractions truncated, numbers beyond every
 // range clamped; nothing when the text is not a JSON object.
 [[nodiscard]] std::optional<TombstoneMap> decodeTombstones(const QByteArray& text);

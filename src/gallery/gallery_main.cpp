@@ -3,7 +3,9 @@
 #include "app_services.h"
 #include "data/app_store.h"
 #include "first_frame_probe.h"
+#include "platform/keychain_secret_store.h"
 #include "platform/prefs_store.h"
+#include "sync/sync_service.h"
 #include "theme_store.h"
 #include "ui_prefs.h"
 
@@ -36,7 +38,10 @@ int main(int argc, char** argv)
         (void)themeStore.setDarkMode(true);
     UiPrefs uiPrefs(prefs);
     uiPrefs.load();
-    AppServices services(store, themeStore, uiPrefs);
+    // Signed out and never started: the components only read its state.
+    KeychainSecretStore secrets;
+    SyncService sync(store, prefs, secrets, folder.filePath(QStringLiteral("support")));
+    AppServices services(store, sync, themeStore, uiPrefs);
 
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));

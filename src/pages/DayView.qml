@@ -111,6 +111,9 @@ Column {
                         readonly property color tint: modelData.value === view.filter ? Theme.primary : Theme.onSurface
                         objectName: "filterEntry" + modelData.value
                         height: 48
+                        // Not checkable: without the style's check mark, whose image outlives the window.
+                        indicator: null
+                        arrow: null
                         contentItem: Row {
                             spacing: 12
                             MaterialIcon {
@@ -311,67 +314,27 @@ Column {
                 Repeater {
                     model: day.partnerTasks
                     delegate: Item {
-                        id: partnerRow
+                        id: partnerSlot
                         required property string taskId
-                        required property string title
-                        required property bool done
-                        required property string timeLabel
+                        required property var record
                         required property int index
                         objectName: "partner-day-" + taskId
                         width: partnerColumn.width
-                        height: 52
+                        height: partnerRow.height
 
                         Rectangle {
-                            visible: partnerRow.index > 0
+                            visible: partnerSlot.index > 0
                             x: 64
                             width: parent.width - 64
                             height: 1
                             color: Theme.outlineVariant
                         }
-                        Row {
-                            anchors.left: parent.left
-                            anchors.right: parent.right
-                            anchors.verticalCenter: parent.verticalCenter
-                            anchors.leftMargin: 16
-                            anchors.rightMargin: 16
-                            spacing: 8
-
-                            MaterialIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: partnerRow.done ? "check_circle" : "radio_button_unchecked"
-                                size: 22
-                                color: partnerRow.done ? Theme.primary : Theme.outline
-                            }
-                            Rectangle {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: badge.width + 10
-                                height: 18
-                                radius: 9
-                                color: Theme.tertiaryContainer
-                                Row {
-                                    id: badge
-                                    anchors.centerIn: parent
-                                    spacing: 2
-                                    MaterialIcon { name: "favorite"; size: 10; color: Theme.onTertiaryContainer }
-                                    Text { text: "TA"; font.pixelSize: 10; color: Theme.onTertiaryContainer }
-                                }
-                            }
-                            Text {
-                                anchors.verticalCenter: parent.verticalCenter
-                                width: parent.width - x - partnerTime.width - 8
-                                text: partnerRow.title
-                                elide: Text.ElideRight
-                                font.pixelSize: 15
-                                font.strikeout: partnerRow.done
-                                color: partnerRow.done ? Theme.onSurfaceVariant : Theme.onSurface
-                            }
-                            Text {
-                                id: partnerTime
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: partnerRow.timeLabel
-                                font.pixelSize: 12
-                                color: Theme.onSurfaceVariant
-                            }
+                        PartnerTaskRow {
+                            id: partnerRow
+                            width: parent.width
+                            task: partnerSlot.record
+                            day: view.dayKey
+                            onTapped: Sheets.showPartnerTaskSheet(view, {task: partnerSlot.record, day: view.dayKey})
                         }
                     }
                 }

@@ -8,10 +8,11 @@ import Veyra
 Item {
     id: page
 
-    // The couple state, once the view tree offers it; without it the page shows only own tasks.
-    property var sync: null
+    // The couple state; without it the page shows only own tasks.
+    property var sync: Services.sync
     readonly property alias controller: plan
     readonly property Item dayView: dayViews.count > 0 ? dayViews.itemAt(0) : null
+    property bool _dayShown: false
 
     // Opens the task edit sheet: for a task (its id), or empty with a default date.
     signal taskEditRequested(string taskId, string defaultDate)
@@ -147,9 +148,13 @@ Item {
                         sync: page.sync
                         onFilterChangeRequested: filter => plan.filter = filter
                         onEditRequested: taskId => page.taskEditRequested(taskId, "")
-                        opacity: 0
-                        Component.onCompleted: fadeIn.start()
-                        NumberAnimation on opacity { id: fadeIn; running: false; to: 1; duration: 200 }
+                        // The first day shows at once; a day moved to fades in.
+                        Component.onCompleted: {
+                            if (page._dayShown)
+                                fadeIn.start();
+                            page._dayShown = true;
+                        }
+                        NumberAnimation on opacity { id: fadeIn; running: false; from: 0; to: 1; duration: 200 }
                     }
                 }
             }
@@ -168,4 +173,8 @@ Item {
         contentItem: MaterialIcon { name: "add"; color: Theme.onPrimaryContainer }
         onClicked: page.taskEditRequested("", plan.dayKey)
     }
+
+    // The one sheet of the page that adds and edits tasks; each opening starts afresh.
+    TaskEditSheet { id: taskSheet; objectName: "taskEditSheet" }
+    onTaskEditRequested: (taskId, defaultDate) => taskSheet.openFor(taskId, defaultDate)
 }

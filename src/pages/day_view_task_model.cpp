@@ -86,6 +86,7 @@ QVariant DayViewTaskModel::data(const QModelIndex& index, int role) const
     case DoneRole: return row.doneOnDay;
     case RemindBeforeRole: return task.remindBefore;
     case SortRole: return task.sort;
+    case RecordRole: return task.toJson();
     default: return {};
     }
 }
@@ -106,6 +107,7 @@ QHash<int, QByteArray> DayViewTaskModel::roleNames() const
         {DoneRole, "done"},
         {RemindBeforeRole, "remindBefore"},
         {SortRole, "sort"},
+        {RecordRole, "record"},
     };
 }
 

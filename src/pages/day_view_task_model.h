@@ -32,6 +32,7 @@ public:
         DoneRole,        // the task counts as done on the shown day
         RemindBeforeRole,
         SortRole,
+        RecordRole,      // the whole task in its stored JSON form
     };
     Q_ENUM(Role)
 

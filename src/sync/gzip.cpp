@@ -10,12 +10,10 @@ namespace {
 
 constexpr int gzipWindowBits = 15 + 16; // the zlib window with a gzip header and trailer
 
-} // namespace
-
-QByteArray gzipCompress(const QByteArray& bytes, int level)
+QByteArray deflateToGzip(const QByteArray& bytes, int level, int strategy)
 {
     z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, gzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+    if (deflateInit2(&stream, level, Z_DEFLATED, gzipWindowBits, 8, strategy) != Z_OK)
         return {};
     QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
@@ -26,6 +24,15 @@ QByteArray gzipCompress(const QByteArray& bytes, int level)
     out.resize(status == Z_STREAM_END ? qsizetype(stream.total_out) : 0);
     deflateEnd(&stream);
     return out;
+}
+
+} // namespace
+
+QByteArray gzipCompress(const QByteArray& bytes, int level) { return deflateToGzip(bytes, level, Z_DEFAULT_STRATEGY); }
+
+QByteArray gzipCompressHuffmanOnly(const QByteArray& bytes)
+{
+    return deflateToGzip(bytes, Z_DEFAULT_COMPRESSION, Z_HUFFMAN_ONLY);
 }
 
 std::optional<QByteArray> gzipDecompress(const QByteArray& gzip, qint64 maxBytes)

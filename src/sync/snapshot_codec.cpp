@@ -1,9 +1,11 @@
 #include "sync/snapshot_codec.h"
 
+#include "crypto/crypto_primitives.h"
 #include "crypto/journal_crypto.h"
+#include "data/json_tape.h"
+#include "data/json_text_writer.h"
 #include "sync/gzip.h"
 
-#include <QCryptographicHash>
 #include <QDebug>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -16,29 +18,19 @@ namespace veyra {
 
 namespace {
 
-QString jsonText(const QJsonObject& object)
-{
-    return QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-}
-
-QString jsonText(const QJsonArray& array)
-{
-    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
-}
-
-std::optional<QJsonObject> objectOf(const QString& text)
+std::optional<QJsonObject> objectOf(const QByteArray& text)
 {
     QJsonParseError error;
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8(), &error);
+    const QJsonDocument document = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject())
         return std::nullopt;
     return document.object();
 }
 
 // The digest of a shared envelope that the private part vouches for.
-QString envelopeDigest(const QString& envelope)
+QString envelopeDigest(QByteArrayView envelope)
 {
-    return QString::fromLatin1(QCryptographicHash::hash(envelope.toLatin1(), QCryptographicHash::Sha256).toHex());
+    return QString::fromLatin1(primitives::sha256(envelope).toHex());
 }
 
 std::optional<QString> openWithAny(const QString& envelope, const QStringList& ring)
@@ -51,8 +43,26 @@ std::optional<QString> openWithAny(const QString& envelope, const QStringList& r
     return std::nullopt;
 }
 
+std::optional<QByteArray> openBytesWithAny(QByteArrayView envelope, const QStringList& ring)
+{
+    for (const QString& key : ring) {
+        CryptoResult<QByteArray> plain = JournalCrypto::decryptBytesWithBase64(key, envelope);
+        if (plain)
+            return std::move(plain).value();
+    }
+    return std::nullopt;
+}
+
+// The keys tried on a shared envelope, in order: the couple keys first, or the own keys first
+// when the hint is "own"; the own keys only when allowed.
+QStringList sharedRing(const SnapshotKeys& keys, bool allowOwnKey, const QString& hint)
+{
+    const QStringList own = allowOwnKey ? keys.ownRing() : QStringList();
+    return hint == "own"_L1 ? own + keys.coupleRing() : keys.coupleRing() + own;
+}
+
 // True when the private part, opened with an own key, names exactly this shared envelope.
-bool ownDeviceVouchesFor(const QJsonObject& priv, const QString& sharedEnvelope, const SnapshotKeys& keys)
+bool ownDeviceVouchesFor(const QJsonObject& priv, QByteArrayView sharedEnvelope, const SnapshotKeys& keys)
 {
     const QJsonValue sealed = priv.value("sharedDigestEnc"_L1);
     if (!sealed.isString())
@@ -61,7 +71,42 @@ bool ownDeviceVouchesFor(const QJsonObject& priv, const QString& sharedEnvelope,
     return digest && *digest == envelopeDigest(sharedEnvelope);
 }
 
-std::optional<qint64> tombTime(const QJsonValue& value)
+// The plaintext of a device snapshot's shared part, or nothing when it is not a sealed version-2
+// snapshot that an own key vouches for.
+std::optional<QByteArray> sharedPlaintext(const QJsonObject& snapshot, const SnapshotKeys& keys)
+{
+    const QJsonObject inner = snapshot.value("data"_L1).isObject() ? snapshot.value("data"_L1).toObject() : snapshot;
+    if (inner.value("v"_L1) != QJsonValue(SnapshotCodec::version)) {
+        qDebug() << "device snapshot without version 2, ignored";
+        return std::nullopt;
+    }
+    if (inner.value("shared_enc"_L1) != QJsonValue(true)) {
+        qDebug() << "v2 snapshot without shared_enc, ignored";
+        return std::nullopt;
+    }
+    const QJsonValue shared = inner.value("shared"_L1);
+    if (!shared.isString())
+        return std::nullopt;
+    const QByteArray envelope = shared.toString().toLatin1();
+    // The own keys prove the snapshot is the account's own; a couple key needs the private
+    // part's word for this very envelope. The hint only saves a failed attempt over the payload.
+    auto withCoupleKey = [&]() -> std::optional<QByteArray> {
+        if (!ownDeviceVouchesFor(inner.value("priv"_L1).toObject(), envelope, keys))
+            return std::nullopt;
+        return openBytesWithAny(envelope, keys.coupleRing());
+    };
+    if (inner.value("shared_key"_L1) == QJsonValue(u"couple"_s)) {
+        if (std::optional<QByteArray> plain = withCoupleKey())
+            return plain;
+        return openBytesWithAny(envelope, keys.ownRing());
+    }
+    if (std::optional<QByteArray> plain = openBytesWithAny(envelope, keys.ownRing()))
+        return plain;
+    return withCoupleKey();
+}
+
+template <typename Value>
+std::optional<qint64> tombTime(const Value& value)
 {
     if (value.isDouble()) {
         const double number = value.toDouble();
@@ -77,18 +122,83 @@ std::optional<qint64> tombTime(const QJsonValue& value)
     return std::nullopt;
 }
 
-// A shared part merged as a document: the shared journal entries become its journal.
-std::optional<AppData> documentOf(QJsonObject shared)
+template <typename Value>
+TombstoneMap tombsOf(const Value& tombs)
 {
-    const QJsonValue sharedJournal = shared.take("sharedJournal"_L1);
-    if (sharedJournal.isObject() && !sharedJournal.toObject().isEmpty()) {
-        QJsonObject journal = shared.value("journal"_L1).toObject();
-        const QJsonObject entries = sharedJournal.toObject();
-        for (auto entry = entries.begin(); entry != entries.end(); ++entry)
-            journal.insert(entry.key(), entry.value());
-        shared.insert("journal"_L1, journal);
+    TombstoneMap read;
+    const auto object = tombs.toObject();
+    for (auto tomb = object.begin(); tomb != object.end(); ++tomb) {
+        if (const std::optional<qint64> time = tombTime(tomb.value()))
+            read.insert(tomb.key(), *time);
     }
-    return AppData::fromJson(shared);
+    return read;
+}
+
+// A shared part merged as a document: the shared journal entries join its journal, replacing
+// entries of the same key.
+template <typename Object>
+std::optional<SnapshotCodec::Opened> documentOf(const Object& shared)
+{
+    std::optional<AppData> data = AppData::fromJson(shared);
+    if (!data)
+        return std::nullopt;
+    if (const auto sharedJournal = shared.value("sharedJournal"_L1); sharedJournal.isObject()) {
+        std::optional<Journal> entries = AppData::journalFromJson(sharedJournal.toObject());
+        if (!entries)
+            return std::nullopt;
+        for (const auto& [key, entry] : *entries)
+            data->journal.insert(key, entry);
+    }
+    return SnapshotCodec::Opened{.data = std::move(*data), .tombs = tombsOf(shared.value("tombs"_L1))};
+}
+
+// About what an entity takes as text, so that the writers seldom grow their buffers.
+constexpr qsizetype expectedBytesPerRecord = 320;
+
+qsizetype expectedSharedBytes(const AppData& data, const TombstoneMap& tombs)
+{
+    qsizetype records = data.lists.size() + data.tasks.size() + data.habits.size() + data.milestones.size()
+        + data.trash.size() + data.journal.size();
+    for (const TaskList& list : data.lists)
+        records += list.items.size();
+    return records * expectedBytesPerRecord + tombs.size() * 40;
+}
+
+// The shared part's text, with keys in the order QJsonDocument writes them; the journal entries
+// that are not shared go to `privateJournal` as an object of their own.
+QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, JsonTextWriter& privateJournal)
+{
+    JsonTextWriter out(expectedSharedBytes(data, tombs));
+    out.startObject();
+    if (!data.coedits.isEmpty()) {
+        out.key("coedits"_L1);
+        writeCoEdits(out, data.coedits);
+    }
+    out.recordsMember("habits"_L1, data.habits);
+    out.recordsMember("lists"_L1, data.lists);
+    out.recordsMember("milestones"_L1, data.milestones);
+    out.key("sharedJournal"_L1);
+    out.startObject();
+    privateJournal.startObject();
+    for (const auto* entry : data.journal.sortedByKey()) {
+        if (entry->second.shared) {
+            out.key(entry->first);
+            entry->second.writeSharedJson(out);
+        } else {
+            privateJournal.key(entry->first);
+            entry->second.writeJson(privateJournal);
+        }
+    }
+    privateJournal.endObject();
+    out.endObject();
+    out.recordsMember("tasks"_L1, data.tasks);
+    out.key("tombs"_L1);
+    writeTombstones(out, tombs);
+    out.recordsMember("trash"_L1, data.trash);
+    out.key("unfiledTrash"_L1); // the current document form has none; old readers still look
+    out.null();
+    out.endObject();
+    return out.take();
 }
 
 } // namespace
@@ -110,151 +220,117 @@ QStringList SnapshotKeys::ownRing() const
 
 QString SnapshotCodec::coupleKid(const QString& keyText)
 {
-    const QByteArray digest = QCryptographicHash::hash(keyText.toUtf8(), QCryptographicHash::Sha256);
-    return QString::fromLatin1(digest.first(6).toHex());
+    return QString::fromLatin1(primitives::sha256(keyText.toUtf8()).first(6).toHex());
 }
 
 SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMap& tombs, const SnapshotKeys& keys,
                                           bool bound)
 {
-    const QJsonObject document = data.toJson();
-    QJsonObject privateJournal = document.value("journal"_L1).toObject();
-    QJsonObject sharedJournal;
-    for (auto entry = privateJournal.begin(); entry != privateJournal.end();) {
-        QJsonObject record = entry.value().toObject();
-        if (entry.value().isObject() && record.value("shared"_L1) == QJsonValue(true)) {
-            record.remove("images"_L1);
-            sharedJournal.insert(entry.key(), record);
-            entry = privateJournal.erase(entry);
-        } else {
-            ++entry;
-        }
-    }
-
-    CryptoResult<QString> journalEnvelope = JournalCrypto::encryptWithBase64(keys.journalKey, jsonText(privateJournal));
+    const Sealed failed{.error = u"日记加密失败，这次先不备份"_s};
+    JsonTextWriter privateJournal(data.journal.size() * expectedBytesPerRecord);
+    const QByteArray shared = sharedPartText(data, tombs, privateJournal);
+    CryptoResult<QByteArray> journalEnvelope =
+        JournalCrypto::encryptBytesWithBase64(keys.journalKey, privateJournal.take());
     if (!journalEnvelope) {
         qDebug().noquote() << u"journal encrypt failed: "_s + journalEnvelope.error();
-        return {.error = u"日记加密失败，这次先不备份"_s};
+        return failed;
     }
 
-    QJsonObject tombObject;
-    for (auto tomb = tombs.cbegin(); tomb != tombs.cend(); ++tomb)
-        tombObject.insert(tomb.key(), tomb.value());
-    QJsonObject shared{
-        {u"tasks"_s, document.value("tasks"_L1)},
-        {u"lists"_s, document.value("lists"_L1)},
-        {u"habits"_s, document.value("habits"_L1)},
-        {u"milestones"_s, document.value("milestones"_L1)},
-        {u"unfiledTrash"_s, document.contains("unfiledTrash"_L1) ? document.value("unfiledTrash"_L1) : QJsonValue()},
-        {u"trash"_s, document.value("trash"_L1)},
-        {u"tombs"_s, tombObject},
-        {u"sharedJournal"_s, sharedJournal},
-    };
-    if (const QJsonValue coedits = document.value("coedits"_L1); !coedits.isUndefined() && !coedits.isNull())
-        shared.insert(u"coedits"_s, coedits);
+    Sealed sealed{.sharedHeld = keys.coupleKey.isEmpty() && bound};
+    QByteArray sharedEnvelope;
+    if (!sealed.sharedHeld) {
+        CryptoResult<QByteArray> envelope = JournalCrypto::encryptBytesWithBase64(
+            keys.coupleKey.isEmpty() ? keys.journalKey : keys.coupleKey, shared);
+        if (!envelope)
+            return failed;
+        sharedEnvelope = std::move(envelope).value();
+    }
 
-    // Key material rides along sealed with the journal key, so the account's other devices get it.
-    QJsonObject priv{{u"journal"_s, QJsonObject{{u"_encrypted"_s, journalEnvelope.value()}}}};
-    auto sealOwn = [&](const QString& key, const QString& plaintext) {
-        if (CryptoResult<QString> envelope = JournalCrypto::encryptWithBase64(keys.journalKey, plaintext))
-            priv.insert(key, envelope.value());
+    JsonTextWriter out(journalEnvelope.value().size() + sharedEnvelope.size() + 4096);
+    out.startObject();
+    // Key material rides along sealed with the journal key, so the account's other devices get
+    // it. Members in the order QJsonDocument writes them.
+    out.key("priv"_L1);
+    out.startObject();
+    auto sealOwn = [&](QLatin1StringView key, const QString& plaintext) {
+        CryptoResult<QString> envelope = JournalCrypto::encryptWithBase64(keys.journalKey, plaintext);
+        if (envelope)
+            out.member(key, envelope.value());
+        return bool(envelope);
     };
     if (!keys.coupleKey.isEmpty())
-        sealOwn(u"coupleKeyEnc"_s, keys.coupleKey);
+        sealOwn("coupleKeyEnc"_L1, keys.coupleKey);
     if (!keys.coupleLegacyKey.isEmpty())
-        sealOwn(u"coupleKeyLegacyEnc"_s, keys.coupleLegacyKey);
-    if (!keys.identityPriv.isEmpty()) {
-        sealOwn(u"identityPrivEnc"_s, keys.identityPriv);
-        if (priv.contains("identityPrivEnc"_L1) && !keys.identityPub.isEmpty())
-            priv.insert(u"identityPub"_s, keys.identityPub);
+        sealOwn("coupleKeyLegacyEnc"_L1, keys.coupleLegacyKey);
+    if (!keys.coupleKeyExtras.isEmpty()) {
+        JsonTextWriter extras;
+        extras.value(keys.coupleKeyExtras);
+        sealOwn("coupleKeysExtraEnc"_L1, QString::fromUtf8(extras.take()));
     }
-    if (!keys.coupleKeyExtras.isEmpty())
-        sealOwn(u"coupleKeysExtraEnc"_s, jsonText(QJsonArray::fromStringList(keys.coupleKeyExtras)));
+    if (!keys.identityPriv.isEmpty() && sealOwn("identityPrivEnc"_L1, keys.identityPriv)
+        && !keys.identityPub.isEmpty())
+        out.member("identityPub"_L1, keys.identityPub);
+    out.key("journal"_L1);
+    out.startObject();
+    out.member("_encrypted"_L1, QLatin1StringView(journalEnvelope.value()));
+    out.endObject();
+    if (!keys.coupleKey.isEmpty())
+        sealOwn("sharedDigestEnc"_L1, envelopeDigest(sharedEnvelope));
+    out.endObject();
 
-    QJsonObject snapshot{{u"v"_s, version}};
-    Sealed sealed;
-    if (!keys.coupleKey.isEmpty()) {
-        CryptoResult<QString> envelope = JournalCrypto::encryptWithBase64(keys.coupleKey, jsonText(shared));
-        if (!envelope)
-            return {.error = u"日记加密失败，这次先不备份"_s};
-        sealOwn(u"sharedDigestEnc"_s, envelopeDigest(envelope.value()));
-        snapshot.insert(u"shared_enc"_s, true);
-        snapshot.insert(u"shared_key"_s, u"couple"_s);
-        snapshot.insert(u"shared"_s, envelope.value());
-        snapshot.insert(u"shared_kid"_s, coupleKid(keys.coupleKey));
-    } else if (bound) {
-        sealed.sharedHeld = true;
-        snapshot.insert(u"shared_enc"_s, false);
-        snapshot.insert(u"shared"_s, QJsonValue());
+    if (sealed.sharedHeld) {
+        out.key("shared"_L1);
+        out.null();
+        out.member("shared_enc"_L1, false);
     } else {
-        CryptoResult<QString> envelope = JournalCrypto::encryptWithBase64(keys.journalKey, jsonText(shared));
-        if (!envelope)
-            return {.error = u"日记加密失败，这次先不备份"_s};
-        snapshot.insert(u"shared_enc"_s, true);
-        snapshot.insert(u"shared_key"_s, u"own"_s);
-        snapshot.insert(u"shared"_s, envelope.value());
+        out.member("shared"_L1, QLatin1StringView(sharedEnvelope));
+        out.member("shared_enc"_L1, true);
+        if (!keys.coupleKey.isEmpty()) {
+            out.member("shared_key"_L1, "couple"_L1);
+            out.member("shared_kid"_L1, coupleKid(keys.coupleKey));
+        } else {
+            out.member("shared_key"_L1, "own"_L1);
+        }
     }
-    snapshot.insert(u"priv"_s, priv);
-    sealed.snapshot = snapshot;
+    out.member("v"_L1, version);
+    out.endObject();
+    sealed.snapshot = out.take();
     return sealed;
 }
 
 std::optional<QString> SnapshotCodec::tryDecryptShared(const QString& envelope, const SnapshotKeys& keys,
                                                        bool allowOwnKey, const QString& hint)
 {
-    const QStringList own = allowOwnKey ? keys.ownRing() : QStringList();
-    const QStringList ring = hint == "own"_L1 ? own + keys.coupleRing() : keys.coupleRing() + own;
-    return openWithAny(envelope, ring);
+    return openWithAny(envelope, sharedRing(keys, allowOwnKey, hint));
+}
+
+bool SnapshotCodec::opensShared(const QString& envelope, const SnapshotKeys& keys, bool allowOwnKey,
+                                const QString& hint)
+{
+    return openBytesWithAny(envelope.toLatin1(), sharedRing(keys, allowOwnKey, hint)).has_value();
 }
 
 std::optional<QJsonObject> SnapshotCodec::openDeviceSnapshot(const QJsonObject& snapshot, const SnapshotKeys& keys)
 {
-    const QJsonObject outer = snapshot;
-    const QJsonObject inner = outer.value("data"_L1).isObject() ? outer.value("data"_L1).toObject() : outer;
-    if (inner.value("v"_L1) != QJsonValue(version)) {
-        qDebug() << "device snapshot without version 2, ignored";
-        return std::nullopt;
-    }
-    if (inner.value("shared_enc"_L1) != QJsonValue(true)) {
-        qDebug() << "v2 snapshot without shared_enc, ignored";
-        return std::nullopt;
-    }
-    const QJsonValue shared = inner.value("shared"_L1);
-    if (!shared.isString())
-        return std::nullopt;
-    const QString envelope = shared.toString();
-    // The own keys prove the snapshot is the account's own; a couple key needs the private
-    // part's word for this very envelope. The hint only saves a failed attempt over the payload.
-    auto withCoupleKey = [&]() -> std::optional<QString> {
-        if (!ownDeviceVouchesFor(inner.value("priv"_L1).toObject(), envelope, keys))
-            return std::nullopt;
-        return openWithAny(envelope, keys.coupleRing());
-    };
-    std::optional<QString> plain;
-    if (inner.value("shared_key"_L1) == QJsonValue(u"couple"_s)) {
-        plain = withCoupleKey();
-        if (!plain)
-            plain = openWithAny(envelope, keys.ownRing());
-    } else {
-        plain = openWithAny(envelope, keys.ownRing());
-        if (!plain)
-            plain = withCoupleKey();
-    }
-    if (!plain)
-        return std::nullopt;
-    return objectOf(*plain);
+    const std::optional<QByteArray> plain = sharedPlaintext(snapshot, keys);
+    return plain ? objectOf(*plain) : std::nullopt;
 }
 
-TombstoneMap SnapshotCodec::remoteTombs(const QJsonValue& tombs)
+std::optional<SnapshotCodec::Opened> SnapshotCodec::openDeviceDocument(const QJsonObject& snapshot,
+                                                                       const SnapshotKeys& keys)
 {
-    TombstoneMap read;
-    const QJsonObject object = tombs.toObject();
-    for (auto tomb = object.begin(); tomb != object.end(); ++tomb) {
-        if (const std::optional<qint64> time = tombTime(tomb.value()))
-            read.insert(tomb.key(), *time);
-    }
-    return read;
+    const std::optional<QByteArray> plain = sharedPlaintext(snapshot, keys);
+    if (!plain)
+        return std::nullopt;
+    if (const std::optional<JsonTape> tape = JsonTape::parse(*plain))
+        return tape->root().isObject() ? documentOf(tape->root().toObject()) : std::nullopt;
+    // Texts the fast parser refuses but QJsonDocument reads (a lone surrogate escape) are read
+    // as the store reads its own document.
+    const std::optional<QJsonObject> object = objectOf(JsonTape::withNumbersInRange(*plain));
+    return object ? documentOf(*object) : std::nullopt;
 }
+
+TombstoneMap SnapshotCodec::remoteTombs(const QJsonValue& tombs) { return tombsOf(tombs); }
 
 std::optional<std::pair<AppData, TombstoneMap>>
 SnapshotCodec::mergeDeviceSnapshots(const QJsonValue& deviceSnapshots, const AppData& local,
@@ -268,24 +344,20 @@ SnapshotCodec::mergeDeviceSnapshots(const QJsonValue& deviceSnapshots, const App
         const QJsonValue data = element.toObject().value("data"_L1);
         if (!data.isObject())
             continue;
-        std::optional<QJsonObject> shared = openDeviceSnapshot(data.toObject(), keys);
-        if (!shared)
+        const std::optional<Opened> opened = openDeviceDocument(data.toObject(), keys);
+        if (!opened)
             continue;
-        const TombstoneMap remote = remoteTombs(shared->value("tombs"_L1));
-        const std::optional<AppData> document = documentOf(std::move(*shared));
-        if (!document)
-            continue;
-        merged = AppStore::mergeAppData(merged.first, merged.second, remote, *document);
+        merged = AppStore::mergeAppData(merged.first, merged.second, opened->tombs, opened->data);
     }
     return merged;
 }
 
-std::pair<QString, QJsonValue> SnapshotCodec::wireForm(const QJsonObject& snapshot)
+std::pair<QString, QJsonValue> SnapshotCodec::wireForm(const QByteArray& snapshot)
 {
-    const QByteArray text = QJsonDocument(snapshot).toJson(QJsonDocument::Compact);
-    if (text.size() <= compressAboveBytes)
-        return {u"snapshot"_s, snapshot};
-    return {u"snapshotGz"_s, QString::fromLatin1(gzipCompress(text, 6).toBase64())};
+    if (snapshot.size() <= compressAboveBytes)
+        return {u"snapshot"_s, objectOf(snapshot).value_or(QJsonObject())};
+    // The text is nearly all base64 of ciphertext.
+    return {u"snapshotGz"_s, QString::fromLatin1(primitives::base64Encode(gzipCompressHuffmanOnly(snapshot)))};
 }
 
 bool SnapshotCodec::mergeIntoStore(AppStore& store, const QJsonValue& deviceSnapshots, const SnapshotKeys& keys)

@@ -40,10 +40,10 @@ public:
 
     static constexpr int version = 2;
 
-    // What sealing gave: the snapshot, or nothing with the reason when the private journal could
-    // not be sealed.
+    // What sealing gave: the snapshot as compact JSON text, or nothing with the reason when the
+    // private journal could not be sealed.
     struct Sealed {
-        std::optional<QJsonObject> snapshot;
+        std::optional<QByteArray> snapshot;
         bool sharedHeld = false; // a bound account without a couple key: "shared" is null
         QString error;
     };
@@ -61,11 +61,25 @@ public:
     // allowed.
     [[nodiscard]] static std::optional<QString> tryDecryptShared(const QString& envelope, const SnapshotKeys& keys,
                                                                  bool allowOwnKey, const QString& hint = {});
+    // Whether tryDecryptShared would open it, without turning a large plaintext into text.
+    [[nodiscard]] static bool opensShared(const QString& envelope, const SnapshotKeys& keys, bool allowOwnKey,
+                                          const QString& hint = {});
 
     // The shared part of another device's snapshot (a document-shaped object without "journal"),
     // or nothing when it is not a sealed version-2 snapshot that an own key vouches for.
     [[nodiscard]] static std::optional<QJsonObject> openDeviceSnapshot(const QJsonObject& snapshot,
                                                                        const SnapshotKeys& keys);
+
+    // Another device's shared part read as a document: its shared journal entries are the
+    // journal, over any journal it names itself.
+    struct Opened {
+        AppData data;
+        TombstoneMap tombs;
+    };
+    // What openDeviceSnapshot opens, read straight from the plaintext; nothing also when the
+    // document cannot be read.
+    [[nodiscard]] static std::optional<Opened> openDeviceDocument(const QJsonObject& snapshot,
+                                                                  const SnapshotKeys& keys);
 
     // The tombstones of an opened snapshot: integers kept, finite numbers truncated, decimal
     // text parsed, anything else dropped.
@@ -80,9 +94,9 @@ public:
 
     // Snapshots whose JSON text is larger than this travel compressed.
     static constexpr qint64 compressAboveBytes = 196'608;
-    // The "sync" parameter that carries the snapshot: "snapshot" with the object itself, or
-    // "snapshotGz" with the base64 of its gzip-compressed JSON text when that is too large.
-    [[nodiscard]] static std::pair<QString, QJsonValue> wireForm(const QJsonObject& snapshot);
+    // The "sync" parameter that carries the snapshot text: "snapshot" with the object itself, or
+    // "snapshotGz" with the base64 of the gzip-compressed text when that is too large.
+    [[nodiscard]] static std::pair<QString, QJsonValue> wireForm(const QByteArray& snapshot);
 
     // Merges the reply's device snapshots into the store: the tombstones always, the document only
     // when the merge changed it. True when the document was replaced.

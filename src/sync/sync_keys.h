@@ -63,16 +63,11 @@ inline constexpr QLatin1StringView dirty{"lm2_dirty"};
 inline constexpr QLatin1StringView pendingUnlock{"lm2_pending_unlock"};
 inline constexpr QLatin1StringView restoreBlocked{"lm2_restore_blocked"};
 inline constexpr QLatin1StringView lockedJournal{"lm2_locked_journal"};  // written by the reply handling and the restore
-inline constexpr QLatin1StringView pendingCoupleKeyEnc{"lm2_pending_couple_key_enc"};
-inline constexpr QLatin1StringView pendingCoupleLegacyEnc{"lm2_pending_couple_legacy_enc"};
-inline constexpr QLatin1StringView mainBeat{"lm2_main_beat"};            // the main engine's heartbeat (ms)
-
 // The own cloud copy's couple-key envelopes that no journal key here opened yet, kept by the
 // restore until an unlock opens them.
 inline constexpr QLatin1StringView pendingCoupleKeyEnc{"lm2_pending_couple_key_enc"};
 inline constexpr QLatin1StringView pendingCoupleLegacyEnc{"lm2_pending_couple_legacy_enc"};
-// The journal key in use at the last sign-out; secret.
-inline constexpr QLatin1StringView journalKeyLast{"lm2_journal_key_last"};
+inline constexpr QLatin1StringView mainBeat{"lm2_main_beat"};            // the main engine's heartbeat (ms)
 
 // Messages and comments
 inline constexpr QLatin1StringView comments{"lm2_comments"};

@@ -260,8 +260,9 @@ public:
 
     QCoro::Task<QString> getOrCreateJournalKey();
     QCoro::Task<void> _ensureIdentityKeyPair();
-    // The snapshot of the document, or nothing when the journal could not be sealed.
-    QCoro::Task<std::optional<QJsonObject>> _encryptSnapshot();
+    // The snapshot of the document as compact JSON text, or nothing when the journal could not
+    // be sealed.
+    QCoro::Task<std::optional<QByteArray>> _encryptSnapshot();
     [[nodiscard]] static QString coupleKid(const QString& keyText) { return SnapshotCodec::coupleKid(keyText); }
     [[nodiscard]] std::optional<QString> _tryDecryptShared(const QString& envelope, bool allowOwnKey = false,
                                                            const QString& hint = {}) const;
@@ -358,7 +359,7 @@ public:
     // Where notifyCoupleEventOnce shows an event; the desktop's notifications when unset.
     std::function<void(const CoupleEvent& event, const QString& key)> showCoupleNotification;
 
-    // What a message shows when it was sealed and no couple key here opens it.
+    // What a message or comment shows when it was sealed and no couple key here opens it.
     static inline const QString undecryptableMessageText = QStringLiteral("[这条消息无法解密]");
     static constexpr int maxArchivedMessages = 200;
     static constexpr qint64 notifiedMarkerLifetimeMs = 7'200'000;
@@ -367,6 +368,9 @@ public:
     // like an envelope) and that no couple key opens gives undecryptableMessageText; any other
     // text is shown as received.
     [[nodiscard]] QString _decryptMessageText(const QString& text, bool sealed = false) const;
+    // A comment from the server with its sealed text opened by the couple keys; one that no key
+    // opens shows undecryptableMessageText instead of its ciphertext.
+    [[nodiscard]] QJsonObject _openedComment(QJsonObject comment) const;
     // Marks the key as notified; true when it was marked before (by any process).
     [[nodiscard]] bool _alreadyNotified(const QString& key);
     // Deletes the markers older than their lifetime; errors end it silently.
@@ -455,7 +459,7 @@ private:
     void _tickBody();
     void _armPushTimer(std::chrono::milliseconds delay, bool manual);
     [[nodiscard]] HealthInputs _healthInputs() const;
-    [[nodiscard]] SyncParams _syncParams(const std::optional<QJsonObject>& snapshot, bool longPoll) const;
+    [[nodiscard]] SyncParams _syncParams(const std::optional<QByteArray>& snapshot, bool longPoll) const;
     QCoro::Task<void> _applyUnchanged(QJsonObject reply);
     // Ends a room that the server no longer reports: stops the loop, clears the couple state,
     // saves, and returns the event for the user.

@@ -20,7 +20,6 @@
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QThreadPool>
-#include <QtConcurrent/QtConcurrentRun>
 
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorotimer.h>
@@ -102,11 +101,8 @@ QString SyncService::_hashCodes(const QString& codes)
 QCoro::Task<std::optional<QString>> SyncService::recoveryKeyBase64InIsolate(QString codes)
 {
     CryptoResult<QByteArray> key = CryptoError{QString()};
-    if (QThreadPool::globalInstance()->maxThreadCount() > 0) {
-        const QFuture<CryptoResult<QByteArray>> derivation =
-            QtConcurrent::run(&JournalCrypto::deriveKeyFromRecoveryBlocking, codes);
-        key = co_await derivation;
-    }
+    if (QThreadPool::globalInstance()->maxThreadCount() > 0)
+        key = co_await JournalCrypto::deriveKeyFromRecovery(codes);
     if (!key)
         key = JournalCrypto::deriveKeyFromRecoveryBlocking(codes);
     if (!key)
@@ -525,14 +521,9 @@ QCoro::Task<bool> SyncService::rebuildCloudFromLocal()
     pendingUnlock = false;
     restoreBlocked = false;
     _sharedHeld = false;
-    for (QLatin1StringView key : {keys::lockedJournal, keys::pendingCoupleKeyEnc, keys::pendingCoupleLegacyEnc}) {
-        const QFuture<PrefsWriteResult> removal = _prefs.remove(QString(key));
-        const PrefsWriteResult removed = co_await qCoro(removal).waitForFinished();
-        if (!self)
-            co_return false;
-        if (!removed.ok())
-            break;
-    }
+    co_await _removeLockedState();
+    if (!self)
+        co_return false;
     journalKey.clear();
     journalKeyPrev.clear();
     // The old codes open only the copy that is being replaced: keeping their hash would tell the

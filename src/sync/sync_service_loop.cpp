@@ -246,7 +246,7 @@ bool SyncService::_sessionStale(int epoch0, const std::optional<QString>& token0
     return _loginEpoch != epoch0 || token != token0;
 }
 
-SyncParams SyncService::_syncParams(const std::optional<QJsonObject>& snapshot, bool longPoll) const
+SyncParams SyncService::_syncParams(const std::optional<QByteArray>& snapshot, bool longPoll) const
 {
     SyncParams params{
         {u"token"_s, token.value_or(QString())},
@@ -315,7 +315,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         co_await _ensureIdentityKeyPair();
         if (!self)
             co_return;
-        std::optional<QJsonObject> snapshot;
+        std::optional<QByteArray> snapshot;
         const quint64 pushedSerial = _changeSerial;
         if (push) {
             _sharedHeld = false;

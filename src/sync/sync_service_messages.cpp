@@ -72,6 +72,16 @@ QString SyncService::_decryptMessageText(const QString& text, bool sealed) const
     return wasSealed ? undecryptableMessageText : text;
 }
 
+QJsonObject SyncService::_openedComment(QJsonObject comment) const
+{
+    const QJsonValue text = comment.value("text"_L1);
+    if (comment.value("enc"_L1) != QJsonValue(true) || !text.isString() || text.toString().isEmpty())
+        return comment;
+    const std::optional<QString> plain = _tryDecryptShared(text.toString());
+    comment.insert("text"_L1, plain ? *plain : undecryptableMessageText);
+    return comment;
+}
+
 QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> replyTo)
 {
     const QString trimmed = text.trimmed();
@@ -318,12 +328,7 @@ QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId
         const QJsonValue reply = result.toObject().value("comment"_L1);
         if (!reply.isObject())
             co_return;
-        QJsonObject added = reply.toObject();
-        if (added.value("enc"_L1) == QJsonValue(true) && added.value("text"_L1).isString()) {
-            if (const std::optional<QString> plain = _tryDecryptShared(added.value("text"_L1).toString()))
-                added.insert("text"_L1, *plain);
-        }
-        std::optional<CoupleComment> comment = CoupleComment::fromJson(added);
+        std::optional<CoupleComment> comment = CoupleComment::fromJson(_openedComment(reply.toObject()));
         if (!comment)
             co_return;
         comments.prepend(std::move(*comment));

@@ -160,12 +160,7 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
     for (const QJsonValue& element : reply.value("comments"_L1).toArray()) {
         if (!element.isObject())
             continue;
-        QJsonObject copy = element.toObject();
-        if (copy.value("enc"_L1) == QJsonValue(true) && copy.value("text"_L1).isString()) {
-            if (const std::optional<QString> plain = _tryDecryptShared(copy.value("text"_L1).toString()))
-                copy.insert("text"_L1, *plain);
-        }
-        std::optional<CoupleComment> comment = CoupleComment::fromJson(copy);
+        std::optional<CoupleComment> comment = CoupleComment::fromJson(_openedComment(element.toObject()));
         if (!comment)
             malformed("comment");
         if (fromCouple(comment->byAccountId))

@@ -104,7 +104,7 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
         if (cloud.value("v"_L1) == QJsonValue(2) && cloud.value("shared_enc"_L1) == QJsonValue(true)
             && cloud.value("shared"_L1).isString()) {
             const QString hint = cloud.value("shared_key"_L1).toString();
-            if (!_tryDecryptShared(cloud.value("shared"_L1).toString(), true, hint)) {
+            if (!SnapshotCodec::opensShared(cloud.value("shared"_L1).toString(), _snapshotKeys(), true, hint)) {
                 pendingUnlock = true;
                 restoreBlocked = true;
                 const QJsonValue locked = cloud.value("priv"_L1)["journal"_L1]["_encrypted"_L1];

@@ -51,7 +51,7 @@ QCoro::Task<void> SyncService::_ensureIdentityKeyPair()
     (void)co_await _persist();
 }
 
-QCoro::Task<std::optional<QJsonObject>> SyncService::_encryptSnapshot()
+QCoro::Task<std::optional<QByteArray>> SyncService::_encryptSnapshot()
 {
     QPointer<SyncService> self(this);
     const QString key = co_await getOrCreateJournalKey();

@@ -2,14 +2,15 @@ import QtQuick
 import QtQuick.Layouts
 import Veyra
 
-// A confirmation: title, a short explanation, "取消" (closes with false) and the action's verb
-// (closes with true). A destructive action's button is drawn in the error colours.
+// A confirmation: title, a short explanation, "取消" or another way back (closes with false) and
+// the action's verb (closes with true). A destructive action's button is drawn in the error colours.
 AppDialog {
     id: dialog
 
     property string title
     property string text
     property string confirmText
+    property string cancelText: "取消"
     property bool destructive: false
 
     implicitWidth: 360
@@ -46,7 +47,7 @@ AppDialog {
 
             DialogButton {
                 objectName: "confirmCancel"
-                text: "取消"
+                text: dialog.cancelText
                 textColor: Theme.primary
                 onClicked: dialog.done(false)
             }

@@ -208,7 +208,7 @@ Item {
 
             Rectangle {
                 anchors.fill: parent
-                radius: 0
+                radius: 14
                 color: row.starred ? Qt.rgba(Theme.secondaryContainer.r, Theme.secondaryContainer.g,
                                              Theme.secondaryContainer.b, 0.55) : "transparent"
             }

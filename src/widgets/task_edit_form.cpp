@@ -3,7 +3,6 @@
 #include "ai/ai_quick_entry.h"
 #include "data/app_store.h"
 #include "platform/haptics.h"
-#include "util/clock.h"
 #include "util/dates.h"
 
 #include <QTime>
@@ -77,7 +76,7 @@ void TaskEditForm::setAiEntry(AiQuickEntry* entry)
     emit storeChanged();
 }
 
-bool TaskEditForm::start(const QString& taskId, const QString& defaultDate)
+bool TaskEditForm::load(const QString& taskId, const QString& defaultDate)
 {
     std::optional<PlanTask> task;
     if (!taskId.isEmpty()) {
@@ -207,27 +206,18 @@ bool TaskEditForm::tapTime(bool end)
     return false;
 }
 
-QList<int> TaskEditForm::pickerTime(bool end) const
-{
-    const QString& time = end ? _end : _start;
-    const QStringList parts = time.split(u':');
-    if (!time.isEmpty() && parts.size() == 2) {
-        bool hourOk = false;
-        bool minuteOk = false;
-        const int hour = parts[0].toInt(&hourOk);
-        const int minute = parts[1].toInt(&minuteOk);
-        return {hourOk ? hour : 8, minuteOk ? minute : 0};
-    }
-    const QTime now = Clock::current().now().time();
-    return {now.hour(), now.minute()};
-}
-
 void TaskEditForm::pickTime(bool end, int hour, int minute)
 {
     if (!_open || hour < 0 || hour > 23 || minute < 0 || minute > 59)
         return;
     (end ? _end : _start) = timeText(hour, minute);
     emit changed();
+}
+
+void TaskEditForm::pickTimeText(bool end, const QString& time)
+{
+    if (isClockTime(time))
+        pickTime(end, time.left(2).toInt(), time.mid(3).toInt());
 }
 
 void TaskEditForm::setRemind(int minutes)

@@ -29,7 +29,7 @@ class TaskEditForm : public QObject {
     QML_ELEMENT
     Q_MOC_INCLUDE("ai/ai_quick_entry.h")
     Q_MOC_INCLUDE("data/app_store.h")
-    // The store read and changed by the form; set before start().
+    // The store read and changed by the form; set before load().
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
     // AI quick entry, or nothing where the application offers none.
     Q_PROPERTY(veyra::AiQuickEntry* aiEntry READ aiEntry WRITE setAiEntry NOTIFY storeChanged)
@@ -87,7 +87,7 @@ public:
 
     // Starts editing the task with that id, or a new task on `defaultDate` (a date key or empty)
     // when the id is empty. False when no task has the id: there is nothing to edit.
-    Q_INVOKABLE bool start(const QString& taskId, const QString& defaultDate);
+    Q_INVOKABLE bool load(const QString& taskId, const QString& defaultDate);
     // The sheet has closed: answers that arrive later change nothing.
     Q_INVOKABLE void finish();
 
@@ -120,11 +120,11 @@ public:
     Q_INVOKABLE void tapWeekday(int weekday);
 
     // A time chip: clears a set time and answers false, else answers true (the sheet then opens
-    // the time picker at pickerTime()).
+    // the time picker, which starts at the time of day now).
     Q_INVOKABLE bool tapTime(bool end);
-    // [hour, minute] to open the time picker at: the time when set, else the time of day now.
-    [[nodiscard]] Q_INVOKABLE QList<int> pickerTime(bool end) const;
     Q_INVOKABLE void pickTime(bool end, int hour, int minute);
+    // The picker's "HH:MM"; anything else changes nothing.
+    Q_INVOKABLE void pickTimeText(bool end, const QString& time);
 
     Q_INVOKABLE void setRemind(int minutes);
     // The custom-offset dialog's first hours and minutes texts.

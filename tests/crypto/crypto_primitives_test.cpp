@@ -180,3 +180,39 @@ TEST(CryptoPrimitives, Ed25519MatchesRfc8032)
         EXPECT_FALSE(primitives::ed25519Verify(hex(c.publicKey), hex(c.message), forged));
     }
 }
+
+TEST(CryptoPrimitives, Sha256MatchesFips180)
+{
+    EXPECT_EQ(primitives::sha256("abc").toHex(), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");
+}
+
+// Envelopes and keys were read with Qt's strict decoder; OpenSSL's must accept and refuse the same.
+TEST(CryptoPrimitives, Base64ReadsExactlyWhatQtsStrictDecoderReads)
+{
+    const QByteArray texts[] = {
+        "",         "QQ==",     "QQ",        "QUI=",     "QUI",      "QUJD",     "QUJDRA==", "+/+/",
+        "QQ=",      "Q",        "QUJDR",     "Q===",     "=QQ=",     "QQ=A",     "QQ==QQ==", " QQ==",
+        "QQ== ",    "QQ==\n",   "QU\nJD",    "QU JD",    "QUJD\r\n", "QU-_",     "QUJD\t",   "\x80QUJ",
+    };
+    for (const QByteArray& text : texts) {
+        const auto qt =
+            QByteArray::fromBase64Encoding(text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        const std::optional<QByteArray> decoded = primitives::base64Decode(text);
+        EXPECT_EQ(decoded.has_value(), bool(qt)) << text.toStdString();
+        if (decoded && qt) {
+            EXPECT_EQ(*decoded, *qt) << text.toStdString();
+        }
+    }
+}
+
+TEST(CryptoPrimitives, Base64WritesOneLinePaddedLikeQt)
+{
+    const QByteArray bytes = QByteArray::fromHex("00ff10e0a5c3b7d2f1");
+    for (qsizetype length = 0; length <= bytes.size(); ++length) {
+        const QByteArray data = bytes.first(length);
+        EXPECT_EQ(primitives::base64Encode(data), data.toBase64()) << length;
+        EXPECT_EQ(primitives::base64Decode(primitives::base64Encode(data)), data) << length;
+    }
+    const QByteArray large(100'000, '\x7f');
+    EXPECT_EQ(primitives::base64Encode(large), large.toBase64()); // no line breaks at any length
+}

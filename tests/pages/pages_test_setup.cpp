@@ -4,6 +4,7 @@
 // puts tasks into that file's store and reads them back.
 #include "support/app_test_services.h"
 #include "support/manual_timers.h"
+#include "sync/sync_service.h"
 #include "util/dates.h"
 
 #include <QFont>
@@ -28,18 +29,35 @@ public:
     veyra::test::ManualTimers timers;
 };
 
-// The store of the test file's engine, as a test sets it up and checks it.
+// The store and the couple state of the test file's engine, as a test sets them up and checks
+// them.
 class TestTasks : public QObject {
     Q_OBJECT
 
 public:
-    explicit TestTasks(veyra::AppStore& store) : _store(store) {}
+    TestTasks(veyra::AppStore& store, veyra::SyncService& sync) : _store(store), _sync(sync) {}
 
     Q_INVOKABLE [[nodiscard]] QString todayKey() const { return veyra::dateKey(veyra::today()); }
+    // No tasks, and not paired.
     Q_INVOKABLE void clear()
     {
         _store.mutableData().tasks.clear();
         _store._changed();
+        _sync.status = veyra::CoupleStatus::unbound;
+        _sync.partner.reset();
+        _sync.notifyListeners();
+    }
+    // Paired with a partner named `name` who shares one undone task per title on the day.
+    Q_INVOKABLE void pair(const QString& name, const QString& dayKey, const QStringList& titles)
+    {
+        veyra::PartnerData partner;
+        partner.name = name;
+        for (const QString& title : titles)
+            partner.data.tasks.append({.id = u"partner-"_s + title, .title = title, .date = dayKey});
+        _sync.status = veyra::CoupleStatus::bound;
+        _sync.partnerName = name;
+        _sync.partner = partner;
+        _sync.notifyListeners();
     }
     // A new task in front of the day's undone tasks; returns its id.
     Q_INVOKABLE QString add(const QString& dayKey, const QString& title) { return _store.addTask(dayKey, title).id; }
@@ -70,6 +88,7 @@ public:
 
 private:
     veyra::AppStore& _store;
+    veyra::SyncService& _sync;
 };
 
 class PagesTestSetup : public QObject {
@@ -83,7 +102,8 @@ public slots:
         veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonType<TestTasks>("VeyraTest", 1, 0, "TestTasks", [](QQmlEngine* engine, QJSEngine*) {
-            return new TestTasks(*veyra::AppServices::of(*engine)->store());
+            veyra::AppServices* services = veyra::AppServices::of(*engine);
+            return new TestTasks(*services->store(), *services->sync());
         });
     }
 

@@ -15,6 +15,7 @@
 #include "util/clock.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
@@ -431,8 +432,53 @@ TEST_F(JournalBackupTest, ManualBackupTellsWhetherAPushTookPlace)
     }
 }
 
+TEST_F(JournalBackupTest, UnversionedCloudCopyIsRestoredAndItsJournalOpensOnlyWithTheKey)
+{
+    const QString cloudKey = freshKey();
+    QTemporaryDir scratchDir;
+    AppStore scratch(AttachmentFiles(scratchDir.filePath(u"docs"_s)));
+    scratch.load(nullptr);
+    scratch.addTask(u"2024-03-05"_s, u"旧版任务"_s);
+    scratch.mutableData().journal.insert(u"2024-03-06"_s, entry(u"2024-03-06"_s, u"旧版日记"_s, 100));
+    QJsonObject document = scratch.data().toJson();
+    const QString journalText =
+        QString::fromUtf8(QJsonDocument(document.value("journal"_L1).toObject()).toJson(QJsonDocument::Compact));
+    const QString envelope = JournalCrypto::encryptWithBase64(cloudKey, journalText).value();
+    document.insert(u"journal"_s, QJsonObject{{u"_encrypted"_s, envelope}});
+    loopback.peer.storeSnapshot(token, u"other-device"_s, document);
+
+    struct Case {
+        const char* name;
+        QString journalKey;
+        QStringList journal;
+        bool locked;
+    } const cases[] = {
+        {"with the key", cloudKey, {u"2024-03-06=旧版日记"_s}, false},
+        {"without it", freshKey(), {u"2024-03-07=本地日记"_s}, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto installed = device(c.journalKey);
+        if (c.locked)
+            installed->store->saveJournal(QDate(2024, 3, 7), u"本地日记"_s, u"内容"_s, std::nullopt);
+        const RestoreOutcome outcome = QCoro::waitFor(installed->sync->restoreFromCloud());
+        ASSERT_EQ(outcome.kind, RestoreOutcome::Kind::restored);
+        EXPECT_FALSE(outcome.result.sharedLocked);
+        EXPECT_EQ(outcome.result.lockedJournal, c.locked ? std::optional(envelope) : std::nullopt);
+        EXPECT_EQ(installed->sync->pendingUnlock, c.locked);
+        EXPECT_EQ(taskTitles(*installed->store), QStringList{u"旧版任务"_s});
+        EXPECT_EQ(journalTitles(*installed->store), c.journal);
+    }
+}
+
 TEST_F(JournalBackupTest, StoredKeyAndEnvelopeAreReadBackAndAbsentOnError)
 {
+    const QString key = freshKey();
+    auto signedOut = device(key);
+    QCoro::waitFor(signedOut->sync->logout());
+    EXPECT_TRUE(signedOut->sync->journalKey.isEmpty());
+    EXPECT_EQ(QCoro::waitFor(signedOut->sync->lastJournalKey()), key) << "offered to the unlock after the next sign-in";
+
     auto installed = device();
     EXPECT_EQ(QCoro::waitFor(installed->sync->lastJournalKey()), QString());
     installed->secrets.values.insert(QString(keys::journalKeyLast), u"last-key"_s);

@@ -5,6 +5,7 @@
 #include "support/store_fixture.h"
 #include "sync/gzip.h"
 
+#include <QCryptographicHash>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -25,11 +26,17 @@ struct AccountKeys {
     SnapshotKeys ownUnpaired{.journalKey = own.journalKey};
 };
 
+// The sealed snapshot as a peer reads it.
+QJsonObject objectOf(const SnapshotCodec::Sealed& sealed)
+{
+    return sealed.snapshot ? QJsonDocument::fromJson(*sealed.snapshot).object() : QJsonObject();
+}
+
 QJsonObject sealOrFail(const AppData& data, const TombstoneMap& tombs, const SnapshotKeys& keys, bool bound = false)
 {
     SnapshotCodec::Sealed sealed = SnapshotCodec::seal(data, tombs, keys, bound);
     EXPECT_TRUE(sealed.snapshot) << sealed.error.toStdString();
-    return sealed.snapshot.value_or(QJsonObject());
+    return objectOf(sealed);
 }
 
 // The shared part of a snapshot opened with the given keys; empty when none opens it.
@@ -45,7 +52,128 @@ protected:
     AccountKeys keys;
 };
 
+QByteArray compact(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+// The journal entries of the document's JSON form that are (or are not) shared.
+QJsonObject journalPart(const AppData& data, bool shared)
+{
+    QJsonObject part;
+    const QJsonObject journal = data.toJson().value("journal"_L1).toObject();
+    for (auto entry = journal.begin(); entry != journal.end(); ++entry) {
+        QJsonObject record = entry.value().toObject();
+        if ((record.value("shared"_L1) == QJsonValue(true)) != shared)
+            continue;
+        if (shared)
+            record.remove("images"_L1);
+        part.insert(entry.key(), record);
+    }
+    return part;
+}
+
+// The shared part as JSON objects make it from the document's JSON form: what every reader of a
+// snapshot expects, built without the sealer's own writer.
+QJsonObject sharedObjectOf(const AppData& data, const TombstoneMap& tombs)
+{
+    const QJsonObject document = data.toJson();
+    QJsonObject tombObject;
+    for (auto tomb = tombs.cbegin(); tomb != tombs.cend(); ++tomb)
+        tombObject.insert(tomb.key(), tomb.value());
+    QJsonObject shared{
+        {u"tasks"_s, document.value("tasks"_L1)},   {u"lists"_s, document.value("lists"_L1)},
+        {u"habits"_s, document.value("habits"_L1)}, {u"milestones"_s, document.value("milestones"_L1)},
+        {u"unfiledTrash"_s, QJsonValue()},           {u"trash"_s, document.value("trash"_L1)},
+        {u"tombs"_s, tombObject},                    {u"sharedJournal"_s, journalPart(data, true)},
+    };
+    if (document.contains("coedits"_L1))
+        shared.insert(u"coedits"_s, document.value("coedits"_L1));
+    return shared;
+}
+
+// A document with every part a snapshot carries, texts that need escapes among them.
+AppData richDocument(AppStore& store)
+{
+    store.addTask(u"2024-03-05"_s, u"引号\"反斜杠\\换行\n制表\t😀"_s);
+    const std::optional<TaskList> list = store.addList(u"购物"_s, u"#ff8800"_s);
+    store.addListItem(list->id, u"牛奶"_s);
+    store.addListItem(list->id, u"面包"_s);
+    store.deleteListItem(list->id, store.data().lists.last().items.first().id);
+    store.addHabit(u"跑步"_s, u"#00aa00"_s, u"07:30"_s, true);
+    store.addMilestone(QDate(2024, 5, 20), u"纪念日"_s);
+    store.addJournalEntry({.date = u"2024-03-05"_s, .text = u"只给自己"_s, .images = {u"/img/own.jpg"_s}});
+    store.addJournalEntry({.date = u"2024-03-05"_s, .id = u"b"_s, .text = u"一起看"_s, .shared = true,
+                           .images = {u"/img/1.jpg"_s}});
+    AppData data = store.data();
+    data.coedits[u"partner-list"_s][u"item-1"_s] = ListItem{.updatedAt = 5, .id = u"item-1"_s, .title = u"代办"_s};
+    return data;
+}
+
 } // namespace
+
+TEST_F(SnapshotCodecTest, SealedTextsAreWhatQJsonDocumentWritesOfTheSameObjects)
+{
+    const AppData data = richDocument(*store);
+    const TombstoneMap tombs{{u"gone"_s, now()}, {u"j:2024-03-01"_s, now() - 5}};
+    struct Case {
+        const char* name;
+        SnapshotKeys keys;
+        QString sharedKey;
+    };
+    SnapshotKeys everyKey = keys.own;
+    everyKey.coupleLegacyKey = freshKey();
+    everyKey.coupleKeyExtras = {freshKey()};
+    everyKey.identityPriv = u"identity-seed"_s;
+    everyKey.identityPub = u"identity-public"_s;
+    const Case cases[] = {
+        {"couple key", keys.own, keys.own.coupleKey},
+        {"journal key", keys.ownUnpaired, keys.ownUnpaired.journalKey},
+        {"every key in the private part", everyKey, everyKey.coupleKey},
+    };
+    for (const Case& c : cases) {
+        const SnapshotCodec::Sealed sealed = SnapshotCodec::seal(data, tombs, c.keys, false);
+        ASSERT_TRUE(sealed.snapshot) << c.name;
+        const QJsonObject snapshot = objectOf(sealed);
+        EXPECT_EQ(*sealed.snapshot, compact(snapshot)) << c.name;
+
+        const CryptoResult<QString> shared =
+            JournalCrypto::decryptWithBase64(c.sharedKey, snapshot.value("shared"_L1).toString());
+        ASSERT_TRUE(shared) << c.name;
+        EXPECT_EQ(shared.value().toUtf8(), compact(sharedObjectOf(data, tombs))) << c.name;
+        const CryptoResult<QString> journal = JournalCrypto::decryptWithBase64(
+            c.keys.journalKey, snapshot.value("priv"_L1)["journal"_L1]["_encrypted"_L1].toString());
+        ASSERT_TRUE(journal) << c.name;
+        EXPECT_EQ(journal.value().toUtf8(), compact(journalPart(data, false))) << c.name;
+    }
+}
+
+TEST_F(SnapshotCodecTest, SnapshotsSealedFromJsonObjectsOpenAsTheSameDocument)
+{
+    const AppData data = richDocument(*store);
+    const TombstoneMap tombs{{u"gone"_s, now()}};
+    // Sealed the way any other writer of the format does: text of the objects, sealed as text,
+    // the envelope's digest from Qt's own SHA-256.
+    const QJsonObject sharedObject = sharedObjectOf(data, tombs);
+    const QString envelope =
+        JournalCrypto::encryptWithBase64(keys.own.coupleKey, QString::fromUtf8(compact(sharedObject))).value();
+    const QString digest = QString::fromLatin1(
+        QCryptographicHash::hash(envelope.toLatin1(), QCryptographicHash::Sha256).toHex());
+    const QJsonObject byObjects{
+        {u"v"_s, 2}, {u"shared_enc"_s, true}, {u"shared_key"_s, u"couple"_s}, {u"shared"_s, envelope},
+        {u"priv"_s, QJsonObject{{u"sharedDigestEnc"_s,
+                                  JournalCrypto::encryptWithBase64(keys.own.journalKey, digest).value()}}},
+    };
+    QJsonObject documentForm = sharedObject;
+    documentForm.insert(u"journal"_s, documentForm.take("sharedJournal"_L1));
+    const AppData expected = AppData::fromJson(documentForm).value();
+
+    const QJsonObject bySealer = sealOrFail(data, tombs, keys.own, true);
+    for (const QJsonObject& snapshot : {byObjects, bySealer}) {
+        const std::optional<SnapshotCodec::Opened> opened = SnapshotCodec::openDeviceDocument(snapshot, keys.own);
+        ASSERT_TRUE(opened);
+        EXPECT_EQ(opened->data.encode(), expected.encode());
+        EXPECT_EQ(opened->tombs, tombs);
+        EXPECT_EQ(SnapshotCodec::openDeviceSnapshot(snapshot, keys.own), sharedObject);
+    }
+}
 
 TEST_F(SnapshotCodecTest, SealsTheSharedPartWithTheCoupleKeyTheJournalKeyOrNotAtAll)
 {
@@ -66,7 +194,7 @@ TEST_F(SnapshotCodecTest, SealsTheSharedPartWithTheCoupleKeyTheJournalKeyOrNotAt
     for (const Case& c : cases) {
         const SnapshotCodec::Sealed sealed = SnapshotCodec::seal(store->data(), store->tombs(), c.keys, c.bound);
         ASSERT_TRUE(sealed.snapshot) << c.name;
-        const QJsonObject& snapshot = *sealed.snapshot;
+        const QJsonObject snapshot = objectOf(sealed);
         EXPECT_EQ(snapshot.value("v"_L1), QJsonValue(2)) << c.name;
         EXPECT_EQ(snapshot.value("shared_enc"_L1), QJsonValue(!c.held)) << c.name;
         EXPECT_EQ(snapshot.value("shared_key"_L1), c.sharedKey) << c.name;
@@ -211,6 +339,7 @@ TEST_F(SnapshotCodecTest, SharedEnvelopesOpenWithTheKeysTheCallerAllows)
     for (const Case& c : cases) {
         EXPECT_EQ(SnapshotCodec::tryDecryptShared(c.envelope, c.keys, c.allowOwnKey, c.hint).has_value(), c.opens)
             << c.name;
+        EXPECT_EQ(SnapshotCodec::opensShared(c.envelope, c.keys, c.allowOwnKey, c.hint), c.opens) << c.name;
     }
 }
 
@@ -295,7 +424,7 @@ TEST(SnapshotWireFormTest, SnapshotsAboveTheLimitTravelCompressed)
     for (const Case& c : cases) {
         const QJsonObject snapshot{{u"pad"_s, QString(c.textBytes - 10, u'x')}}; // {"pad":"…"}
         ASSERT_EQ(QJsonDocument(snapshot).toJson(QJsonDocument::Compact).size(), c.textBytes);
-        const auto [parameter, value] = SnapshotCodec::wireForm(snapshot);
+        const auto [parameter, value] = SnapshotCodec::wireForm(QJsonDocument(snapshot).toJson(QJsonDocument::Compact));
         EXPECT_EQ(parameter, c.parameter) << c.textBytes;
         const QJsonObject sent = value.isObject()
             ? value.toObject()

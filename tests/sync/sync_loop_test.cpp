@@ -256,6 +256,9 @@ TEST_F(SyncLoopTest, ATooLargeSnapshotHoldsPushesForAWhileButNotPulls)
 {
     ScopedClock clock(shanghaiTime(2024, 3, 5, 12));
     std::unique_ptr<SyncDevice> device = quietDevice();
+    // Only the cycles below run: the edit's own debounced push, and its busy retry, would start
+    // cycles on timers that a cycle below could meet busy and so report no push.
+    device->sync->_detachStoreListener();
     device->store->addTask(u"2024-03-05"_s, u"很大的任务"_s);
     loopback.peer.setMaxSnapshotBytes(10);
     EXPECT_EQ(device->runCycle(true), false);

@@ -4,6 +4,7 @@
 #include "sync/sync_service.h"
 
 #include "couple_fixture.h"
+#include "crypto/journal_crypto.h"
 #include "data/app_store.h"
 #include "support/qt_printers.h"
 
@@ -103,7 +104,7 @@ TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
     EXPECT_EQ(a.sync().unreadMessages, 0);
 }
 
-TEST_F(PartnerRoadTest, AMessageNoKeyOpensIsShownAsUndecryptable)
+TEST_F(PartnerRoadTest, AMessageOrCommentNoKeyOpensIsShownAsUndecryptable)
 {
     settle();
     const QString otherKey = freshKey();
@@ -130,9 +131,16 @@ TEST_F(PartnerRoadTest, AMessageNoKeyOpensIsShownAsUndecryptable)
             message.insert(u"enc"_s, *c.enc);
         loopback.peer.postMessage(roomId, message);
     }
+    loopback.peer.postComment(roomId, {{u"id"_s, u"c1"_s}, {u"byAccountId"_s, b.account},
+                                       {u"targetOwnerAccountId"_s, a.account}, {u"targetId"_s, u"t1"_s},
+                                       {u"kind"_s, u"text"_s}, {u"text"_s, underOther}, {u"enc"_s, true},
+                                       {u"createdAt"_s, 3000}});
     cycle(a);
+    ASSERT_EQ(a.sync().comments.size(), 1);
+    EXPECT_EQ(a.sync().comments.first().text, SyncService::undecryptableMessageText);
+    ASSERT_EQ(a.events.size(), std::size(cases) + 1);
+    EXPECT_EQ(a.events.takeFirst().body, SyncService::undecryptableMessageText); // comments come first
     ASSERT_EQ(a.sync().messages.size(), std::size(cases));
-    ASSERT_EQ(a.events.size(), std::size(cases));
     for (qsizetype i = 0; i < a.sync().messages.size(); ++i) {
         EXPECT_EQ(a.sync().messages.at(i).text, cases[i].shown) << cases[i].name;
         EXPECT_EQ(a.events.at(i).body, cases[i].shown) << cases[i].name;
@@ -215,6 +223,45 @@ TEST_F(PartnerRoadTest, OlderMessagesArriveOnePageAtATime)
     EXPECT_EQ(b.events.size(), 5);
 }
 
+TEST_F(PartnerRoadTest, TheReadCursorReachesThePartner)
+{
+    settle();
+    ASSERT_TRUE(QCoro::waitFor(b.sync().sendMessage(u"看到了吗"_s)));
+    cycle(a);
+    a.sync().markSeen();
+    a.sync().setBoardVisible(true);
+    a.sync()._stopLoop(); // cycles still run only when the test starts them
+    cycle(a);
+    cycle(b);
+    EXPECT_EQ(loopback.peer.readCursor(roomId, a.account), a.sync().messages.last().createdAt);
+    EXPECT_EQ(b.sync().partnerReadAt, a.sync().messages.last().createdAt);
+}
+
+TEST_F(PartnerRoadTest, TheFirstFullReplyRaisesNoBoardEvents)
+{
+    cycle(a);
+    ASSERT_TRUE(QCoro::waitFor(a.sync().sendMessage(u"早安"_s)));
+    QCoro::waitFor(a.sync().addComment(u"跑步"_s, u"task-1"_s, u"task"_s, u"👍"_s));
+    cycle(b);
+    EXPECT_EQ(texts(b.sync().messages), QStringList{u"早安"_s});
+    EXPECT_EQ(b.sync().comments.size(), 1);
+    EXPECT_TRUE(b.events.isEmpty());
+    EXPECT_EQ(b.sync().unreadMessages, 0);
+    EXPECT_EQ(b.sync().unseen, 0);
+}
+
+TEST_F(PartnerRoadTest, ACutOffSnapshotListIsFetchedAgainOnce)
+{
+    settle();
+    const qsizetype before = loopback.server.requests().size();
+    const QJsonObject reply{{u"snapshotsTruncated"_s, true}};
+    for (int i = 0; i < 2; ++i)
+        ASSERT_TRUE(QCoro::waitFor(b.sync()._applyPartnerPart(reply, std::nullopt, false)));
+    ASSERT_TRUE(waitUntil([&] { return loopback.server.requests().size() > before && !b.sync()._busy; }));
+    ASSERT_TRUE(QCoro::waitFor(b.sync()._applyPartnerPart({}, std::nullopt, false)));
+    EXPECT_EQ(loopback.server.requests().size(), before + 1);
+}
+
 // The partner snapshot handed to the engine directly, to show what an older one may change.
 class PartnerSnapshotTest : public ::testing::Test {
 protected:
@@ -287,6 +334,43 @@ TEST_F(PartnerSnapshotTest, AnEqualSnapshotChangesNeitherThePartnerNorTheEvents)
     device.sync->_applyPartnerSnapshot(ticked.toJson(), 200, u"acc-a"_s, {}, events);
     EXPECT_TRUE(events.isEmpty());
     EXPECT_FALSE(device.sync->partner->data.tasks.first().done);
+}
+
+// A partner snapshot names the couple key it was sealed with; the name travels in the clear.
+TEST_F(PartnerSnapshotTest, ThePartnersKeyIdIsFollowedOnlyUnderThatKey)
+{
+    const QString current = CoupleFixture::freshKey();
+    const QString legacy = CoupleFixture::freshKey();
+    struct Case {
+        const char* name;
+        QString sealedWith;
+        QString named;
+        qint64 updatedAt;
+        QString currentAfter;
+        QString peerKidAfter;
+    };
+    const Case cases[] = {
+        {"the partner still seals with the older key", legacy, legacy, 300, legacy, SyncService::coupleKid(legacy)},
+        {"a name forged onto a newer snapshot", current, legacy, 300, current, QString()},
+        {"the current key", current, current, 300, current, SyncService::coupleKid(current)},
+        {"an older snapshot under the older key", legacy, legacy, 100, current, QString()},
+    };
+    for (const Case& c : cases) {
+        SyncService& sync = *device.sync;
+        sync.coupleKey = current;
+        sync.coupleLegacyKey = legacy;
+        sync.peerSharedKid.clear();
+        sync.status = CoupleStatus::bound;
+        sync.partner = PartnerData{.accountId = u"acc-a"_s, .updatedAt = 200};
+        const QJsonObject snapshot{
+            {u"v"_s, 2}, {u"shared_enc"_s, true}, {u"shared_key"_s, u"couple"_s},
+            {u"shared"_s, JournalCrypto::encryptWithBase64(c.sealedWith, u"{}"_s).value()},
+            {u"shared_kid"_s, SyncService::coupleKid(c.named)}};
+        const QJsonObject reply{{u"partnerSnapshot"_s, QJsonObject{{u"data"_s, snapshot}, {u"updatedAt"_s, c.updatedAt}}}};
+        ASSERT_TRUE(QCoro::waitFor(sync._applyPartnerPart(reply, u"acc-a"_s, false))) << c.name;
+        EXPECT_EQ(sync.coupleKey, c.currentAfter) << c.name;
+        EXPECT_EQ(sync.peerSharedKid, c.peerKidAfter) << c.name;
+    }
 }
 
 // The reply's paging members handed to the engine directly; the engine is signed out, so the

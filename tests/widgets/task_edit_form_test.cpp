@@ -39,7 +39,7 @@ protected:
     // A new task on the day, with the title typed.
     void startNew(const QString& title, const QString& day = todayKey)
     {
-        ASSERT_TRUE(form.start({}, day));
+        ASSERT_TRUE(form.load({}, day));
         form.setTitle(title);
     }
 
@@ -74,7 +74,7 @@ TEST_F(TaskEditFormTest, ANewTaskStartsOnTheDayItWasOpenedFor)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.defaultDate.toStdString());
-        ASSERT_TRUE(form.start({}, c.defaultDate));
+        ASSERT_TRUE(form.load({}, c.defaultDate));
         EXPECT_FALSE(form.isEdit());
         EXPECT_EQ(form.heading(), u"新任务"_s);
         EXPECT_EQ(form.saveLabel(), u"创建"_s);
@@ -95,7 +95,7 @@ TEST_F(TaskEditFormTest, AnExistingTaskStartsFromTheStore)
     const PlanTask stored = store.addTask(tomorrowKey, u"跑步"_s, TaskRepeatMode::weekly, {5, 1}, u"07:00"_s,
                                           u"08:00"_s, 30);
     store.updateTask(stored.id, u"带水"_s, {.starred = true});
-    ASSERT_TRUE(form.start(stored.id, todayKey));
+    ASSERT_TRUE(form.load(stored.id, todayKey));
     EXPECT_TRUE(form.isEdit());
     EXPECT_EQ(form.heading(), u"编辑计划"_s);
     EXPECT_EQ(form.saveLabel(), u"保存"_s);
@@ -110,7 +110,7 @@ TEST_F(TaskEditFormTest, AnExistingTaskStartsFromTheStore)
     EXPECT_TRUE(form.starred());
     EXPECT_FALSE(form.dirty());
 
-    EXPECT_FALSE(form.start(u"gone"_s, todayKey)) << "a task deleted meanwhile cannot be edited";
+    EXPECT_FALSE(form.load(u"gone"_s, todayKey)) << "a task deleted meanwhile cannot be edited";
 }
 
 TEST_F(TaskEditFormTest, DateChipsChooseAndClearDays)
@@ -135,7 +135,7 @@ TEST_F(TaskEditFormTest, DateChipsChooseAndClearDays)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(form.start({}, {}));
+        ASSERT_TRUE(form.load({}, {}));
         c.taps(form);
         EXPECT_EQ(form.date(), c.date);
     }
@@ -145,12 +145,12 @@ TEST_F(TaskEditFormTest, DateChipsChooseAndClearDays)
 
 TEST_F(TaskEditFormTest, TheCustomDateChipOpensThePickerUnlessItHoldsADay)
 {
-    ASSERT_TRUE(form.start({}, todayKey));
+    ASSERT_TRUE(form.load({}, todayKey));
     EXPECT_TRUE(form.tapCustomDate());
     EXPECT_EQ(form.date(), todayKey) << "opening the picker changes nothing";
     EXPECT_EQ(form.datePickerInitial(), todayKey);
 
-    ASSERT_TRUE(form.start({}, u"2030-01-01"_s));
+    ASSERT_TRUE(form.load({}, u"2030-01-01"_s));
     EXPECT_EQ(form.datePickerInitial(), form.datePickerLast()) << "a day beyond the range opens at its end";
     EXPECT_FALSE(form.tapCustomDate());
     EXPECT_EQ(form.date(), QString());
@@ -160,7 +160,7 @@ TEST_F(TaskEditFormTest, NearDaysAreCalendarDaysAcrossAClockChange)
 {
     // 3 November 2024 in New York has 25 hours: 24 hours after 00:30 it is still the 3rd.
     clock.clock().setNow(QDateTime(QDate(2024, 11, 3), QTime(0, 30), QTimeZone("America/New_York")));
-    ASSERT_TRUE(form.start({}, {}));
+    ASSERT_TRUE(form.load({}, {}));
     form.chooseQuickDate(1);
     EXPECT_EQ(form.date(), u"2024-11-04"_s);
     form.chooseQuickDate(7);
@@ -229,17 +229,20 @@ TEST_F(TaskEditFormTest, TimesMustRunForwards)
     }
 }
 
-TEST_F(TaskEditFormTest, TimeChipsClearASetTimeAndOpenThePickerAtNowOtherwise)
+TEST_F(TaskEditFormTest, TimeChipsClearASetTimeAndOpenThePickerOtherwise)
 {
     startNew(u"会议"_s);
     EXPECT_TRUE(form.tapTime(false));
-    EXPECT_EQ(form.pickerTime(false), (QList<int>{12, 0}));
-    form.pickTime(false, 9, 5);
+    EXPECT_EQ(form.start(), QString()) << "opening the picker changes nothing";
+    form.pickTimeText(false, u"09:05"_s);
     EXPECT_EQ(form.start(), u"09:05"_s);
-    EXPECT_EQ(form.pickerTime(false), (QList<int>{9, 5}));
     EXPECT_FALSE(form.tapTime(false));
     EXPECT_EQ(form.start(), QString());
-    form.pickTime(true, 24, 0);
+    for (const QString& bad : {u"24:00"_s, u"9:5"_s, u""_s, u"ab:cd"_s}) {
+        form.pickTimeText(true, bad);
+        EXPECT_EQ(form.end(), QString()) << bad.toStdString();
+    }
+    form.pickTime(true, 23, 60);
     EXPECT_EQ(form.end(), QString()) << "no such time of day";
 }
 
@@ -367,7 +370,7 @@ TEST_F(TaskEditFormTest, SavingAnEditChangesTheTaskInPlace)
 {
     const PlanTask stored = store.addTask(todayKey, u"跑步"_s, TaskRepeatMode::weekly, {2}, u"07:00"_s, u"08:00"_s, 30);
     store.setTaskStarred(stored.id, true);
-    ASSERT_TRUE(form.start(stored.id, {}));
+    ASSERT_TRUE(form.load(stored.id, {}));
     form.setTitle(u" 慢跑 "_s);
     form.setNote(u"公园"_s);
     form.tapRepeat(u"weekly"_s);  // weekly again: no repeat
@@ -430,7 +433,7 @@ TEST_F(TaskEditFormTest, TheGuardSeesEveryFieldAndForgetsChangesUndone)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        ASSERT_TRUE(form.start(stored.id, {}));
+        ASSERT_TRUE(form.load(stored.id, {}));
         EXPECT_FALSE(form.dirty());
         c.change(form);
         EXPECT_TRUE(form.dirty());
@@ -443,14 +446,14 @@ TEST_F(TaskEditFormTest, DeletingAsksByTheStoredRepeat)
 {
     const PlanTask once = store.addTask(todayKey, u"一次"_s);
     const PlanTask daily = store.addTask(todayKey, u"每天"_s, TaskRepeatMode::daily);
-    ASSERT_TRUE(form.start(daily.id, {}));
+    ASSERT_TRUE(form.load(daily.id, {}));
     form.tapRepeat(u"daily"_s);  // the form's own choice does not decide
     EXPECT_EQ(form.deleteQuestionText(), u"重复计划的全部记录都会被删除"_s);
     form.deleteTask();
     EXPECT_FALSE(store.taskById(daily.id));
     EXPECT_EQ(closes, 1);
 
-    ASSERT_TRUE(form.start(once.id, {}));
+    ASSERT_TRUE(form.load(once.id, {}));
     EXPECT_EQ(form.deleteQuestionText(), u"删除后无法恢复"_s);
 }
 
@@ -635,7 +638,7 @@ TEST_F(TaskEditFormAiTest, AnAnswerAfterTheSheetClosedChangesNothing)
     startNew(u"每天喝水"_s);
     form.recognize();
     form.finish();
-    ASSERT_TRUE(form.start({}, todayKey));
+    ASSERT_TRUE(form.load({}, todayKey));
     releaseAnswer();
     EXPECT_TRUE(store.data().habits.isEmpty());
     EXPECT_FALSE(form.recognizing());
@@ -650,13 +653,13 @@ TEST_F(TaskEditFormAiTest, TheAiButtonFollowsTheSettings)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.cached * 2 + c.saved);
         ai.setConfigured(c.cached, c.saved);
-        ASSERT_TRUE(form.start({}, todayKey));
+        ASSERT_TRUE(form.load({}, todayKey));
         EXPECT_EQ(form.aiConfigured(), c.saved) << "read again when the sheet opens";
     }
 
     TaskEditForm withoutAi;
     withoutAi.setStore(&store);
-    ASSERT_TRUE(withoutAi.start({}, todayKey));
+    ASSERT_TRUE(withoutAi.load({}, todayKey));
     EXPECT_FALSE(withoutAi.aiConfigured());
 }
 

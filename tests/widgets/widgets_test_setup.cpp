@@ -1,13 +1,17 @@
 // The engine setup of the shared components' QML tests: every test file gets its own services over
 // a preferences store in a temporary folder, as the application's start-up attaches them, and
-// delays that the tests move forward by hand through the singleton `TestTimers`.
+// delays that the tests move forward by hand through the singleton `TestTimers`, AI quick entry
+// with prepared answers (`TestAi`), and a look into the engine's store (`TestStore`).
+#include "data/app_store.h"
 #include "fake_partner_comments.h"
 #include "fake_recovery_codes.h"
 #include "support/app_test_services.h"
+#include "support/fake_ai_quick_entry.h"
 #include "support/manual_timers.h"
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQuickStyle>
 #include <QtQuickTest>
@@ -27,6 +31,31 @@ public:
     veyra::test::ManualTimers timers;
 };
 
+// Plan tasks of the store the engine's screens see, as QML reads and seeds them.
+class TestStore : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TestStore(veyra::AppStore& store) : _store(store) {}
+
+    Q_INVOKABLE QString addTask(const QString& dayKey, const QString& title, const QString& repeat)
+    {
+        const auto mode = repeat == QStringLiteral("daily") ? veyra::TaskRepeatMode::daily : veyra::TaskRepeatMode::none;
+        return _store.addTask(dayKey, title, mode).id;
+    }
+    Q_INVOKABLE QVariantList tasks() const
+    {
+        QVariantList tasks;
+        for (const veyra::PlanTask& task : _store.data().tasks)
+            tasks.append(task.toJson().toVariantMap());
+        return tasks;
+    }
+    Q_INVOKABLE void clear() { _store.replaceData({}); }
+
+private:
+    veyra::AppStore& _store;
+};
+
 class WidgetsTestSetup : public QObject {
     Q_OBJECT
 
@@ -37,6 +66,10 @@ public slots:
         QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
         veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestAi", &_ai);
+        qmlRegisterSingletonType<TestStore>("VeyraTest", 1, 0, "TestStore", [](QQmlEngine* engine, QJSEngine*) {
+            return new TestStore(*veyra::AppServices::of(*engine)->store());
+        });
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestComments", &_comments);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestRecoveryCodes", &_recoveryCodes);
     }
@@ -45,6 +78,10 @@ public slots:
     {
         engine->addImportPath(QStringLiteral("qrc:/"));
         _services.push_back(std::make_unique<veyra::AppTestServices>());
+        _services.back()->services.setAiQuickEntry(&_ai);
+        // Where scripts/screens wants pictures (tests/widgets/screens); empty in the test run.
+        engine->rootContext()->setContextProperty(QStringLiteral("screensFolder"),
+                                                  qEnvironmentVariable("VEYRA_SCREENS_DIR"));
         _services.back()->services.attach(*engine);
     }
 
@@ -59,6 +96,7 @@ public slots:
 
 private:
     TestTimers _timers;
+    veyra::test::FakeAiQuickEntry _ai;
     veyra::test::FakePartnerComments _comments;
     veyra::test::FakeRecoveryCodes _recoveryCodes;
     std::vector<std::unique_ptr<veyra::AppTestServices>> _services;

@@ -79,20 +79,53 @@ Item {
             fail("no pill action " + label);
         }
 
+        function test_partner_tasks_and_the_filter() {
+            TestTasks.add(today, "我的事");
+            TestTasks.pair("小雨", today, ["看电影"]);
+            const page = makePage();
+            const view = page.dayView;
+            verify(findChild(view, "ownSection").visible);
+            verify(findChild(view, "partnerSection").visible);
+            verify(findChild(view, "partner-day-partner-看电影"));
+
+            mouseClick(findChild(view, "filterButton"));
+            const ta = findChild(Overlay.overlay, "filterEntry" + PlanPageController.Ta);
+            tryVerify(() => ta && ta.visible);
+            mouseClick(ta);
+            compare(page.controller.effectiveFilter, PlanPageController.Ta);
+            tryVerify(() => !findChild(page.dayView, "ownSection").visible);
+            verify(findChild(page.dayView, "partnerSection").visible);
+
+            TestTasks.pair("小雨", today, []);
+            tryVerify(() => findChild(page.dayView, "dayEmpty").visible);
+            compare(findChild(findChild(page.dayView, "dayEmpty"), "emptyTitle").text, "TA 这一天还没有安排");
+            TestTasks.clear();
+            compare(page.controller.effectiveFilter, PlanPageController.All);
+        }
+
         function test_empty_day_and_the_add_button() {
             const page = makePage();
             const empty = findChild(page, "dayEmpty");
             verify(empty.visible);
             compare(findChild(empty, "emptyTitle").text, "这一天还没有安排");
 
-            mouseClick(findChild(page, "addTask"));
+            // The add button opens the task sheet for the shown day; it is closed again unchanged.
+            const sheet = findChild(page, "taskEditSheet");
+            const addAndClose = () => {
+                mouseClick(findChild(page, "addTask"));
+                tryVerify(() => sheet.opened);
+                compare(sheet.form.date, page.controller.dayKey);
+                sheet.confirmDiscard();
+                tryVerify(() => !sheet.visible);
+            };
+            addAndClose();
             compare(editSpy.count, 1);
             compare(editSpy.signalArguments[0][0], "");
             compare(editSpy.signalArguments[0][1], today);
 
             mouseClick(findChild(page, "nextDay"));
             verify(findChild(page, "backToToday").visible);
-            mouseClick(findChild(page, "addTask"));
+            addAndClose();
             compare(editSpy.signalArguments[1][1], page.controller.dayKey);
             verify(editSpy.signalArguments[1][1] !== today);
             mouseClick(findChild(page, "backToToday"));
@@ -108,6 +141,9 @@ Item {
             tryCompare(editSpy, "count", 1);
             compare(editSpy.signalArguments[0][0], id);
             compare(editSpy.signalArguments[0][1], "");
+            const sheet = findChild(page, "taskEditSheet");
+            tryVerify(() => sheet.opened);
+            compare(sheet.form.title, "写周报");
         }
 
         function test_tick_then_undo_from_the_toast() {
