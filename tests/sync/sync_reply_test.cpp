@@ -123,9 +123,9 @@ TEST(SyncReplyTest, EachReplyLeavesTheDocumentRoomKeysAndLocksAsItSays)
         {"the lock is not taken twice", [](ExposedSyncService& s) { s.pendingUnlock = true; },
          {{u"roomActive"_s, false}, {u"serverSnapshot"_s, foreignCloud}}, false,
          CoupleStatus::unbound, local, {}, false, true, false, {}, false, {}, 0},
-        {"a room that ended unbinds and lifts the lock", bind,
+        {"a room that ended unbinds and keeps the lock", bind,
          {{u"roomActive"_s, false}, {u"serverSnapshot"_s, foreignCloud}}, false,
-         CoupleStatus::unbound, local, {}, false, false, false, lockedCloud, true, {u"绑定已解除"_s}, 0},
+         CoupleStatus::unbound, local, {}, false, true, true, lockedCloud, true, {u"绑定已解除"_s}, 0},
         {"an expired bind code ends the wait", [](ExposedSyncService& s) { waitWithCode(s, 25'000); },
          {{u"roomActive"_s, false}}, false,
          CoupleStatus::unbound, local, {}, false, false, false, {}, false, {u"绑定码已失效"_s}, 0},
@@ -142,13 +142,14 @@ TEST(SyncReplyTest, EachReplyLeavesTheDocumentRoomKeysAndLocksAsItSays)
          withRoom({{u"partnerPubKey"_s, partnerPub}, {u"partnerIdentityPub"_s, partnerIdentity.publicKey},
                    {u"partnerPubKeySig"_s, JournalCrypto::keyToBase64(QByteArray(64, '\x01'))}}), false,
          CoupleStatus::bound, local, u"room-1"_s, true, false, false, u"TA 的公钥验签失败，已暂停更新共享密钥"_s, false,
-         {}, 0},
+         {u"配对安全码对不上"_s}, 0},
         {"a signed partner key is pinned", bind,
          withRoom({{u"partnerPubKey"_s, partnerPub}, {u"partnerIdentityPub"_s, partnerIdentity.publicKey},
                    {u"partnerPubKeySig"_s, JournalCrypto::signWithIdentity(
                                                partnerIdentity.privateKey,
                                                JournalCrypto::keyFromBase64(partnerPub).value()).value()}}), false,
-         CoupleStatus::bound, local, u"room-1"_s, true, false, false, {}, false, {}, 0, 0, partnerPub},
+         // The verified key upgrades the couple key, so the shared part is sealed again.
+         CoupleStatus::bound, local, u"room-1"_s, true, false, false, {}, true, {}, 0, 0, partnerPub},
         {"room values only move forward",
          [](ExposedSyncService& s) {
              bind(s);
