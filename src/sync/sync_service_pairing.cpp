@@ -179,11 +179,7 @@ QCoro::Task<void> SyncService::unbind()
     coupleKey.clear();
     lastBindCode.clear();
     dirty = true;
-    restoreBlocked = false;
-    pendingUnlock = false;
-    co_await _removeLockedState();
-    if (!self)
-        co_return;
+    // A cloud journal that no key here opens stays locked, so the push below cannot replace it.
     (void)co_await _persist();
     if (!self)
         co_return;

@@ -319,24 +319,8 @@ QCoro::Task<void> SyncService::_mirrorPeerSharedKid(QJsonObject wrapper, QString
         qDebug() << "partner snapshot names another key than it is sealed with, ignored";
         co_return;
     }
-    QPointer<SyncService> self(this);
-    if (kid == coupleKid(coupleKey)) {
-        peerSharedKid = kid;
-        co_return;
-    }
-    peerSharedKid = kid;
-    if (!coupleLegacyKey.isEmpty() && kid == coupleKid(coupleLegacyKey)) {
-        // The partner still seals with the older key: the own shared part follows it.
-        std::swap(coupleKey, coupleLegacyKey);
-        (void)co_await _persist();
-        if (!self)
-            co_return;
-        notifyListeners();
-        dirty = true;
-        (void)syncNow(true, {.manual = true});
-        co_return;
-    }
-    (void)co_await _persist();
+    // Which key to seal with next is decided only by keys the pinned identity vouched for.
+    co_await _followPeerKey(openedWith);
 }
 
 void SyncService::_scheduleSnapshotRefetch()

@@ -375,6 +375,27 @@ TEST_F(JournalBackupTest, EndOfTheRoomKeepsALockedCloudCopyLockedAndUnwritten)
     EXPECT_EQ(loopback.peer.pushCount(), 0);
 }
 
+TEST_F(JournalBackupTest, UnbindingKeepsALockedCloudCopyLockedAndUnwritten)
+{
+    const QJsonObject cloud = storeCloudCopy({.journalKey = freshKey()}, {entry(u"2024-03-05"_s, u"别人写的"_s, 100)});
+    auto installed = device(freshKey());
+    SyncService& sync = *installed->sync;
+    (void)installed->runCycle(false);
+    ASSERT_TRUE(sync.pendingUnlock);
+    sync.roomId = u"room-1"_s;
+    sync.partnerAccountId = u"acc-2"_s;
+    sync.status = CoupleStatus::bound;
+
+    QCoro::waitFor(sync.unbind());
+    EXPECT_EQ(installed->runCycle(true), false);
+    EXPECT_EQ(sync.status, CoupleStatus::unbound);
+    EXPECT_TRUE(sync.pendingUnlock);
+    EXPECT_TRUE(sync.restoreBlocked);
+    EXPECT_EQ(sync.lockedJournalCipher(), journalEnvelopeOf(cloud));
+    EXPECT_EQ(loopback.peer.cloudCopy(token), cloud);
+    EXPECT_EQ(loopback.peer.pushCount(), 0);
+}
+
 TEST_F(JournalBackupTest, RebuildStartsOverWithANewKeyAndForgetsTheOldCodes)
 {
     storeCloudCopy({.journalKey = freshKey()}, {entry(u"2024-03-05"_s, u"打不开的"_s, 100)});

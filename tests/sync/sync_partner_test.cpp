@@ -350,7 +350,9 @@ TEST_F(PartnerSnapshotTest, ThePartnersKeyIdIsFollowedOnlyUnderThatKey)
         QString peerKidAfter;
     };
     const Case cases[] = {
-        {"the partner still seals with the older key", legacy, legacy, 300, legacy, SyncService::coupleKid(legacy)},
+        // Only an older key that a partner key signed by the pinned identity agrees on is followed.
+        {"the partner seals with an older key nobody vouched for", legacy, legacy, 300, current,
+         SyncService::coupleKid(legacy)},
         {"a name forged onto a newer snapshot", current, legacy, 300, current, QString()},
         {"the current key", current, current, 300, current, SyncService::coupleKid(current)},
         {"an older snapshot under the older key", legacy, legacy, 100, current, QString()},
