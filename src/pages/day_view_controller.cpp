@@ -4,6 +4,7 @@
 #include "platform/haptics.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
+#include "util/rewire.h"
 
 #include <algorithm>
 
@@ -15,26 +16,16 @@ DayViewController::DayViewController(QObject* parent) : QObject(parent) {}
 
 void DayViewController::setStore(AppStore* store)
 {
-    if (_store == store)
+    if (!rewire(this, _store, store, &AppStore::changed, &DayViewController::rebuild))
         return;
-    if (_store)
-        disconnect(_store, nullptr, this, nullptr);
-    _store = store;
-    if (_store)
-        connect(_store, &AppStore::changed, this, &DayViewController::rebuild);
     rebuild();
     emit storeChanged();
 }
 
 void DayViewController::setSync(SyncService* sync)
 {
-    if (_sync == sync)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &DayViewController::rebuild))
         return;
-    if (_sync)
-        disconnect(_sync, nullptr, this, nullptr);
-    _sync = sync;
-    if (_sync)
-        connect(_sync, &SyncService::changed, this, &DayViewController::rebuild);
     rebuild();
     emit syncChanged();
 }

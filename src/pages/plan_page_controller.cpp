@@ -5,6 +5,7 @@
 #include "platform/haptics.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
+#include "util/rewire.h"
 
 #include <QQmlEngine>
 
@@ -30,26 +31,16 @@ void PlanPageController::componentComplete()
 
 void PlanPageController::setStore(AppStore* store)
 {
-    if (_store == store)
+    if (!rewire(this, _store, store, &AppStore::changed, &PlanPageController::updateWeekStat))
         return;
-    if (_store)
-        disconnect(_store, nullptr, this, nullptr);
-    _store = store;
-    if (_store)
-        connect(_store, &AppStore::changed, this, &PlanPageController::updateWeekStat);
     updateWeekStat();
     emit storeChanged();
 }
 
 void PlanPageController::setSync(SyncService* sync)
 {
-    if (_sync == sync)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &PlanPageController::onSyncChanged))
         return;
-    if (_sync)
-        disconnect(_sync, nullptr, this, nullptr);
-    _sync = sync;
-    if (_sync)
-        connect(_sync, &SyncService::changed, this, &PlanPageController::onSyncChanged);
     onSyncChanged();
     emit syncChanged();
 }
