@@ -51,17 +51,6 @@ QString supportPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-// A partner event as a system notification: messages and comments under the message ids, every
-// other event under the event ids; the same event keeps its notification.
-void notifyCoupleEvent(const CoupleEvent& event)
-{
-    const QString key = event.key.value_or(u"evt:"_s + event.title + u':' + event.body);
-    if (event.isMessage)
-        Notify::instance().showCoupleMessage(event.title, event.body, key);
-    else
-        Notify::instance().showCoupleEvent(event.title, event.body, key);
-}
-
 } // namespace
 
 AppStartup::AppStartup(std::int64_t startedAtNs, QObject* parent) : QObject(parent), _startedAtNs(startedAtNs)
@@ -180,10 +169,12 @@ void AppStartup::startReminders()
 void AppStartup::wireServices()
 {
     AppServices* services = _services.get();
+    SyncService* sync = _sync.get();
     _wiring = std::make_unique<AppWiring>(
         *_store, *_sync, *_reminders,
         AppWiring::Hooks{.routeHome = [services](const QString& route) { services->routeHome(route); },
-                         .notifyOnce = &notifyCoupleEvent});
+                         // Shown once across the engines of this installation.
+                         .notifyOnce = [sync](const CoupleEvent& event) { (void)sync->notifyCoupleEventOnce(event); }});
     const bool force = _prefs->flag(kExactRescheduleNeeded).valueOr(false);
     _wiring->rescheduleReminders(force);
     if (force)
