@@ -55,7 +55,8 @@ Item {
             sheet.form.setRemind(15)
             waitForRendering(frame)
             wait(100)
-            verify(grabImage(frame).save(folder + "/" + data.tag + ".png"))
+            // save() returns nothing and throws when it cannot write.
+            grabImage(frame).save(folder + "/" + data.tag + ".png")
         }
     }
 }
