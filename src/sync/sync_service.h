@@ -521,6 +521,9 @@ private:
     // Ends a room that the server no longer reports: stops the loop, clears the couple state,
     // saves, and returns the event for the user.
     QCoro::Task<std::optional<CoupleEvent>> _endRoom();
+    // Runs the loop of a room this device now takes part in and queues the greeting with the
+    // device code; the shared part goes out with the next push.
+    void _startRoomSync(CoupleEvent greeting, QList<CoupleEvent>& events);
     void _deliver(const QList<CoupleEvent>& events);
     [[nodiscard]] bool _sessionStale(int epoch0, const std::optional<QString>& token0) const;
     // Optimistic change of a couple setting, confirmed or rolled back by the server.

@@ -55,6 +55,16 @@ QCoro::Task<std::optional<CoupleEvent>> SyncService::_endRoom()
     co_return roomEndedEvent(wasBound, partnerName0);
 }
 
+void SyncService::_startRoomSync(CoupleEvent greeting, QList<CoupleEvent>& events)
+{
+    _startLoop();
+    _attachStoreListener();
+    events.append(std::move(greeting));
+    if (const QString code = deviceVerifyCode(); !code.isEmpty())
+        events.append({.title = u"设备确认码"_s, .body = code});
+    dirty = true;
+}
+
 void SyncService::_deliver(const QList<CoupleEvent>& events)
 {
     if (!onCoupleEvent)
@@ -192,12 +202,7 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
             if (stale())
                 co_return;
         }
-        _startLoop();
-        _attachStoreListener();
-        events.append({.title = u"绑定成功"_s, .body = u"你和 "_s + partnerName + u" 的内容开始同步了"_s});
-        if (const QString code = deviceVerifyCode(); !code.isEmpty())
-            events.append({.title = u"设备确认码"_s, .body = code});
-        dirty = true;
+        _startRoomSync({.title = u"绑定成功"_s, .body = u"你和 "_s + partnerName + u" 的内容开始同步了"_s}, events);
         (void)syncNow(true, {.manual = true});
     }
     if (stale())
@@ -219,12 +224,8 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
             if (stale())
                 co_return;
         }
-        _startLoop();
-        _attachStoreListener();
-        events.append({.title = u"已恢复情侣绑定"_s, .body = u"与 "_s + partnerName + u" 的同步已重新连接"_s});
-        if (const QString code = deviceVerifyCode(); !code.isEmpty())
-            events.append({.title = u"设备确认码"_s, .body = code});
-        dirty = true;
+        _startRoomSync({.title = u"已恢复情侣绑定"_s, .body = u"与 "_s + partnerName + u" 的同步已重新连接"_s},
+                       events);
         (void)co_await _persist();
         if (!self)
             co_return;
