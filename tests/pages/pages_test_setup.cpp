@@ -3,7 +3,7 @@
 // of the toast and the celebration move forward by hand through `TestTimers`, and `TestTasks`
 // puts tasks into that file's store and reads them back.
 #include "support/app_test_services.h"
-#include "support/manual_timers.h"
+#include "support/qml_test_timers.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
 
@@ -19,15 +19,6 @@
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-
-class TestTimers : public QObject {
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE void advance(int ms) { timers.advance(std::chrono::milliseconds(ms)); }
-
-    veyra::test::ManualTimers timers;
-};
 
 // The store and the couple state of the test file's engine, as a test sets them up and checks
 // them.
@@ -124,7 +115,7 @@ public slots:
     }
 
 private:
-    TestTimers _timers;
+    veyra::test::QmlTestTimers _timers;
     std::vector<std::unique_ptr<veyra::AppTestServices>> _services;
 };
 

@@ -7,7 +7,7 @@
 #include "fake_recovery_codes.h"
 #include "support/app_test_services.h"
 #include "support/fake_ai_quick_entry.h"
-#include "support/manual_timers.h"
+#include "support/qml_test_timers.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -20,16 +20,6 @@
 #include <vector>
 
 namespace {
-
-// The test's handle on the virtual clock of every delay of the toast, banner and celebration.
-class TestTimers : public QObject {
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE void advance(int ms) { timers.advance(std::chrono::milliseconds(ms)); }
-
-    veyra::test::ManualTimers timers;
-};
 
 // Plan tasks of the store the engine's screens see, as QML reads and seeds them.
 class TestStore : public QObject {
@@ -95,7 +85,7 @@ public slots:
     }
 
 private:
-    TestTimers _timers;
+    veyra::test::QmlTestTimers _timers;
     veyra::test::FakeAiQuickEntry _ai;
     veyra::test::FakePartnerComments _comments;
     veyra::test::FakeRecoveryCodes _recoveryCodes;
