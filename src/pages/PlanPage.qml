@@ -113,6 +113,10 @@ Item {
                         color: Theme.onSurface
                         font.pixelSize: 16
                         font.weight: Font.DemiBold
+                        TapHandler {
+                            onTapped: datePicker.openAt(plan.datePickerFirst(), plan.datePickerLast(),
+                                                        plan.datePickerInitial())
+                        }
                     }
                     ToolButton {
                         id: nextDay
@@ -172,6 +176,15 @@ Item {
         Material.background: Theme.primaryContainer
         contentItem: MaterialIcon { name: "add"; color: Theme.onPrimaryContainer }
         onClicked: page.taskEditRequested("", plan.dayKey)
+    }
+
+    TaskDateDialog {
+        id: datePicker
+        objectName: "datePicker"
+        onFinished: result => {
+            if (typeof result === "string")
+                plan.showDay(result)
+        }
     }
 
     // The one sheet of the page that adds and edits tasks; each opening starts afresh.

@@ -13,6 +13,12 @@ namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
+namespace {
+
+PickerDays pickerDays() { return PickerDays::aroundToday(730, 730); }
+
+} // namespace
+
 PlanPageController::PlanPageController(QObject* parent)
     : QObject(parent), _date(today()), _lastSeenToday(_date)
 {
@@ -72,6 +78,13 @@ void PlanPageController::showDay(const QString& key)
     if (day.isValid())
         setDay(day);
 }
+
+QString PlanPageController::datePickerFirst() const { return dateKey(pickerDays().first); }
+
+QString PlanPageController::datePickerLast() const { return dateKey(pickerDays().last); }
+
+// The arrows can step beyond the picker's range; the picker then opens at its nearest end.
+QString PlanPageController::datePickerInitial() const { return dateKey(pickerDays().openingDay(_date)); }
 
 void PlanPageController::applicationResumed()
 {

@@ -59,6 +59,10 @@ public:
     Q_INVOKABLE void showToday();
     // An invalid key changes nothing.
     Q_INVOKABLE void showDay(const QString& dayKey);
+    // The date picker behind the day's title: its range and first day, as date keys.
+    [[nodiscard]] Q_INVOKABLE QString datePickerFirst() const;
+    [[nodiscard]] Q_INVOKABLE QString datePickerLast() const;
+    [[nodiscard]] Q_INVOKABLE QString datePickerInitial() const;
 
     // The application came back to the front: a page that showed "today" follows to the new
     // day after midnight; one on another day stays there.

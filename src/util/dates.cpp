@@ -4,6 +4,7 @@
 
 #include <QStringList>
 
+#include <algorithm>
 #include <array>
 
 namespace veyra {
@@ -53,6 +54,17 @@ QDate dateFromKey(const QString& key)
 }
 
 QDate today() { return Clock::current().now().date(); }
+
+PickerDays PickerDays::aroundToday(int daysBack, int daysAhead)
+{
+    const QDate now = today();
+    return {.first = now.addDays(-daysBack), .last = now.addDays(daysAhead)};
+}
+
+QDate PickerDays::openingDay(QDate day) const
+{
+    return day.isValid() ? std::clamp(day, first, last) : today();
+}
 
 QDate weekStartOf(QDate day) { return day.addDays(1 - day.dayOfWeek()); }
 

@@ -22,6 +22,18 @@ namespace veyra {
 // The current local day, in the zone of Clock::current().
 [[nodiscard]] QDate today();
 
+// The days a date picker offers: from `daysBack` days before today to `daysAhead` after it.
+struct PickerDays {
+    QDate first;
+    QDate last;
+
+    [[nodiscard]] static PickerDays aroundToday(int daysBack, int daysAhead);
+    [[nodiscard]] bool contains(QDate day) const { return day.isValid() && day >= first && day <= last; }
+    // The day the picker opens at: `day`, the nearest day offered when it lies outside, or today
+    // when it is invalid.
+    [[nodiscard]] QDate openingDay(QDate day) const;
+};
+
 // Monday of the week that holds the day (weeks run Monday 1 to Sunday 7).
 [[nodiscard]] QDate weekStartOf(QDate day);
 

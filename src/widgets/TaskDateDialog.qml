@@ -25,6 +25,12 @@ AppDialog {
     function keyOf(y, m, d) {
         return String(y).padStart(4, "0") + "-" + String(m + 1).padStart(2, "0") + "-" + String(d).padStart(2, "0")
     }
+    function openAt(first, last, initial) {
+        firstKey = first
+        lastKey = last
+        initialKey = initial
+        open()
+    }
     function showMonth(index) {
         year = Math.floor(index / 12)
         month = index % 12
@@ -85,7 +91,7 @@ AppDialog {
             month: dialog.month
             locale: Qt.locale("zh_CN")
             delegate: AbstractButton {
-                id: day
+                id: cell
                 required property int year
                 required property int month
                 required property int day
@@ -97,9 +103,9 @@ AppDialog {
                 visible: inMonth
                 enabled: key >= dialog.firstKey && key <= dialog.lastKey
                 contentItem: Text {
-                    text: day.day
-                    color: day.chosen ? Theme.onPrimary : Theme.onSurface
-                    opacity: day.enabled ? 1 : 0.38
+                    text: cell.day
+                    color: cell.chosen ? Theme.onPrimary : Theme.onSurface
+                    opacity: cell.enabled ? 1 : 0.38
                     font.pixelSize: 14
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -109,7 +115,7 @@ AppDialog {
                     width: 34
                     height: 34
                     radius: 17
-                    color: day.chosen ? Theme.primary : day.hovered ? Theme.surfaceContainerHighest : "transparent"
+                    color: cell.chosen ? Theme.primary : cell.hovered ? Theme.surfaceContainerHighest : "transparent"
                 }
                 onClicked: dialog.done(key)
             }

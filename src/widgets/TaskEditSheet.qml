@@ -197,12 +197,9 @@ AppSheet {
                             text: editForm.customDateLabel
                             selected: editForm.isCustomDate
                             onClicked: {
-                                if (editForm.tapCustomDate()) {
-                                    dateDialog.firstKey = editForm.datePickerFirst()
-                                    dateDialog.lastKey = editForm.datePickerLast()
-                                    dateDialog.initialKey = editForm.datePickerInitial()
-                                    dateDialog.open()
-                                }
+                                if (editForm.tapCustomDate())
+                                    dateDialog.openAt(editForm.datePickerFirst(), editForm.datePickerLast(),
+                                                      editForm.datePickerInitial())
                             }
                         }
                     }

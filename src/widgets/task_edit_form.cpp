@@ -18,9 +18,9 @@ namespace veyra {
 namespace {
 
 constexpr QChar signatureSeparator = QChar(0x1F);
-constexpr int pickerDaysBack = 365;
-constexpr int pickerDaysAhead = 730;
 constexpr int countdownDefaultDays = 7;
+
+PickerDays pickerDays() { return PickerDays::aroundToday(365, 730); }
 const QString habitDefaultColor = u"3E6B4F"_s;
 
 struct RemindChoice {
@@ -147,22 +147,15 @@ bool TaskEditForm::tapCustomDate()
     return false;
 }
 
-QString TaskEditForm::datePickerFirst() const { return dateKey(today().addDays(-pickerDaysBack)); }
+QString TaskEditForm::datePickerFirst() const { return dateKey(pickerDays().first); }
 
-QString TaskEditForm::datePickerLast() const { return dateKey(today().addDays(pickerDaysAhead)); }
+QString TaskEditForm::datePickerLast() const { return dateKey(pickerDays().last); }
 
-QString TaskEditForm::datePickerInitial() const
-{
-    const QDate chosen = dateFromKey(_date);
-    if (!chosen.isValid())
-        return dateKey(today());
-    // A day outside the range opens the picker at the nearest day it offers.
-    return std::clamp(dateKey(chosen), datePickerFirst(), datePickerLast());
-}
+QString TaskEditForm::datePickerInitial() const { return dateKey(pickerDays().openingDay(dateFromKey(_date))); }
 
 void TaskEditForm::pickDate(const QString& key)
 {
-    if (!_open || !dateFromKey(key).isValid() || key < datePickerFirst() || key > datePickerLast())
+    if (!_open || !pickerDays().contains(dateFromKey(key)))
         return;
     _date = key;
     emit changed();

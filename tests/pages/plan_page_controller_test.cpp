@@ -55,6 +55,31 @@ TEST_F(PlanPageTest, StartsOnTodayAndComesBackToIt)
     EXPECT_EQ(plan.dayTitle(), u"12月31日 星期日"_s);
 }
 
+// The picker offers two years either side of today and opens at the shown day, or at the nearest
+// day it offers when the arrows went further.
+TEST_F(PlanPageTest, TheDatePickerOpensAtTheShownDayWithinTwoYears)
+{
+    const struct Case {
+        const char* name;
+        int shift;
+        QString opensAt;
+    } cases[] = {
+        {"today", 0, u"2024-03-05"_s},
+        {"the picker's first day", -730, u"2022-03-06"_s},
+        {"a day before the range", -731, u"2022-03-06"_s},
+        {"the picker's last day", 730, u"2026-03-05"_s},
+        {"a day after the range", 800, u"2026-03-05"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plan.showToday();
+        plan.shiftDay(c.shift);
+        EXPECT_EQ(plan.datePickerFirst(), u"2022-03-06"_s);
+        EXPECT_EQ(plan.datePickerLast(), u"2026-03-05"_s);
+        EXPECT_EQ(plan.datePickerInitial(), c.opensAt);
+    }
+}
+
 // A day of 23 or 25 hours is still one step: the arrows never skip or repeat a date.
 TEST(PlanPageDays, StepsAreCalendarDaysAcrossDaylightSavingChanges)
 {

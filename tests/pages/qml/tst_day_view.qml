@@ -133,6 +133,26 @@ Item {
             verify(!findChild(page, "backToToday").visible);
         }
 
+        function test_the_date_title_opens_the_date_picker() {
+            const page = makePage();
+            const picker = findChild(page, "datePicker");
+            mouseClick(findChild(page, "dayTitle"));
+            tryVerify(() => picker.opened);
+            compare(picker.initialKey, today);
+            mouseClick(findChild(picker.contentItem, "dateCancel"));
+            tryVerify(() => !picker.visible);
+            compare(page.controller.dayKey, today);
+
+            // Another day of this month: the picker opens on today's month.
+            const other = today.slice(0, 8) + (today.endsWith("-01") ? "28" : "01");
+            mouseClick(findChild(page, "dayTitle"));
+            tryVerify(() => picker.opened);
+            mouseClick(findChild(picker.contentItem, "day_" + other));
+            tryVerify(() => !picker.visible);
+            compare(page.controller.dayKey, other);
+            verify(findChild(page, "backToToday").visible);
+        }
+
         function test_tap_on_a_row_opens_its_task() {
             const id = TestTasks.add(today, "写周报");
             const page = makePage();

@@ -160,6 +160,19 @@ Item {
             compare(TestStore.tasks().length, 0)
         }
 
+        function test_the_custom_date_chip_picks_a_day() {
+            const sheet = openSheet("", todayKey)
+            mouseClick(child(sheet, "customDateChip"))
+            const dialog = dialogOf(sheet, "dateDialog")
+            tryVerify(() => dialog.opened)
+            // A day of this month that no quick-date chip offers.
+            const other = todayKey.slice(0, 8) + (todayKey.endsWith("-01") ? "28" : "01")
+            mouseClick(findChild(dialog.contentItem, "day_" + other))
+            tryVerify(() => !dialog.visible)
+            compare(sheet.form.date, other)
+            verify(child(sheet, "customDateChip").selected)
+        }
+
         function test_the_custom_reminder_dialog_refuses_out_of_range() {
             const sheet = openSheet("", todayKey)
             sheet.form.pickTime(true, 18, 0)
