@@ -150,17 +150,17 @@ TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKe
     ASSERT_TRUE(carried);
     EXPECT_EQ(carried.value(), alice.sync->coupleKey);
 
-    // Bob sees an identity key that is not the pinned one: he is warned once and keeps the
-    // couple's key.
+    // Bob sees an identity key that is not the pinned one: he is warned once, as a system
+    // notification, and keeps the couple's key.
     const QString coupleKey = alice.sync->coupleKey;
     ASSERT_TRUE(waitUntil([&] { return bob.sync->identityKeyChanged; }));
     waitUntil([] { return false; }, 300ms);
     EXPECT_EQ(bob.sync->coupleKey, coupleKey);
-    EXPECT_EQ(bobEvents.count({.title = u"配对安全码对不上"_s,
-                               .body = u"TA 的身份密钥和之前不一样。先核对情侣页的安全码，不一致就先解绑重配"_s,
-                               .key = u"idkey:"_s + bob.sync->peerIdentityPub}),
-              1)
-        << titles(bobEvents).join(u',').toStdString();
+    EXPECT_EQ(bobNotified, (QList<CoupleEvent>{
+                               {.title = u"配对安全码对不上"_s,
+                                .body = u"TA 的身份密钥和之前不一样。先核对情侣页的安全码，不一致就先解绑重配"_s,
+                                .key = u"idkey:"_s + bob.sync->peerIdentityPub}}))
+        << titles(bobNotified).join(u',').toStdString();
     second.stop();
 }
 
