@@ -5,10 +5,12 @@
 
 #include "couple_fixture.h"
 #include "crypto/journal_crypto.h"
+#include "sync/couple_pairing.h"
 #include "data/app_store.h"
 #include "support/qt_printers.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -372,6 +374,58 @@ TEST_F(PartnerSnapshotTest, ThePartnersKeyIdIsFollowedOnlyUnderThatKey)
         ASSERT_TRUE(QCoro::waitFor(sync._applyPartnerPart(reply, u"acc-a"_s, false))) << c.name;
         EXPECT_EQ(sync.coupleKey, c.currentAfter) << c.name;
         EXPECT_EQ(sync.peerSharedKid, c.peerKidAfter) << c.name;
+    }
+}
+
+// A bound account that holds its bind code but no couple key yet, as before the partner's key
+// pair is known.
+TEST_F(PartnerSnapshotTest, ASnapshotUnderTheBindCodeKeyOpensOnceThatKeyIsDerived)
+{
+    const QString own = u"account-b1"_s;
+    const QString partnerId = u"account-a1"_s;
+    const QString bindCodeKey = JournalCrypto::keyToBase64(
+        JournalCrypto::deriveKeyFromSecretBlocking(u"BD0003"_s, CouplePairing::legacySalt(own, partnerId), 1'000)
+            .value());
+    AppData shared;
+    PlanTask task;
+    task.id = u"t1"_s;
+    task.title = u"跑步"_s;
+    shared.tasks.append(task);
+    const QString sharedText = QString::fromUtf8(QJsonDocument(shared.toJson()).toJson(QJsonDocument::Compact));
+    const QJsonObject snapshot{{u"v"_s, 2}, {u"shared_enc"_s, true}, {u"shared_key"_s, u"couple"_s},
+                               {u"shared"_s, JournalCrypto::encryptWithBase64(bindCodeKey, sharedText).value()},
+                               {u"shared_kid"_s, SyncService::coupleKid(bindCodeKey)}};
+    const QJsonObject reply{{u"partnerSnapshot"_s, QJsonObject{{u"data"_s, snapshot}, {u"updatedAt"_s, 300}}}};
+    struct Case {
+        const char* name;
+        QString lastBindCode;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the code it was sealed under", u"BD0003"_s, true},
+        {"another code", u"BD0004"_s, false},
+        {"no code", QString(), false},
+    };
+    for (const Case& c : cases) {
+        SyncService& sync = *device.sync;
+        sync.accountId = own;
+        sync.partnerAccountId = partnerId;
+        sync.status = CoupleStatus::bound;
+        sync.legacyKeyIterations = 1'000;
+        sync.lastBindCode = c.lastBindCode;
+        sync.coupleKey.clear();
+        sync.coupleLegacyKey.clear();
+        sync.coupleKeyVer = 0;
+        sync.partner.reset();
+        ASSERT_TRUE(QCoro::waitFor(sync._applyPartnerPart(reply, partnerId, false))) << c.name;
+        ASSERT_EQ(bool(sync.partner), c.opens) << c.name;
+        EXPECT_EQ(sync.coupleKey == bindCodeKey, c.opens) << c.name;
+        EXPECT_EQ(sync.coupleKey.isEmpty(), c.lastBindCode.isEmpty()) << c.name;
+        if (c.opens) {
+            ASSERT_EQ(sync.partner->data.tasks.size(), 1) << c.name;
+            EXPECT_EQ(sync.partner->data.tasks.first().title, u"跑步"_s) << c.name;
+            EXPECT_EQ(sync.peerSharedKid, SyncService::coupleKid(bindCodeKey)) << c.name;
+        }
     }
 }
 
