@@ -5,9 +5,10 @@
 
 #include "couple_fixture.h"
 #include "crypto/journal_crypto.h"
-#include "sync/couple_pairing.h"
 #include "data/app_store.h"
+#include "support/couple_views.h"
 #include "support/qt_printers.h"
+#include "sync/couple_pairing.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -22,30 +23,13 @@ namespace {
 
 class PartnerRoadTest : public ::testing::Test, public CoupleFixture {
 protected:
-    [[nodiscard]] static QStringList texts(const QList<CoupleMessage>& messages)
-    {
-        QStringList list;
-        for (const CoupleMessage& message : messages)
-            list.append(message.text);
-        return list;
-    }
-
-    [[nodiscard]] static QStringList keysOf(const QList<CoupleEvent>& events)
-    {
-        QStringList keys;
-        for (const CoupleEvent& event : events)
-            keys.append(event.key.value_or(u"-"_s));
-        return keys;
-    }
-
-    // The item of a list of a document, by list name.
+    // The first item of a list of a document, by list name.
     [[nodiscard]] static std::optional<ListItem> itemOf(const AppData& data, const QString& listName)
     {
-        for (const TaskList& list : data.lists) {
-            if (list.name == listName && !list.items.isEmpty())
-                return list.items.first();
-        }
-        return std::nullopt;
+        const std::optional<TaskList> list = listNamed(data, listName);
+        if (!list || list->items.isEmpty())
+            return std::nullopt;
+        return list->items.first();
     }
 };
 
@@ -53,14 +37,14 @@ TEST_F(PartnerRoadTest, MessagesAndCommentsReachThePartnerExactlyOnce)
 {
     settle();
     ASSERT_TRUE(QCoro::waitFor(a.sync().sendMessage(u"  晚上吃什么？ "_s)));
-    EXPECT_EQ(texts(a.sync().messages), QStringList{u"晚上吃什么？"_s});
+    EXPECT_EQ(messageTexts(a.sync().messages), QStringList{u"晚上吃什么？"_s});
     // The server only ever holds the sealed text.
     ASSERT_EQ(loopback.peer.messagesOf(roomId).size(), 1);
     EXPECT_NE(loopback.peer.messagesOf(roomId).first().value("text"_L1).toString(), u"晚上吃什么？"_s);
 
     cycle(b);
     cycle(b);
-    EXPECT_EQ(texts(b.sync().messages), QStringList{u"晚上吃什么？"_s});
+    EXPECT_EQ(messageTexts(b.sync().messages), QStringList{u"晚上吃什么？"_s});
     ASSERT_EQ(b.events.size(), 1);
     EXPECT_EQ(b.events.first(), (CoupleEvent{.title = a.name, .body = u"晚上吃什么？"_s, .isMessage = true,
                                              .key = u"msg:"_s + b.sync().messages.first().id}));
@@ -82,7 +66,7 @@ TEST_F(PartnerRoadTest, MessagesAndCommentsReachThePartnerExactlyOnce)
     EXPECT_EQ(a.sync().comments.size(), 2);
     EXPECT_EQ(a.sync().unseen, 2);
     // The own message comes back from the server without an event of its own.
-    EXPECT_EQ(texts(a.sync().messages), QStringList{u"晚上吃什么？"_s});
+    EXPECT_EQ(messageTexts(a.sync().messages), QStringList{u"晚上吃什么？"_s});
 }
 
 TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
@@ -99,7 +83,7 @@ TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
                                        {u"kind"_s, u"text"_s}, {u"text"_s, u"路人评论"_s}, {u"createdAt"_s, 1002}});
     cycle(a);
 
-    EXPECT_EQ(texts(a.sync().messages), QStringList{u"一起打卡第 7 天"_s});
+    EXPECT_EQ(messageTexts(a.sync().messages), QStringList{u"一起打卡第 7 天"_s});
     EXPECT_TRUE(a.sync().comments.isEmpty());
     EXPECT_EQ(a.events, (QList<CoupleEvent>{{.title = u"小博 的动态"_s, .body = u"一起打卡第 7 天"_s,
                                               .isMessage = false, .key = u"sys:91"_s}}));
@@ -187,13 +171,7 @@ TEST_F(PartnerRoadTest, CoEditedListsFlowBothWays)
         const std::optional<ListItem> shown = itemOf(editor->sync().partner->data, listName);
         ASSERT_TRUE(shown) << listName.toStdString();
         EXPECT_FALSE(shown->done);
-        const QString listId = [&] {
-            for (const TaskList& list : editor->sync().partner->data.lists)
-                if (list.name == listName)
-                    return list.id;
-            return QString();
-        }();
-        editor->store().coEditToggleItem(listId, *shown);
+        editor->store().coEditToggleItem(listNamed(editor->sync().partner->data, listName)->id, *shown);
         cycle(*editor);  // publishes the edit
         cycle(*owner);   // applies it to the own list
         cycle(*owner);   // and publishes the list
@@ -215,7 +193,7 @@ TEST_F(PartnerRoadTest, OlderMessagesArriveOnePageAtATime)
     for (int round = 0; round < 4 && (round == 0 || b.sync()._olderBeforeAt != 0); ++round)
         cycle(b);
     ASSERT_TRUE(waitUntil([&] { return !b.sync()._busy; }));
-    EXPECT_EQ(texts(b.sync().messages),
+    EXPECT_EQ(messageTexts(b.sync().messages),
               (QStringList{u"第 1 条"_s, u"第 2 条"_s, u"第 3 条"_s, u"第 4 条"_s, u"第 5 条"_s}));
     // Two older pages were asked for; the last one was complete and ended the paging.
     const auto olderRequests = std::count_if(loopback.server.requests().cbegin(), loopback.server.requests().cend(),
@@ -245,7 +223,7 @@ TEST_F(PartnerRoadTest, TheFirstFullReplyRaisesNoBoardEvents)
     ASSERT_TRUE(QCoro::waitFor(a.sync().sendMessage(u"早安"_s)));
     QCoro::waitFor(a.sync().addComment(u"跑步"_s, u"task-1"_s, u"task"_s, u"👍"_s));
     cycle(b);
-    EXPECT_EQ(texts(b.sync().messages), QStringList{u"早安"_s});
+    EXPECT_EQ(messageTexts(b.sync().messages), QStringList{u"早安"_s});
     EXPECT_EQ(b.sync().comments.size(), 1);
     EXPECT_TRUE(b.events.isEmpty());
     EXPECT_EQ(b.sync().unreadMessages, 0);
