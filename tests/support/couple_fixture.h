@@ -28,10 +28,10 @@ protected:
             QList<CoupleEvent>* notified;
         } sides[] = {{&alice, &aliceEvents, &aliceNotified}, {&bob, &bobEvents, &bobNotified}};
         for (const auto& side : sides) {
-            side.device->sync->legacyKeyIterations = quickIterations;
-            side.device->sync->onCoupleEvent = [events = side.events](const CoupleEvent& event) { events->append(event); };
-            side.device->sync->showCoupleNotification = [notified = side.notified](const CoupleEvent& event,
-                                                                                   const QString&) {
+            SyncService& sync = *side.device->sync;
+            sync.legacyKeyIterations = quickIterations;
+            sync.onCoupleEvent = [events = side.events](const CoupleEvent& event) { events->append(event); };
+            sync.showCoupleNotification = [notified = side.notified](const CoupleEvent& event, const QString&) {
                 notified->append(event);
             };
         }
