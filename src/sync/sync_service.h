@@ -353,6 +353,8 @@ public:
     // Follows the key the partner's shared part was sealed with, given as the key of the ring
     // that opened it, never as the key id written beside it.
     QCoro::Task<void> _followPeerKey(QString openingKey);
+    // The two key warnings: system notifications shown once per pinned key across the engines
+    // of this installation.
     void _raisePeerKeyChangedOnce();
     void _raiseIdentityIssueOnce();
     // The identity signature over the own couple public key, sent as "pubKeySig"; empty when none.
@@ -507,8 +509,6 @@ protected:
     bool _refetchScheduled = false;
     QList<QJsonObject> _msgArchive; // newest first
     QString _notifiedFolder;        // kept once made
-    // Keys of the key warnings already shown in this run.
-    QSet<QString> _raisedWarnings;
 
 private:
     // ---- Loop internals
@@ -529,7 +529,6 @@ private:
     // Optimistic change of a couple setting, confirmed or rolled back by the server.
     QCoro::Task<bool> _setCoupleSetting(QString action, QString parameter, QString value, QString* field,
                                         QLatin1StringView replyKey);
-    void _raiseWarningOnce(const CoupleEvent& warning);
     QCoro::Task<void> _saveAndPushKeyChange();
     // Raised by every store change that marks the document dirty: a push clears the mark only
     // when no change came after the one it carried.

@@ -400,27 +400,20 @@ QCoro::Task<void> SyncService::_followPeerKey(QString openingKey)
     (void)co_await _persist();
 }
 
+// Straight to the system notifications: the markers are files, so a background entry that saw
+// the same key first keeps the main engine from telling it again.
 void SyncService::_raisePeerKeyChangedOnce()
 {
-    _raiseWarningOnce({.title = u"TA 的密钥变了"_s,
-                       .body = u"如果不是 TA 换了手机，建议先解绑再重新绑定；现在两边还是各用各的密钥"_s,
-                       .key = u"pairkey:"_s + (peerPubPinned.isEmpty() ? u"none"_s : peerPubPinned)});
+    (void)notifyCoupleEventOnce({.title = u"TA 的密钥变了"_s,
+                                 .body = u"如果不是 TA 换了手机，建议先解绑再重新绑定；现在两边还是各用各的密钥"_s,
+                                 .key = u"pairkey:"_s + (peerPubPinned.isEmpty() ? u"none"_s : peerPubPinned)});
 }
 
 void SyncService::_raiseIdentityIssueOnce()
 {
-    _raiseWarningOnce({.title = u"配对安全码对不上"_s,
-                       .body = u"TA 的身份密钥和之前不一样。先核对情侣页的安全码，不一致就先解绑重配"_s,
-                       .key = u"idkey:"_s + (peerIdentityPub.isEmpty() ? u"none"_s : peerIdentityPub)});
-}
-
-void SyncService::_raiseWarningOnce(const CoupleEvent& warning)
-{
-    if (_raisedWarnings.contains(*warning.key))
-        return;
-    _raisedWarnings.insert(*warning.key);
-    if (onCoupleEvent)
-        onCoupleEvent(warning);
+    (void)notifyCoupleEventOnce({.title = u"配对安全码对不上"_s,
+                                 .body = u"TA 的身份密钥和之前不一样。先核对情侣页的安全码，不一致就先解绑重配"_s,
+                                 .key = u"idkey:"_s + (peerIdentityPub.isEmpty() ? u"none"_s : peerIdentityPub)});
 }
 
 QString SyncService::_signMyPubKey() const

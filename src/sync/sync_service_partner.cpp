@@ -138,7 +138,15 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
         const std::optional<qint64> updatedAt = updatedValue.isUndefined() ? 0 : integerOf(updatedValue);
         if (!updatedAt)
             malformed("partner snapshot time");
-        if (std::optional<OpenedSnapshot> opened = openPartnerSnapshot(wrapper, _snapshotKeys())) {
+        std::optional<OpenedSnapshot> opened = openPartnerSnapshot(wrapper, _snapshotKeys());
+        // Without any couple key, the partner may still seal with the key of the bind code.
+        if (!opened && coupleKey.isEmpty()) {
+            co_await _deriveCoupleKey();
+            if (stale())
+                co_return std::nullopt;
+            opened = openPartnerSnapshot(wrapper, _snapshotKeys());
+        }
+        if (opened) {
             // An older snapshot the server hands back must not move the shared key either.
             if (!partner || *updatedAt >= partner->updatedAt) {
                 co_await _mirrorPeerSharedKid(wrapper, opened->key);

@@ -12,7 +12,8 @@ namespace veyra::test {
 
 // Two accounts, each signed up through the test peer on its own installation, with the steps
 // that pair them. The clock is a manual one so that the bind code's quiet period can be passed
-// without waiting; every partner event each side raises is collected.
+// without waiting; every partner event each side raises is collected, and so is every system
+// notification it shows directly (the key warnings).
 class CoupleFixture : public ::testing::Test {
 protected:
     // Bind-code key derivations at the real cost are slow under the sanitizers.
@@ -21,9 +22,18 @@ protected:
     CoupleFixture()
     {
         loopback.peer.setPollHold(std::chrono::milliseconds(50));
-        for (auto [device, events] : {std::pair{&alice, &aliceEvents}, std::pair{&bob, &bobEvents}}) {
-            device->sync->legacyKeyIterations = quickIterations;
-            device->sync->onCoupleEvent = [events](const CoupleEvent& event) { events->append(event); };
+        const struct {
+            SyncDevice* device;
+            QList<CoupleEvent>* events;
+            QList<CoupleEvent>* notified;
+        } sides[] = {{&alice, &aliceEvents, &aliceNotified}, {&bob, &bobEvents, &bobNotified}};
+        for (const auto& side : sides) {
+            SyncService& sync = *side.device->sync;
+            sync.legacyKeyIterations = quickIterations;
+            sync.onCoupleEvent = [events = side.events](const CoupleEvent& event) { events->append(event); };
+            sync.showCoupleNotification = [notified = side.notified](const CoupleEvent& event, const QString&) {
+                notified->append(event);
+            };
         }
     }
 
@@ -82,6 +92,8 @@ protected:
     // Declared before the devices: a cycle that ends while a device stops still reports here.
     QList<CoupleEvent> aliceEvents;
     QList<CoupleEvent> bobEvents;
+    QList<CoupleEvent> aliceNotified;
+    QList<CoupleEvent> bobNotified;
     SyncDevice alice;
     SyncDevice bob;
 };

@@ -85,11 +85,12 @@ public:
 
     // ---- The room's board: messages, comments and read cursors (test_sync_peer_messages.cpp)
     //
-    // A room is named by the "roomId" of an account's room values; its partner by their
-    // "partnerAccountId". Full replies of a bound account carry the partner's cloud copy as
-    // "partnerSnapshot", the partner's read cursor as "partnerReadAt", the room's comments and the
-    // newest page of its messages (with "truncated" and the oldest cursor when older ones were left
-    // out; "wantOlder" asks for the page before "olderBeforeAt"/"olderBeforeId").
+    // An account's room is the one bindRoom put it in (the "roomId" of its room values, the partner
+    // their "partnerAccountId"), or the one it was bound in by a bind code. Full replies of a bound
+    // account carry the partner's cloud copy as "partnerSnapshot", the partner's read cursor as
+    // "partnerReadAt", the room's comments and the newest page of its messages (with "truncated"
+    // and the oldest cursor when older ones were left out; "wantOlder" asks for the page before
+    // "olderBeforeAt"/"olderBeforeId").
     // "sendMessage", "deleteMessage" (own messages only) and "addComment" store what they are sent
     // as it stands, stamped with the sender and the time; "readUpTo" moves the sender's cursor.
 
@@ -203,7 +204,9 @@ private:
     void touchRoom(const QString& roomId);
     // The same for the partner of an account that pushed: its partner snapshot changed.
     void touchPartners(const Account& pusher);
-    [[nodiscard]] static QString roomOf(const Account& account);
+    // The id of the room the account is bound in, and its partner's account id; empty when none.
+    [[nodiscard]] QString roomOf(const Account& account) const;
+    [[nodiscard]] QString partnerOf(const Account& account) const;
     [[nodiscard]] QJsonObject unchanged(const Account& account) const;
 
     TestSyncServer& _server;

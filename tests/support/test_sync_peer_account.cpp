@@ -165,6 +165,7 @@ std::optional<ScriptedReply> TestSyncPeer::joinRoom(const QJsonObject& params)
     room->joiner = accountId;
     room->boundAt = QDateTime::currentMSecsSinceEpoch();
     _members[accountId].roomId = room.key();
+    _boards.insert(room.key(), Board{});
     touchRoom(*room);
     return ScriptedReply::result(QJsonObject{{u"roomId"_s, room.key()},
                                              {u"partnerAccountId"_s, room->owner},
@@ -179,6 +180,7 @@ std::optional<ScriptedReply> TestSyncPeer::unbind(const QJsonObject& params)
         return failure(expiredLogin);
     if (const Room* room = roomOfToken(text(params, "token"_L1))) {
         const Room ended = *room;
+        _boards.remove(_members.value(accountId).roomId);
         _rooms.remove(_members.value(accountId).roomId);
         _members[ended.owner].roomId.clear();
         if (!ended.joiner.isEmpty())
@@ -256,7 +258,7 @@ void TestSyncPeer::addRoomState(const Account& account, QJsonObject& state) cons
         state.insert(u"myCode"_s, room.code);
         return;
     }
-    const QString partnerId = room.owner == account.accountId ? room.joiner : room.owner;
+    const QString partnerId = partnerOf(account);
     const Member partner = _members.value(partnerId);
     state.insert(u"partnerAccountId"_s, partnerId);
     state.insert(u"partnerName"_s, partner.name);

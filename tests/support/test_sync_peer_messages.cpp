@@ -26,7 +26,24 @@ bool before(const QJsonObject& message, qint64 at, qint64 id)
 
 } // namespace
 
-QString TestSyncPeer::roomOf(const Account& account) { return account.room.value("roomId"_L1).toString(); }
+QString TestSyncPeer::roomOf(const Account& account) const
+{
+    if (const QString bound = account.room.value("roomId"_L1).toString(); !bound.isEmpty())
+        return bound;
+    const QString joined = _members.value(account.accountId).roomId;
+    const auto room = _rooms.constFind(joined);
+    return room != _rooms.cend() && !room->joiner.isEmpty() ? joined : QString();
+}
+
+QString TestSyncPeer::partnerOf(const Account& account) const
+{
+    if (account.room.contains("partnerAccountId"_L1))
+        return account.room.value("partnerAccountId"_L1).toString();
+    const auto room = _rooms.constFind(roomOf(account));
+    if (room == _rooms.cend())
+        return {};
+    return room->owner == account.accountId ? room->joiner : room->owner;
+}
 
 const TestSyncPeer::Account* TestSyncPeer::accountWithId(const QString& accountId) const
 {
@@ -171,7 +188,7 @@ void TestSyncPeer::addBoardState(const Account& account, const QJsonObject& para
     const auto board = _boards.constFind(roomOf(account));
     if (board == _boards.cend())
         return;
-    const QString partnerId = account.room.value("partnerAccountId"_L1).toString();
+    const QString partnerId = partnerOf(account);
     if (const Account* partner = accountWithId(partnerId); partner && partner->cloud)
         state.insert(u"partnerSnapshot"_s,
                      QJsonObject{{u"data"_s, *partner->cloud}, {u"updatedAt"_s, partner->updatedAt}});

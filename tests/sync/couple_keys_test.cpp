@@ -99,7 +99,7 @@ protected:
         const KeyPairText own = JournalCrypto::generateCoupleKeyPair().value();
         sync.couplePriv = own.privateKey;
         sync.couplePub = own.publicKey;
-        sync.onCoupleEvent = [this](const CoupleEvent& event) { events.append(event); };
+        sync.showCoupleNotification = [this](const CoupleEvent& event, const QString&) { notified.append(event); };
         partnerPair = JournalCrypto::generateCoupleKeyPair().value();
         partnerIdentity = JournalCrypto::generateIdentityKeyPair().value();
         agreed = agreedWith(partnerPair.publicKey);
@@ -130,7 +130,7 @@ protected:
 
     SyncDevice device;
     ExposedSyncService& sync = *device.sync;
-    QList<CoupleEvent> events;
+    QList<CoupleEvent> notified; // the key warnings, shown as system notifications
     KeyPairText partnerPair;
     KeyPairText partnerIdentity;
     QString agreed;
@@ -233,9 +233,9 @@ TEST_F(CoupleKeysTest, AnUnsignedPartnerKeyIsNeverTheCurrentKey)
         EXPECT_FALSE(check(partnerKeys(substitute.publicKey, nullptr)));
     EXPECT_TRUE(sync.peerKeyChanged);
     EXPECT_FALSE(sync._isKnownCoupleKey(agreedWith(substitute.publicKey)));
-    ASSERT_EQ(events.size(), 1);
-    EXPECT_EQ(events.first().title, u"TA 的密钥变了"_s);
-    EXPECT_EQ(events.first().key, u"pairkey:"_s + partnerPair.publicKey);
+    ASSERT_EQ(notified.size(), 1);
+    EXPECT_EQ(notified.first().title, u"TA 的密钥变了"_s);
+    EXPECT_EQ(notified.first().key, u"pairkey:"_s + partnerPair.publicKey);
 }
 
 TEST_F(CoupleKeysTest, OnlyAKeySignedByThePinnedIdentityIsUsed)
@@ -288,10 +288,10 @@ TEST_F(CoupleKeysTest, OnlyAKeySignedByThePinnedIdentityIsUsed)
         }
     }
     // One warning per pinned identity key (none pinned, then the pinned one), whatever the cause.
-    ASSERT_EQ(events.size(), 2);
-    EXPECT_EQ(events[0].key, u"idkey:none"_s);
-    EXPECT_EQ(events[1].key, u"idkey:"_s + pinned);
-    EXPECT_EQ(events[1].title, u"配对安全码对不上"_s);
+    ASSERT_EQ(notified.size(), 2);
+    EXPECT_EQ(notified[0].key, u"idkey:none"_s);
+    EXPECT_EQ(notified[1].key, u"idkey:"_s + pinned);
+    EXPECT_EQ(notified[1].title, u"配对安全码对不上"_s);
 }
 
 TEST_F(CoupleKeysTest, ThePartnersKeyIdNeverMovesTheCurrentKeyBackToAnOlderOne)

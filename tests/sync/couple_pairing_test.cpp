@@ -1,14 +1,16 @@
 // Two accounts paired end to end through the test peer: sign-up, bind code and joining, the
-// codes both people compare, the couple settings, the partner's avatar, unbinding; and what a
-// second device of a paired account can and cannot read.
+// codes both people compare, the couple settings, the partner's avatar, the board, comments and
+// a co-edited list, unbinding; and what a second device of a paired account can and cannot read.
 
 #include "sync/sync_service.h"
 
 #include "crypto/journal_crypto.h"
 
 #include "support/couple_fixture.h"
+#include "support/couple_views.h"
 #include "support/qt_printers.h"
 
+#include <QDate>
 #include <QFile>
 
 #include <gtest/gtest.h>
@@ -22,7 +24,7 @@ namespace {
 
 class CouplePairingTest : public CoupleFixture {};
 
-TEST_F(CouplePairingTest, TwoAccountsPairAgreeOnTheirCodesShareTheSettingsAndUnbind)
+TEST_F(CouplePairingTest, TwoAccountsPairThenSeeWhatTheOtherSendsOnceAndUnbind)
 {
     signUpBoth();
     bind();
@@ -82,6 +84,79 @@ TEST_F(CouplePairingTest, TwoAccountsPairAgreeOnTheirCodesShareTheSettingsAndUnb
     EXPECT_EQ(titles(aliceEvents), paired);
     EXPECT_EQ(titles(bobEvents), paired);
 
+    // Each shares a task, and Alice a list that Bob may tick as well.
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    alice.store->addTask(today, u"跑步"_s);
+    bob.store->addTask(today, u"读书"_s);
+    const std::optional<TaskList> weekend = alice.store->addList(u"周末"_s, u"#ff8a80"_s);
+    ASSERT_TRUE(weekend);
+    alice.store->setListCoEdit(weekend->id, true);
+    alice.store->addListItem(weekend->id, u"买花"_s);
+    alice.store->addListItem(weekend->id, u"订餐厅"_s);
+    const auto ownList = [&] { return listNamed(alice.store->data(), weekend->name); };
+    const auto listBobSees = [&] { return b.partner ? listNamed(b.partner->data, weekend->name) : std::nullopt; };
+    ASSERT_TRUE(waitUntil([&] {
+        return a.partner && a.partner->data.tasks.size() == 1 && b.partner && b.partner->data.tasks.size() == 1
+            && listBobSees() && listBobSees()->items.size() == 2;
+    }));
+
+    // A message each way, then a comment each on the task the other shares.
+    ASSERT_TRUE(QCoro::waitFor(a.sendMessage(u"今晚一起吃饭？"_s)));
+    ASSERT_TRUE(waitUntil([&] { return b.messages.size() == 1; }));
+    ASSERT_TRUE(QCoro::waitFor(b.sendMessage(u"好呀"_s)));
+    ASSERT_TRUE(waitUntil([&] { return a.messages.size() == 2; }));
+    const PlanTask bobsTask = a.partner->data.tasks.first();
+    QCoro::waitFor(a.addComment(bobsTask.title, bobsTask.id, u"task"_s, std::nullopt, u"坚持住"_s));
+    ASSERT_TRUE(waitUntil([&] { return b.comments.size() == 1; }));
+    const PlanTask alicesTask = b.partner->data.tasks.first();
+    QCoro::waitFor(b.addComment(alicesTask.title, alicesTask.id, u"task"_s, u"🎉"_s));
+    ASSERT_TRUE(waitUntil([&] { return a.comments.size() == 2 && b.comments.size() == 2; }));
+
+    // The co-edited list: Bob ticks one item from his side, Alice the other on her own list.
+    clock.clock().advanceMs(1'000); // the ticks are stamped after the items were written
+    const TaskList shown = *listBobSees();
+    for (const ListItem& item : shown.items) {
+        if (item.title == u"买花"_s)
+            bob.store->coEditToggleItem(shown.id, item);
+        if (item.title == u"订餐厅"_s)
+            alice.store->setListItemDone(weekend->id, item.id, true);
+    }
+    const auto bothTicked = [](const std::optional<TaskList>& list) {
+        return list && list->items.size() == 2
+            && std::all_of(list->items.cbegin(), list->items.cend(), [](const ListItem& item) { return item.done; });
+    };
+    ASSERT_TRUE(waitUntil([&] {
+        return bothTicked(ownList()) && bothTicked(listBobSees()) && bob.store->data().coedits.isEmpty();
+    }));
+
+    // A few more cycles: both sides hold the same board, each was told once of what the other
+    // sent and of nothing it sent itself, and the ticks stay. A sound pairing warns of no key.
+    waitUntil([] { return false; }, 300ms);
+    EXPECT_EQ(messageTexts(a.messages), (QStringList{u"今晚一起吃饭？"_s, u"好呀"_s}));
+    EXPECT_EQ(b.messages, a.messages);
+    ASSERT_EQ(a.comments.size(), 2); // newest first
+    EXPECT_EQ(b.comments, a.comments);
+    const QList<CoupleEvent> toldAlice{
+        {.title = u"阿博"_s, .body = u"好呀"_s, .isMessage = true, .key = u"msg:"_s + a.messages.at(1).id},
+        {.title = u"阿博 祝贺了你的任务"_s, .body = u"点击查看"_s, .isMessage = true,
+         .key = u"cmt:"_s + a.comments.at(0).id},
+    };
+    const QList<CoupleEvent> toldBob{
+        {.title = u"小艾"_s, .body = u"今晚一起吃饭？"_s, .isMessage = true, .key = u"msg:"_s + a.messages.at(0).id},
+        {.title = u"小艾 评价了你的任务"_s, .body = u"坚持住"_s, .isMessage = true,
+         .key = u"cmt:"_s + a.comments.at(1).id},
+    };
+    EXPECT_EQ(aliceEvents.mid(paired.size()), toldAlice);
+    EXPECT_EQ(bobEvents.mid(paired.size()), toldBob);
+    EXPECT_EQ(a.unreadMessages, 1);
+    EXPECT_EQ(b.unreadMessages, 1);
+    EXPECT_TRUE(bothTicked(ownList()));
+    EXPECT_TRUE(bothTicked(listBobSees()));
+    EXPECT_TRUE(aliceNotified.isEmpty());
+    EXPECT_TRUE(bobNotified.isEmpty());
+    const qsizetype aliceTold = aliceEvents.size();
+    const qsizetype bobTold = bobEvents.size();
+
     // Bob leaves: both end unbound with every couple key gone; Alice is told once.
     QCoro::waitFor(b.unbind());
     EXPECT_EQ(b.status, CoupleStatus::unbound);
@@ -95,9 +170,11 @@ TEST_F(CouplePairingTest, TwoAccountsPairAgreeOnTheirCodesShareTheSettingsAndUnb
         EXPECT_TRUE(side->peerIdentityPub.isEmpty());
         EXPECT_TRUE(side->pairingFingerprint().isEmpty());
         EXPECT_FALSE(side->partnerAccountId);
+        EXPECT_TRUE(side->messages.isEmpty());
+        EXPECT_TRUE(side->comments.isEmpty());
     }
-    EXPECT_EQ(titles(aliceEvents), paired + QStringList{u"绑定已解除"_s});
-    EXPECT_EQ(titles(bobEvents), paired);
+    EXPECT_EQ(titles(aliceEvents.mid(aliceTold)), QStringList{u"绑定已解除"_s});
+    EXPECT_EQ(bobEvents.size(), bobTold);
     // The own snapshot goes out again without the couple key.
     ASSERT_TRUE(waitUntil([&] {
         const auto snapshot = loopback.peer.snapshotOf(*b.token, b.deviceId);
@@ -150,17 +227,17 @@ TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKe
     ASSERT_TRUE(carried);
     EXPECT_EQ(carried.value(), alice.sync->coupleKey);
 
-    // Bob sees an identity key that is not the pinned one: he is warned once and keeps the
-    // couple's key.
+    // Bob sees an identity key that is not the pinned one: he is warned once, as a system
+    // notification, and keeps the couple's key.
     const QString coupleKey = alice.sync->coupleKey;
     ASSERT_TRUE(waitUntil([&] { return bob.sync->identityKeyChanged; }));
     waitUntil([] { return false; }, 300ms);
     EXPECT_EQ(bob.sync->coupleKey, coupleKey);
-    EXPECT_EQ(bobEvents.count({.title = u"配对安全码对不上"_s,
-                               .body = u"TA 的身份密钥和之前不一样。先核对情侣页的安全码，不一致就先解绑重配"_s,
-                               .key = u"idkey:"_s + bob.sync->peerIdentityPub}),
-              1)
-        << titles(bobEvents).join(u',').toStdString();
+    EXPECT_EQ(bobNotified, (QList<CoupleEvent>{
+                               {.title = u"配对安全码对不上"_s,
+                                .body = u"TA 的身份密钥和之前不一样。先核对情侣页的安全码，不一致就先解绑重配"_s,
+                                .key = u"idkey:"_s + bob.sync->peerIdentityPub}}))
+        << titles(bobNotified).join(u',').toStdString();
     second.stop();
 }
 

@@ -240,6 +240,27 @@ TEST_F(NotifyOnceTest, EachKeyIsShownOnceByWhicheverEngineSeesItFirst)
     EXPECT_EQ(QFileInfo(markerOf(u"msg:1"_s)).size(), 0);
 }
 
+TEST_F(NotifyOnceTest, AKeyWarningIsShownOncePerPinnedKeyWhicheverEngineRaisesIt)
+{
+    const QString pinned = CoupleFixture::freshKey();
+    const QString identity = CoupleFixture::freshKey();
+    for (SyncService* engine : {static_cast<SyncService*>(device.sync.get()), &*background}) {
+        engine->peerPubPinned = pinned;
+        engine->peerIdentityPub = identity;
+        engine->_raisePeerKeyChangedOnce();
+        engine->_raiseIdentityIssueOnce();
+    }
+    // Another pinned key is another warning.
+    const QString repinned = CoupleFixture::freshKey();
+    background->peerPubPinned = repinned;
+    background->_raisePeerKeyChangedOnce();
+    device.sync->peerPubPinned = repinned;
+    device.sync->_raisePeerKeyChangedOnce();
+    EXPECT_EQ(shown, (QStringList{u"pairkey:"_s + pinned + u"|TA 的密钥变了"_s,
+                                   u"idkey:"_s + identity + u"|配对安全码对不上"_s,
+                                   u"pairkey:"_s + repinned + u"|TA 的密钥变了"_s}));
+}
+
 TEST_F(NotifyOnceTest, AMarkerOlderThanTwoHoursIsPrunedAndTheKeyMayShowAgain)
 {
     const CoupleEvent old{.title = u"小安"_s, .body = u"早"_s, .isMessage = true, .key = u"msg:old"_s};

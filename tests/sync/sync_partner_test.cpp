@@ -6,9 +6,12 @@
 #include "couple_fixture.h"
 #include "crypto/journal_crypto.h"
 #include "data/app_store.h"
+#include "support/couple_views.h"
 #include "support/qt_printers.h"
+#include "sync/couple_pairing.h"
 
 #include <QJsonArray>
+#include <QJsonDocument>
 
 #include <gtest/gtest.h>
 
@@ -20,30 +23,13 @@ namespace {
 
 class PartnerRoadTest : public ::testing::Test, public CoupleFixture {
 protected:
-    [[nodiscard]] static QStringList texts(const QList<CoupleMessage>& messages)
-    {
-        QStringList list;
-        for (const CoupleMessage& message : messages)
-            list.append(message.text);
-        return list;
-    }
-
-    [[nodiscard]] static QStringList keysOf(const QList<CoupleEvent>& events)
-    {
-        QStringList keys;
-        for (const CoupleEvent& event : events)
-            keys.append(event.key.value_or(u"-"_s));
-        return keys;
-    }
-
-    // The item of a list of a document, by list name.
+    // The first item of a list of a document, by list name.
     [[nodiscard]] static std::optional<ListItem> itemOf(const AppData& data, const QString& listName)
     {
-        for (const TaskList& list : data.lists) {
-            if (list.name == listName && !list.items.isEmpty())
-                return list.items.first();
-        }
-        return std::nullopt;
+        const std::optional<TaskList> list = listNamed(data, listName);
+        if (!list || list->items.isEmpty())
+            return std::nullopt;
+        return list->items.first();
     }
 };
 
@@ -51,14 +37,14 @@ TEST_F(PartnerRoadTest, MessagesAndCommentsReachThePartnerExactlyOnce)
 {
     settle();
     ASSERT_TRUE(QCoro::waitFor(a.sync().sendMessage(u"  晚上吃什么？ "_s)));
-    EXPECT_EQ(texts(a.sync().messages), QStringList{u"晚上吃什么？"_s});
+    EXPECT_EQ(messageTexts(a.sync().messages), QStringList{u"晚上吃什么？"_s});
     // The server only ever holds the sealed text.
     ASSERT_EQ(loopback.peer.messagesOf(roomId).size(), 1);
     EXPECT_NE(loopback.peer.messagesOf(roomId).first().value("text"_L1).toString(), u"晚上吃什么？"_s);
 
     cycle(b);
     cycle(b);
-    EXPECT_EQ(texts(b.sync().messages), QStringList{u"晚上吃什么？"_s});
+    EXPECT_EQ(messageTexts(b.sync().messages), QStringList{u"晚上吃什么？"_s});
     ASSERT_EQ(b.events.size(), 1);
     EXPECT_EQ(b.events.first(), (CoupleEvent{.title = a.name, .body = u"晚上吃什么？"_s, .isMessage = true,
                                              .key = u"msg:"_s + b.sync().messages.first().id}));
@@ -80,7 +66,7 @@ TEST_F(PartnerRoadTest, MessagesAndCommentsReachThePartnerExactlyOnce)
     EXPECT_EQ(a.sync().comments.size(), 2);
     EXPECT_EQ(a.sync().unseen, 2);
     // The own message comes back from the server without an event of its own.
-    EXPECT_EQ(texts(a.sync().messages), QStringList{u"晚上吃什么？"_s});
+    EXPECT_EQ(messageTexts(a.sync().messages), QStringList{u"晚上吃什么？"_s});
 }
 
 TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
@@ -97,7 +83,7 @@ TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
                                        {u"kind"_s, u"text"_s}, {u"text"_s, u"路人评论"_s}, {u"createdAt"_s, 1002}});
     cycle(a);
 
-    EXPECT_EQ(texts(a.sync().messages), QStringList{u"一起打卡第 7 天"_s});
+    EXPECT_EQ(messageTexts(a.sync().messages), QStringList{u"一起打卡第 7 天"_s});
     EXPECT_TRUE(a.sync().comments.isEmpty());
     EXPECT_EQ(a.events, (QList<CoupleEvent>{{.title = u"小博 的动态"_s, .body = u"一起打卡第 7 天"_s,
                                               .isMessage = false, .key = u"sys:91"_s}}));
@@ -185,13 +171,7 @@ TEST_F(PartnerRoadTest, CoEditedListsFlowBothWays)
         const std::optional<ListItem> shown = itemOf(editor->sync().partner->data, listName);
         ASSERT_TRUE(shown) << listName.toStdString();
         EXPECT_FALSE(shown->done);
-        const QString listId = [&] {
-            for (const TaskList& list : editor->sync().partner->data.lists)
-                if (list.name == listName)
-                    return list.id;
-            return QString();
-        }();
-        editor->store().coEditToggleItem(listId, *shown);
+        editor->store().coEditToggleItem(listNamed(editor->sync().partner->data, listName)->id, *shown);
         cycle(*editor);  // publishes the edit
         cycle(*owner);   // applies it to the own list
         cycle(*owner);   // and publishes the list
@@ -213,7 +193,7 @@ TEST_F(PartnerRoadTest, OlderMessagesArriveOnePageAtATime)
     for (int round = 0; round < 4 && (round == 0 || b.sync()._olderBeforeAt != 0); ++round)
         cycle(b);
     ASSERT_TRUE(waitUntil([&] { return !b.sync()._busy; }));
-    EXPECT_EQ(texts(b.sync().messages),
+    EXPECT_EQ(messageTexts(b.sync().messages),
               (QStringList{u"第 1 条"_s, u"第 2 条"_s, u"第 3 条"_s, u"第 4 条"_s, u"第 5 条"_s}));
     // Two older pages were asked for; the last one was complete and ended the paging.
     const auto olderRequests = std::count_if(loopback.server.requests().cbegin(), loopback.server.requests().cend(),
@@ -243,7 +223,7 @@ TEST_F(PartnerRoadTest, TheFirstFullReplyRaisesNoBoardEvents)
     ASSERT_TRUE(QCoro::waitFor(a.sync().sendMessage(u"早安"_s)));
     QCoro::waitFor(a.sync().addComment(u"跑步"_s, u"task-1"_s, u"task"_s, u"👍"_s));
     cycle(b);
-    EXPECT_EQ(texts(b.sync().messages), QStringList{u"早安"_s});
+    EXPECT_EQ(messageTexts(b.sync().messages), QStringList{u"早安"_s});
     EXPECT_EQ(b.sync().comments.size(), 1);
     EXPECT_TRUE(b.events.isEmpty());
     EXPECT_EQ(b.sync().unreadMessages, 0);
@@ -372,6 +352,58 @@ TEST_F(PartnerSnapshotTest, ThePartnersKeyIdIsFollowedOnlyUnderThatKey)
         ASSERT_TRUE(QCoro::waitFor(sync._applyPartnerPart(reply, u"acc-a"_s, false))) << c.name;
         EXPECT_EQ(sync.coupleKey, c.currentAfter) << c.name;
         EXPECT_EQ(sync.peerSharedKid, c.peerKidAfter) << c.name;
+    }
+}
+
+// A bound account that holds its bind code but no couple key yet, as before the partner's key
+// pair is known.
+TEST_F(PartnerSnapshotTest, ASnapshotUnderTheBindCodeKeyOpensOnceThatKeyIsDerived)
+{
+    const QString own = u"account-b1"_s;
+    const QString partnerId = u"account-a1"_s;
+    const QString bindCodeKey = JournalCrypto::keyToBase64(
+        JournalCrypto::deriveKeyFromSecretBlocking(u"BD0003"_s, CouplePairing::legacySalt(own, partnerId), 1'000)
+            .value());
+    AppData shared;
+    PlanTask task;
+    task.id = u"t1"_s;
+    task.title = u"跑步"_s;
+    shared.tasks.append(task);
+    const QString sharedText = QString::fromUtf8(QJsonDocument(shared.toJson()).toJson(QJsonDocument::Compact));
+    const QJsonObject snapshot{{u"v"_s, 2}, {u"shared_enc"_s, true}, {u"shared_key"_s, u"couple"_s},
+                               {u"shared"_s, JournalCrypto::encryptWithBase64(bindCodeKey, sharedText).value()},
+                               {u"shared_kid"_s, SyncService::coupleKid(bindCodeKey)}};
+    const QJsonObject reply{{u"partnerSnapshot"_s, QJsonObject{{u"data"_s, snapshot}, {u"updatedAt"_s, 300}}}};
+    struct Case {
+        const char* name;
+        QString lastBindCode;
+        bool opens;
+    };
+    const Case cases[] = {
+        {"the code it was sealed under", u"BD0003"_s, true},
+        {"another code", u"BD0004"_s, false},
+        {"no code", QString(), false},
+    };
+    for (const Case& c : cases) {
+        SyncService& sync = *device.sync;
+        sync.accountId = own;
+        sync.partnerAccountId = partnerId;
+        sync.status = CoupleStatus::bound;
+        sync.legacyKeyIterations = 1'000;
+        sync.lastBindCode = c.lastBindCode;
+        sync.coupleKey.clear();
+        sync.coupleLegacyKey.clear();
+        sync.coupleKeyVer = 0;
+        sync.partner.reset();
+        ASSERT_TRUE(QCoro::waitFor(sync._applyPartnerPart(reply, partnerId, false))) << c.name;
+        ASSERT_EQ(bool(sync.partner), c.opens) << c.name;
+        EXPECT_EQ(sync.coupleKey == bindCodeKey, c.opens) << c.name;
+        EXPECT_EQ(sync.coupleKey.isEmpty(), c.lastBindCode.isEmpty()) << c.name;
+        if (c.opens) {
+            ASSERT_EQ(sync.partner->data.tasks.size(), 1) << c.name;
+            EXPECT_EQ(sync.partner->data.tasks.first().title, u"跑步"_s) << c.name;
+            EXPECT_EQ(sync.peerSharedKid, SyncService::coupleKid(bindCodeKey)) << c.name;
+        }
     }
 }
 

@@ -184,8 +184,13 @@ TEST(SyncReplyTest, EachReplyLeavesTheDocumentRoomKeysAndLocksAsItSays)
         device.store->addTask(u"2024-03-05"_s, u"本机任务"_s);
         device.sync->dirty = false;
         c.arrange(*device.sync);
+        // What the user is told: the events handed to the wiring and the key warnings, which go
+        // straight to the system notifications.
         QStringList events;
         device.sync->onCoupleEvent = [&](const CoupleEvent& event) { events.append(event.title); };
+        device.sync->showCoupleNotification = [&](const CoupleEvent& event, const QString&) {
+            events.append(event.title);
+        };
         loopback.peer.failNext(ScriptedReply::result(c.reply));
 
         (void)device.runCycle(c.push, {.forceShort = true});
