@@ -299,12 +299,12 @@ Item {
                         }
                     }
 
-                    // A tap, noticed without taking the press, which the section's list needs for its long
-                    // press and drag: a short press that stays in place.
+                    // A tap, and on a done row a long press, noticed without taking the press: the
+                    // section's list needs it for its long press and drag, the row for its swipe.
                     PointHandler {
                         id: rowTap
                         objectName: "rowTap"
-                        enabled: !row.doneRow && !actions.busy
+                        enabled: !actions.busy
                         acceptedButtons: Qt.LeftButton
                         property real _downAt: 0
                         property real _travel: 0
@@ -313,24 +313,28 @@ Item {
                             if (active) {
                                 _downAt = Date.now();
                                 _travel = 0;
-                            } else if (_travel < 10 && Date.now() - _downAt < row.longPressInterval) {
-                                row.editRequested();
+                                if (row.doneRow)
+                                    doneRowHold.restart();
+                            } else {
+                                doneRowHold.stop();
+                                if (_travel < 10 && Date.now() - _downAt < row.longPressInterval)
+                                    row.editRequested();
                             }
                         }
                     }
-
-                    MouseArea {
-                        objectName: "doneRowPress"
-                        anchors.fill: parent
-                        enabled: row.doneRow && !actions.busy
-                        acceptedButtons: Qt.LeftButton | Qt.RightButton
-                        onPressAndHold: mouse => row._showDoneRowPill(Qt.point(mouse.x, mouse.y))
-                        onClicked: mouse => {
-                            if (mouse.button === Qt.RightButton)
-                                row._showDoneRowPill(Qt.point(mouse.x, mouse.y));
-                            else
-                                row.editRequested();
+                    Timer {
+                        id: doneRowHold
+                        interval: row.longPressInterval
+                        onTriggered: {
+                            if (rowTap.active && rowTap._travel < 10)
+                                row._showDoneRowPill(rowTap.point.position);
                         }
+                    }
+                    TapHandler {
+                        objectName: "doneRowRightClick"
+                        enabled: row.doneRow && !actions.busy
+                        acceptedButtons: Qt.RightButton
+                        onTapped: eventPoint => row._showDoneRowPill(eventPoint.position)
                     }
 
                     RowLayout {

@@ -196,6 +196,26 @@ Item {
             verify(!TestTasks.task(id, today).done);
         }
 
+        function test_long_press_on_a_done_row_opens_its_pill() {
+            const id = TestTasks.add(today, "午睡");
+            const page = makePage();
+            mouseClick(findChild(rowOf(page, id), "taskCheck"));
+            TopToast.hide();
+            tryVerify(() => findChild(page, "taskRow-" + id).doneRow);
+            const row = rowOf(page, id);
+            row.longPressInterval = 20;
+            editSpy.clear();
+            mousePress(row, 120, row.height / 2);
+            tryVerify(() => {
+                const actions = findChild(Overlay.overlay, "pillActions");
+                return actions && actions.visible;
+            });
+            mouseRelease(row, 120, row.height / 2);
+            compare(editSpy.count, 0, "a long press opens no task");
+            choosePill("取消完成");
+            verify(!TestTasks.task(id, today).done);
+        }
+
         function test_star_from_the_pill_puts_the_task_first() {
             const second = TestTasks.add(today, "第二件");
             const first = TestTasks.add(today, "第一件");
@@ -306,6 +326,21 @@ Item {
                 verify(!row.busy);
                 compare(row.swipePane.openSide, SwipePane.End, "the pane stays open");
             }
+        }
+
+        function test_a_done_row_slides_too() {
+            const id = TestTasks.add(today, "已做完");
+            const page = makePage();
+            mouseClick(findChild(rowOf(page, id), "taskCheck"));
+            TopToast.hide();
+            tryVerify(() => findChild(page, "taskRow-" + id).doneRow);
+            const row = rowOf(page, id);
+            swipe(row, -100);
+            compare(row.swipePane.openSide, SwipePane.End);
+            tapPaneAction(row, "swipeDelete");
+            tryVerify(() => row.deleteDialog.opened);
+            mouseClick(findChild(row.deleteDialog.contentItem, "confirmCancel"));
+            tryVerify(() => !row.deleteDialog.visible);
         }
 
         function test_one_open_pane_among_the_rows() {
