@@ -219,6 +219,7 @@ Item {
                 width: row.width
                 height: row.height
                 enabled: !actions.busy
+                longPressInterval: row.longPressInterval
                 startExtent: 0.36
                 endExtent: 0.22
                 // A drawer: a long slide opens the pane, it never fires an action by itself.
