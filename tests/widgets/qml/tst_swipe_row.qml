@@ -67,7 +67,7 @@ Item {
                 id: below
                 property real lastY: 0
                 anchors.fill: parent
-                pressAndHoldInterval: 300
+                pressAndHoldInterval: 600
                 onPressAndHold: log.push("hold")
                 onPositionChanged: mouse => lastY = mouse.y
                 onCanceled: log.push("canceled")
@@ -77,7 +77,7 @@ Item {
                 id: swipeRow
                 width: 300
                 settleDuration: 0
-                longPressInterval: 300
+                longPressInterval: 600
                 startActions: [ M3SlideAction { label: "星标" } ]
                 endActions: [ M3SlideAction { label: "删除" } ]
                 Item { implicitHeight: 56 }
