@@ -68,6 +68,7 @@ Item {
 
     Flickable {
         id: body
+        objectName: "planBody"
         anchors.top: appBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
@@ -76,6 +77,8 @@ Item {
         contentHeight: content.implicitHeight + 96
         boundsBehavior: Flickable.StopAtBounds
         clip: true
+        // A row's open swipe pane does not scroll away with its list.
+        onMovementStarted: SwipeRowScope.closeAll()
 
         ResponsiveContent {
             id: content

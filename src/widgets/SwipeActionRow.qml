@@ -23,6 +23,8 @@ Item {
     // How far the row is slid, as a share of its width, for the content's own look.
     readonly property real slideFraction: width > 0 ? Math.min(1, Math.abs(surface.x) / width) : 0
     property int settleDuration: 250
+    // A press held this long belongs to whatever lies below (a list's long press); it no longer slides.
+    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval
 
     function close() { pane.close(); }
 
@@ -82,25 +84,59 @@ Item {
         }
     }
 
-    DragHandler {
-        id: drag
+    // Watches presses without taking them, so a still long press and an upright drag reach the
+    // list or flickable below. Once the press has moved past the drag threshold, mostly sideways and
+    // before a long press would have fired, the row takes the pointer over and slides.
+    PointHandler {
+        id: slide
         objectName: "swipeDrag"
-        target: null
-        yAxis.enabled: false
         enabled: startLayout.children.length > 0 || endLayout.children.length > 0
+        acceptedButtons: Qt.LeftButton
+        property bool decided: false
+        property bool sliding: false
         property real lastVelocity: 0
         onActiveChanged: {
             if (active) {
+                decided = false;
+                sliding = false;
                 lastVelocity = 0;
-                pane.beginDrag();
+                held.restart();
             } else {
-                pane.endDrag(lastVelocity);
+                held.stop();
+                if (sliding) {
+                    sliding = false;
+                    pane.endDrag(lastVelocity);
+                }
             }
         }
-        onTranslationChanged: pane.dragTo(translation.x)
-        onCentroidChanged: {
-            if (active)
-                lastVelocity = centroid.velocity.x;
+        onTranslationChanged: {
+            if (!active)
+                return;
+            if (!decided && translation.length() >= Qt.styleHints.startDragDistance) {
+                decided = true;
+                sliding = Math.abs(translation.x) > Math.abs(translation.y)
+                        && held.running
+                        && pane.holdPointer(point.device.type === PointerDevice.TouchScreen, point.id);
+                if (sliding)
+                    pane.beginDrag();
+            }
+            if (sliding) {
+                lastVelocity = point.velocity.x;
+                pane.dragTo(translation.x);
+            }
         }
+        onCanceled: {
+            held.stop();
+            if (sliding) {
+                sliding = false;
+                pane.endDrag(0);
+            }
+        }
+    }
+
+    // Runs from a press until a long press would have fired.
+    Timer {
+        id: held
+        interval: row.longPressInterval
     }
 }

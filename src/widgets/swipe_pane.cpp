@@ -137,6 +137,20 @@ int SwipePane::fireIndex(Side side) const
     return -1;
 }
 
+bool SwipePane::holdPointer(bool touch, int pointId)
+{
+    if (!_row || !_row->window())
+        return false;
+    if (touch) {
+        _row->grabTouchPoints({pointId});
+        _row->setKeepTouchGrab(true);
+    } else {
+        _row->grabMouse();
+        _row->setKeepMouseGrab(true);
+    }
+    return true;
+}
+
 void SwipePane::beginDrag()
 {
     _dragOrigin = _offset;
@@ -158,6 +172,10 @@ void SwipePane::endDrag(double velocityX)
 {
     if (!_dragging)
         return;
+    if (_row) {
+        _row->setKeepMouseGrab(false);
+        _row->setKeepTouchGrab(false);
+    }
     const Side side = sideOf(_offset);
     if (armed()) {
         const int index = fireIndex(side);

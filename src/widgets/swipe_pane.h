@@ -78,6 +78,10 @@ public:
     // The action a full slide towards `side` fires: the one at the row's outer edge.
     [[nodiscard]] Q_INVOKABLE int fireIndex(veyra::SwipePane::Side side) const;
 
+    // The row takes over the press that slides it from whatever took the press below it (a list
+    // waiting for a long press, a flickable), which is told the press was cancelled, and keeps it
+    // until release. False when the row is not in a window.
+    Q_INVOKABLE bool holdPointer(bool touch, int pointId);
     // A sideways drag starts from wherever the row rests; it closes the other open row of the group.
     Q_INVOKABLE void beginDrag();
     // Follows the drag's horizontal translation since beginDrag().

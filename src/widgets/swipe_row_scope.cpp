@@ -93,4 +93,21 @@ void SwipeRowScope::touchEvent(QTouchEvent* event)
     event->ignore();
 }
 
+SwipeRowScopeAttached* SwipeRowScope::qmlAttachedProperties(QObject* object)
+{
+    return new SwipeRowScopeAttached(object);
+}
+
+SwipeRowScopeAttached::SwipeRowScopeAttached(QObject* attachee)
+    : QObject(attachee)
+{
+}
+
+void SwipeRowScopeAttached::closeAll()
+{
+    // Looked up on each call: the item may have been moved into another scope since.
+    if (SwipeRowScope* scope = SwipeRowScope::around(qobject_cast<QQuickItem*>(parent())))
+        scope->closeAll();
+}
+
 } // namespace veyra

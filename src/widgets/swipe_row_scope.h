@@ -8,6 +8,7 @@
 namespace veyra {
 
 class SwipePane;
+class SwipeRowScopeAttached;
 
 // The area within which swipe rows close each other: opening a row closes the open row of the
 // same group, and a press anywhere outside an open row closes it. The scope watches the presses
@@ -15,6 +16,7 @@ class SwipePane;
 class SwipeRowScope : public QQuickItem {
     Q_OBJECT
     QML_ELEMENT
+    QML_ATTACHED(veyra::SwipeRowScopeAttached)
 
 public:
     explicit SwipeRowScope(QQuickItem* parent = nullptr);
@@ -29,6 +31,8 @@ public:
     // For a list that starts scrolling: its open rows close.
     Q_INVOKABLE void closeAll();
 
+    [[nodiscard]] static SwipeRowScopeAttached* qmlAttachedProperties(QObject* object);
+
 protected:
     bool childMouseEventFilter(QQuickItem* item, QEvent* event) override;
     void mousePressEvent(QMouseEvent* event) override;
@@ -38,6 +42,19 @@ private:
     void watchPress(QEvent* event);
 
     QList<QPointer<SwipePane>> _open;
+};
+
+// What an item inside a scope reaches as SwipeRowScope: a list that starts scrolling calls
+// SwipeRowScope.closeAll() without knowing where its scope is.
+class SwipeRowScopeAttached : public QObject {
+    Q_OBJECT
+    QML_ANONYMOUS
+
+public:
+    explicit SwipeRowScopeAttached(QObject* attachee);
+
+    // Closes the open rows of the scope around the item; nothing outside a scope.
+    Q_INVOKABLE void closeAll();
 };
 
 } // namespace veyra

@@ -26,7 +26,10 @@ class TestTasks : public QObject {
     Q_OBJECT
 
 public:
-    TestTasks(veyra::AppStore& store, veyra::SyncService& sync) : _store(store), _sync(sync) {}
+    TestTasks(veyra::AppStore& store, veyra::SyncService& sync) : _store(store), _sync(sync)
+    {
+        connect(&_store, &veyra::AppStore::changed, this, [this] { ++_changes; });
+    }
 
     Q_INVOKABLE [[nodiscard]] QString todayKey() const { return veyra::dateKey(veyra::today()); }
     // No tasks, and not paired.
@@ -64,6 +67,8 @@ public:
             ids.append(task.id);
         return ids;
     }
+    // How many changes the store has made so far.
+    Q_INVOKABLE [[nodiscard]] int changes() const { return _changes; }
     // {exists, title, done (on the day), starred, archived}.
     Q_INVOKABLE [[nodiscard]] QVariantMap task(const QString& id, const QString& dayKey) const
     {
@@ -80,6 +85,7 @@ public:
 private:
     veyra::AppStore& _store;
     veyra::SyncService& _sync;
+    int _changes = 0;
 };
 
 class PagesTestSetup : public QObject {

@@ -12,6 +12,12 @@ Item {
 
     TransientLayer {}
 
+    // The application shell's scope, within which swipe rows close each other.
+    SwipeRowScope {
+        id: scope
+        anchors.fill: parent
+    }
+
     Component {
         id: pageComponent
         PlanPage {
@@ -38,7 +44,7 @@ Item {
         }
 
         function makePage() {
-            const page = createTemporaryObject(pageComponent, window);
+            const page = createTemporaryObject(pageComponent, scope);
             verify(page);
             editSpy.clear();
             editSpy.target = page;
@@ -62,6 +68,23 @@ Item {
             tryVerify(() => list.pillIndex >= 0);
             mouseRelease(row, row.width / 2, row.height / 2);
             return list;
+        }
+
+        // A sideways drag across the row, from its middle part, released there once it settles.
+        function swipe(row, dx) {
+            const y = row.height / 2;
+            const x0 = dx > 0 ? 80 : row.width - 40;
+            mousePress(row, x0, y);
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(row, x0 + dx * i / 10, y, 5, Qt.LeftButton);
+            mouseRelease(row, x0 + dx, y, Qt.LeftButton, Qt.NoModifier, 5);
+            tryCompare(findChild(row, "swipeSurface"), "x", row.swipePane.offset);
+        }
+
+        function tapPaneAction(row, name) {
+            const action = findChild(row, name);
+            verify(action && action.visible, name + " shown");
+            mouseClick(action);
         }
 
         function choosePill(label) {
@@ -193,6 +216,26 @@ Item {
             verify(!TestTasks.task(id, today).done);
         }
 
+        function test_long_press_on_a_done_row_opens_its_pill() {
+            const id = TestTasks.add(today, "午睡");
+            const page = makePage();
+            mouseClick(findChild(rowOf(page, id), "taskCheck"));
+            TopToast.hide();
+            tryVerify(() => findChild(page, "taskRow-" + id).doneRow);
+            const row = rowOf(page, id);
+            row.longPressInterval = 20;
+            editSpy.clear();
+            mousePress(row, 120, row.height / 2);
+            tryVerify(() => {
+                const actions = findChild(Overlay.overlay, "pillActions");
+                return actions && actions.visible;
+            });
+            mouseRelease(row, 120, row.height / 2);
+            compare(editSpy.count, 0, "a long press opens no task");
+            choosePill("取消完成");
+            verify(!TestTasks.task(id, today).done);
+        }
+
         function test_star_from_the_pill_puts_the_task_first() {
             const second = TestTasks.add(today, "第二件");
             const first = TestTasks.add(today, "第一件");
@@ -240,6 +283,122 @@ Item {
             verify(!rowOf(page, id).busy);
         }
 
+        function test_the_start_pane_stars_and_closes() {
+            const second = TestTasks.add(today, "第二件");
+            const first = TestTasks.add(today, "第一件");
+            const page = makePage();
+            const row = rowOf(page, second);
+            swipe(row, 120);
+            compare(row.swipePane.openSide, SwipePane.Start);
+            compare(findChild(row, "swipeStar").label, "星标");
+            tapPaneAction(row, "swipeStar");
+            verify(TestTasks.task(second, today).starred);
+            compare(row.swipePane.openSide, SwipePane.None);
+            // The starred task moves to the top, its row with it.
+            compare(TestTasks.idsOn(today), [second, first]);
+            tryCompare(findChild(page, "undoneList").itemAt(0), "taskId", second);
+            compare(findChild(page, "taskRow-" + second), row);
+
+            tryCompare(findChild(row, "swipeSurface"), "x", 0);
+            swipe(row, 120);
+            compare(findChild(row, "swipeStar").label, "已置顶");
+            tapPaneAction(row, "swipeStar");
+            verify(!TestTasks.task(second, today).starred);
+            compare(row.swipePane.openSide, SwipePane.None);
+        }
+
+        function test_the_start_pane_archives_once() {
+            const id = TestTasks.add(today, "归档我");
+            const page = makePage();
+            const row = rowOf(page, id);
+            row.archiveDuration = 200;
+            swipe(row, 120);
+            const before = TestTasks.changes();
+            tapPaneAction(row, "swipeArchive");
+            verify(row.busy);
+            compare(row.swipePane.openSide, SwipePane.Start, "the archive leaves its pane open");
+            mouseClick(findChild(row, "swipeArchive"));
+            tryVerify(() => TestTasks.task(id, today).archived);
+            tryVerify(() => findChild(page, "taskRow-" + id) === null);
+            compare(TestTasks.changes() - before, 1);
+        }
+
+        function test_the_end_pane_asks_before_burning_data() {
+            return [
+                {tag: "confirmed", button: "confirmAccept", kept: false},
+                {tag: "cancelled", button: "confirmCancel", kept: true},
+            ];
+        }
+
+        function test_the_end_pane_asks_before_burning(data) {
+            const id = TestTasks.add(today, "烧掉我");
+            const page = makePage();
+            const row = rowOf(page, id);
+            swipe(row, -100);
+            compare(row.swipePane.openSide, SwipePane.End);
+            tapPaneAction(row, "swipeDelete");
+            const dialog = row.deleteDialog;
+            tryVerify(() => dialog.opened);
+            mouseClick(findChild(dialog.contentItem, data.button));
+            tryVerify(() => !dialog.visible);
+            tryVerify(() => TestTasks.task(id, today).exists === data.kept);
+            if (data.kept) {
+                verify(!row.busy);
+                compare(row.swipePane.openSide, SwipePane.End, "the pane stays open");
+            }
+        }
+
+        function test_a_done_row_slides_too() {
+            const id = TestTasks.add(today, "已做完");
+            const page = makePage();
+            mouseClick(findChild(rowOf(page, id), "taskCheck"));
+            TopToast.hide();
+            tryVerify(() => findChild(page, "taskRow-" + id).doneRow);
+            const row = rowOf(page, id);
+            swipe(row, -100);
+            compare(row.swipePane.openSide, SwipePane.End);
+            tapPaneAction(row, "swipeDelete");
+            tryVerify(() => row.deleteDialog.opened);
+            mouseClick(findChild(row.deleteDialog.contentItem, "confirmCancel"));
+            tryVerify(() => !row.deleteDialog.visible);
+        }
+
+        function test_one_open_pane_among_the_rows() {
+            const b = TestTasks.add(today, "乙");
+            const a = TestTasks.add(today, "甲");
+            const page = makePage();
+            const rowA = rowOf(page, a), rowB = rowOf(page, b);
+            swipe(rowA, 120);
+            swipe(rowB, -100);
+            compare(rowA.swipePane.openSide, SwipePane.None);
+            compare(rowB.swipePane.openSide, SwipePane.End);
+            // A task added in front moves the open row down; its pane stays with it.
+            const c = TestTasks.add(today, "丙");
+            tryCompare(findChild(page, "undoneList"), "count", 3);
+            compare(TestTasks.idsOn(today), [c, a, b]);
+            compare(rowOf(page, b).swipePane.openSide, SwipePane.End);
+            compare(rowOf(page, c).swipePane.openSide, SwipePane.None);
+        }
+
+        function test_scrolling_closes_the_open_pane() {
+            for (let i = 0; i < 16; ++i)
+                TestTasks.add(today, "事情" + i);
+            const page = makePage();
+            const body = findChild(page, "planBody");
+            verify(body.contentHeight > body.height);
+            const row = rowOf(page, TestTasks.idsOn(today)[1]);
+            swipe(row, 120);
+            compare(row.swipePane.openSide, SwipePane.Start);
+            // An upright drag on the open row itself scrolls the page.
+            const x = row.width / 2, y = row.height / 2;
+            mousePress(row, x, y);
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(row, x, y - 20 * i, 5, Qt.LeftButton);
+            mouseRelease(row, x, y - 200, Qt.LeftButton, Qt.NoModifier, 5);
+            verify(body.contentY > 0, "the page scrolled");
+            compare(row.swipePane.openSide, SwipePane.None);
+        }
+
         function test_reorder_with_the_arrows() {
             const c = TestTasks.add(today, "丙");
             const b = TestTasks.add(today, "乙");
@@ -277,6 +436,7 @@ Item {
                 mouseMove(list, start.x, start.y + (target.y - start.y) * i / 8, -1, Qt.LeftButton);
             mouseRelease(list, start.x, target.y, Qt.LeftButton);
             tryVerify(() => String(TestTasks.idsOn(today)) === String([b, c, a]));
+            compare(rowOf(page, a).swipePane.openSide, SwipePane.None, "the drag slid no row open");
         }
     }
 }

@@ -52,6 +52,39 @@ Item {
         }
     }
 
+    // A row over a press area that waits for long presses and follows drags, as a reorderable
+    // list lies under its rows.
+    Component {
+        id: overPressComponent
+        Item {
+            property var log: []
+            readonly property alias row: swipeRow
+            readonly property alias below: below
+            width: 400
+            height: 200
+
+            MouseArea {
+                id: below
+                property real lastY: 0
+                anchors.fill: parent
+                pressAndHoldInterval: 600
+                onPressAndHold: log.push("hold")
+                onPositionChanged: mouse => lastY = mouse.y
+                onCanceled: log.push("canceled")
+                onReleased: log.push("released")
+            }
+            SwipeActionRow {
+                id: swipeRow
+                width: 300
+                settleDuration: 0
+                longPressInterval: 600
+                startActions: [ M3SlideAction { label: "星标" } ]
+                endActions: [ M3SlideAction { label: "删除" } ]
+                Item { implicitHeight: 56 }
+            }
+        }
+    }
+
     TestCase {
         name: "SwipeActionRow"
         when: windowShown
@@ -127,6 +160,35 @@ Item {
             compare(scope.firstRow.pane.openSide, SwipePane.None);
             compare(scope.other.pane.openSide, SwipePane.None);
             compare(scope.log, []);
+        }
+
+        function test_presses_reach_what_lies_below_unless_they_slide_data() {
+            return [
+                {tag: "a still long press", holdFirst: true, dx: 0, dy: 0, side: SwipePane.None,
+                 log: ["hold", "released"]},
+                {tag: "an upright drag", holdFirst: false, dx: 0, dy: 60, side: SwipePane.None,
+                 log: ["released"]},
+                {tag: "a sideways move after a long press", holdFirst: true, dx: 120, dy: 0, side: SwipePane.None,
+                 log: ["hold", "released"]},
+                {tag: "a sideways slide", holdFirst: false, dx: 120, dy: 4, side: SwipePane.Start,
+                 log: ["canceled"]},
+            ];
+        }
+
+        function test_presses_reach_what_lies_below_unless_they_slide(data) {
+            const area = createTemporaryObject(overPressComponent, root);
+            waitForRendering(area);
+            const x0 = 100, y0 = 28;
+            mousePress(area.row, x0, y0);
+            if (data.holdFirst)
+                tryCompare(area.log, "length", 1);
+            for (let i = 1; i <= 8; ++i)
+                mouseMove(area.row, x0 + data.dx * i / 8, y0 + data.dy * i / 8, 10, Qt.LeftButton);
+            mouseRelease(area.row, x0 + data.dx, y0 + data.dy, Qt.LeftButton, Qt.NoModifier, 10);
+            compare(area.row.pane.openSide, data.side);
+            compare(area.log, data.log);
+            if (data.dx === 0 && data.dy > 0)
+                compare(area.below.lastY, y0 + data.dy, "the area below follows the drag");
         }
 
         function test_a_press_on_another_row_closes_the_open_one() {
