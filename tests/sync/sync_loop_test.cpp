@@ -290,10 +290,10 @@ TEST_F(SyncLoopTest, ABoundAccountWithoutCoupleKeyPullsAndSaysWhy)
     EXPECT_TRUE(device->sync->dirty);
 }
 
-TEST_F(SyncLoopTest, TheHeartbeatIsWrittenAtMostEveryTenSeconds)
+TEST_F(SyncLoopTest, TheHeartbeatIsWrittenAtMostEveryTenSecondsAndAtOnceWhenTheClockMovesBack)
 {
-    // Later than any beat an earlier test wrote with the real clock.
-    ScopedClock clock(shanghaiTime(2100, 3, 5, 12));
+    // Earlier than beats of earlier tests and runs: the first beat follows the clock moving back.
+    ScopedClock clock(shanghaiTime(2020, 3, 5, 12));
     std::unique_ptr<SyncDevice> device = quietDevice();
     const auto beat = [&] { return device->prefs->integer(QString(syncKeys::mainBeat)).valueOr(0); };
     device->sync->_beat();
@@ -305,6 +305,9 @@ TEST_F(SyncLoopTest, TheHeartbeatIsWrittenAtMostEveryTenSeconds)
     clock.clock().advanceMs(1);
     device->sync->_beat();
     EXPECT_EQ(beat(), first + 10'000);
+    clock.clock().advanceMs(-60'000);
+    device->sync->_beat();
+    EXPECT_EQ(beat(), first - 50'000);
 }
 
 TEST_F(SyncLoopTest, TheLoopPollsOnItsOwnAndStopsWhenDisposed)
