@@ -138,7 +138,9 @@ void SyncService::_beat()
         return;
     const qint64 now = nowMs();
     qint64 last = lastBeatMs().load();
-    if (last != 0 && now - last <= intervals.beatGapMs)
+    // A clock set back is beaten at once: a beat left in the future would read as alive long after
+    // this engine stopped.
+    if (last != 0 && now >= last && now - last <= intervals.beatGapMs)
         return;
     lastBeatMs().store(now);
     (void)_prefs.setInteger(QString(keys::mainBeat), now);

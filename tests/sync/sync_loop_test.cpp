@@ -58,7 +58,8 @@ protected:
         return titles;
     }
 
-    LoopbackPeer loopback{SyncLimits{.request = 2s}};
+    // Generous: a cycle on a loaded machine may take seconds, and no case here waits for a limit.
+    LoopbackPeer loopback{SyncLimits{.request = 30s}};
     QString journalKey = freshKey();
 };
 
@@ -160,10 +161,14 @@ TEST_F(SyncLoopTest, ABurstOfEditsGivesOnePush)
     for (int i = 0; i < 5; ++i)
         device->store->addTask(u"2024-03-05"_s, u"任务 %1"_s.arg(i));
     EXPECT_TRUE(device->sync->dirty);
-    ASSERT_TRUE(waitUntil([&] { return loopback.peer.pushCount() == 1; }));
-    EXPECT_FALSE(waitUntil([&] { return loopback.peer.pushCount() > 1; }, 150ms));
+    // The peer counts the push before its reply reaches the device: wait for the cycle to end.
+    ASSERT_TRUE(waitUntil([&] { return loopback.peer.pushCount() >= 1 && !device->sync->_busy; }));
+    EXPECT_EQ(loopback.peer.pushCount(), 1);
     EXPECT_EQ(pushedTitles(*device).size(), 5);
     EXPECT_FALSE(device->sync->dirty);
+    EXPECT_EQ(device->sync->lastError, std::nullopt);
+    // Without the loop, only an armed push timer could send again.
+    EXPECT_FALSE(device->sync->_pushTimer && device->sync->_pushTimer->isActive());
 }
 
 TEST_F(SyncLoopTest, OnlyAForegroundPullAsksTheServerToHoldItsReply)
@@ -285,10 +290,10 @@ TEST_F(SyncLoopTest, ABoundAccountWithoutCoupleKeyPullsAndSaysWhy)
     EXPECT_TRUE(device->sync->dirty);
 }
 
-TEST_F(SyncLoopTest, TheHeartbeatIsWrittenAtMostEveryTenSeconds)
+TEST_F(SyncLoopTest, TheHeartbeatIsWrittenAtMostEveryTenSecondsAndAtOnceWhenTheClockMovesBack)
 {
-    // Later than any beat an earlier test wrote with the real clock.
-    ScopedClock clock(shanghaiTime(2100, 3, 5, 12));
+    // Earlier than beats of earlier tests and runs: the first beat follows the clock moving back.
+    ScopedClock clock(shanghaiTime(2020, 3, 5, 12));
     std::unique_ptr<SyncDevice> device = quietDevice();
     const auto beat = [&] { return device->prefs->integer(QString(syncKeys::mainBeat)).valueOr(0); };
     device->sync->_beat();
@@ -300,6 +305,9 @@ TEST_F(SyncLoopTest, TheHeartbeatIsWrittenAtMostEveryTenSeconds)
     clock.clock().advanceMs(1);
     device->sync->_beat();
     EXPECT_EQ(beat(), first + 10'000);
+    clock.clock().advanceMs(-60'000);
+    device->sync->_beat();
+    EXPECT_EQ(beat(), first - 50'000);
 }
 
 TEST_F(SyncLoopTest, TheLoopPollsOnItsOwnAndStopsWhenDisposed)

@@ -130,7 +130,8 @@ protected:
     TestSyncServer server;
     ConnectProxy proxy{server.port()};
     QTemporaryDir support;
-    Updater updater{support.path(), {.open = 5s, .headers = 5s, .stall = 300ms}};
+    // Limits that a loaded machine never reaches; a case about a limit sets its own.
+    Updater updater{support.path(), {.open = 60s, .headers = 60s, .stall = 60s}};
 };
 
 } // namespace
@@ -286,13 +287,14 @@ TEST_F(UpdaterTest, ADownloadThatEndsShortOrStallsKeepsItsProgressForLater)
     struct Case {
         const char* label;
         Step step;
+        std::chrono::milliseconds stallLimit;
         QString failure;
     };
     const Case cases[] = {
         // The reply is whole but shorter than the announced package.
-        {"ends 10 bytes short", Step::reply, u"下载不完整（进度已保存，可继续续传）"_s},
+        {"ends 10 bytes short", Step::reply, 60s, u"下载不完整（进度已保存，可继续续传）"_s},
         // The last 10 bytes never come.
-        {"stalls in the body", Step::stallInBody, u"下载超时，网络停滞（进度已保存，可继续续传）"_s},
+        {"stalls in the body", Step::stallInBody, 300ms, u"下载超时，网络停滞（进度已保存，可继续续传）"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -301,7 +303,8 @@ TEST_F(UpdaterTest, ADownloadThatEndsShortOrStallsKeepsItsProgressForLater)
         reply.step = c.step;
         reply.bodyBytesSent = content.size() - 10;
         server.enqueue(reply);
-        const Downloaded first = download(package());
+        Updater limited(support.path(), {.open = 60s, .headers = 60s, .stall = c.stallLimit});
+        const Downloaded first = QCoro::waitFor(attemptDownload(&limited, package(), {}));
         ASSERT_TRUE(first.failure);
         EXPECT_EQ(first.failure->message(), c.failure);
         EXPECT_EQ(first.failure->kind(), SyncErrorKind::other);
@@ -337,6 +340,12 @@ TEST_F(UpdaterTest, AReplyWithoutLengthIsJudgedByItsDigestAlone)
 
 TEST_F(UpdaterTest, ACancelledDownloadStopsAfterTheChunkAndKeepsItsProgress)
 {
+    // Only half the package comes before the server stalls, so the cancelled download cannot hold
+    // all of it however the client's reads fall.
+    ScriptedReply half = ScriptedReply::text(200, content);
+    half.step = ScriptedReply::Step::stallInBody;
+    half.bodyBytesSent = content.size() / 2;
+    server.enqueue(half);
     serve(content);
     const Downloaded outcome = download(package(), [this](qint64, qint64) { updater.setDownloadCancelRequested(true); });
     ASSERT_TRUE(outcome.failure);
@@ -362,24 +371,26 @@ TEST_F(UpdaterTest, FailingToReachTheServerIsANetworkFailure)
     ConnectProxy holding(server.port());
     holding.setHoldTunnels(true);
 
+    // Only the held tunnel may run out of time: a handshake on a loaded machine can take seconds.
     struct Case {
         const char* label;
         ConnectProxy* proxy;
         QString pin;
+        std::chrono::milliseconds openLimit;
         QString message;
     };
     const Case cases[] = {
-        {"the tunnel cannot open", &refusing, server.pin(), u"网络不可用"_s},
-        {"opening takes too long", &holding, server.pin(), u"连接超时"_s},
-        {"the certificate is not the pinned one", &proxy, QString(64, u'0'), u"安全连接失败"_s},
+        {"the tunnel cannot open", &refusing, server.pin(), 60s, u"网络不可用"_s},
+        {"opening takes too long", &holding, server.pin(), 300ms, u"连接超时"_s},
+        {"the certificate is not the pinned one", &proxy, QString(64, u'0'), 60s, u"安全连接失败"_s},
     };
-    Updater quick(support.path(), {.open = 300ms, .headers = 5s, .stall = 5s});
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         Updater::client().clearConnectionCache();
         Updater::client().setProxy(c.proxy->proxy());
         SyncApi::setInstallation({.host = server.hostName(), .port = 8443, .pin = c.pin, .appKey = u"k"_s});
-        const Downloaded outcome = QCoro::waitFor(attemptDownload(&quick, package(), {}));
+        Updater limited(support.path(), {.open = c.openLimit, .headers = 60s, .stall = 60s});
+        const Downloaded outcome = QCoro::waitFor(attemptDownload(&limited, package(), {}));
         ASSERT_TRUE(outcome.failure);
         EXPECT_EQ(outcome.failure->message(), c.message);
         EXPECT_EQ(outcome.failure->kind(), SyncErrorKind::network);

@@ -58,17 +58,25 @@ ScriptedReply weather(const QJsonObject& current)
     return ScriptedReply::json(200, QJsonObject{{u"current_weather"_s, current}});
 }
 
+// How long the rig's services wait for headers and for a body. Generous, as a loaded machine can
+// take seconds for a reply; a case about a stalled reply shortens the stalled service's wait.
+struct RigWaits {
+    std::chrono::milliseconds geolocation = 30s;
+    std::chrono::milliseconds forecast = 30s;
+};
+
 // All three services on one loopback HTTPS server, told apart by path; replies are scripted per
 // path, and every request is recorded. Each case builds its own, with a fresh day cache.
 struct WeatherRig {
-    WeatherRig()
+    explicit WeatherRig(RigWaits waits = {})
     {
         const QUrl origin(u"https://"_s + server.hostName());
         service = std::make_unique<WeatherService>(
             prefs, location, WeatherEndpoints{.forecast = origin, .ipPrimary = origin, .ipSecondary = origin},
-            WeatherLimits{.forecast = {.open = 2s, .headers = 500ms, .body = 500ms, .maxBytes = 64 * 1024},
-                          .geolocation = {.open = 2s, .headers = 500ms, .body = 500ms, .maxBytes = 1024 * 1024,
-                                          .onlyStatus200 = true}});
+            WeatherLimits{.forecast = {.open = 30s, .headers = waits.forecast, .body = waits.forecast,
+                                       .maxBytes = 64 * 1024},
+                          .geolocation = {.open = 30s, .headers = waits.geolocation, .body = waits.geolocation,
+                                          .maxBytes = 1024 * 1024, .onlyStatus200 = true}});
         service->client().setProxy(proxy.proxy());
         server.setHandler([this](const RecordedRequest& request) {
             const QByteArray path = pathOf(request.target);
@@ -157,6 +165,7 @@ TEST(WeatherService, TheSecondGeolocationServiceIsAskedWhenTheFirstGivesNoUsable
         const char* name;
         ScriptedReply primary;
         bool secondaryAsked;
+        RigWaits waits = {};
     };
     const Case cases[] = {
         {"usable", place(1.5, 2.5), false},
@@ -170,11 +179,11 @@ TEST(WeatherService, TheSecondGeolocationServiceIsAskedWhenTheFirstGivesNoUsable
         {"redirect not followed", redirect, true},
         {"not an object", jsonReply(200, "[1.5, 2.5]"), true},
         {"malformed utf-8", jsonReply(200, "{\"latitude\":1.5,\"longitude\":2.5,\"city\":\"\xff\"}"), true},
-        {"stalls", stalled, true},
+        {"stalls", stalled, true, {.geolocation = 2s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WeatherRig fresh;
+        WeatherRig fresh(c.waits);
         fresh.service->setPreciseEnabled(false);
         fresh.replies["/"] = c.primary;
         fresh.replies["/json/"] = place(-33.5, 151.25);
@@ -207,6 +216,7 @@ TEST(WeatherService, ForecastRepliesAreReadDefensively)
         const char* name;
         ScriptedReply reply;
         std::optional<QString> expected;
+        RigWaits waits = {};
     };
     const Case cases[] = {
         {"rounded half up", weather({{u"weathercode"_s, 2}, {u"temperature"_s, 22.5}}), u"多云 23°C"_s},
@@ -225,11 +235,11 @@ TEST(WeatherService, ForecastRepliesAreReadDefensively)
         {"not json", jsonReply(200, "<html>busy</html>"), std::nullopt},
         {"malformed utf-8", jsonReply(200, "{\"current_weather\":{},\"x\":\"\xc3\"}"), std::nullopt},
         {"larger than the limit", huge, std::nullopt},
-        {"body never ends", slowBody, std::nullopt},
+        {"body never ends", slowBody, std::nullopt, {.forecast = 2s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        WeatherRig fresh;
+        WeatherRig fresh(c.waits);
         fresh.replies["/v1/forecast"] = c.reply;
         EXPECT_EQ(fresh.fetch(), c.expected);
     }
