@@ -6,7 +6,7 @@ import Veyra
 // reorderable undone part over the done part, the partner's tasks, or the empty card. Everything
 // shown comes from DayViewController; rows act on the store through their ids.
 Column {
-    id: view
+    id: dayView
 
     required property string dayKey
     property int filter: PlanPageController.All
@@ -23,9 +23,9 @@ Column {
     DayViewController {
         id: day
         store: Services.store
-        sync: view.sync
-        dayKey: view.dayKey
-        filter: view.filter
+        sync: dayView.sync
+        dayKey: dayView.dayKey
+        filter: dayView.filter
     }
 
     // What each entry of the long-press pill looks like and which entry point of the row it calls.
@@ -42,9 +42,9 @@ Column {
         const shown = undoneList.itemAt(index);
         if (!shown)
             return [];
-        const key = TaskRows.keyFor("day", view.dayKey, shown.taskId);
+        const key = TaskRows.keyFor("day", dayView.dayKey, shown.taskId);
         return day.pillActions(index).map(kind => {
-            const look = view._pillLook[kind];
+            const look = dayView._pillLook[kind];
             const action = {
                 icon: look.icon,
                 label: look.label,
@@ -108,7 +108,7 @@ Column {
                     delegate: MenuItem {
                         id: entry
                         required property var modelData
-                        readonly property color tint: modelData.value === view.filter ? Theme.primary : Theme.onSurface
+                        readonly property color tint: modelData.value === dayView.filter ? Theme.primary : Theme.onSurface
                         objectName: "filterEntry" + modelData.value
                         height: 48
                         // Not checkable: without the style's check mark, whose image outlives the window.
@@ -129,7 +129,7 @@ Column {
                                 font.pixelSize: 14
                             }
                         }
-                        onTriggered: view.filterChangeRequested(modelData.value)
+                        onTriggered: dayView.filterChangeRequested(modelData.value)
                     }
                 }
             }
@@ -192,7 +192,7 @@ Column {
                     objectName: "undoneList"
                     width: parent.width
                     model: day.undoneTasks
-                    actionsFor: index => view._pillActions(index)
+                    actionsFor: index => dayView._pillActions(index)
                     onReorder: (from, to) => day.reorder(from, to)
                     delegate: Item {
                         id: undoneSlot
@@ -216,13 +216,13 @@ Column {
                             repeats: undoneSlot.repeats
                             timeLabel: undoneSlot.timeLabel
                             index: undoneSlot.index
-                            dayKey: view.dayKey
+                            dayKey: dayView.dayKey
                             section: "day"
                             longPressInterval: undoneList.longPressInterval
                             arrowsShown: day.reorderMode
                             upAllowed: index > 0
                             downAllowed: index < undoneList.count - 1
-                            onEditRequested: view.editRequested(taskId)
+                            onEditRequested: dayView.editRequested(taskId)
                             onMoveRequested: step => day.move(taskId, step)
                         }
                         Rectangle {
@@ -261,10 +261,10 @@ Column {
                             repeats: doneSlot.repeats
                             timeLabel: doneSlot.timeLabel
                             index: undoneList.count + doneSlot.index
-                            dayKey: view.dayKey
+                            dayKey: dayView.dayKey
                             section: "day"
                             doneRow: true
-                            onEditRequested: view.editRequested(taskId)
+                            onEditRequested: dayView.editRequested(taskId)
                         }
                         Rectangle {
                             visible: doneRow.index > 0
@@ -332,10 +332,11 @@ Column {
                         }
                         PartnerTaskRow {
                             id: partnerRow
+                            objectName: "partnerRow"
                             width: parent.width
                             task: partnerSlot.record
-                            day: view.dayKey
-                            onTapped: Sheets.showPartnerTaskSheet(view, {task: partnerSlot.record, day: view.dayKey})
+                            day: dayView.dayKey
+                            onTapped: Sheets.showPartnerTaskSheet(dayView, {task: partnerSlot.record, day: dayView.dayKey})
                         }
                     }
                 }

@@ -109,7 +109,8 @@ Item {
             const view = page.dayView;
             verify(findChild(view, "ownSection").visible);
             verify(findChild(view, "partnerSection").visible);
-            verify(findChild(view, "partner-day-partner-看电影"));
+            const partnerRow = findChild(findChild(view, "partner-day-partner-看电影"), "partnerRow");
+            compare(partnerRow.day, today, "the partner's row stands for the shown day");
 
             mouseClick(findChild(view, "filterButton"));
             const ta = findChild(Overlay.overlay, "filterEntry" + PlanPageController.Ta);
