@@ -3,6 +3,7 @@
 #include "partner_items.h"
 #include "ui/top_toast.h"
 #include "util/dates.h"
+#include "util/rewire.h"
 
 using namespace Qt::StringLiterals;
 
@@ -36,14 +37,8 @@ PartnerTaskView::PartnerTaskView(QObject* parent)
 
 void PartnerTaskView::setComments(PartnerComments* comments)
 {
-    if (_comments == comments)
-        return;
-    if (_comments)
-        disconnect(_comments, nullptr, this, nullptr);
-    _comments = comments;
-    if (_comments)
-        connect(_comments, &PartnerComments::changed, this, &PartnerTaskView::changed);
-    emit changed();
+    if (rewire(this, _comments, comments, &PartnerComments::changed, &PartnerTaskView::changed))
+        emit changed();
 }
 
 void PartnerTaskView::setTaskJson(const QJsonObject& json)
@@ -87,14 +82,8 @@ EvaluateSheetController::EvaluateSheetController(QObject* parent)
 
 void EvaluateSheetController::setComments(PartnerComments* comments)
 {
-    if (_comments == comments)
-        return;
-    if (_comments)
-        disconnect(_comments, nullptr, this, nullptr);
-    _comments = comments;
-    if (_comments)
-        connect(_comments, &PartnerComments::changed, this, &EvaluateSheetController::changed);
-    emit changed();
+    if (rewire(this, _comments, comments, &PartnerComments::changed, &EvaluateSheetController::changed))
+        emit changed();
 }
 
 QString EvaluateSheetController::heading() const
