@@ -3,17 +3,12 @@
 // window channel ends in a recording window host that the tests read as `windowHost`.
 #include "desktop/recording_window_host.h"
 #include "desktop/window_bridge.h"
-#include "support/app_test_services.h"
+#include "support/qml_test_engines.h"
 
-#include <QFont>
-#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QtQuickTest>
 
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -38,25 +33,20 @@ class ShellTestSetup : public QObject {
 public slots:
     void applicationAvailable()
     {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+        veyra::test::QmlTestEngines::useApplicationLook();
         veyra::WindowBridge::setChannel(&_channel);
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        _services.push_back(std::make_unique<veyra::AppTestServices>());
-        _services.back()->services.attach(*engine);
+        _engines.add(*engine).services.attach(*engine);
         engine->rootContext()->setContextProperty(QStringLiteral("windowHost"), &_windowCalls);
     }
 
     // The engines are gone by now; the services they observed can go too.
     void cleanupTestCase()
     {
-        for (auto& services : _services)
-            services->store.waitForSaves();
-        _services.clear();
+        _engines.clear();
         veyra::WindowBridge::setChannel(nullptr);
     }
 
@@ -64,7 +54,7 @@ private:
     veyra::MethodChannel _channel{QStringLiteral("tessary/window")};
     veyra::test::RecordingWindowHost _host{_channel};
     RecordedWindowCalls _windowCalls{_host};
-    std::vector<std::unique_ptr<veyra::AppTestServices>> _services;
+    veyra::test::QmlTestEngines _engines;
 };
 
 } // namespace

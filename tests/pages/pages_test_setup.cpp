@@ -2,19 +2,14 @@
 // preferences store in a temporary folder, as the application's start-up attaches them; delays
 // of the toast and the celebration move forward by hand through `TestTimers`, and `TestTasks`
 // puts tasks into that file's store and reads them back.
-#include "support/app_test_services.h"
+#include "support/qml_test_engines.h"
 #include "support/qml_test_timers.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
 
-#include <QFont>
-#include <QGuiApplication>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QtQuickTest>
 
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -94,8 +89,7 @@ class PagesTestSetup : public QObject {
 public slots:
     void applicationAvailable()
     {
-        QQuickStyle::setStyle(u"Material"_s);
-        QGuiApplication::setFont(QFont(u"Noto Sans CJK SC"_s));
+        veyra::test::QmlTestEngines::useApplicationLook();
         veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonType<TestTasks>("VeyraTest", 1, 0, "TestTasks", [](QQmlEngine* engine, QJSEngine*) {
@@ -106,23 +100,19 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        engine->addImportPath(u"qrc:/"_s);
-        _services.push_back(std::make_unique<veyra::AppTestServices>());
-        _services.back()->services.attach(*engine);
+        _engines.add(*engine).services.attach(*engine);
     }
 
     // The engines, and with them the controllers that use the timers, are gone by now.
     void cleanupTestCase()
     {
-        for (auto& services : _services)
-            services->store.waitForSaves();
-        _services.clear();
+        _engines.clear();
         veyra::DelayTimers::setCurrent(nullptr);
     }
 
 private:
     veyra::test::QmlTestTimers _timers;
-    std::vector<std::unique_ptr<veyra::AppTestServices>> _services;
+    veyra::test::QmlTestEngines _engines;
 };
 
 } // namespace

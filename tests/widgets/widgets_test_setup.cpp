@@ -5,19 +5,14 @@
 #include "data/app_store.h"
 #include "fake_partner_comments.h"
 #include "fake_recovery_codes.h"
-#include "support/app_test_services.h"
 #include "support/fake_ai_quick_entry.h"
+#include "support/qml_test_engines.h"
 #include "support/qml_test_timers.h"
 
-#include <QFont>
-#include <QGuiApplication>
 #include <QQmlContext>
 #include <QQmlEngine>
-#include <QQuickStyle>
 #include <QtQuickTest>
 
-#include <memory>
-#include <vector>
 
 namespace {
 
@@ -52,8 +47,7 @@ class WidgetsTestSetup : public QObject {
 public slots:
     void applicationAvailable()
     {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+        veyra::test::QmlTestEngines::useApplicationLook();
         veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestAi", &_ai);
@@ -66,21 +60,18 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        engine->addImportPath(QStringLiteral("qrc:/"));
-        _services.push_back(std::make_unique<veyra::AppTestServices>());
-        _services.back()->services.setAiQuickEntry(&_ai);
+        veyra::AppServices& services = _engines.add(*engine).services;
+        services.setAiQuickEntry(&_ai);
         // Where scripts/screens wants pictures (tests/widgets/screens); empty in the test run.
         engine->rootContext()->setContextProperty(QStringLiteral("screensFolder"),
                                                   qEnvironmentVariable("VEYRA_SCREENS_DIR"));
-        _services.back()->services.attach(*engine);
+        services.attach(*engine);
     }
 
     // The engines, and with them the controllers that use the timers, are gone by now.
     void cleanupTestCase()
     {
-        for (auto& services : _services)
-            services->store.waitForSaves();
-        _services.clear();
+        _engines.clear();
         veyra::DelayTimers::setCurrent(nullptr);
     }
 
@@ -89,7 +80,7 @@ private:
     veyra::test::FakeAiQuickEntry _ai;
     veyra::test::FakePartnerComments _comments;
     veyra::test::FakeRecoveryCodes _recoveryCodes;
-    std::vector<std::unique_ptr<veyra::AppTestServices>> _services;
+    veyra::test::QmlTestEngines _engines;
 };
 
 } // namespace

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "support/app_test_services.h"
+
+#include <QFont>
+#include <QGuiApplication>
+#include <QQmlEngine>
+#include <QQuickStyle>
+#include <QString>
+
+#include <memory>
+#include <vector>
+
+namespace veyra::test {
+
+// What every QML test program sets up as the application's start-up does: its style and font,
+// and for each test file's engine services of its own over a store in a temporary folder.
+class QmlTestEngines {
+public:
+    static void useApplicationLook()
+    {
+        QQuickStyle::setStyle(QStringLiteral("Material"));
+        // Without the Chinese font family Qt draws Han text in its Japanese forms.
+        QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    }
+
+    // New services for the engine, to attach once the program has set them up.
+    AppTestServices& add(QQmlEngine& engine)
+    {
+        engine.addImportPath(QStringLiteral("qrc:/"));
+        return *_services.emplace_back(std::make_unique<AppTestServices>());
+    }
+
+    // For the end of the program, once the engines are gone: the last saves end first.
+    void clear()
+    {
+        for (auto& services : _services)
+            services->store.waitForSaves();
+        _services.clear();
+    }
+
+private:
+    std::vector<std::unique_ptr<AppTestServices>> _services;
+};
+
+} // namespace veyra::test
