@@ -94,6 +94,7 @@ QJsonObject PartnerData::toJson() const
         {"name"_L1, name},
         {"data"_L1, data.toJson()},
         {"updatedAt"_L1, updatedAt},
+        {"sealedAt"_L1, sealedAt},
     };
 }
 
@@ -105,6 +106,7 @@ std::optional<PartnerData> PartnerData::fromJson(const QJsonObject& json)
         .name = reader.text("name"_L1, u"TA"_s),
         .data = {},
         .updatedAt = reader.integer("updatedAt"_L1),
+        .sealedAt = reader.integer("sealedAt"_L1),
     };
     const std::optional<QJsonObject> dataObject = reader.object("data"_L1);
     if (reader.failed())

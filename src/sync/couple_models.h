@@ -24,6 +24,9 @@ struct PartnerData {
     QString name;            // display name; "TA" when none was given
     AppData data;            // the shared part of the partner's document
     qint64 updatedAt = 0;    // change time of that part in ms, as the server reported it
+    // The partner's own time of that part (SnapshotCodec::sealedTime); orders the snapshots.
+    // 0 for a record kept by an earlier version, which any snapshot replaces.
+    qint64 sealedAt = 0;
 
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static std::optional<PartnerData> fromJson(const QJsonObject& json);

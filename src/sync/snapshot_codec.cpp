@@ -5,6 +5,7 @@
 #include "data/json_tape.h"
 #include "data/json_text_writer.h"
 #include "sync/gzip.h"
+#include "util/clock.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -177,6 +178,7 @@ QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, JsonTe
     out.recordsMember("habits"_L1, data.habits);
     out.recordsMember("lists"_L1, data.lists);
     out.recordsMember("milestones"_L1, data.milestones);
+    out.member("sealedAt"_L1, Clock::current().nowMs());
     out.key("sharedJournal"_L1);
     out.startObject();
     privateJournal.startObject();
@@ -328,6 +330,37 @@ std::optional<SnapshotCodec::Opened> SnapshotCodec::openDeviceDocument(const QJs
     // as the store reads its own document.
     const std::optional<QJsonObject> object = objectOf(JsonTape::withNumbersInRange(*plain));
     return object ? documentOf(*object) : std::nullopt;
+}
+
+qint64 SnapshotCodec::sealedTime(const QJsonObject& shared, const AppData& document)
+{
+    if (const QJsonValue sealedAt = shared.value("sealedAt"_L1); sealedAt.isDouble() && sealedAt.toInteger() > 0)
+        return sealedAt.toInteger();
+    qint64 newest = 0;
+    const auto take = [&newest](qint64 stamp) { newest = std::max(newest, stamp); };
+    for (const PlanTask& task : document.tasks)
+        take(task.updatedAt);
+    for (const TaskList& list : document.lists) {
+        take(list.updatedAt);
+        for (const ListItem& item : list.items)
+            take(item.updatedAt);
+    }
+    for (const Habit& habit : document.habits)
+        take(habit.updatedAt);
+    for (const Milestone& milestone : document.milestones)
+        take(milestone.updatedAt);
+    for (const auto& [key, entry] : document.journal)
+        take(entry.updatedAt);
+    for (const TrashEntry& entry : document.trash)
+        take(entry.at);
+    for (const auto& items : document.coedits) {
+        for (const ListItem& item : items)
+            take(item.updatedAt);
+    }
+    const TombstoneMap tombs = tombsOf(shared.value("tombs"_L1));
+    for (const qint64 at : tombs)
+        take(at);
+    return newest;
 }
 
 TombstoneMap SnapshotCodec::remoteTombs(const QJsonValue& tombs) { return tombsOf(tombs); }

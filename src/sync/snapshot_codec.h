@@ -81,6 +81,12 @@ public:
     [[nodiscard]] static std::optional<Opened> openDeviceDocument(const QJsonObject& snapshot,
                                                                   const SnapshotKeys& keys);
 
+    // The partner's own time of a shared part, which orders the partner's snapshots: the time
+    // sealed inside it, or for a part from a device that writes none, its newest change stamp.
+    // The time the server writes beside the envelope is never used: it could replay an old
+    // snapshot as new, or freeze the view with a far-future one. `document` is the part as read.
+    [[nodiscard]] static qint64 sealedTime(const QJsonObject& shared, const AppData& document);
+
     // The tombstones of an opened snapshot: integers kept, finite numbers truncated, decimal
     // text parsed, anything else dropped.
     [[nodiscard]] static TombstoneMap remoteTombs(const QJsonValue& tombs);

@@ -20,7 +20,7 @@ inline constexpr QLatin1StringView keptKeysAccount{"lm2_keys_account"};
 // Couple state
 inline constexpr QLatin1StringView roomId{"lm2_room_id"};
 inline constexpr QLatin1StringView myCode{"lm2_mycode"};
-inline constexpr QLatin1StringView lastBindCode{"lm2_last_bind_code"};  // written where the code changes
+inline constexpr QLatin1StringView lastBindCode{"lm2_last_bind_code"};  // secret, written where the code changes
 inline constexpr QLatin1StringView partnerAccount{"lm2_partner_account"};
 inline constexpr QLatin1StringView partnerName{"lm2_partner_name"};
 inline constexpr QLatin1StringView partnerEmail{"lm2_partner_email"};

@@ -96,6 +96,7 @@ std::optional<QString> legacySecret(const PrefsStore& prefs, const QString& key)
 const QLatin1StringView secretKeys[] = {
     keys::token,       keys::journalKey,   keys::journalKeyPrev, keys::coupleKey,
     keys::couplePriv,  keys::coupleLegacy, keys::identityPriv,   keys::coupleExtras,
+    keys::lastBindCode,
 };
 
 const QString typeMismatch = u"类型不符"_s;
@@ -227,7 +228,7 @@ QCoro::Task<void> SyncService::init()
     coupleKeyVer = int(std::clamp<qint64>(_readInteger(keys::coupleKeyVer), 0, std::numeric_limits<int>::max()));
     coupleBookName = _readText(keys::coupleBookName);
     dirty = _readFlag(keys::dirty);
-    lastBindCode = _readText(keys::lastBindCode);
+    lastBindCode = secretText(keys::lastBindCode);
     avatarPath = _readText(keys::avatarPath);
     keptKeysAccount = _readText(keys::keptKeysAccount);
     recoveryHash = _readText(keys::recoveryHash);

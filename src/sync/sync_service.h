@@ -373,8 +373,9 @@ public:
     QCoro::Task<std::optional<QList<CoupleEvent>>> _applyPartnerPart(QJsonObject reply,
                                                                      std::optional<QString> partnerId, bool firstApply);
     // Adopts a newer partner snapshot (with its completion events) and takes the co-edits of any
-    // snapshot not older than the adopted one.
-    void _applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
+    // snapshot not older than the adopted one; snapshots are ordered by their sealed time, never
+    // by `updatedAt`, the server's. True when the snapshot was not older than the adopted one.
+    bool _applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
                                const QJsonObject& reply, QList<CoupleEvent>& events);
     // Follows the couple key id the partner seals with, once a snapshot under that very key opened.
     QCoro::Task<void> _mirrorPeerSharedKid(QJsonObject wrapper, QString openedWith);

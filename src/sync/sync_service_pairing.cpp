@@ -8,13 +8,11 @@
 
 #include "crypto/journal_crypto.h"
 #include "data/app_store.h"
-#include "platform/prefs_store.h"
 #include "sync/couple_pairing.h"
 #include "sync/sync_keys.h"
 #include "util/clock.h"
 #include "util/dates.h"
 
-#include <QCoroFuture>
 #include <QDebug>
 #include <QDir>
 #include <QPointer>
@@ -76,7 +74,7 @@ QCoro::Task<void> SyncService::ensureMyCode()
             myCode = code;
         if (myCode)
             lastBindCode = *myCode;
-        (void)_prefs.setText(QString(keys::lastBindCode), lastBindCode);
+        (void)_persistSecret(keys::lastBindCode, lastBindCode); // an input of the bind-code key
         roomId = textOf(reply.value("roomId"_L1));
         status = CoupleStatus::waiting;
         lastError.reset();
@@ -133,7 +131,7 @@ QCoro::Task<void> SyncService::join(QString code)
         partner.reset();
         _roomRev = 0;
         lastBindCode = code;
-        (void)co_await qCoro(_prefs.setText(QString(keys::lastBindCode), lastBindCode)).waitForFinished();
+        co_await _persistSecret(keys::lastBindCode, lastBindCode);
         if (!self)
             co_return;
         co_await _deriveCoupleKey();

@@ -148,12 +148,11 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
         }
         if (opened) {
             // An older snapshot the server hands back must not move the shared key either.
-            if (!partner || *updatedAt >= partner->updatedAt) {
+            if (_applyPartnerSnapshot(std::move(opened->shared), *updatedAt, *partnerId, reply, events)) {
                 co_await _mirrorPeerSharedKid(wrapper, opened->key);
                 if (stale())
                     co_return std::nullopt;
             }
-            _applyPartnerSnapshot(std::move(opened->shared), *updatedAt, *partnerId, reply, events);
         } else {
             qDebug() << "partner snapshot undecryptable, keep current view";
         }
@@ -279,18 +278,21 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
     co_return events;
 }
 
-void SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
+bool SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
                                         const QJsonObject& reply, QList<CoupleEvent>& events)
 {
-    std::optional<AppData> document = AppData::fromJson(withSharedJournal(std::move(shared)));
+    shared = withSharedJournal(std::move(shared));
+    std::optional<AppData> document = AppData::fromJson(shared);
     if (!document)
         malformed("partner snapshot");
+    const qint64 sealedAt = SnapshotCodec::sealedTime(shared, *document);
     PartnerData candidate{.accountId = partnerId,
                           .name = textOr(reply.value("partnerName"_L1), partnerName),
                           .data = std::move(*document),
-                          .updatedAt = updatedAt};
-    const bool older = partner && updatedAt < partner->updatedAt;
-    if (!partner || partner->updatedAt < updatedAt) {
+                          .updatedAt = updatedAt,
+                          .sealedAt = sealedAt};
+    const bool older = partner && sealedAt < partner->sealedAt;
+    if (!partner || partner->sealedAt < sealedAt) {
         if (partner) {
             for (const PlanTask& task : candidate.data.tasks) {
                 const auto before = std::find_if(partner->data.tasks.cbegin(), partner->data.tasks.cend(),
@@ -306,13 +308,14 @@ void SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, co
         partnerName = partner->name;
     // The owner's lists already hold what a newer snapshot said; an older one would undo it.
     if (older)
-        return;
+        return false;
     if (!candidate.data.coedits.isEmpty() && _store.applyCoEdits(candidate.data.coedits)) {
         dirty = true;
         (void)syncNow(true);
-        return;
+        return true;
     }
     _store.pruneCoEdits(candidate.data);
+    return true;
 }
 
 QCoro::Task<void> SyncService::_mirrorPeerSharedKid(QJsonObject wrapper, QString openedWith)

@@ -241,7 +241,7 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
             myCode = code;
             if (!code->isEmpty() && *code != lastBindCode) {
                 lastBindCode = *code;
-                (void)_prefs.setText(QString(keys::lastBindCode), lastBindCode);
+                (void)_persistSecret(keys::lastBindCode, lastBindCode);
             }
         }
     }

@@ -268,10 +268,12 @@ protected:
         return data.toJson();
     }
 
-    void apply(const QJsonObject& shared, qint64 updatedAt)
+    // The shared part as the partner sealed it at that time.
+    void apply(QJsonObject shared, qint64 sealedAt)
     {
+        shared.insert(u"sealedAt"_s, sealedAt);
         QList<CoupleEvent> events;
-        device.sync->_applyPartnerSnapshot(shared, updatedAt, u"acc-a"_s, {}, events);
+        device.sync->_applyPartnerSnapshot(shared, sealedAt, u"acc-a"_s, {}, events);
     }
 
     SyncDevice device;
@@ -282,7 +284,7 @@ TEST_F(PartnerSnapshotTest, CoEditsAreNotTakenFromAnOlderSnapshot)
 {
     struct Case {
         const char* name;
-        qint64 updatedAt;
+        qint64 sealedAt;
         bool applied;
     };
     const Case cases[] = {
@@ -294,9 +296,9 @@ TEST_F(PartnerSnapshotTest, CoEditsAreNotTakenFromAnOlderSnapshot)
         device.store->setListItemDone(listId, ownItem().id, false);
         device.sync->partner.reset();
         apply(AppData().toJson(), 200);
-        apply(sharedWithTick(), c.updatedAt);
+        apply(sharedWithTick(), c.sealedAt);
         EXPECT_EQ(ownItem().done, c.applied) << c.name;
-        EXPECT_EQ(device.sync->partner->updatedAt, std::max<qint64>(200, c.updatedAt)) << c.name;
+        EXPECT_EQ(device.sync->partner->sealedAt, std::max<qint64>(200, c.sealedAt)) << c.name;
     }
 }
 
@@ -325,7 +327,7 @@ TEST_F(PartnerSnapshotTest, ThePartnersKeyIdIsFollowedOnlyUnderThatKey)
         const char* name;
         QString sealedWith;
         QString named;
-        qint64 updatedAt;
+        qint64 sealedAt;
         QString currentAfter;
         QString peerKidAfter;
     };
@@ -343,12 +345,13 @@ TEST_F(PartnerSnapshotTest, ThePartnersKeyIdIsFollowedOnlyUnderThatKey)
         sync.coupleLegacyKey = legacy;
         sync.peerSharedKid.clear();
         sync.status = CoupleStatus::bound;
-        sync.partner = PartnerData{.accountId = u"acc-a"_s, .updatedAt = 200};
+        sync.partner = PartnerData{.accountId = u"acc-a"_s, .updatedAt = 200, .sealedAt = 200};
+        const QString shared = u"{\"sealedAt\":%1}"_s.arg(c.sealedAt);
         const QJsonObject snapshot{
             {u"v"_s, 2}, {u"shared_enc"_s, true}, {u"shared_key"_s, u"couple"_s},
-            {u"shared"_s, JournalCrypto::encryptWithBase64(c.sealedWith, u"{}"_s).value()},
+            {u"shared"_s, JournalCrypto::encryptWithBase64(c.sealedWith, shared).value()},
             {u"shared_kid"_s, SyncService::coupleKid(c.named)}};
-        const QJsonObject reply{{u"partnerSnapshot"_s, QJsonObject{{u"data"_s, snapshot}, {u"updatedAt"_s, c.updatedAt}}}};
+        const QJsonObject reply{{u"partnerSnapshot"_s, QJsonObject{{u"data"_s, snapshot}, {u"updatedAt"_s, 300}}}};
         ASSERT_TRUE(QCoro::waitFor(sync._applyPartnerPart(reply, u"acc-a"_s, false))) << c.name;
         EXPECT_EQ(sync.coupleKey, c.currentAfter) << c.name;
         EXPECT_EQ(sync.peerSharedKid, c.peerKidAfter) << c.name;
