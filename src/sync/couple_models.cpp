@@ -133,6 +133,8 @@ QJsonObject CoupleMessage::toJson() const
     };
     if (replyTo && !replyTo->isEmpty())
         json.insert("replyTo"_L1, *replyTo);
+    if (unverified)
+        json.insert("unverified"_L1, true);
     return json;
 }
 
@@ -149,6 +151,7 @@ std::optional<CoupleMessage> CoupleMessage::fromJson(const QJsonObject& json)
         .text = reader.text("text"_L1),
         .createdAt = reader.integer("createdAt"_L1),
         .replyTo = isReply ? std::optional(replyValue.toString()) : std::nullopt,
+        .unverified = json.value("unverified"_L1) == QJsonValue(true),
     };
     if (reader.failed())
         return std::nullopt;
@@ -157,7 +160,7 @@ std::optional<CoupleMessage> CoupleMessage::fromJson(const QJsonObject& json)
 
 QJsonObject CoupleComment::toJson() const
 {
-    return {
+    QJsonObject json{
         {"id"_L1, id},
         {"byAccountId"_L1, byAccountId},
         {"targetOwnerAccountId"_L1, targetOwnerAccountId},
@@ -168,6 +171,9 @@ QJsonObject CoupleComment::toJson() const
         {"text"_L1, text},
         {"createdAt"_L1, createdAt},
     };
+    if (unverified)
+        json.insert("unverified"_L1, true);
+    return json;
 }
 
 std::optional<CoupleComment> CoupleComment::fromJson(const QJsonObject& json)
@@ -183,6 +189,7 @@ std::optional<CoupleComment> CoupleComment::fromJson(const QJsonObject& json)
         .emoji = reader.optionalText("emoji"_L1),
         .text = reader.text("text"_L1),
         .createdAt = reader.integer("createdAt"_L1),
+        .unverified = json.value("unverified"_L1) == QJsonValue(true),
     };
     if (reader.failed())
         return std::nullopt;

@@ -42,6 +42,9 @@ struct CoupleMessage {
     QString text;
     qint64 createdAt = 0;            // ms since the epoch
     std::optional<QString> replyTo;  // id of the message answered; never the empty text
+    // Nothing proves who wrote it (a device that binds no author, or a key the server could
+    // know); set by this device when it takes the message in, never by the server.
+    bool unverified = false;
 
     [[nodiscard]] bool isSystem() const;
 
@@ -62,6 +65,7 @@ struct CoupleComment {
     std::optional<QString> emoji;    // the reaction of an "emoji" comment
     QString text;
     qint64 createdAt = 0;            // ms since the epoch
+    bool unverified = false;         // as for CoupleMessage
 
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static std::optional<CoupleComment> fromJson(const QJsonObject& json);

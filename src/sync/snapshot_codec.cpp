@@ -5,7 +5,6 @@
 #include "data/json_tape.h"
 #include "data/json_text_writer.h"
 #include "sync/gzip.h"
-#include "util/clock.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -167,7 +166,7 @@ qsizetype expectedSharedBytes(const AppData& data, const TombstoneMap& tombs)
 
 // The shared part's text, with keys in the order QJsonDocument writes them; the journal entries
 // that are not shared go to `privateJournal` as an object of their own.
-QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, JsonTextWriter& privateJournal)
+QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, qint64 sealedAt, JsonTextWriter& privateJournal)
 {
     JsonTextWriter out(expectedSharedBytes(data, tombs));
     out.startObject();
@@ -178,7 +177,7 @@ QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, JsonTe
     out.recordsMember("habits"_L1, data.habits);
     out.recordsMember("lists"_L1, data.lists);
     out.recordsMember("milestones"_L1, data.milestones);
-    out.member("sealedAt"_L1, Clock::current().nowMs());
+    out.member("sealedAt"_L1, sealedAt);
     out.key("sharedJournal"_L1);
     out.startObject();
     privateJournal.startObject();
@@ -226,11 +225,11 @@ QString SnapshotCodec::coupleKid(const QString& keyText)
 }
 
 SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMap& tombs, const SnapshotKeys& keys,
-                                          bool bound)
+                                          bool bound, qint64 sealedAt)
 {
     const Sealed failed{.error = u"日记加密失败，这次先不备份"_s};
     JsonTextWriter privateJournal(data.journal.size() * expectedBytesPerRecord);
-    const QByteArray shared = sharedPartText(data, tombs, privateJournal);
+    const QByteArray shared = sharedPartText(data, tombs, sealedAt, privateJournal);
     CryptoResult<QByteArray> journalEnvelope =
         JournalCrypto::encryptBytesWithBase64(keys.journalKey, privateJournal.take());
     if (!journalEnvelope) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/app_store.h"
+#include "util/clock.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -52,9 +53,9 @@ public:
     [[nodiscard]] static QString coupleKid(const QString& keyText);
 
     // The snapshot of the document. `keys.journalKey` must be set; `bound` holds the shared part
-    // back when there is no couple key.
+    // back when there is no couple key. `sealedAt` goes inside the shared part (sealedTime).
     [[nodiscard]] static Sealed seal(const AppData& data, const TombstoneMap& tombs, const SnapshotKeys& keys,
-                                     bool bound);
+                                     bool bound, qint64 sealedAt = Clock::current().nowMs());
 
     // The plaintext of a shared envelope under the first key of the ring that opens it: the
     // couple keys first, or the own keys first when the hint is "own"; the own keys only when

@@ -214,6 +214,7 @@ QCoro::Task<void> SyncService::_ensureCoupleKeyPair()
         co_return; // the keys stay empty; the shared part is held back until a key exists
     couplePriv = pair.value().privateKey;
     couplePub = pair.value().publicKey;
+    couplePubAt = Clock::current().nowMs();
     (void)co_await _persist();
 }
 
@@ -239,9 +240,25 @@ QCoro::Task<void> SyncService::_deriveCoupleKey()
     if (!self || _loginEpoch != epoch0 || key.isEmpty())
         co_return;
     coupleLegacyKey = key;
+    bindKeyKid = coupleKid(key);
     if (coupleKeyVer != 2)
         coupleKey = key;
     (void)co_await _persist();
+}
+
+QCoro::Task<void> SyncService::_rememberBindKey()
+{
+    const int minimum = CouplePairing::minAccountIdLength;
+    if (!bindKeyKid.isEmpty() || lastBindCode.isEmpty() || !partnerAccountId || !accountId
+        || partnerAccountId->size() < minimum || accountId->size() < minimum)
+        co_return;
+    QPointer<SyncService> self(this);
+    const int epoch0 = _loginEpoch;
+    const QString key = co_await pbkdf2Base64InIsolate(lastBindCode, CouplePairing::legacySalt(*accountId, *partnerAccountId),
+                                                       legacyKeyIterations);
+    if (!self || _loginEpoch != epoch0 || key.isEmpty())
+        co_return;
+    bindKeyKid = coupleKid(key);
 }
 
 bool SyncService::_isKnownCoupleKey(const QString& key) const
@@ -356,6 +373,34 @@ QCoro::Task<bool> SyncService::_checkPartnerKeys(QJsonObject reply)
         _raiseIdentityIssueOnce();
         co_return true;
     }
+    // A pair made before its time was recorded counts as made now: later than any it replaced.
+    if (couplePubAt == 0 && !couplePub.isEmpty())
+        couplePubAt = Clock::current().nowMs();
+    // The bare signature covers only the key, so the server could replay an older signed key.
+    // A change of key counts only when the partner signed it later, or for a partner device that
+    // signs no time, when it is not a key that was replaced.
+    std::optional<qint64> madeAt;
+    if (verified) {
+        const QJsonValue at = reply.value("partnerPubKeyAt"_L1);
+        const QString atSignature = reply.value("partnerPubKeyAtSig"_L1).toString();
+        if (integerOf(at) && !atSignature.isEmpty()
+            && JournalCrypto::verifyIdentity(partnerIdentity, CouplePairing::stampedKeyMessage(partnerPub, *integerOf(at)),
+                                             atSignature))
+            madeAt = integerOf(at);
+    }
+    if (verified && !couplePeerPub.isEmpty() && partnerPub != couplePeerPub) {
+        const bool later = madeAt ? *madeAt > peerPubAt : !replacedPeerPubs.contains(partnerPub);
+        if (!later) {
+            qDebug() << "partner couple key older than the one in use, refused";
+            lastError = identityMismatch;
+            _raiseIdentityIssueOnce();
+            co_return true;
+        }
+        replacedPeerPubs.removeAll(partnerPub);
+        CouplePairing::addExtraKey(replacedPeerPubs, couplePeerPub);
+    }
+    if (madeAt && (partnerPub != couplePeerPub || *madeAt > peerPubAt))
+        peerPubAt = *madeAt;
     if (verified && peerIdentityPub.isEmpty()) {
         peerIdentityPub = partnerIdentity;
         (void)co_await _persist();
@@ -420,6 +465,15 @@ QString SyncService::_signMyPubKey() const
         return {};
     const CryptoResult<QString> signature =
         JournalCrypto::signWithIdentity(identityPriv, QByteArray::fromBase64(couplePub.toLatin1()));
+    return signature ? signature.value() : QString();
+}
+
+QString SyncService::_signMyPubKeyTime() const
+{
+    if (couplePub.isEmpty() || identityPriv.isEmpty() || couplePubAt <= 0)
+        return {};
+    const CryptoResult<QString> signature =
+        JournalCrypto::signWithIdentity(identityPriv, CouplePairing::stampedKeyMessage(couplePub, couplePubAt));
     return signature ? signature.value() : QString();
 }
 

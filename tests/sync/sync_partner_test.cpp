@@ -90,6 +90,8 @@ TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
     EXPECT_EQ(a.sync().unreadMessages, 0);
 }
 
+// A plain text is shown too, but as nobody's proven word: anyone, the server included, could
+// have written it, so it is marked and tells the user nothing.
 TEST_F(PartnerRoadTest, AMessageOrCommentNoKeyOpensIsShownAsUndecryptable)
 {
     settle();
@@ -101,13 +103,14 @@ TEST_F(PartnerRoadTest, AMessageOrCommentNoKeyOpensIsShownAsUndecryptable)
         QString text;
         std::optional<bool> enc;
         QString shown;
+        bool told;
     };
     const Case cases[] = {
-        {"marked sealed, other key", underOther, true, SyncService::undecryptableMessageText},
-        {"envelope without the mark", underOther, std::nullopt, SyncService::undecryptableMessageText},
-        {"marked sealed, not an envelope", u"abc"_s, true, SyncService::undecryptableMessageText},
-        {"plain text of an earlier version", u"老版本的明文"_s, std::nullopt, u"老版本的明文"_s},
-        {"sealed with the couple key", underCouple, true, u"你好"_s},
+        {"marked sealed, other key", underOther, true, SyncService::undecryptableMessageText, true},
+        {"envelope without the mark", underOther, std::nullopt, SyncService::undecryptableMessageText, true},
+        {"marked sealed, not an envelope", u"abc"_s, true, SyncService::undecryptableMessageText, true},
+        {"plain text of an earlier version", u"老版本的明文"_s, std::nullopt, u"老版本的明文"_s, false},
+        {"sealed with the couple key", underCouple, true, u"你好"_s, true},
     };
     int id = 100;
     for (const Case& c : cases) {
@@ -124,13 +127,21 @@ TEST_F(PartnerRoadTest, AMessageOrCommentNoKeyOpensIsShownAsUndecryptable)
     cycle(a);
     ASSERT_EQ(a.sync().comments.size(), 1);
     EXPECT_EQ(a.sync().comments.first().text, SyncService::undecryptableMessageText);
-    ASSERT_EQ(a.events.size(), std::size(cases) + 1);
+    ASSERT_FALSE(a.events.isEmpty());
     EXPECT_EQ(a.events.takeFirst().body, SyncService::undecryptableMessageText); // comments come first
     ASSERT_EQ(a.sync().messages.size(), std::size(cases));
+    QStringList told;
+    QStringList expectedTold;
     for (qsizetype i = 0; i < a.sync().messages.size(); ++i) {
-        EXPECT_EQ(a.sync().messages.at(i).text, cases[i].shown) << cases[i].name;
-        EXPECT_EQ(a.events.at(i).body, cases[i].shown) << cases[i].name;
+        const CoupleMessage& shown = a.sync().messages.at(i);
+        EXPECT_EQ(shown.text, cases[i].shown) << cases[i].name;
+        EXPECT_TRUE(shown.unverified) << cases[i].name; // none carries its author's seal
+        if (cases[i].told)
+            expectedTold.append(cases[i].shown);
     }
+    for (const CoupleEvent& event : std::as_const(a.events))
+        told.append(event.body);
+    EXPECT_EQ(told, expectedTold);
 }
 
 TEST_F(PartnerRoadTest, APartnerTickRaisesOneCompletionEvent)
