@@ -364,6 +364,9 @@ public:
     QCoro::Task<void> _ensureCoupleKeyPair();
     // The bind-code key (version 1): PBKDF2 of the code, salted with both account ids.
     QCoro::Task<void> _deriveCoupleKey();
+    // That key of the current code and ids; empty when they derive none, or when a sign-out or
+    // unbind came during the derivation.
+    QCoro::Task<QString> _bindCodeKey();
     // PBKDF2-HMAC-SHA256 as a key text, on a worker; empty on failure.
     static QCoro::Task<QString> pbkdf2Base64InIsolate(QString secret, QString salt, int iterations);
     // Iterations of the bind-code key; both partners must use the same count. Tests lower it.

@@ -226,18 +226,26 @@ QCoro::Task<QString> SyncService::pbkdf2Base64InIsolate(QString secret, QString 
     co_return key ? JournalCrypto::keyToBase64(key.value()) : QString();
 }
 
-QCoro::Task<void> SyncService::_deriveCoupleKey()
+QCoro::Task<QString> SyncService::_bindCodeKey()
 {
     const int minimum = CouplePairing::minAccountIdLength;
     if (lastBindCode.isEmpty() || !partnerAccountId || !accountId || partnerAccountId->size() < minimum
         || accountId->size() < minimum)
-        co_return;
+        co_return QString();
     QPointer<SyncService> self(this);
     const int epoch0 = _loginEpoch;
     const QString key = co_await pbkdf2Base64InIsolate(lastBindCode, CouplePairing::legacySalt(*accountId, *partnerAccountId),
                                                        legacyKeyIterations);
     // A sign-out or unbind during the derivation leaves nothing for this key to belong to.
-    if (!self || _loginEpoch != epoch0 || key.isEmpty())
+    if (!self || _loginEpoch != epoch0)
+        co_return QString();
+    co_return key;
+}
+
+QCoro::Task<void> SyncService::_deriveCoupleKey()
+{
+    const QString key = co_await _bindCodeKey();
+    if (key.isEmpty())
         co_return;
     coupleLegacyKey = key;
     bindKeyKid = coupleKid(key);
@@ -248,17 +256,11 @@ QCoro::Task<void> SyncService::_deriveCoupleKey()
 
 QCoro::Task<void> SyncService::_rememberBindKey()
 {
-    const int minimum = CouplePairing::minAccountIdLength;
-    if (!bindKeyKid.isEmpty() || lastBindCode.isEmpty() || !partnerAccountId || !accountId
-        || partnerAccountId->size() < minimum || accountId->size() < minimum)
+    if (!bindKeyKid.isEmpty())
         co_return;
-    QPointer<SyncService> self(this);
-    const int epoch0 = _loginEpoch;
-    const QString key = co_await pbkdf2Base64InIsolate(lastBindCode, CouplePairing::legacySalt(*accountId, *partnerAccountId),
-                                                       legacyKeyIterations);
-    if (!self || _loginEpoch != epoch0 || key.isEmpty())
-        co_return;
-    bindKeyKid = coupleKid(key);
+    const QString key = co_await _bindCodeKey();
+    if (!key.isEmpty())
+        bindKeyKid = coupleKid(key);
 }
 
 bool SyncService::_isKnownCoupleKey(const QString& key) const

@@ -139,6 +139,22 @@ protected:
 
     bool check(const QJsonObject& reply) { return QCoro::waitFor(sync._checkPartnerKeys(reply)); }
 
+    // Back on the bind-code key, with no partner key known yet and the given identity pinned.
+    void restart(const QString& pinnedIdentity = {})
+    {
+        sync.coupleKey = bindCodeKey;
+        sync.coupleLegacyKey = bindCodeKey;
+        sync.coupleKeyExtras.clear();
+        sync.coupleKeyVer = 0;
+        sync.couplePeerPub.clear();
+        sync.peerPubPinned.clear();
+        sync.peerIdentityPub = pinnedIdentity;
+        sync.identityKeyChanged = false;
+        sync.peerPubAt = 0;
+        sync.replacedPeerPubs.clear();
+        sync.lastError.reset();
+    }
+
     SyncDevice device;
     ExposedSyncService& sync = *device.sync;
     QList<CoupleEvent> notified; // the key warnings, shown as system notifications
@@ -280,15 +296,7 @@ TEST_F(CoupleKeysTest, OnlyAKeySignedByThePinnedIdentityIsUsed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sync.coupleKey = bindCodeKey;
-        sync.coupleLegacyKey = bindCodeKey;
-        sync.coupleKeyExtras.clear();
-        sync.coupleKeyVer = 0;
-        sync.couplePeerPub.clear();
-        sync.peerPubPinned.clear();
-        sync.peerIdentityPub = c.pinnedIdentity;
-        sync.identityKeyChanged = false;
-        sync.lastError.reset();
+        restart(c.pinnedIdentity);
         EXPECT_EQ(check(c.reply), c.issue);
         EXPECT_EQ(sync.coupleKey, c.currentAfter);
         EXPECT_EQ(sync.identityKeyChanged, c.issue);
@@ -355,16 +363,7 @@ TEST_F(CoupleKeysTest, APartnerKeyReplacesTheCurrentOneOnlyWhenSignedLaterOrNeve
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sync.coupleKey = bindCodeKey;
-        sync.coupleLegacyKey = bindCodeKey;
-        sync.coupleKeyExtras.clear();
-        sync.coupleKeyVer = 0;
-        sync.couplePeerPub.clear();
-        sync.peerPubPinned.clear();
-        sync.peerIdentityPub.clear();
-        sync.peerPubAt = 0;
-        sync.replacedPeerPubs.clear();
-        sync.lastError.reset();
+        restart();
         for (const QJsonObject& earlier : c.before)
             ASSERT_FALSE(check(earlier));
         const QString current = sync.coupleKey;
