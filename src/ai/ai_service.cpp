@@ -318,7 +318,13 @@ QCoro::Task<AiTestResult> AiService::testConnection(AiConfig config)
                   .replyLimit = _limits.testReply,
                   .connectLimit = _limits.testConnect,
                   .jsonMode = false};
-    const ChatOutcome outcome = co_await _chatCompletion(std::move(call));
+    ChatOutcome outcome;
+    try {
+        outcome = co_await _chatCompletion(std::move(call));
+    } catch (...) {
+        // The test never fails towards the settings screen; whatever went wrong is said so.
+        co_return AiTestResult{u"连接失败，请检查网络与接口地址"_s};
+    }
     if (!outcome.reply)
         co_return AiTestResult{outcome.message};
     const QJsonValue choices = outcome.reply->value("choices"_L1);

@@ -108,6 +108,7 @@ void TaskEditForm::finish()
 {
     _open = false;
     _recognizing = false;
+    _pendingPick.reset();
     emit changed();
 }
 
@@ -308,7 +309,7 @@ QCoro::Task<void> TaskEditForm::_recognize(QString text)
     emit changed();
     AiPick pick;
     try {
-        pick = co_await ai->recognize(std::move(text));
+        pick = co_await ai->recognize(text);
     } catch (...) {
         pick = AiPick::failure(u"AI 识别失败，请稍后再试"_s);
     }
@@ -322,13 +323,37 @@ QCoro::Task<void> TaskEditForm::_recognize(QString text)
         emit toastRequested(*pick.error);
         co_return;
     }
-    if (_applyPick(pick)) {
+    if (isEdit() && dirty() && isOtherKind(pick)) {
+        _pendingPick = pick;
+        emit changed();
+        emit discardQuestionRequested();
+        co_return;
+    }
+    if (_applyPick(pick, text)) {
         _open = false;
         emit changed();
         emit closeRequested();
         co_return;
     }
     emit changed();
+}
+
+void TaskEditForm::applyPendingPick()
+{
+    if (!_pendingPick || !_open)
+        return;
+    const AiPick pick = *std::exchange(_pendingPick, std::nullopt);
+    (void)_applyPick(pick, {});
+    _open = false;
+    emit changed();
+    emit closeRequested();
+}
+
+void TaskEditForm::dropPendingPick() { _pendingPick.reset(); }
+
+bool TaskEditForm::isOtherKind(const AiPick& pick)
+{
+    return pick.type == u"countdown"_s || pick.type == u"habit"_s || pick.type == u"list"_s;
 }
 
 std::optional<QString> TaskEditForm::pickProblem(const AiPick& pick)
@@ -347,7 +372,7 @@ std::optional<QString> TaskEditForm::pickProblem(const AiPick& pick)
     return std::nullopt;
 }
 
-bool TaskEditForm::_applyPick(const AiPick& pick)
+bool TaskEditForm::_applyPick(const AiPick& pick, const QString& askedTitle)
 {
     if (pick.type == u"countdown"_s) {
         const QDate day = pick.date.isEmpty() ? today().addDays(countdownDefaultDays) : dateFromKey(pick.date);
@@ -366,7 +391,9 @@ bool TaskEditForm::_applyPick(const AiPick& pick)
             _store->addListItem(listId, item);
         return true;
     }
-    _title = pick.title;
+    // What the user typed while the answer was on its way is theirs.
+    if (_title == askedTitle)
+        _title = pick.title;
     if (!pick.date.isEmpty())
         _date = pick.date;
     if (hasTwoTimeParts(pick.time)) {

@@ -139,8 +139,12 @@ public:
     Q_INVOKABLE void deleteTask();
 
     // AI quick entry on the typed title: fills the form, or creates a countdown, habit or list
-    // items and closes.
+    // items and closes. A title typed while the answer was on its way stays. Editing a task with
+    // unsaved changes, an answer of another kind first asks (discardQuestionRequested); the
+    // answer then waits for applyPendingPick() or dropPendingPick().
     Q_INVOKABLE void recognize();
+    Q_INVOKABLE void applyPendingPick();
+    Q_INVOKABLE void dropPendingPick();
     // Reads the AI settings again; the AI button follows.
     Q_INVOKABLE void refreshAiConfigured();
 
@@ -173,13 +177,15 @@ signals:
     void storeChanged();
     void toastRequested(const QString& text);
     void closeRequested();
+    void discardQuestionRequested();
 
 private:
     [[nodiscard]] bool current(quint64 session) const { return _open && session == _session; }
     QCoro::Task<void> _recognize(QString text);
     QCoro::Task<void> _refreshAiConfigured();
     // Acts on a usable pick: true when it created a record of another kind (the sheet closes).
-    bool _applyPick(const AiPick& pick);
+    bool _applyPick(const AiPick& pick, const QString& askedTitle);
+    [[nodiscard]] static bool isOtherKind(const AiPick& pick);
     void _setAiConfigured(bool configured);
 
     AppStore* _store = nullptr;
@@ -195,6 +201,7 @@ private:
     QString _end;
     int _remind = 0;
     bool _aiConfigured = false;
+    std::optional<AiPick> _pendingPick;
     bool _recognizing = false;
     QString _initialSignature;
     bool _open = false;

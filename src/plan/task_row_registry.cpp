@@ -26,7 +26,12 @@ QString TaskRowRegistry::keyFor(const QString& section, const QString& dayKey, c
     return section + u'-' + dayKey + u'-' + taskId;
 }
 
-void TaskRowRegistry::add(const QString& key, QObject* row) { _rows.insert(key, row); }
+void TaskRowRegistry::add(const QString& key, QObject* row)
+{
+    // A row whose key changed leaves no entry under its old key.
+    _rows.removeIf([&](const auto& entry) { return entry.value() == row && entry.key() != key; });
+    _rows.insert(key, row);
+}
 
 void TaskRowRegistry::remove(const QString& key, QObject* row)
 {

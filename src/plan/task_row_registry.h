@@ -28,7 +28,7 @@ public:
     // "day-2026-03-07-<id>".
     Q_INVOKABLE [[nodiscard]] static QString keyFor(const QString& section, const QString& dayKey,
                                                     const QString& taskId);
-    // The row now holding the key replaces any earlier one.
+    // The row now holding the key replaces any earlier one; the row's entry under another key goes.
     Q_INVOKABLE void add(const QString& key, QObject* row);
     // Removes the entry only while it still names this row.
     Q_INVOKABLE void remove(const QString& key, QObject* row);

@@ -24,6 +24,8 @@ const Destination kDestinations[] = {
     {QStringLiteral("我的"), 5, QStringLiteral("person_outline"), QStringLiteral("person")},
 };
 
+constexpr int profilePage = 5;
+
 } // namespace
 
 HomeShellController::HomeShellController(QObject* parent) : QObject(parent) {}
@@ -49,7 +51,9 @@ QVariantList HomeShellController::destinations() const
         list.append(QVariantMap{{QStringLiteral("label"), d.label},
                                 {QStringLiteral("pageIndex"), d.pageIndex},
                                 {QStringLiteral("icon"), d.icon},
-                                {QStringLiteral("selectedIcon"), d.selectedIcon}});
+                                {QStringLiteral("selectedIcon"), d.selectedIcon},
+                                // The profile tab carries the count of unseen partner events and messages.
+                                {QStringLiteral("badged"), d.pageIndex == profilePage}});
     }
     return list;
 }

@@ -644,6 +644,47 @@ TEST_F(TaskEditFormAiTest, AnAnswerAfterTheSheetClosedChangesNothing)
     EXPECT_FALSE(form.recognizing());
 }
 
+TEST_F(TaskEditFormAiTest, ATitleTypedWhileTheAnswerWasOnItsWayStays)
+{
+    answer({{u"type"_s, u"plan"_s}, {u"title"_s, u"开会"_s}, {u"date"_s, tomorrowKey}});
+    ai.setHolding(true);
+    startNew(u"明天开会"_s);
+    form.recognize();
+    form.setTitle(u"明天开周会"_s);
+    ai.release();
+    QCoreApplication::processEvents(); // a held answer arrives with the next turn of the event loop
+    ASSERT_FALSE(form.recognizing());
+    EXPECT_EQ(form.title(), u"明天开周会"_s);
+    EXPECT_EQ(form.date(), tomorrowKey) << "the other fields are still filled in";
+}
+
+TEST_F(TaskEditFormAiTest, AnotherKindWhileEditingAsksBeforeTheEditsAreDropped)
+{
+    const PlanTask stored = store.addTask(todayKey, u"写周报"_s);
+    int questions = 0;
+    QObject::connect(&form, &TaskEditForm::discardQuestionRequested, [&questions] { ++questions; });
+    answer({{u"type"_s, u"habit"_s}, {u"title"_s, u"每天喝水"_s}});
+
+    ASSERT_TRUE(form.load(stored.id, {}));
+    form.setTitle(u"每天喝水"_s);
+    form.recognize();
+    EXPECT_EQ(questions, 1);
+    EXPECT_TRUE(store.data().habits.isEmpty());
+    EXPECT_EQ(closes, 0);
+    form.dropPendingPick(); // "继续编辑"
+    form.applyPendingPick();
+    EXPECT_TRUE(store.data().habits.isEmpty());
+    EXPECT_EQ(form.title(), u"每天喝水"_s) << "the edits are still there";
+
+    answer({{u"type"_s, u"habit"_s}, {u"title"_s, u"每天喝水"_s}});
+    form.recognize();
+    EXPECT_EQ(questions, 2);
+    form.applyPendingPick(); // "放弃"
+    EXPECT_EQ(store.data().habits.size(), 1);
+    EXPECT_EQ(closes, 1);
+    EXPECT_EQ(onlyTask().title, u"写周报"_s) << "the task keeps what was saved";
+}
+
 TEST_F(TaskEditFormAiTest, TheAiButtonFollowsTheSettings)
 {
     const struct Case {

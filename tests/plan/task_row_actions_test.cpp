@@ -193,4 +193,11 @@ TEST(TaskRowRegistryTest, RowsAreFoundByKeyAndRemoveOnlyTheirOwnEntry)
     second.reset();
     EXPECT_EQ(registry.find(key), nullptr);
     EXPECT_EQ(registry.find(u"day-2024-03-05-none"_s), nullptr);
+
+    // A row moved to another day is found under its new key only.
+    const QString nextDay = TaskRowRegistry::keyFor(u"day"_s, u"2024-03-06"_s, u"t1"_s);
+    registry.add(key, &first);
+    registry.add(nextDay, &first);
+    EXPECT_EQ(registry.find(nextDay), &first);
+    EXPECT_EQ(registry.find(key), nullptr);
 }

@@ -84,7 +84,7 @@ Popup {
                         size: 20
                         color: cell.tint
                     }
-                    Text {
+                    PlainText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: cell.modelData.label
                         font.pixelSize: 11

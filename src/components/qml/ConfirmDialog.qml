@@ -19,7 +19,7 @@ AppDialog {
     contentItem: ColumnLayout {
         spacing: 0
 
-        Text {
+        PlainText {
             objectName: "confirmTitle"
             Layout.fillWidth: true
             Layout.margins: 24
@@ -30,7 +30,7 @@ AppDialog {
             font.bold: true
             wrapMode: Text.Wrap
         }
-        Text {
+        PlainText {
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24

@@ -36,7 +36,7 @@ Item {
             }
         }
         Item { width: 1; height: 16 }
-        Text {
+        PlainText {
             objectName: "emptyTitle"
             width: parent.width
             text: empty.title
@@ -47,7 +47,7 @@ Item {
             font.weight: Font.DemiBold
         }
         Item { width: 1; height: 6 }
-        Text {
+        PlainText {
             objectName: "emptySubtitle"
             width: parent.width
             text: empty.subtitle

@@ -64,7 +64,7 @@ Pane {
         anchors.fill: parent
         spacing: 14
 
-        Label {
+        PlainText {
             text: sheet.title
             font.pixelSize: 20
             font.bold: true
@@ -99,7 +99,7 @@ Pane {
             }
         }
 
-        Label { text: "颜色"; color: Theme.onSurfaceVariant }
+        PlainText { text: "颜色"; color: Theme.onSurfaceVariant }
 
         Flow {
             objectName: "swatches"
@@ -155,7 +155,7 @@ Pane {
             }
         }
 
-        Label { visible: sheet.showShared; text: "同步给 TA"; color: Theme.onSurfaceVariant }
+        PlainText { visible: sheet.showShared; text: "同步给 TA"; color: Theme.onSurfaceVariant }
 
         RowLayout {
             visible: sheet.showShared

@@ -41,7 +41,7 @@ Item {
                 size: 20
                 color: action.foreground
             }
-            Text {
+            PlainText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: action.label
                 font.pixelSize: 11

@@ -84,7 +84,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 1
 
-            Text {
+            PlainText {
                 width: parent.width
                 text: banner.title
                 color: Theme.onSurface
@@ -93,7 +93,7 @@ Item {
                 elide: Text.ElideRight
                 maximumLineCount: 1
             }
-            Text {
+            PlainText {
                 width: parent.width
                 text: banner.body
                 color: Theme.onSurfaceVariant

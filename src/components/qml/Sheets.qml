@@ -10,10 +10,16 @@ QtObject {
 
     // Opens the popup in `url` over `context` and destroys it once it has finished; features open
     // their own sheets through it with Qt.resolvedUrl of their file.
+    // Returns null, with the component's errors in the log, when the sheet cannot be made.
     function openPopup(context, url, properties) {
         if (!_components[url])
             _components[url] = Qt.createComponent(url);
-        const popup = _components[url].createObject(context, properties);
+        const component = _components[url];
+        const popup = component.status === Component.Ready ? component.createObject(context, properties) : null;
+        if (!popup) {
+            console.error("the sheet " + url + " could not be made: " + component.errorString());
+            return null;
+        }
         popup.finished.connect(() => popup.destroy());
         popup.open();
         return popup;
@@ -28,7 +34,7 @@ QtObject {
         const onSubmit = properties.onSubmit;
         delete properties.onSubmit;
         const popup = openPopup(context, Qt.resolvedUrl("EntitySheetPopup.qml"), {sheetProperties: properties});
-        if (onSubmit)
+        if (popup && onSubmit)
             popup.submitted.connect(onSubmit);
         return popup;
     }

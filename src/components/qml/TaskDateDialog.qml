@@ -54,7 +54,7 @@ AppDialog {
                 contentItem: MaterialIcon { name: "chevron_left"; opacity: parent.enabled ? 1 : 0.38 }
                 onClicked: dialog.showMonth(dialog.shownMonthIndex - 1)
             }
-            Text {
+            PlainText {
                 objectName: "monthTitle"
                 Layout.fillWidth: true
                 horizontalAlignment: Text.AlignHCenter

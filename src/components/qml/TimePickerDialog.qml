@@ -18,7 +18,7 @@ AppDialog {
     contentItem: ColumnLayout {
         spacing: 0
 
-        Text {
+        PlainText {
             Layout.margins: 24
             Layout.bottomMargin: 8
             text: "选择时间"
@@ -40,7 +40,7 @@ AppDialog {
                 onCurrentIndexChanged: picker.hour = currentIndex
                 delegate: tumblerText
             }
-            Text {
+            PlainText {
                 text: ":"
                 color: Theme.onSurface
                 font.pixelSize: 24
@@ -80,7 +80,7 @@ AppDialog {
 
     Component {
         id: tumblerText
-        Text {
+        PlainText {
             required property int index
             required property int modelData
             text: String(modelData).padStart(2, "0")

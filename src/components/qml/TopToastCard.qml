@@ -66,7 +66,7 @@ Item {
             anchors.rightMargin: 16
             spacing: 4
 
-            Text {
+            PlainText {
                 objectName: "toastMessage"
                 width: row.width - (actionArea.visible ? actionArea.width + row.spacing : 0)
                 anchors.verticalCenter: parent.verticalCenter
@@ -87,7 +87,7 @@ Item {
                 Accessible.role: Accessible.Button
                 Accessible.name: card.actionLabel
 
-                Text {
+                PlainText {
                     id: actionText
                     anchors.centerIn: parent
                     text: card.actionLabel

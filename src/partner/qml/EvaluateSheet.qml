@@ -39,14 +39,14 @@ AppSheet {
             width: parent.width - 48
             spacing: 12
 
-            Label {
+            PlainText {
                 objectName: "evaluateHeading"
                 text: controller.heading
                 font.pixelSize: 20
                 font.bold: true
                 color: Theme.onSurface
             }
-            Label {
+            PlainText {
                 Layout.fillWidth: true
                 text: controller.quotedTitle
                 elide: Text.ElideRight
@@ -72,7 +72,7 @@ AppSheet {
                                 size: 22
                                 color: Theme.primary
                             }
-                            Text {
+                            PlainText {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: modelData.label
                                 color: Theme.onSurface
@@ -99,7 +99,7 @@ AppSheet {
                 text: "发送备注"
                 onClicked: controller.sendNote(noteField.text)
             }
-            Label {
+            PlainText {
                 visible: controller.sent.length > 0
                 text: "我送出的"
                 color: Theme.onSurfaceVariant
@@ -112,7 +112,7 @@ AppSheet {
                     Layout.fillWidth: true
                     spacing: 8
                     MaterialIcon { name: modelData.icon; size: 18; color: Theme.primary }
-                    Label {
+                    PlainText {
                         Layout.fillWidth: true
                         text: modelData.text
                         elide: Text.ElideRight

@@ -65,7 +65,7 @@ Item {
         }
         TaBadge {}
         Item { Layout.preferredWidth: 14; Layout.preferredHeight: 14 }
-        Text {
+        PlainText {
             objectName: "partnerTaskTitle"
             Layout.fillWidth: true
             text: view.title
@@ -81,14 +81,14 @@ Item {
             name: "chat_bubble_outline"
             size: 14
         }
-        Text {
+        PlainText {
             objectName: "commentCount"
             visible: view.commentCount > 0
             text: view.commentCount
             color: Theme.onSurfaceVariant
             font.pixelSize: 12
         }
-        Text {
+        PlainText {
             objectName: "partnerTaskTime"
             visible: view.timeLabel.length > 0
             text: view.timeLabel

@@ -32,7 +32,7 @@ AppSheet {
                 spacing: 8
                 Layout.fillWidth: true
                 TaBadge {}
-                Label {
+                PlainText {
                     objectName: "partnerSheetTitle"
                     Layout.fillWidth: true
                     text: view.title
@@ -42,7 +42,7 @@ AppSheet {
                     color: Theme.onSurface
                 }
             }
-            Label {
+            PlainText {
                 objectName: "partnerSheetDetails"
                 Layout.fillWidth: true
                 text: view.detailLine
@@ -53,7 +53,7 @@ AppSheet {
                 visible: view.starred
                 spacing: 6
                 MaterialIcon { name: "star"; size: 18; color: Theme.tertiary }
-                Label { text: "TA 为这项标了星"; color: Theme.onSurfaceVariant }
+                PlainText { text: "TA 为这项标了星"; color: Theme.onSurfaceVariant }
             }
             Rectangle {
                 visible: view.note.length > 0
@@ -61,7 +61,7 @@ AppSheet {
                 implicitHeight: noteText.implicitHeight + 24
                 radius: 12
                 color: Theme.surfaceContainerHigh
-                Label {
+                PlainText {
                     id: noteText
                     anchors.fill: parent
                     anchors.margins: 12
@@ -82,7 +82,7 @@ AppSheet {
                         size: 18
                         color: Theme.primary
                     }
-                    Text {
+                    PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: parent.parent.text
                         color: Theme.primary

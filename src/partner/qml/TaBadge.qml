@@ -20,7 +20,7 @@ Rectangle {
             size: 10
             color: Theme.primary
         }
-        Text {
+        PlainText {
             text: "TA"
             color: Theme.primary
             font.pixelSize: 10

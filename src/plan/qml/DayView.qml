@@ -85,7 +85,7 @@ Column {
             }
             contentItem: Row {
                 spacing: 2
-                Text {
+                PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: day.filterLabel
                     color: Theme.onSurface
@@ -127,7 +127,7 @@ Column {
                                 size: 20
                                 color: entry.tint
                             }
-                            Text {
+                            PlainText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: entry.modelData.label
                                 color: entry.tint
@@ -153,7 +153,7 @@ Column {
             width: parent.width
             height: 40
 
-            Text {
+            PlainText {
                 anchors.left: parent.left
                 anchors.leftMargin: 4
                 anchors.verticalCenter: parent.verticalCenter
@@ -297,7 +297,7 @@ Column {
         width: parent.width
         spacing: 6
 
-        Text {
+        PlainText {
             leftPadding: 4
             height: 28
             verticalAlignment: Text.AlignVCenter

@@ -33,7 +33,7 @@ Item {
         height: 64
         color: Theme.appBarBackground
 
-        Text {
+        PlainText {
             objectName: "pageTitle"
             anchors.left: parent.left
             anchors.leftMargin: 16
@@ -51,7 +51,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             spacing: 8
 
-            Text {
+            PlainText {
                 objectName: "weekProgress"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "本周 " + plan.weekDone + "/" + plan.weekTotal
@@ -108,7 +108,7 @@ Item {
                         contentItem: MaterialIcon { name: "chevron_left" }
                         onClicked: plan.shiftDay(-1)
                     }
-                    Text {
+                    PlainText {
                         objectName: "dayTitle"
                         anchors.left: previousDay.right
                         anchors.right: nextDay.left

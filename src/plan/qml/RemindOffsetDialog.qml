@@ -32,7 +32,7 @@ AppDialog {
     contentItem: ColumnLayout {
         spacing: 0
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             Layout.margins: 24
             Layout.bottomMargin: 12
@@ -72,7 +72,7 @@ AppDialog {
                 onAccepted: dialog.submit()
             }
         }
-        Text {
+        PlainText {
             objectName: "remindError"
             Layout.fillWidth: true
             Layout.leftMargin: 24

@@ -12,7 +12,7 @@ AppSheet {
     id: sheet
 
     readonly property alias form: editForm
-    readonly property bool dialogShown: discardDialog.visible || deleteDialog.visible || dateDialog.visible
+    readonly property bool dialogShown: discardDialog.visible || kindChangeDialog.visible || deleteDialog.visible || dateDialog.visible
                                         || timeDialog.visible || remindDialog.visible
 
     // False when the task is gone; the sheet then stays closed.
@@ -52,6 +52,7 @@ AppSheet {
         aiEntry: Services.aiQuickEntry
         onToastRequested: text => TopToast.show(text)
         onCloseRequested: sheet.done(true)
+        onDiscardQuestionRequested: kindChangeDialog.open()
         // The fields show what the form holds: its first values and what AI quick entry filled in.
         onChanged: {
             if (titleField.text !== title)
@@ -74,7 +75,7 @@ AppSheet {
         onActivated: sheet.confirmDiscard()
     }
 
-    component SectionLabel: Text {
+    component SectionLabel: PlainText {
         Layout.fillWidth: true
         Layout.topMargin: 14
         color: Theme.onSurfaceVariant
@@ -101,7 +102,7 @@ AppSheet {
                 width: scroller.availableWidth
                 spacing: 6
 
-                Text {
+                PlainText {
                     objectName: "sheetHeading"
                     Layout.fillWidth: true
                     Layout.topMargin: sheet.bottomSheet ? 2 : 24
@@ -207,7 +208,7 @@ AppSheet {
                     }
 
                     SectionLabel { text: "重复（不设置则仅一次）" }
-                    Text {
+                    PlainText {
                         objectName: "weeklyError"
                         Layout.fillWidth: true
                         visible: editForm.weeklyInvalid
@@ -271,7 +272,7 @@ AppSheet {
                             }
                         }
                     }
-                    Text {
+                    PlainText {
                         objectName: "timeHint"
                         Layout.fillWidth: true
                         text: editForm.timeHint
@@ -302,7 +303,7 @@ AppSheet {
                             onClicked: remindDialog.open()
                         }
                     }
-                    Text {
+                    PlainText {
                         objectName: "remindHint"
                         Layout.fillWidth: true
                         Layout.bottomMargin: 8
@@ -338,7 +339,7 @@ AppSheet {
                         size: 20
                         color: Theme.error
                     }
-                    Text {
+                    PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "删除"
                         color: Theme.error
@@ -385,6 +386,21 @@ AppSheet {
         onFinished: result => {
             if (Dialogs.consents(result) && sheet.opened)
                 sheet.done(undefined)
+        }
+    }
+    // AI quick entry recognised another kind of record while a task's edits were unsaved.
+    ConfirmDialog {
+        id: kindChangeDialog
+        objectName: "kindChangeDialog"
+        title: "放弃修改？"
+        text: "未保存的修改会丢失。"
+        cancelText: "继续编辑"
+        confirmText: "放弃"
+        onFinished: result => {
+            if (Dialogs.consents(result) && sheet.opened)
+                editForm.applyPendingPick()
+            else
+                editForm.dropPendingPick()
         }
     }
     ConfirmDialog {

@@ -401,7 +401,7 @@ Item {
                             Behavior on scale { NumberAnimation { id: starOut; duration: 200; easing.type: Easing.OutElastic } }
                             Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
                         }
-                        Text {
+                        PlainText {
                             id: titleText
                             objectName: "taskTitle"
                             Layout.fillWidth: true
@@ -416,7 +416,7 @@ Item {
                             readonly property color base: row.done ? Theme.onSurfaceVariant : Theme.onSurface
                             color: Qt.tint(base, Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b, 0.6 * s))
                         }
-                        Text {
+                        PlainText {
                             objectName: "taskTime"
                             visible: row.timeLabel.length > 0
                             text: row.timeLabel

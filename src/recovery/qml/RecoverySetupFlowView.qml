@@ -46,7 +46,7 @@ Item {
 
         contentItem: ColumnLayout {
             spacing: 0
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 Layout.margins: 24
                 Layout.bottomMargin: 12
@@ -56,7 +56,7 @@ Item {
                 font.bold: true
                 wrapMode: Text.Wrap
             }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 Layout.leftMargin: 24
                 Layout.rightMargin: 24
@@ -123,7 +123,7 @@ Item {
         contentItem: ColumnLayout {
             spacing: 12
 
-            Label {
+            PlainText {
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20
                 Layout.topMargin: 16
@@ -132,7 +132,7 @@ Item {
                 font.bold: true
                 color: Theme.onSurface
             }
-            Label {
+            PlainText {
                 Layout.fillWidth: true
                 Layout.leftMargin: 20
                 Layout.rightMargin: 20
@@ -162,7 +162,7 @@ Item {
                     Row {
                         x: 14
                         anchors.verticalCenter: parent.verticalCenter
-                        Text {
+                        PlainText {
                             width: 30
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData.number
@@ -170,7 +170,7 @@ Item {
                             font.pixelSize: 13
                             color: Theme.onSurfaceVariant
                         }
-                        Text {
+                        PlainText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData.code
                             font.family: "monospace"

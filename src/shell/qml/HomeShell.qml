@@ -15,6 +15,8 @@ Item {
     readonly property alias controller: controller
     readonly property int navigation: controller.navigationFor(body.width)
     readonly property bool railShown: navigation !== HomeShellController.BottomBar
+    // Unseen partner events and unread messages, on the "我的" tab while another tab is shown.
+    readonly property int profileBadge: Services.sync ? Services.sync.unseen + Services.sync.unreadMessages : 0
 
     // The pages pushed as full pages on the root navigator; set by the view that hosts the shell.
     property Component archivePage: null
@@ -80,6 +82,7 @@ Item {
             height: parent.height
             destinations: controller.destinations
             selectedIndex: controller.selectedDestination
+            badgeCount: shell.profileBadge
             onDestinationSelected: index => controller.selectDestination(index)
         }
 
@@ -135,6 +138,7 @@ Item {
             height: visible ? 68 : 0
             destinations: controller.destinations
             selectedIndex: controller.selectedDestination
+            badgeCount: shell.profileBadge
             onDestinationSelected: index => controller.selectDestination(index)
         }
     }

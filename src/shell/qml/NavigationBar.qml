@@ -10,6 +10,8 @@ Rectangle {
     objectName: "navigationBar"
     property var destinations: []
     property int selectedIndex: 0
+    // Shown on the badged destination while another one is selected.
+    property int badgeCount: 0
     signal destinationSelected(int index)
 
     height: 68
@@ -46,11 +48,18 @@ Rectangle {
                              : entry.hovered ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.08) : "transparent"
                     }
                     MaterialIcon {
+                        id: barIcon
                         anchors.centerIn: indicator
                         name: entry.selected ? entry.modelData.selectedIcon : entry.modelData.icon
                         color: entry.selected ? Theme.onPrimaryContainer : Theme.onSurfaceVariant
                     }
-                    Text {
+                    NavigationBadge {
+                        anchors.left: barIcon.horizontalCenter
+                        anchors.leftMargin: 4
+                        anchors.bottom: barIcon.verticalCenter
+                        count: entry.modelData.badged && !entry.selected ? bar.badgeCount : 0
+                    }
+                    PlainText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         y: indicator.y + indicator.height + 4
                         text: entry.modelData.label

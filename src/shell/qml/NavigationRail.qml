@@ -10,6 +10,8 @@ Rectangle {
     objectName: "navigationRail"
     property var destinations: []
     property int selectedIndex: 0
+    // Shown on the badged destination while another one is selected.
+    property int badgeCount: 0
     property bool extended: false
     signal destinationSelected(int index)
 
@@ -59,7 +61,13 @@ Rectangle {
                         x: rail.extended ? indicator.x + 16 : indicator.x + (indicator.width - width) / 2
                         y: indicator.y + (indicator.height - height) / 2
                     }
-                    Text {
+                    NavigationBadge {
+                        anchors.left: icon.horizontalCenter
+                        anchors.leftMargin: 4
+                        anchors.bottom: icon.verticalCenter
+                        count: entry.modelData.badged && !entry.selected ? rail.badgeCount : 0
+                    }
+                    PlainText {
                         text: entry.modelData.label
                         color: entry.selected ? Theme.onSurface : Theme.onSurfaceVariant
                         font.pixelSize: rail.extended ? 14 : 12

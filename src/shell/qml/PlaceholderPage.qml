@@ -13,7 +13,7 @@ Item {
         height: 64
         color: Theme.appBarBackground
 
-        Text {
+        PlainText {
             objectName: "pageTitle"
             anchors.left: parent.left
             anchors.leftMargin: 16

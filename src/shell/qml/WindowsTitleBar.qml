@@ -65,7 +65,7 @@ Item {
             size: 13
             color: Theme.primary
         }
-        Text {
+        PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: "Veyra"
             font.pixelSize: 12

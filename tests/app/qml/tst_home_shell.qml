@@ -79,6 +79,26 @@ Item {
             }
         }
 
+        Component {
+            id: barComponent
+            NavigationBar { width: 400 }
+        }
+
+        function test_the_profile_tab_counts_what_is_unseen() {
+            const controller = createTemporaryQmlObject("import Veyra.Shell; HomeShellController {}", root);
+            const bar = createTemporaryObject(barComponent, root, {destinations: controller.destinations, badgeCount: 3});
+            const profileBadge = () => findChild(findChild(bar, "barDestination4"), "navigationBadge");
+            verify(profileBadge().visible);
+            compare(profileBadge().count, 3);
+            for (let i = 0; i < 4; ++i)
+                verify(!findChild(findChild(bar, "barDestination" + i), "navigationBadge").visible, "only the profile tab");
+            bar.selectedIndex = 4;
+            verify(!profileBadge().visible, "not on the selected tab");
+            bar.selectedIndex = 0;
+            bar.badgeCount = 0;
+            verify(!profileBadge().visible);
+        }
+
         function test_choosing_a_tab_shows_its_page_data() {
             return [
                 {tag: "rail", width: 1200, prefix: "railDestination"},

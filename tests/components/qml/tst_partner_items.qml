@@ -44,6 +44,32 @@ Item {
             }
         }
 
+        // Texts in the tree whose text is exactly `text`.
+        function textsShowing(item, text) {
+            let found = item.text === text ? [item] : [];
+            for (let i = 0; i < item.children.length; ++i)
+                found = found.concat(textsShowing(item.children[i], text));
+            return found;
+        }
+
+        function test_a_title_with_markup_draws_as_it_stands() {
+            const hostile = "<img src=\"http://127.0.0.1:9/x.png\" width=300 height=300><b>跑</b>";
+            const row = createTemporaryObject(rowComponent, root, {task: {id: "t9", title: hostile, date: "2025-03-07"}});
+            const texts = textsShowing(row, hostile);
+            verify(texts.length > 0);
+            for (const text of texts) {
+                compare(text.textFormat, Text.PlainText);
+                verify(text.contentWidth > 40, "the characters of the markup are drawn, not one bold character");
+            }
+            const sheet = PartnerSheets.showPartnerTaskSheet(root, {comments: TestComments, task: row.task, day: "2025-03-07"});
+            tryVerify(() => sheet.opened);
+            const sheetTexts = textsShowing(sheet.contentItem, hostile);
+            verify(sheetTexts.length > 0);
+            for (const text of sheetTexts)
+                compare(text.textFormat, Text.PlainText);
+            closeAll(sheet);
+        }
+
         function test_the_row_counts_the_comments_sent_on_the_task() {
             const row = createTemporaryObject(rowComponent, root);
             compare(findChild(row, "commentCount").visible, false);
