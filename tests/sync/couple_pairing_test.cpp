@@ -201,6 +201,7 @@ TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKe
     second.sync->legacyKeyIterations = quickIterations;
     second.sync->onCoupleEvent = [&](const CoupleEvent& event) { secondEvents.append(event); };
     second.sync->journalKey = alice.sync->journalKey;
+    second.sync->keptKeysAccount = *alice.sync->accountId; // hers, as a silent sign-out records
     QCoro::waitFor(second.sync->login(aliceEmail, password));
     ASSERT_TRUE(second.sync->isLoggedIn());
     ASSERT_TRUE(waitUntil([&] { return second.sync->status == CoupleStatus::bound && second.sync->coupleKeyVer == 2; }));
