@@ -321,9 +321,12 @@ TEST_F(JournalBackupTest, NewCodesDuringALongPollFollowTheRoundTheServerHolds)
     installed->store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
     ASSERT_TRUE(settles(*installed->sync));
 
+    // Up to date with the server (an unpaired account's replies name no revision), so the
+    // pull is held as a long poll.
+    installed->sync->_roomRev = loopback.peer.revision(token);
     QCoro::Task<CodesOutcome> replacing = generateCaught(installed->sync.get());
     QCoro::Task<> poll = installed->sync->syncNow(false);
-    ASSERT_TRUE(installed->sync->isBusy());
+    ASSERT_TRUE(waitUntil([&] { return loopback.peer.heldPolls() == 1; }));
     const CodesOutcome made = QCoro::waitFor(std::move(replacing));
     ASSERT_FALSE(made.error) << made.error->toStdString();
     EXPECT_EQ(made.codes.size(), SyncService::recoveryCodeCount);
