@@ -24,12 +24,7 @@ protected:
     {
         Side device{a.token, a.account, a.name, std::make_unique<SyncDevice>(), {}};
         device.device->signIn(a.token, a.account, a.sync().journalKey, false);
-        ExposedSyncService& sync = device.sync();
-        sync.roomId = roomId;
-        sync.partnerAccountId = b.account;
-        sync.partnerName = b.name;
-        sync.coupleKey = coupleKey;
-        sync.status = CoupleStatus::bound;
+        enterRoom(device.sync(), b);
         return device;
     }
 
