@@ -161,7 +161,8 @@ TEST_F(CouplePairingTest, TwoAccountsPairThenSeeWhatTheOtherSendsOnceAndUnbind)
     QCoro::waitFor(b.unbind());
     EXPECT_EQ(b.status, CoupleStatus::unbound);
     EXPECT_FALSE(b.unbindPending);
-    ASSERT_TRUE(waitUntil([&] { return a.status == CoupleStatus::unbound; }));
+    // The ending is told once it is saved.
+    ASSERT_TRUE(waitUntil([&] { return a.status == CoupleStatus::unbound && aliceEvents.size() > aliceTold; }));
     waitUntil([] { return false; }, 200ms); // a few more cycles: nothing is told twice
     for (ExposedSyncService* side : {&a, &b}) {
         EXPECT_TRUE(side->coupleKey.isEmpty());

@@ -298,6 +298,7 @@ TEST_F(JournalBackupTest, ARestoreWhoseServiceWentAwayDuringItsWritesEndsThere)
     storeCloudCopy({.journalKey = freshKey(), .coupleKey = coupleKey}, {entry(u"2024-03-05"_s, u"云端"_s, 100)}, true);
     auto installed = device(freshKey());
     installed->sync->coupleKey = coupleKey;
+    installed->prefs->waitForWrites(); // the lock is taken between writes, as another process does
     SqliteWriteLock otherWriter(installed->prefs->path());
     ASSERT_TRUE(otherWriter.held());
 

@@ -55,6 +55,7 @@ struct World {
     // Bob shows a bind code; Alice types it in when asked to.
     void bobWaits()
     {
+        quiet(); // a pull from before the new code would end its room
         QCoro::waitFor(bob.sync->ensureMyCode());
         ASSERT_TRUE(bob.sync->myCode);
         clock.clock().advanceMs(21'000); // past the quiet period of the new code
@@ -63,7 +64,7 @@ struct World {
     void bind()
     {
         bobWaits();
-        quiet(); // a pull from before the join would end the new room
+        quiet(); // the same for the join
         QCoro::waitFor(alice.sync->join(*bob.sync->myCode));
         ASSERT_EQ(alice.sync->status, CoupleStatus::bound)
             << alice.sync->lastError.value_or(QString()).toStdString() << events.join(u',').toStdString();
