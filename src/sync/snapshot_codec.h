@@ -2,6 +2,7 @@
 
 #include "data/app_store.h"
 #include "sync/gzip.h"
+#include "util/clock.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -53,9 +54,9 @@ public:
     [[nodiscard]] static QString coupleKid(const QString& keyText);
 
     // The snapshot of the document. `keys.journalKey` must be set; `bound` holds the shared part
-    // back when there is no couple key.
+    // back when there is no couple key. `sealedAt` goes inside the shared part (sealedTime).
     [[nodiscard]] static Sealed seal(const AppData& data, const TombstoneMap& tombs, const SnapshotKeys& keys,
-                                     bool bound);
+                                     bool bound, qint64 sealedAt = Clock::current().nowMs());
 
     // The plaintext of a shared envelope under the first key of the ring that opens it: the
     // couple keys first, or the own keys first when the hint is "own"; the own keys only when
@@ -86,6 +87,11 @@ public:
     // when it has none that opens (the partner's snapshots never do).
     [[nodiscard]] static std::optional<Journal> openPrivateJournal(const QJsonObject& snapshot,
                                                                    const SnapshotKeys& keys);
+    // The partner's own time of a shared part, which orders the partner's snapshots: the time
+    // sealed inside it, or for a part from a device that writes none, its newest change stamp.
+    // The time the server writes beside the envelope is never used: it could replay an old
+    // snapshot as new, or freeze the view with a far-future one. `document` is the part as read.
+    [[nodiscard]] static qint64 sealedTime(const QJsonObject& shared, const AppData& document);
 
     // The tombstones of an opened snapshot: integers kept, finite numbers truncated, decimal
     // text parsed, anything else dropped.

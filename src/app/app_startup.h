@@ -1,0 +1,110 @@
+#pragma once
+
+#include <QCoroTask>
+#include <QObject>
+#include <QString>
+
+#include <cstdint>
+#include <memory>
+
+class QQmlApplicationEngine;
+class QQuickWindow;
+
+namespace veyra {
+
+class AiQuickEntry;
+class AiService;
+class AppServices;
+class AppStore;
+class AppWiring;
+class AutoStart;
+class FirstFrameProbe;
+class PostFrameSteps;
+class PrefsStore;
+class ReminderScheduler;
+class Reminders;
+class SecretStore;
+class SleepWatcher;
+class StartupUpdateCheck;
+class SyncService;
+class SystemTrayIcon;
+class Theme;
+class ThemeStore;
+class UiPrefs;
+class WindowEffects;
+class WindowHost;
+class WindowsShell;
+
+// The start-up sequence of the application: loads the document and the display preferences,
+// shows the root view with the shared services, and once its first frame is drawn prepares the
+// rest in a fixed order (notifications, the sync engine, reminders, the listeners and callbacks
+// between them, the desktop shell). It owns the services for the life of the process; on quit it
+// stops the sync engine and makes the document durable before anything is destroyed.
+class AppStartup : public QObject {
+    Q_OBJECT
+
+public:
+    // `startedAtNs`: when the process started, on the steady clock, for the first-frame log.
+    explicit AppStartup(std::int64_t startedAtNs, QObject* parent = nullptr);
+    ~AppStartup() override;
+
+    // Runs every step inside the event loop; ends the loop with exit code 1 when the root view
+    // could not be loaded.
+    QCoro::Task<void> run();
+
+    // Where the preferences store lives, in the application-data folder.
+    [[nodiscard]] static QString prefsPath();
+
+    // What the sequence has built, null before its step; `started` is emitted after the last step.
+    [[nodiscard]] AppServices* services() const { return _services.get(); }
+    [[nodiscard]] WindowsShell* shell() const { return _shell.get(); }
+    [[nodiscard]] QQmlApplicationEngine* engine() const { return _engine.get(); }
+    // The root view's Theme singleton.
+    [[nodiscard]] Theme* theme() const;
+
+signals:
+    void started();
+
+private:
+    void prepareToolkit();
+    void openPrefs();
+    void loadServices();
+    [[nodiscard]] QQuickWindow* showRootView();
+    // The window channel's host end, before the first frame: minimise, maximise, close and the
+    // native caption's colours.
+    void attachWindowHost(QQuickWindow& window);
+    void startNotifications();
+    QCoro::Task<void> startSync();
+    void startReminders();
+    void wireServices();
+    QCoro::Task<void> setUpDesktopShell(QQuickWindow& window);
+    void shutDown();
+
+    std::int64_t _startedAtNs;
+    std::unique_ptr<PrefsStore> _prefs;
+    std::unique_ptr<SecretStore> _secrets;
+    std::unique_ptr<AppStore> _store;
+    std::unique_ptr<SyncService> _sync;
+    std::unique_ptr<ThemeStore> _themeStore;
+    std::unique_ptr<UiPrefs> _uiPrefs;
+    std::unique_ptr<ReminderScheduler> _scheduler;
+    std::unique_ptr<Reminders> _reminders;
+    std::unique_ptr<SleepWatcher> _sleepWatcher;
+    std::unique_ptr<AppWiring> _wiring;
+    // AI quick entry over the saved AI settings; outlives the services that hand it to the screens.
+    std::unique_ptr<AiService> _ai;
+    std::unique_ptr<AiQuickEntry> _aiQuickEntry;
+    std::unique_ptr<AppServices> _services;
+    std::unique_ptr<StartupUpdateCheck> _updateCheck;
+    std::unique_ptr<PostFrameSteps> _postFrame;
+    // The desktop shell and what it drives.
+    std::unique_ptr<SystemTrayIcon> _tray;
+    std::unique_ptr<WindowEffects> _windowEffects;
+    std::unique_ptr<AutoStart> _autoStart;
+    std::unique_ptr<WindowsShell> _shell;
+    std::unique_ptr<WindowHost> _windowHost;
+    std::unique_ptr<QQmlApplicationEngine> _engine;
+    std::unique_ptr<FirstFrameProbe> _firstFrame;
+};
+
+} // namespace veyra
