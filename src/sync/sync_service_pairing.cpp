@@ -58,7 +58,7 @@ QCoro::Task<void> SyncService::ensureMyCode()
         co_return;
     }
     QPointer<SyncService> self(this);
-    const int epoch0 = _loginEpoch;
+    int epoch0 = _loginEpoch;
     const std::optional<QString> token0 = token;
     auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
     bool roomExists = false;
@@ -80,6 +80,8 @@ QCoro::Task<void> SyncService::ensureMyCode()
         (void)_persistSecret(keys::lastBindCode, lastBindCode); // an input of the bind-code key
         roomId = textOf(reply.value("roomId"_L1));
         status = CoupleStatus::waiting;
+        // A cycle that set out before this room existed must not end it with its reply.
+        epoch0 = ++_loginEpoch;
         lastError.reset();
         _codeGraceUntil = Clock::current().nowMs() + codeGraceMs;
         (void)co_await _persist();
@@ -109,7 +111,7 @@ QCoro::Task<void> SyncService::join(QString code)
     if (code.isEmpty())
         co_return;
     QPointer<SyncService> self(this);
-    const int epoch0 = _loginEpoch;
+    int epoch0 = _loginEpoch;
     const std::optional<QString> token0 = token;
     auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
     try {
@@ -130,6 +132,7 @@ QCoro::Task<void> SyncService::join(QString code)
             boundAt = *at;
         myCode.reset();
         status = CoupleStatus::bound;
+        epoch0 = ++_loginEpoch; // the same for the room joined
         lastError.reset();
         unbindPending = false;
         unseen = 0;
