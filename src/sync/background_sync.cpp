@@ -40,7 +40,10 @@ struct BackgroundEngine {
 bool SyncService::mainEngineAlive(const PrefsStore& prefs)
 {
     const qint64 beat = prefs.integer(syncKeys::mainBeat).valueOr(0);
-    return beat >= 1 && Clock::current().nowMs() - beat < mainEngineAliveMs;
+    const qint64 age = Clock::current().nowMs() - beat;
+    // A beat from the future was written before the clock was set back: a live main engine
+    // writes a new one at its next tick, so it tells nothing about now.
+    return beat >= 1 && age >= 0 && age < mainEngineAliveMs;
 }
 
 void SyncService::_setAlarmEnabled(bool)
@@ -140,7 +143,7 @@ QCoro::Task<void> keepAliveEntry(BackgroundHost host)
     BackgroundEngine engine(host);
     const AlarmPassSteps steps = host.passSteps(engine.sync);
     engine.sync.onCoupleEvent = [notifyEventOnce = steps.notifyEventOnce](const CoupleEvent& event) {
-        notifyEventOnce(event, event.key.value_or(QString()));
+        notifyEventOnce(event, event.notificationKey());
     };
     co_await engine.sync.init();
     while (host.keepRunning()) {

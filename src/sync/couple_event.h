@@ -14,6 +14,13 @@ struct CoupleEvent {
     bool isMessage = false;      // a board message or a comment
     std::optional<QString> key;  // de-duplication key: "msg:", "cmt:", "sys:", "pairkey:" or "idkey:" and an id
 
+    // The key a notification of the event is shown under once: its own, or one made of its
+    // texts, so that two different events without a key never stand for each other.
+    [[nodiscard]] QString notificationKey() const
+    {
+        return key.value_or(QStringLiteral("evt:") + title + QLatin1Char(':') + body);
+    }
+
     friend bool operator==(const CoupleEvent&, const CoupleEvent&) = default;
 };
 

@@ -6,10 +6,12 @@
 
 namespace veyra {
 
-// The gzip form (RFC 1952) of the bytes at the given zlib level.
+// The gzip form (RFC 1952) of the bytes at the given zlib level; empty when zlib fails (a gzip
+// stream is never empty).
 [[nodiscard]] QByteArray gzipCompress(const QByteArray& bytes, int level = 6);
 // The gzip form of bytes in which string matching finds next to nothing, such as base64 text of
 // ciphertext: Huffman coding alone, which packs them as tightly as level 6 at five times its speed.
+// Empty when zlib fails.
 [[nodiscard]] QByteArray gzipCompressHuffmanOnly(const QByteArray& bytes);
 // The bytes inside a gzip stream; nothing when the stream is broken, truncated, or would expand
 // beyond maxBytes.

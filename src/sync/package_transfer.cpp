@@ -3,6 +3,8 @@
 #include <QNetworkReply>
 #include <QRegularExpression>
 
+#include <limits>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
@@ -23,6 +25,19 @@ std::optional<qint64> rangeStart(const QByteArray& header)
     bool isNumber = false;
     const qint64 first = match.captured(1).toLongLong(&isNumber);
     return isNumber ? std::optional(first) : std::nullopt;
+}
+
+// The most bytes a package of the announced size can have. The check states the size for the
+// screens, in megabytes (a figure far below the length) or in bytes, either perhaps rounded:
+// the package is no longer than one megabyte more than the figure read as megabytes.
+std::optional<qint64> sizeBound(qint64 announced)
+{
+    constexpr qint64 megabyte = 1024 * 1024;
+    if (announced <= 0)
+        return std::nullopt;
+    if (announced >= std::numeric_limits<qint64>::max() / megabyte - 1)
+        return std::numeric_limits<qint64>::max();
+    return (announced + 1) * megabyte;
 }
 
 } // namespace
@@ -58,10 +73,14 @@ void PackageTransfer::headersArrived()
         mode |= QIODevice::Truncate;
     }
     const qint64 declared = reply()->header(QNetworkRequest::ContentLengthHeader).toLongLong();
-    if (_plan.announcedSize > 0)
-        _total = _plan.announcedSize;
-    else if (declared > 0)
+    if (declared > 0)
         _total = declared + _received;
+    const std::optional<qint64> bound = sizeBound(_plan.announcedSize);
+    if (_total && bound && *_total > *bound) {
+        fail(downloadFailure(u"更新包大小与公告不符，已放弃下载"_s));
+        return;
+    }
+    _limit = _total ? _total : bound;
     if (!_partial.open(mode))
         fail(interrupted(_partial.errorString()));
 }
@@ -73,9 +92,9 @@ void PackageTransfer::bodyArrived()
     QByteArray chunk = reply()->readAll();
     if (chunk.isEmpty())
         return;
-    const bool pastTheEnd = _plan.announcedSize > 0 && _received + chunk.size() > _plan.announcedSize;
+    const bool pastTheEnd = _limit && _received + chunk.size() > *_limit;
     if (pastTheEnd)
-        chunk.truncate(_plan.announcedSize - _received);
+        chunk.truncate(*_limit - _received);
     if (_partial.write(chunk) != chunk.size()) {
         fail(interrupted(_partial.errorString()));
         return;
@@ -84,7 +103,7 @@ void PackageTransfer::bodyArrived()
     if (_plan.onProgress)
         _plan.onProgress(_received, _total.value_or(_received));
     if (pastTheEnd) {
-        // The rest is not part of the announced package; its digest decides about what came.
+        // The rest is not part of the package; its digest decides about what came.
         stop();
     } else if (_plan.cancelRequested && _plan.cancelRequested()) {
         _cancelled = true;

@@ -11,15 +11,15 @@ namespace veyra {
 
 // Receives one package download into its partial file. The reply's status decides how: a 206
 // whose range starts where the partial file ends is appended, a 200 starts the file again, a 416
-// (the partial file already reaches the end) leaves it as it is. Never writes more than the
-// announced size.
+// (the partial file already reaches the end) leaves it as it is. The total is the declared
+// content length; never writes more than that, nor more than the announced size allows.
 class PackageTransfer : public PinnedReply {
     Q_OBJECT
 public:
     struct Plan {
         QString partialPath;
         qint64 resumeFrom = 0;    // the partial file's length, asked for with a "Range" header
-        qint64 announcedSize = 0; // 0 when not announced
+        qint64 announcedSize = 0; // the check's "size", in megabytes or bytes; 0 when not announced
         std::function<void(qint64, qint64)> onProgress;
         std::function<bool()> cancelRequested;
     };
@@ -50,6 +50,7 @@ private:
     QFile _partial;
     qint64 _received = 0;
     std::optional<qint64> _total;
+    std::optional<qint64> _limit; // the most bytes the partial file may reach
     bool _alreadyWhole = false;
     bool _cancelled = false;
 };

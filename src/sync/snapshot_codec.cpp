@@ -331,6 +331,17 @@ std::optional<SnapshotCodec::Opened> SnapshotCodec::openDeviceDocument(const QJs
     return object ? documentOf(*object) : std::nullopt;
 }
 
+std::optional<Journal> SnapshotCodec::openPrivateJournal(const QJsonObject& snapshot, const SnapshotKeys& keys)
+{
+    const QJsonObject inner = snapshot.value("data"_L1).isObject() ? snapshot.value("data"_L1).toObject() : snapshot;
+    const QJsonValue envelope = inner.value("priv"_L1).toObject().value("journal"_L1).toObject().value("_encrypted"_L1);
+    if (!envelope.isString())
+        return std::nullopt;
+    const std::optional<QByteArray> plain = openBytesWithAny(envelope.toString().toLatin1(), keys.ownRing());
+    const std::optional<QJsonObject> entries = plain ? objectOf(*plain) : std::nullopt;
+    return entries ? AppData::journalFromJson(*entries) : std::nullopt;
+}
+
 qint64 SnapshotCodec::sealedTime(const QJsonObject& shared, const AppData& document)
 {
     if (const QJsonValue sealedAt = shared.value("sealedAt"_L1); sealedAt.isDouble() && sealedAt.toInteger() > 0)
@@ -376,20 +387,29 @@ SnapshotCodec::mergeDeviceSnapshots(const QJsonValue& deviceSnapshots, const App
         const QJsonValue data = element.toObject().value("data"_L1);
         if (!data.isObject())
             continue;
-        const std::optional<Opened> opened = openDeviceDocument(data.toObject(), keys);
+        std::optional<Opened> opened = openDeviceDocument(data.toObject(), keys);
         if (!opened)
             continue;
+        // Entry by entry, by change stamp and the journal tombstones, like the shared ones.
+        if (const std::optional<Journal> privateEntries = openPrivateJournal(data.toObject(), keys)) {
+            for (const auto& [key, entry] : *privateEntries)
+                opened->data.journal.insert(key, entry);
+        }
         merged = AppStore::mergeAppData(merged.first, merged.second, opened->tombs, opened->data);
     }
     return merged;
 }
 
-std::pair<QString, QJsonValue> SnapshotCodec::wireForm(const QByteArray& snapshot)
+std::optional<std::pair<QString, QJsonValue>> SnapshotCodec::wireForm(const QByteArray& snapshot,
+                                                                       Compressor compress)
 {
     if (snapshot.size() <= compressAboveBytes)
-        return {u"snapshot"_s, objectOf(snapshot).value_or(QJsonObject())};
-    // The text is nearly all base64 of ciphertext.
-    return {u"snapshotGz"_s, QString::fromLatin1(primitives::base64Encode(gzipCompressHuffmanOnly(snapshot)))};
+        return std::pair{u"snapshot"_s, QJsonValue(objectOf(snapshot).value_or(QJsonObject()))};
+    // The text is nearly all base64 of ciphertext, which the Huffman-only packing suits.
+    const QByteArray packed = compress(snapshot);
+    if (packed.isEmpty())
+        return std::nullopt;
+    return std::pair{u"snapshotGz"_s, QJsonValue(QString::fromLatin1(primitives::base64Encode(packed)))};
 }
 
 bool SnapshotCodec::mergeIntoStore(AppStore& store, const QJsonValue& deviceSnapshots, const SnapshotKeys& keys)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/app_store.h"
+#include "sync/gzip.h"
 #include "util/clock.h"
 
 #include <QJsonObject>
@@ -82,6 +83,10 @@ public:
     [[nodiscard]] static std::optional<Opened> openDeviceDocument(const QJsonObject& snapshot,
                                                                   const SnapshotKeys& keys);
 
+    // The private journal entries of an own device's snapshot, opened with the own keys; nothing
+    // when it has none that opens (the partner's snapshots never do).
+    [[nodiscard]] static std::optional<Journal> openPrivateJournal(const QJsonObject& snapshot,
+                                                                   const SnapshotKeys& keys);
     // The partner's own time of a shared part, which orders the partner's snapshots: the time
     // sealed inside it, or for a part from a device that writes none, its newest change stamp.
     // The time the server writes beside the envelope is never used: it could replay an old
@@ -93,17 +98,22 @@ public:
     [[nodiscard]] static TombstoneMap remoteTombs(const QJsonValue& tombs);
 
     // Folds the reply's "deviceSnapshots" into the document, in list order, each against the
-    // result of the previous one. Nothing when the reply has no such list; snapshots that do not
-    // open or cannot be read are skipped.
+    // result of the previous one: the shared part and, since every device of the account holds
+    // the journal key, the private journal. Nothing when the reply has no such list; snapshots
+    // that do not open or cannot be read are skipped.
     [[nodiscard]] static std::optional<std::pair<AppData, TombstoneMap>>
     mergeDeviceSnapshots(const QJsonValue& deviceSnapshots, const AppData& local, const TombstoneMap& localTombs,
                          const SnapshotKeys& keys);
 
     // Snapshots whose JSON text is larger than this travel compressed.
     static constexpr qint64 compressAboveBytes = 196'608;
+    // Packs a snapshot text in gzip; an empty result means it failed.
+    using Compressor = QByteArray (*)(const QByteArray&);
     // The "sync" parameter that carries the snapshot text: "snapshot" with the object itself, or
-    // "snapshotGz" with the base64 of the gzip-compressed text when that is too large.
-    [[nodiscard]] static std::pair<QString, QJsonValue> wireForm(const QByteArray& snapshot);
+    // "snapshotGz" with the base64 of the gzip-compressed text when that is too large. Nothing
+    // when the compression fails: an empty "snapshotGz" would stand for no snapshot at all.
+    [[nodiscard]] static std::optional<std::pair<QString, QJsonValue>>
+    wireForm(const QByteArray& snapshot, Compressor compress = &gzipCompressHuffmanOnly);
 
     // Merges the reply's device snapshots into the store: the tombstones always, the document only
     // when the merge changed it. True when the document was replaced.

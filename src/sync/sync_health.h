@@ -45,11 +45,6 @@ struct SyncIntervals {
     qint64 beatGapMs = 9'999;       // heartbeats are more than this apart
     std::chrono::milliseconds olderPageGap{800};          // between two pages of older messages
     std::chrono::milliseconds snapshotRefetchDelay{2'000}; // before a pull for truncated snapshots
-    // New recovery codes wait for a running cycle in steps of this, at most recoveryBusyChecks
-    // times, and retry a push that did not happen once after recoveryRetryDelay.
-    std::chrono::milliseconds recoveryBusyStep{500};
-    int recoveryBusyChecks = 40;
-    std::chrono::milliseconds recoveryRetryDelay{3'000};
 
     static constexpr int maxDoublings = 5;
 

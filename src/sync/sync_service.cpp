@@ -199,6 +199,10 @@ QCoro::Task<void> SyncService::init()
             co_return;
         secrets.insert(key, std::move(value));
     }
+    // Not a field of the state, yet a copy an earlier version left in the preferences moves too.
+    (void)co_await _readSecret(keys::journalKeyLast);
+    if (!self)
+        co_return;
     const auto secretText = [&](QLatin1StringView key) { return secrets.value(key).value_or(QString()); };
 
     token = secrets.value(keys::token);

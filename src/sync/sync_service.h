@@ -115,6 +115,10 @@ class SyncService : public QObject {
     // The cloud copy's shared part cannot be decrypted here; pushing is held.
     Q_PROPERTY(bool restoreBlocked READ restoreBlockedProperty NOTIFY changed)
     Q_PROPERTY(bool hasRecoveryCodes READ hasRecoveryCodes NOTIFY changed)
+    // A sync cycle or a restore is talking to the server.
+    Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
+    // The board shows only the newest messages; older ones are still on the server.
+    Q_PROPERTY(bool messagesTruncated READ messagesTruncated NOTIFY changed)
 
 public:
     static constexpr int maxComments = 1200;  // newest first: the first ones are kept
@@ -158,6 +162,7 @@ public:
     // Switches the periodic background alarm; this host has none, so it changes nothing.
     void _setAlarmEnabled(bool enabled);
     [[nodiscard]] bool isBusy() const { return _busy; }
+    [[nodiscard]] bool messagesTruncated() const { return _messagesTruncated; }
     // The home shell's foreground report and the message board's visibility, as the loop uses them.
     [[nodiscard]] bool isForeground() const { return _foreground; }
     [[nodiscard]] bool isBoardVisible() const { return _boardVisible; }
@@ -316,6 +321,8 @@ public:
     // The couple state, identity and journal keys, avatar and locks of the account signing out;
     // the journal key in use stays under "lm2_journal_key_last".
     QCoro::Task<void> _forgetAccount();
+    // Whether journal, identity or couple keys of some account are on this installation.
+    [[nodiscard]] bool _holdsAccountKeys() const;
     // Removes the locked journal and the pending couple keys, in order, up to the first failure.
     QCoro::Task<void> _removeLockedState();
 
@@ -489,7 +496,8 @@ public:
     // typed, and takes its entries where they are newer than the local ones. False, with nothing
     // changed, for a wrong key or codes.
     QCoro::Task<bool> unlockJournalWithKey(QString input, QString lockedEnvelope);
-    // The journal key in use at the last sign-out; empty when none or the secret store fails.
+    // The journal key in use at the last sign-out; empty when none or the secret store fails. A
+    // copy an earlier version kept in the preferences moves to the secret store.
     QCoro::Task<QString> lastJournalKey();
     // The stored envelope of a cloud journal that no local key opens.
     [[nodiscard]] std::optional<QString> lockedJournalCipher() const;
@@ -513,6 +521,8 @@ public:
 
 signals:
     void changed();
+    // isBusy() turned; the round that held the server has ended when it reads false.
+    void busyChanged();
 
 protected:
     // ---- Loop state
@@ -555,9 +565,14 @@ private:
     // ---- Loop internals
     void _tick();
     void _tickBody();
+    void _setBusy(bool busy);
+    // Waits until no cycle or restore is under way; false when the service went away meanwhile.
+    QCoro::Task<bool> _untilIdle();
     void _armPushTimer(std::chrono::milliseconds delay, bool manual);
     [[nodiscard]] HealthInputs _healthInputs() const;
-    [[nodiscard]] SyncParams _syncParams(const std::optional<QByteArray>& snapshot, bool longPoll) const;
+    // The parameter that carries a pushed snapshot, as SnapshotCodec::wireForm makes it.
+    using SnapshotWire = std::pair<QString, QJsonValue>;
+    [[nodiscard]] SyncParams _syncParams(const std::optional<SnapshotWire>& snapshot, bool longPoll) const;
     QCoro::Task<void> _applyUnchanged(QJsonObject reply);
     // Ends a room that the server no longer reports: stops the loop, clears the couple state,
     // saves, and returns the event for the user.

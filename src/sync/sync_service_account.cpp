@@ -106,7 +106,10 @@ QCoro::Task<void> SyncService::_auth(QString action, QString typedUsername, QStr
         if (!newToken || newToken->isEmpty() || !newAccount || newAccount->isEmpty())
             throw SyncException(u"登录失败：服务器没有返回登录凭证，请稍后再试"_s, SyncErrorKind::server);
 
-        if (!keptKeysAccount.isEmpty() && keptKeysAccount != *newAccount) {
+        // Keys without a known owner (a silent sign-out of an earlier version kept them without
+        // naming one) are nobody's to hand on: only the account known to own them gets them.
+        const QString keysOwner = !keptKeysAccount.isEmpty() ? keptKeysAccount : accountId.value_or(QString());
+        if (keysOwner != *newAccount && (!keysOwner.isEmpty() || _holdsAccountKeys())) {
             co_await _forgetAccount();
             if (!self)
                 co_return;
@@ -153,6 +156,12 @@ QCoro::Task<void> SyncService::_auth(QString action, QString typedUsername, QStr
         lastError = failure.message();
     }
     notifyListeners();
+}
+
+bool SyncService::_holdsAccountKeys() const
+{
+    return !journalKey.isEmpty() || !journalKeyPrev.isEmpty() || !identityPriv.isEmpty() || !couplePriv.isEmpty()
+        || !coupleKey.isEmpty() || !coupleLegacyKey.isEmpty() || !coupleKeyExtras.isEmpty();
 }
 
 QCoro::Task<void> SyncService::_forgetAccount()
@@ -337,16 +346,20 @@ QCoro::Task<bool> SyncService::pushAvatarFile(QString path)
     }
     const QString dataUrl = avatarPrefix + QString::fromLatin1(file.readAll().toBase64());
     file.close();
+    const int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
+    // The picture belongs to the account it was sent for; another session keeps its own.
+    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
     try {
         SyncParams params{{u"token"_s, token.value_or(QString())}, {u"name"_s, name}, {u"avatar"_s, dataUrl}};
         const QJsonValue result = co_await SyncApi::post(u"profile"_s, std::move(params));
-        if (!self)
+        if (stale())
             co_return false;
         avatarData = textOf(result.toObject().value("avatar"_L1)).value_or(dataUrl);
         (void)co_await _persist();
         co_return true;
     } catch (const SyncException& failure) {
-        if (!self)
+        if (stale())
             co_return false;
         lastError = failure.message();
         notifyListeners();

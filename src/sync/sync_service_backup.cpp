@@ -22,7 +22,7 @@
 #include <QThreadPool>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorotimer.h>
+#include <qcoro/qcorosignal.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -127,9 +127,7 @@ std::optional<QString> SyncService::lockedJournalCipher() const
 
 QCoro::Task<QString> SyncService::lastJournalKey()
 {
-    SecretStore& secrets = _secrets;
-    const SecretRead read = co_await secrets.read(QString(keys::journalKeyLast));
-    co_return read.hasValue() ? read.value : QString();
+    co_return (co_await _readSecret(keys::journalKeyLast)).value_or(QString());
 }
 
 QCoro::Task<bool> SyncService::_recoverKeyMaterial(QJsonObject priv, QJsonObject* markers)
@@ -265,11 +263,11 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
         notifyListeners();
         co_return RestoreOutcome{};
     }
-    _busy = true;
+    _setBusy(true);
     QPointer<SyncService> self(this);
     const auto release = qScopeGuard([self] {
         if (self)
-            self->_busy = false;
+            self->_setBusy(false);
     });
     const int epoch0 = _loginEpoch;
     const std::optional<QString> token0 = token;
@@ -293,12 +291,12 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
         if (decrypted->value("_sharedLocked"_L1) == QJsonValue(true)) {
             if (!lockedJournal.isEmpty())
                 co_await _keepOrRemovePref(keys::lockedJournal, lockedJournal);
-            if (!self)
+            if (!self || _sessionStale(epoch0, token0))
                 co_return RestoreOutcome{};
             pendingUnlock = true;
             restoreBlocked = true;
             (void)co_await _persist();
-            if (!self)
+            if (!self || _sessionStale(epoch0, token0))
                 co_return RestoreOutcome{};
             lastError = restoreLocked;
             notifyListeners();
@@ -317,12 +315,13 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
         if (lockedResult)
             _keepLocalJournal(*restored);
 
-        co_await _keepOrRemovePref(keys::pendingCoupleKeyEnc, nonEmptyText(decrypted->value("_coupleKeyEncPending"_L1)));
-        co_await _keepOrRemovePref(keys::pendingCoupleLegacyEnc,
-                                   nonEmptyText(decrypted->value("_coupleKeyLegacyEncPending"_L1)));
-        co_await _keepOrRemovePref(keys::lockedJournal, lockedJournal);
-        if (!self)
-            co_return RestoreOutcome{};
+        for (auto [key, value] : {std::pair{keys::pendingCoupleKeyEnc, u"_coupleKeyEncPending"_s},
+                                  std::pair{keys::pendingCoupleLegacyEnc, u"_coupleKeyLegacyEncPending"_s},
+                                  std::pair{keys::lockedJournal, u"_lockedJournal"_s}}) {
+            co_await _keepOrRemovePref(key, nonEmptyText(decrypted->value(value)));
+            if (!self || _sessionStale(epoch0, token0))
+                co_return RestoreOutcome{};
+        }
         pendingUnlock = lockedResult.has_value();
         restoreBlocked = false;
         (void)co_await _persist();
@@ -442,6 +441,14 @@ QCoro::Task<bool> SyncService::_pushCycle()
     co_return self && pushed;
 }
 
+QCoro::Task<bool> SyncService::_untilIdle()
+{
+    QPointer<SyncService> self(this);
+    while (self && _busy)
+        co_await qCoro(this, &SyncService::busyChanged);
+    co_return bool(self);
+}
+
 QCoro::Task<QStringList> SyncService::generateRecoveryCodes()
 {
     QPointer<SyncService> self(this);
@@ -473,17 +480,10 @@ QCoro::Task<QStringList> SyncService::generateRecoveryCodes()
     if (!self)
         throw SyncException(codesNotChanged, SyncErrorKind::other);
 
-    for (int check = 0; _busy && check < intervals.recoveryBusyChecks; ++check) {
-        co_await QCoro::sleepFor(intervals.recoveryBusyStep);
-        if (!self)
-            throw SyncException(codesNotChanged, SyncErrorKind::other);
-    }
-    bool pushed = co_await _pushCycle();
-    if (self && !pushed && !lastError) {
-        co_await QCoro::sleepFor(intervals.recoveryRetryDelay);
-        if (self)
-            pushed = co_await _pushCycle();
-    }
+    // A running round may be a long poll the server holds: the push follows the moment it ends.
+    bool pushed = co_await _untilIdle() && co_await _pushCycle();
+    if (self && !pushed && !lastError)
+        pushed = co_await _untilIdle() && co_await _pushCycle();
     if (!self)
         throw SyncException(codesNotChanged, SyncErrorKind::other);
     // A push that was applied put the cloud copy under the new key, whatever else the reply said.

@@ -231,6 +231,12 @@ void SyncService::_onConnectivity(const QStringList& kinds)
     notifyListeners();
 }
 
+void SyncService::_setBusy(bool busy)
+{
+    if (std::exchange(_busy, busy) != busy)
+        emit busyChanged();
+}
+
 QCoro::Task<void> SyncService::retryNow() { return syncNow(dirty); }
 
 HealthInputs SyncService::_healthInputs() const
@@ -248,7 +254,7 @@ bool SyncService::_sessionStale(int epoch0, const std::optional<QString>& token0
     return _loginEpoch != epoch0 || token != token0;
 }
 
-SyncParams SyncService::_syncParams(const std::optional<QByteArray>& snapshot, bool longPoll) const
+SyncParams SyncService::_syncParams(const std::optional<SnapshotWire>& snapshot, bool longPoll) const
 {
     SyncParams params{
         {u"token"_s, token.value_or(QString())},
@@ -277,10 +283,8 @@ SyncParams SyncService::_syncParams(const std::optional<QByteArray>& snapshot, b
     if (unreadMessages == 0 && _boardVisible && _foreground && !messages.isEmpty()
         && messages.last().createdAt > 0)
         params.append({u"readUpTo"_s, messages.last().createdAt});
-    if (snapshot) {
-        auto [parameter, value] = SnapshotCodec::wireForm(*snapshot);
-        params.append({std::move(parameter), std::move(value)});
-    }
+    if (snapshot)
+        params.append(*snapshot);
     return params;
 }
 
@@ -307,30 +311,37 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
     if (status == CoupleStatus::waiting && _codeGraceUntil && nowMs() < *_codeGraceUntil)
         co_return;
 
-    _busy = true;
+    _setBusy(true);
     QPointer<SyncService> self(this);
     const std::optional<QString> token0 = token;
     const std::optional<QString> account0 = accountId;
     const int epoch0 = _loginEpoch;
+    // A sign-out, an unbind or another sign-in since the cycle began: its outcome, reply or
+    // failure, belongs to a session that is gone.
+    const auto outlived = [&] {
+        return _disposed || _sessionStale(epoch0, token0) || accountId != account0;
+    };
     bool expiredLogin = false;
     try {
         co_await _ensureIdentityKeyPair();
         if (!self)
             co_return;
-        std::optional<QByteArray> snapshot;
+        std::optional<SnapshotWire> snapshot;
         const quint64 pushedSerial = _changeSerial;
         if (push) {
             _sharedHeld = false;
-            snapshot = co_await _encryptSnapshot();
+            const std::optional<QByteArray> sealed = co_await _encryptSnapshot();
             if (!self)
                 co_return;
-            if (!snapshot) {
-                push = false;
-            } else if (_sharedHeld) {
+            if (sealed && _sharedHeld) {
                 lastError = u"共享密钥未就绪，已暂缓上传"_s;
-                snapshot.reset();
-                push = false;
+            } else if (sealed) {
+                snapshot = SnapshotCodec::wireForm(*sealed);
+                if (!snapshot)
+                    lastError = u"同步内容压缩失败，这次先不上传"_s;
             }
+            // Without a snapshot to send (its reason is in lastError) the cycle only pulls.
+            push = snapshot.has_value();
         }
         const bool longPoll = !push && _foreground && !hiddenToTray && !options.forceShort;
         std::optional<std::chrono::milliseconds> limit;
@@ -339,12 +350,12 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         const QJsonValue result = co_await SyncApi::post(u"sync"_s, _syncParams(snapshot, longPoll), limit);
         if (!self)
             co_return;
-        if (_failures > 0 || _offline) {
+        const bool dropped = outlived();
+        if (!dropped && (_failures > 0 || _offline)) {
             _failures = 0;
             _offline = false;
             _startLoop();
         }
-        const bool dropped = _disposed || token != token0 || accountId != account0 || _loginEpoch != epoch0;
         const QJsonObject reply = result.toObject();
         if (dropped) {
             // the login or the room changed meanwhile: the reply belongs to another state
@@ -361,7 +372,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
             if (!self)
                 co_return;
             if (_disposed) {
-                _busy = false;
+                _setBusy(false);
                 co_return;
             }
             if (push) {
@@ -375,7 +386,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
             report.report(push);
         }
     } catch (const SyncException& failure) {
-        if (self) {
+        if (self && !outlived()) {
             lastError = failure.message();
             if (SyncApi::isTransient(failure)) {
                 ++_failures;
@@ -391,7 +402,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
             notifyListeners();
         }
     } catch (const std::exception& failure) {
-        if (self) {
+        if (self && !outlived()) {
             qDebug().noquote() << u"sync error: "_s + QString::fromUtf8(failure.what());
             lastError = u"同步出错了，稍后会自动重试"_s;
             notifyListeners();
@@ -404,7 +415,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         if (!self)
             co_return;
     }
-    _busy = false;
+    _setBusy(false);
     if (_rerunAfterRound && isLoggedIn() && !_disposed) {
         _rerunAfterRound = false;
         (void)syncNow(dirty, {.forceShort = true});

@@ -93,7 +93,7 @@ QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> 
         notifyListeners();
         co_return true;
     } catch (const SyncException& failure) {
-        if (!self)
+        if (!self || _sessionStale(epoch0, token0))
             co_return false;
         lastError = failure.message();
         notifyListeners();
@@ -119,9 +119,11 @@ QCoro::Task<bool> SyncService::recallMessage(QString messageId)
 
     SyncParams params{{u"token"_s, *token}, {u"messageId"_s, messageId}};
     QPointer<SyncService> self(this);
+    const int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
     try {
         (void)co_await SyncApi::post(u"deleteMessage"_s, std::move(params));
-        if (!self)
+        if (!self || _sessionStale(epoch0, token0))
             co_return false;
         lastError.reset();
         if (isMessageArchived(messageId)) {
@@ -132,7 +134,7 @@ QCoro::Task<bool> SyncService::recallMessage(QString messageId)
         (void)co_await _persist();
         co_return true;
     } catch (const SyncException& failure) {
-        if (!self)
+        if (!self || _sessionStale(epoch0, token0))
             co_return false;
         // The message still exists on the server: the board shows it again.
         for (CoupleMessage& message : messages) {
@@ -311,7 +313,7 @@ QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId
         if (self)
             notifyListeners();
     } catch (const SyncException& failure) {
-        if (!self)
+        if (!self || _sessionStale(epoch0, token0))
             co_return;
         lastError = failure.message();
         notifyListeners();
@@ -333,9 +335,7 @@ QList<CoupleComment> SyncService::myCommentsFor(const QString& targetId, const Q
 
 bool SyncService::notifyCoupleEventOnce(const CoupleEvent& event, const std::optional<QString>& dedupKey)
 {
-    const QString key = event.key ? *event.key
-                        : dedupKey ? *dedupKey
-                                   : u"evt:"_s + event.title + u":"_s + event.body;
+    const QString key = !event.key && dedupKey ? *dedupKey : event.notificationKey();
     if (_alreadyNotified(key))
         return false;
     if (showCoupleNotification)

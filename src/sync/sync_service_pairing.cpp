@@ -58,17 +58,20 @@ QCoro::Task<void> SyncService::ensureMyCode()
         co_return;
     }
     QPointer<SyncService> self(this);
+    int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
+    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
     bool roomExists = false;
     try {
         co_await _ensureCoupleKeyPair();
-        if (!self)
+        if (stale())
             co_return;
         co_await _ensureIdentityKeyPair();
-        if (!self)
+        if (stale())
             co_return;
         SyncParams params{{u"token"_s, *token}, {u"name"_s, name}, {u"pubKey"_s, couplePub}};
         const QJsonObject reply = (co_await SyncApi::post(u"createRoom"_s, std::move(params))).toObject();
-        if (!self)
+        if (stale())
             co_return;
         if (const std::optional<QString> code = textOf(reply.value("code"_L1)))
             myCode = code;
@@ -77,13 +80,15 @@ QCoro::Task<void> SyncService::ensureMyCode()
         (void)_persistSecret(keys::lastBindCode, lastBindCode); // an input of the bind-code key
         roomId = textOf(reply.value("roomId"_L1));
         status = CoupleStatus::waiting;
+        // A cycle that set out before this room existed must not end it with its reply.
+        epoch0 = ++_loginEpoch;
         lastError.reset();
         _codeGraceUntil = Clock::current().nowMs() + codeGraceMs;
         (void)co_await _persist();
-        if (!self)
+        if (stale())
             co_return;
     } catch (const SyncException& failure) {
-        if (!self)
+        if (stale())
             co_return;
         lastError = failure.message();
         roomExists = failure.message().contains(u"请先解除"_s);
@@ -91,7 +96,7 @@ QCoro::Task<void> SyncService::ensureMyCode()
     // The server already has a room for this account; a pull brings it in.
     if (roomExists) {
         co_await syncNow(false);
-        if (!self)
+        if (stale())
             co_return;
     }
     _startLoop();
@@ -106,16 +111,19 @@ QCoro::Task<void> SyncService::join(QString code)
     if (code.isEmpty())
         co_return;
     QPointer<SyncService> self(this);
+    int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
+    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
     try {
         co_await _ensureCoupleKeyPair();
-        if (!self)
+        if (stale())
             co_return;
         co_await _ensureIdentityKeyPair();
-        if (!self)
+        if (stale())
             co_return;
         SyncParams params{{u"token"_s, *token}, {u"code"_s, code}, {u"name"_s, name}, {u"pubKey"_s, couplePub}};
         const QJsonObject reply = (co_await SyncApi::post(u"joinRoom"_s, std::move(params))).toObject();
-        if (!self)
+        if (stale())
             co_return;
         roomId = textOf(reply.value("roomId"_L1));
         partnerAccountId = textOf(reply.value("partnerAccountId"_L1));
@@ -124,6 +132,7 @@ QCoro::Task<void> SyncService::join(QString code)
             boundAt = *at;
         myCode.reset();
         status = CoupleStatus::bound;
+        epoch0 = ++_loginEpoch; // the same for the room joined
         lastError.reset();
         unbindPending = false;
         unseen = 0;
@@ -132,13 +141,13 @@ QCoro::Task<void> SyncService::join(QString code)
         _roomRev = 0;
         lastBindCode = code;
         co_await _persistSecret(keys::lastBindCode, lastBindCode);
-        if (!self)
+        if (stale())
             co_return;
         co_await _deriveCoupleKey();
-        if (!self)
+        if (stale())
             co_return;
         (void)co_await _persist();
-        if (!self)
+        if (stale())
             co_return;
         _attachStoreListener();
         _startLoop();
@@ -148,7 +157,7 @@ QCoro::Task<void> SyncService::join(QString code)
         }
         co_await syncNow(true, {.manual = true});
     } catch (const SyncException& failure) {
-        if (!self)
+        if (stale())
             co_return;
         lastError = failure.message();
         notifyListeners();
@@ -158,15 +167,19 @@ QCoro::Task<void> SyncService::join(QString code)
 QCoro::Task<void> SyncService::unbind()
 {
     QPointer<SyncService> self(this);
+    const int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
+    // A sign-out or another sign-in meanwhile ended this room already; the state now is theirs.
+    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
     if (roomId) {
         try {
             SyncParams params{{u"token"_s, token.value_or(QString())}};
             (void)co_await SyncApi::post(u"unbind"_s, std::move(params));
-            if (!self)
+            if (stale())
                 co_return;
             unbindPending = false;
         } catch (const SyncException&) {
-            if (!self)
+            if (stale())
                 co_return;
             unbindPending = true; // repeated when a reply still names the partner
         }
@@ -525,13 +538,18 @@ QCoro::Task<bool> SyncService::_setCoupleSetting(QString action, QString paramet
     if (status != CoupleStatus::bound)
         co_return false;
     QPointer<SyncService> self(this);
+    const int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
+    // After an unbind or a sign-out the answer concerns a room that is gone: the field, cleared
+    // or left to the next session, is not the one this change was made on.
+    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
     const QString old = *field;
     *field = value;
     notifyListeners();
     try {
         SyncParams params{{u"token"_s, token.value_or(QString())}, {parameter, value}};
         const QJsonObject reply = (co_await SyncApi::post(action, std::move(params))).toObject();
-        if (!self)
+        if (stale())
             co_return false;
         if (const std::optional<QString> confirmed = textOf(reply.value(replyKey)))
             *field = *confirmed;
@@ -542,7 +560,7 @@ QCoro::Task<bool> SyncService::_setCoupleSetting(QString action, QString paramet
         notifyListeners();
         co_return true;
     } catch (const SyncException& failure) {
-        if (!self)
+        if (stale())
             co_return false;
         lastError = failure.message();
         *field = old;

@@ -18,7 +18,7 @@ namespace veyra {
 struct UpdatePackage {
     QString name;     // "file": the package's file name as the server gives it
     QString sha256;   // expected SHA-256 of the whole package, hexadecimal in either case
-    qint64 size = 0;  // the package's length in bytes; 0 when not announced
+    qint64 size = 0;  // the size the screens show, in megabytes (or bytes); 0 when not announced
     QString version;  // "latest": the version the package installs
 
     [[nodiscard]] static UpdatePackage fromCheck(const QVariantMap& result);

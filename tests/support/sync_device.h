@@ -36,8 +36,6 @@ inline SyncIntervals quickIntervals()
     quick.quietSaveGapMs = 300;
     quick.olderPageGap = 8ms;
     quick.snapshotRefetchDelay = 20ms;
-    quick.recoveryBusyStep = 5ms;
-    quick.recoveryRetryDelay = 30ms;
     return quick;
 }
 

@@ -71,11 +71,32 @@ std::optional<QJsonObject> TestSyncPeer::cloudCopy(const QString& token) const
 
 qint64 TestSyncPeer::revision(const QString& token) const { return _accounts.value(primaryToken(token)).revision; }
 
+void TestSyncPeer::releaseHeld(const std::optional<ScriptedReply>& reply)
+{
+    if (!_heldAnswer)
+        return;
+    const ScriptedReply answer = reply ? *reply : *_heldAnswer;
+    _heldAnswer.reset();
+    std::exchange(_heldResponder, nullptr)(answer);
+}
+
 void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::Responder& respond)
+{
+    const QString action = request.json().value("action"_L1).toString();
+    _actions.append(action);
+    if (_holdAction.isEmpty() || action != _holdAction) {
+        serve(request, respond);
+        return;
+    }
+    _holdAction.clear();
+    _heldResponder = respond;
+    serve(request, [this](const ScriptedReply& answer) { _heldAnswer = answer; });
+}
+
+void TestSyncPeer::serve(const RecordedRequest& request, const TestSyncServer::Responder& respond)
 {
     const QJsonObject params = request.json();
     const QString action = params.value("action"_L1).toString();
-    _actions.append(action);
     if (action != "sync"_L1) {
         if (handleBoardAction(action, params, respond))
             return;

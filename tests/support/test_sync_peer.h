@@ -64,6 +64,14 @@ public:
     // Drops the faults not yet used.
     void clearFaults() { _faults.clear(); }
 
+    // The next request of the action (any action, "sync" included) takes effect as usual, but
+    // its answer is held back until releaseHeld, so a test can act while the engine waits.
+    void holdNext(const QString& action) { _holdAction = action; }
+    // The held answer is ready to be released.
+    [[nodiscard]] bool holding() const { return _heldAnswer.has_value(); }
+    // Sends the held answer, or the given reply in its place.
+    void releaseHeld(const std::optional<ScriptedReply>& reply = std::nullopt);
+
     // ---- Accounts and rooms (the actions of sign-up, sign-in, profile and pairing)
 
     // The last verification code mailed to the address by "requestCode"; empty when none.
@@ -165,6 +173,7 @@ private:
     };
 
     void handle(const RecordedRequest& request, const TestSyncServer::Responder& respond);
+    void serve(const RecordedRequest& request, const TestSyncServer::Responder& respond);
     // The account actions; nothing when the action is not one of them.
     [[nodiscard]] std::optional<ScriptedReply> handleAccountAction(const QString& action, const QJsonObject& params);
     [[nodiscard]] std::optional<ScriptedReply> requestCode(const QJsonObject& params);
@@ -228,6 +237,9 @@ private:
     int _nextId = 0;
     std::list<HeldPoll> _held;
     QList<Fault> _faults;
+    QString _holdAction;
+    TestSyncServer::Responder _heldResponder;
+    std::optional<ScriptedReply> _heldAnswer;
     ReplyRewriter _rewriter;
     std::chrono::milliseconds _pollHold{20'000};
     std::chrono::milliseconds _fullReplyDelay{0};

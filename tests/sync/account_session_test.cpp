@@ -22,6 +22,8 @@ using namespace std::chrono_literals;
 
 namespace {
 
+namespace keys = syncKeys;
+
 QString freshKey() { return JournalCrypto::keyToBase64(JournalCrypto::randomBytes(32).value()); }
 
 class AccountSessionTest : public ::testing::Test {
@@ -249,6 +251,7 @@ TEST_F(AccountSessionTest, SignOutEndsSignedOutWhateverTheServerAnswers)
         const QString journalKey = QCoro::waitFor(device.sync->getOrCreateJournalKey());
         device.sync->messages.append(CoupleMessage{.id = u"m1"_s, .byAccountId = u"x"_s, .kind = u"text"_s});
         device.sync->_stopLoop(); // no cycle of the loop among the scripted answers
+        ASSERT_TRUE(waitUntil([&] { return !device.sync->isBusy(); }));
         const qsizetype before = loopback.server.requests().size();
         if (c.fault) {
             loopback.server.enqueue(*c.fault);
@@ -282,8 +285,15 @@ TEST_F(AccountSessionTest, AfterASilentSignOutOnlyTheSameAccountGetsItsKeysBack)
     struct Case {
         const char* name;
         bool sameAccount;
+        bool ownerRecorded; // false: as an earlier version signed out, without "lm2_keys_account"
+        bool keysKept;
     };
-    const Case cases[] = {{"the same account signs in again", true}, {"another account signs in", false}};
+    const Case cases[] = {
+        {"the same account signs in again", true, true, true},
+        {"another account signs in", false, true, false},
+        {"another account, after an earlier version's sign-out", false, false, false},
+        {"the same account, after an earlier version's sign-out", true, false, false},
+    };
     int account = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -312,6 +322,8 @@ TEST_F(AccountSessionTest, AfterASilentSignOutOnlyTheSameAccountGetsItsKeysBack)
         QCoro::waitFor(sync._softLogout());
         ASSERT_FALSE(sync.isLoggedIn());
         EXPECT_EQ(sync.journalKey, journalKey);
+        if (!c.ownerRecorded)
+            device.prefs->remove(QString(keys::keptKeysAccount));
 
         // The keys stay across a restart of the installation while signed out.
         device.stop();
@@ -322,7 +334,7 @@ TEST_F(AccountSessionTest, AfterASilentSignOutOnlyTheSameAccountGetsItsKeysBack)
         QCoro::waitFor(restarted.login(c.sameAccount ? first : second, u"pw-123456"_s));
         ASSERT_TRUE(restarted.isLoggedIn());
         EXPECT_TRUE(restarted.messages.isEmpty());
-        if (c.sameAccount) {
+        if (c.keysKept) {
             EXPECT_EQ(restarted.journalKey, journalKey);
             EXPECT_EQ(restarted.identityPriv, identity);
             EXPECT_EQ(restarted.coupleKey, sync.coupleKey);
@@ -338,6 +350,8 @@ TEST_F(AccountSessionTest, AfterASilentSignOutOnlyTheSameAccountGetsItsKeysBack)
             EXPECT_EQ(restarted.partnerName, u"TA"_s);
             EXPECT_TRUE(restarted.coupleBookName.isEmpty());
             EXPECT_FALSE(device.secrets.values.contains(u"lm2_couple_key"_s));
+            // The key stays at hand for the person who can prove it is theirs.
+            EXPECT_EQ(QCoro::waitFor(restarted.lastJournalKey()), journalKey);
         }
         restarted.dispose();
         waitUntil([&] { return restarted.health() != SyncHealth::syncing; });

@@ -104,6 +104,8 @@ TEST_F(BackgroundPassTest, MainEngineIsAliveForUnder45Seconds)
         {"44.999 seconds", 44'999, std::nullopt, true},
         {"45 seconds", 45'000, std::nullopt, false},
         {"an hour", 3'600'000, std::nullopt, false},
+        {"a second ahead: the clock was set back", -1'000, std::nullopt, false},
+        {"an hour ahead", -3'600'000, std::nullopt, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -341,6 +343,24 @@ TEST_F(BackgroundEntryTest, KeepAliveEngineHandsEventsToItsCallbackAndPollsUntil
     EXPECT_EQ(steps.eventKeys, (QStringList{u"msg:m9"_s, u"msg:m9"_s, u"msg:m9"_s}));
     EXPECT_TRUE(steps.messageKeys.isEmpty());
     EXPECT_EQ(storedUnread(), 0);
+}
+
+TEST_F(BackgroundEntryTest, KeepAliveEngineShowsEachEventWithoutAKeyUnderAKeyOfItsOwn)
+{
+    mainProcessSaved(60'000);
+    int rounds = 0;
+    host.keepRunning = [&rounds] { return rounds++ < 1; };
+    steps.reply = [](SyncService& s) {
+        s.onCoupleEvent(CoupleEvent{.title = u"绑定已解除"_s, .body = u"小红 解除了情侣绑定"_s});
+        s.onCoupleEvent(CoupleEvent{.title = u"绑定码已失效"_s, .body = u"请重新生成绑定码"_s});
+        s.onCoupleEvent(CoupleEvent{.title = u"小红"_s, .body = u"在吗"_s, .isMessage = true, .key = u"msg:m9"_s});
+    };
+    QCoro::waitFor(keepAliveEntry(host));
+    ASSERT_EQ(steps.eventKeys.size(), 3);
+    EXPECT_EQ(steps.eventKeys.last(), u"msg:m9"_s);
+    EXPECT_NE(steps.eventKeys[0], steps.eventKeys[1]);
+    for (const QString& key : std::as_const(steps.eventKeys))
+        EXPECT_FALSE(key.isEmpty());
 }
 
 TEST_F(BackgroundEntryTest, KeepAliveEngineWaitsWhileTheMainEngineBeats)

@@ -58,6 +58,16 @@ public:
         b.events.clear();
     }
 
+    // Puts an engine in the room with the partner, on the couple key, as pairing leaves it.
+    void enterRoom(ExposedSyncService& sync, const Side& partner) const
+    {
+        sync.roomId = roomId;
+        sync.partnerAccountId = partner.account;
+        sync.partnerName = partner.name;
+        sync.coupleKey = coupleKey;
+        sync.status = CoupleStatus::bound;
+    }
+
     LoopbackPeer loopback{SyncLimits{.request = std::chrono::seconds(2)}};
     const QString roomId = QStringLiteral("room-1");
     const QString coupleKey = freshKey();
@@ -70,11 +80,7 @@ private:
         side.device = std::make_unique<SyncDevice>();
         side.device->signIn(side.token, side.account, freshKey(), false);
         ExposedSyncService& sync = side.sync();
-        sync.roomId = roomId;
-        sync.partnerAccountId = partner.account;
-        sync.partnerName = partner.name;
-        sync.coupleKey = coupleKey;
-        sync.status = CoupleStatus::bound;
+        enterRoom(sync, partner);
         sync.onCoupleEvent = [&side](const CoupleEvent& event) { side.events.append(event); };
     }
 };

@@ -161,7 +161,8 @@ TEST_F(CouplePairingTest, TwoAccountsPairThenSeeWhatTheOtherSendsOnceAndUnbind)
     QCoro::waitFor(b.unbind());
     EXPECT_EQ(b.status, CoupleStatus::unbound);
     EXPECT_FALSE(b.unbindPending);
-    ASSERT_TRUE(waitUntil([&] { return a.status == CoupleStatus::unbound; }));
+    // The ending is told once it is saved.
+    ASSERT_TRUE(waitUntil([&] { return a.status == CoupleStatus::unbound && aliceEvents.size() > aliceTold; }));
     waitUntil([] { return false; }, 200ms); // a few more cycles: nothing is told twice
     for (ExposedSyncService* side : {&a, &b}) {
         EXPECT_TRUE(side->coupleKey.isEmpty());
@@ -201,6 +202,7 @@ TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKe
     second.sync->legacyKeyIterations = quickIterations;
     second.sync->onCoupleEvent = [&](const CoupleEvent& event) { secondEvents.append(event); };
     second.sync->journalKey = alice.sync->journalKey;
+    second.sync->keptKeysAccount = *alice.sync->accountId; // hers, as a silent sign-out records
     QCoro::waitFor(second.sync->login(aliceEmail, password));
     ASSERT_TRUE(second.sync->isLoggedIn());
     ASSERT_TRUE(waitUntil([&] { return second.sync->status == CoupleStatus::bound && second.sync->coupleKeyVer == 2; }));

@@ -11,6 +11,7 @@
 #include "crypto/journal_crypto.h"
 #include "support/loopback_peer.h"
 #include "support/qt_printers.h"
+#include "support/sqlite_write_lock.h"
 #include "support/sync_device.h"
 #include "util/clock.h"
 
@@ -289,6 +290,51 @@ TEST_F(JournalBackupTest, RestoreEndsWithoutTouchingAnythingWhenItCannotGoAhead)
         EXPECT_EQ(installed->sync->lockedJournalCipher(), u"envelope"_s);
         EXPECT_EQ(taskTitles(*installed->store), QStringList{u"本地任务"_s});
     }
+}
+
+TEST_F(JournalBackupTest, ARestoreWhoseServiceWentAwayDuringItsWritesEndsThere)
+{
+    const QString coupleKey = freshKey();
+    storeCloudCopy({.journalKey = freshKey(), .coupleKey = coupleKey}, {entry(u"2024-03-05"_s, u"云端"_s, 100)}, true);
+    auto installed = device(freshKey());
+    installed->sync->coupleKey = coupleKey;
+    installed->prefs->waitForWrites(); // the lock is taken between writes, as another process does
+    SqliteWriteLock otherWriter(installed->prefs->path());
+    ASSERT_TRUE(otherWriter.held());
+
+    QCoro::Task<RestoreOutcome> restoring = installed->sync->restoreFromCloud();
+    // The first of its writes is under way: read back at once, it waits for the file.
+    ASSERT_TRUE(waitUntil([&] { return installed->prefs->contains(QString(keys::pendingCoupleKeyEnc)); }));
+    installed->sync.reset();
+    otherWriter.release();
+    ASSERT_TRUE(waitUntil([&] { return restoring.isReady(); }));
+    EXPECT_EQ(QCoro::waitFor(std::move(restoring)).kind, RestoreOutcome::Kind::failed);
+    installed->prefs->waitForWrites();
+    EXPECT_FALSE(installed->prefs->contains(QString(keys::lockedJournal))) << "nothing after the service went away";
+}
+
+TEST_F(JournalBackupTest, NewCodesDuringALongPollFollowTheRoundTheServerHolds)
+{
+    // Longer than the codes could wait by counting: only the end of the round tells them.
+    loopback.peer.setPollHold(3s);
+    auto installed = device(freshKey());
+    installed->sync->intervals.longPollTimeout = 60s;
+    installed->store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
+    ASSERT_TRUE(settles(*installed->sync));
+
+    // Up to date with the server (an unpaired account's replies name no revision), so the
+    // pull is held as a long poll.
+    installed->sync->_roomRev = loopback.peer.revision(token);
+    QCoro::Task<CodesOutcome> replacing = generateCaught(installed->sync.get());
+    QCoro::Task<> poll = installed->sync->syncNow(false);
+    ASSERT_TRUE(waitUntil([&] { return loopback.peer.heldPolls() == 1; }));
+    const CodesOutcome made = QCoro::waitFor(std::move(replacing));
+    ASSERT_FALSE(made.error) << made.error->toStdString();
+    EXPECT_EQ(made.codes.size(), SyncService::recoveryCodeCount);
+    EXPECT_TRUE(SnapshotCodec::openDeviceSnapshot(loopback.peer.cloudCopy(token).value(),
+                                                  {.journalKey = installed->sync->journalKey}))
+        << "the cloud copy went out under the key of the new codes";
+    QCoro::waitFor(std::move(poll));
 }
 
 TEST_F(JournalBackupTest, LockedCloudJournalKeepsTheLocalOneAndUnlockingTakesOnlyNewerEntries)

@@ -456,7 +456,7 @@ TEST(SnapshotWireFormTest, SnapshotsAboveTheLimitTravelCompressed)
     for (const Case& c : cases) {
         const QJsonObject snapshot{{u"pad"_s, QString(c.textBytes - 10, u'x')}}; // {"pad":"…"}
         ASSERT_EQ(QJsonDocument(snapshot).toJson(QJsonDocument::Compact).size(), c.textBytes);
-        const auto [parameter, value] = SnapshotCodec::wireForm(QJsonDocument(snapshot).toJson(QJsonDocument::Compact));
+        const auto [parameter, value] = SnapshotCodec::wireForm(QJsonDocument(snapshot).toJson(QJsonDocument::Compact)).value();
         EXPECT_EQ(parameter, c.parameter) << c.textBytes;
         const QJsonObject sent = value.isObject()
             ? value.toObject()
@@ -464,4 +464,14 @@ TEST(SnapshotWireFormTest, SnapshotsAboveTheLimitTravelCompressed)
                   .object();
         EXPECT_EQ(sent, snapshot) << c.textBytes;
     }
+}
+
+TEST(SnapshotWireFormTest, ASnapshotThatCannotBeCompressedIsNotSentAtAll)
+{
+    const QByteArray large(SnapshotCodec::compressAboveBytes + 1, 'x');
+    EXPECT_FALSE(SnapshotCodec::wireForm(large, [](const QByteArray&) { return QByteArray(); }))
+        << "an empty snapshotGz would be taken for a push";
+    const QByteArray small = R"({"v":2})";
+    EXPECT_EQ(SnapshotCodec::wireForm(small, [](const QByteArray&) { return QByteArray(); })->first, u"snapshot"_s)
+        << "a small snapshot is never compressed";
 }

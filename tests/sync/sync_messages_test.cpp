@@ -199,6 +199,24 @@ TEST_F(BoardTest, SeenMarksClearTheCountersAndTellTheServer)
     EXPECT_EQ(a.sync().unreadMessages, 1);
 }
 
+TEST_F(BoardTest, TheScreensReadWhetherACycleIsUnderWayAndTheBoardShowsOnlyItsNewestPage)
+{
+    settle();
+    for (int i = 1; i <= 3; ++i)
+        ASSERT_TRUE(QCoro::waitFor(a.sync().sendMessage(u"第 %1 条"_s.arg(i))));
+    loopback.peer.setMessagePage(2);
+    b.sync().intervals.olderPageGap = std::chrono::hours(1); // the older page stays on the server
+    QList<bool> busyTurns;
+    QObject::connect(&b.sync(), &SyncService::busyChanged,
+                     [&] { busyTurns.append(b.sync().property("busy").toBool()); });
+    EXPECT_FALSE(b.sync().property("messagesTruncated").toBool());
+
+    cycle(b);
+    EXPECT_EQ(busyTurns, (QList<bool>{true, false}));
+    EXPECT_TRUE(b.sync().property("messagesTruncated").toBool());
+    EXPECT_EQ(b.sync().messages.size(), 2);
+}
+
 // Partner events shown as system notifications, by two engines of one installation (the main
 // one and a background entry) sharing the support folder.
 class NotifyOnceTest : public ::testing::Test {

@@ -8,6 +8,7 @@
 #include "data/app_store.h"
 #include "support/couple_views.h"
 #include "support/qt_printers.h"
+#include "support/scoped_clock.h"
 #include "sync/couple_pairing.h"
 
 #include <QJsonArray>
@@ -287,6 +288,8 @@ protected:
         device.sync->_applyPartnerSnapshot(shared, sealedAt, u"acc-a"_s, {}, events);
     }
 
+    // Stamps of the own edits come from here, so that two of them never share a millisecond.
+    ScopedClock clock{shanghaiTime(2024, 3, 5, 12)};
     SyncDevice device;
     QString listId;
 };
@@ -304,6 +307,7 @@ TEST_F(PartnerSnapshotTest, CoEditsAreNotTakenFromAnOlderSnapshot)
         {"newer", 300, true},
     };
     for (const Case& c : cases) {
+        clock.clock().advanceMs(5'000); // past the tick taken in the case before
         device.store->setListItemDone(listId, ownItem().id, false);
         device.sync->partner.reset();
         apply(AppData().toJson(), 200);

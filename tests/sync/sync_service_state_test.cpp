@@ -25,7 +25,7 @@ namespace keys = syncKeys;
 const QLatin1StringView allSecretKeys[] = {
     keys::token,      keys::journalKey,   keys::journalKeyPrev, keys::coupleKey,
     keys::couplePriv, keys::coupleLegacy, keys::identityPriv,   keys::coupleExtras,
-    keys::lastBindCode,
+    keys::lastBindCode, keys::journalKeyLast,
 };
 
 QString jsonText(const QJsonArray& array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
@@ -390,14 +390,17 @@ TEST_F(SyncStateTest, TokenOfAnEarlierVersionMovesToTheSecretStore)
     prefs->setText(keys::accountId, u"a1"_s);
     // The bind code is an input of the bind-code key: it moves along with the keys.
     prefs->setText(keys::lastBindCode, u"BD0003"_s);
-    const SyncService& s = start();
+    prefs->setText(keys::journalKeyLast, u"last-key"_s);
+    SyncService& s = start();
     EXPECT_EQ(s.token, u"old-token"_s);
     EXPECT_EQ(s.coupleKeyExtras, (QStringList{u"e1"_s, u"e2"_s}));
     EXPECT_EQ(s.lastBindCode, u"BD0003"_s);
     EXPECT_EQ(secrets.values.value(keys::token), u"old-token"_s);
     EXPECT_EQ(secrets.values.value(keys::lastBindCode), u"BD0003"_s);
+    EXPECT_EQ(secrets.values.value(keys::journalKeyLast), u"last-key"_s);
     EXPECT_TRUE(s.isLoggedIn());
     expectNoSecretInPrefs();
+    EXPECT_EQ(QCoro::waitFor(s.lastJournalKey()), u"last-key"_s);
 }
 
 TEST_F(SyncStateTest, ProtectedSecretWinsOverAPlainCopy)

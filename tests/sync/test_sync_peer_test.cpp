@@ -2,6 +2,7 @@
 
 #include "support/loopback_peer.h"
 #include "support/qt_printers.h"
+#include "support/sync_device.h"
 #include "sync/gzip.h"
 
 #include <QCoroTask>
@@ -149,4 +150,34 @@ TEST_F(TestSyncPeerTest, RefusesSnapshotsThatAreTooLargeOrUnreadable)
     for (const Case& c : cases)
         EXPECT_EQ(sync(u"dev-a"_s, 0, c.push).value("failure"_L1).toString(), c.failure) << c.name;
     EXPECT_EQ(peer().pushCount(), 0);
+}
+
+TEST_F(TestSyncPeerTest, AHeldAnswerLeavesOnlyOnReleaseAfterTheRequestTookEffect)
+{
+    struct Case {
+        const char* name;
+        std::optional<ScriptedReply> replacement;
+        bool answeredInFull;
+    };
+    const Case cases[] = {
+        {"its own answer", std::nullopt, true},
+        {"another answer in its place", ScriptedReply::json(200, {{u"ok"_s, false}, {u"error"_s, u"参数错误"_s}}), false},
+    };
+    int pushes = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer().holdNext(u"sync"_s);
+        const SyncParams push{{u"token"_s, u"tk"_s}, {u"device"_s, u"dev-a"_s}, {u"since"_s, 0},
+                              {u"snapshot"_s, QJsonObject{{u"v"_s, 2}}}};
+        QCoro::Task<QJsonValue> pending = attempt(push);
+        ASSERT_TRUE(waitUntil([&] { return peer().holding(); }));
+        EXPECT_EQ(peer().pushCount(), ++pushes) << "the push is stored while its answer waits";
+        EXPECT_FALSE(pending.isReady());
+
+        peer().releaseHeld(c.replacement);
+        const QJsonValue answer = QCoro::waitFor(std::move(pending));
+        EXPECT_FALSE(peer().holding());
+        EXPECT_EQ(answer.toObject().contains("roomRev"_L1), c.answeredInFull) << answer.toString().toStdString();
+        EXPECT_TRUE(sync(u"dev-b"_s, 0).contains("roomRev"_L1)) << "later requests go unheld";
+    }
 }

@@ -184,7 +184,7 @@ TEST_F(UpdaterTest, DownloadsResumeVerifyAndKeepOnlyWhatCanBeContinued)
                                                QByteArray::number(content.size())}};
         return reply;
     };
-    auto longerThanAnnounced = [](const RecordedRequest&) { return ScriptedReply::text(200, content + "trailing bytes"); };
+    auto longerThanItsDigest = [](const RecordedRequest&) { return ScriptedReply::text(200, content + "trailing bytes"); };
     auto missing = [](const RecordedRequest&) { return ScriptedReply::text(404, "not here"); };
 
     struct Case {
@@ -210,7 +210,8 @@ TEST_F(UpdaterTest, DownloadsResumeVerifyAndKeepOnlyWhatCanBeContinued)
          half.size(), true},
         {"half of an older version left", half, u"5.16.0"_s, wholeFile, right, "", {}, {}},
         {"half left without its version", half, {}, wholeFile, right, "", {}, {}},
-        {"more bytes than announced", {}, {}, longerThanAnnounced, right, "", {}, {}},
+        // The declared length is the total; the announced size only bounds it.
+        {"more bytes than the digest covers", {}, {}, longerThanItsDigest, right, "", u"更新包校验失败，已放弃安装"_s, {}},
         {"digest differs", {}, {}, {}, digestOf(garbage), "", u"更新包校验失败，已放弃安装"_s, {}},
         {"no digest announced", {}, {}, {}, u""_s, "", u"更新包缺少校验信息，已放弃安装"_s, content.size(), true},
         {"package missing", {}, {}, missing, right, "", u"下载失败（404）"_s, {}, true},
@@ -291,22 +292,22 @@ TEST_F(UpdaterTest, ADownloadThatEndsShortOrStallsKeepsItsProgressForLater)
         QString failure;
     };
     const Case cases[] = {
-        // The reply is whole but shorter than the announced package.
-        {"ends 10 bytes short", Step::reply, 60s, u"下载不完整（进度已保存，可继续续传）"_s},
+        // The connection ends 10 bytes before the declared end.
+        {"ends 10 bytes short", Step::cutInBody, 60s, u"下载中断："_s},
         // The last 10 bytes never come.
         {"stalls in the body", Step::stallInBody, 300ms, u"下载超时，网络停滞（进度已保存，可继续续传）"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
         QDir(updater.updatesDir()).removeRecursively();
-        ScriptedReply reply = ScriptedReply::text(200, c.step == Step::reply ? content.chopped(10) : content);
+        ScriptedReply reply = ScriptedReply::text(200, content);
         reply.step = c.step;
         reply.bodyBytesSent = content.size() - 10;
         server.enqueue(reply);
         Updater limited(support.path(), {.open = 60s, .headers = 60s, .stall = c.stallLimit});
         const Downloaded first = QCoro::waitFor(attemptDownload(&limited, package(), {}));
         ASSERT_TRUE(first.failure);
-        EXPECT_EQ(first.failure->message(), c.failure);
+        EXPECT_TRUE(first.failure->message().startsWith(c.failure)) << text(first);
         EXPECT_EQ(first.failure->kind(), SyncErrorKind::other);
         const qsizetype kept = readFile(u"veyra-5.17.0.zip.part"_s).value_or(QByteArray()).size();
         EXPECT_GT(kept, 0);
@@ -317,6 +318,45 @@ TEST_F(UpdaterTest, ADownloadThatEndsShortOrStallsKeepsItsProgressForLater)
         ASSERT_TRUE(second.path) << text(second);
         EXPECT_EQ(server.requests().last().header("range"), "bytes=" + QByteArray::number(kept) + '-');
         EXPECT_EQ(readFile(u"veyra-5.17.0.zip"_s), content);
+    }
+}
+
+TEST_F(UpdaterTest, TheDeclaredLengthIsTheTotalAndTheAnnouncedSizeOnlyABound)
+{
+    const QByteArray large = packageBytes(2 * 1024 * 1024 + 1);
+    struct Case {
+        const char* name;
+        QByteArray served;
+        qint64 announced;
+        std::optional<QString> failure;
+    } const cases[] = {
+        {"the exact byte count", content, content.size(), std::nullopt},
+        {"a rounded byte count", content, 199'000, std::nullopt},
+        {"megabytes, as the screens show them", content, 1, std::nullopt},
+        {"nothing announced", content, 0, std::nullopt},
+        {"far more than the megabytes announced", large, 1, u"更新包大小与公告不符，已放弃下载"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QDir(updater.updatesDir()).removeRecursively();
+        serve(c.served);
+        UpdatePackage announced = package();
+        announced.sha256 = digestOf(c.served);
+        announced.size = c.announced;
+        QList<Progress> progress;
+        const Downloaded outcome = download(announced, [&progress](qint64 received, qint64 total) {
+            progress.append({received, total});
+        });
+        if (c.failure) {
+            ASSERT_TRUE(outcome.failure);
+            EXPECT_EQ(outcome.failure->message(), *c.failure);
+            EXPECT_TRUE(progress.isEmpty());
+            continue;
+        }
+        ASSERT_TRUE(outcome.path) << text(outcome);
+        EXPECT_EQ(readFile(u"veyra-5.17.0.zip"_s), c.served);
+        ASSERT_FALSE(progress.isEmpty());
+        EXPECT_EQ(progress.last(), Progress(c.served.size(), c.served.size()));
     }
 }
 
