@@ -1,0 +1,9 @@
+# The runner's pure parts, the same in every build: hit testing, the window's frame and placement
+# text, taskbar progress, UTF-16 conversion and the window channel's calls.
+set(VEYRA_RUNNER_SHARED_SOURCES
+  hit_test.cpp
+  taskbar_progress.cpp
+  utf8.cpp
+  window_calls.cpp
+  window_frame.cpp
+)
