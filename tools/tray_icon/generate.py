@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """Writes the tray icon (src/ui/assets/icon/tray.ico): a heart in the theme's seed colour,
-16 and 32 pixels, 32-bit BMP entries with alpha, drawn from the heart curve with 4x4 supersampling."""
+16 and 32 pixels (or the path and sizes given), 32-bit BMP entries with alpha, drawn from the heart curve with 4x4 supersampling."""
 import struct
 import sys
 
@@ -29,12 +29,13 @@ def bmp_entry(size):
     return header + bytes(pixels) + bytes(mask_row * size)
 
 
-def main(path):
-    entries = [(size, bmp_entry(size)) for size in (16, 32)]
+def main(path, sizes):
+    entries = [(size, bmp_entry(size)) for size in sizes]
     out = bytearray(struct.pack("<HHH", 0, 1, len(entries)))
     offset = 6 + 16 * len(entries)
     for size, data in entries:
-        out += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(data), offset)
+        # A 256-pixel entry is written as 0 in the one-byte size fields.
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
         offset += len(data)
     for _, data in entries:
         out += data
@@ -43,4 +44,5 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "src/ui/assets/icon/tray.ico")
+    main(sys.argv[1] if len(sys.argv) > 1 else "src/ui/assets/icon/tray.ico",
+         [int(size) for size in sys.argv[2:]] or [16, 32])

@@ -11,6 +11,7 @@ struct ScreenRect {
     int right = 0;
     int bottom = 0;
 
+    bool operator==(const ScreenRect&) const = default;
     [[nodiscard]] int width() const { return right - left; }
     [[nodiscard]] int height() const { return bottom - top; }
     [[nodiscard]] bool intersects(const ScreenRect& other) const
