@@ -15,6 +15,11 @@
 #include "platform/tray_icon.h"
 #include "platform/window_effects.h"
 #include "post_frame_steps.h"
+#include "runner/application_identity.h"
+#include "runner/color_scheme_portal.h"
+#include "runner/launcher_entry_progress.h"
+#include "runner/main_window_frame.h"
+#include "runner/single_instance.h"
 #include "sync/notify.h"
 #include "sync/reminder_scheduler.h"
 #include "sync/reminders.h"
@@ -96,8 +101,6 @@ QCoro::Task<void> AppStartup::run()
 
 void AppStartup::prepareToolkit()
 {
-    QCoreApplication::setApplicationName(u"Veyra"_s);
-    QCoreApplication::setApplicationVersion(QStringLiteral(VEYRA_VERSION));
     QQuickStyle::setStyle(u"Material"_s);
     // Without the Chinese font family Qt draws Han text in its Japanese forms.
     QGuiApplication::setFont(QFont(u"Noto Sans CJK SC"_s));
@@ -212,6 +215,11 @@ QQuickWindow* AppStartup::showRootView()
         qCritical("[startup] the root view could not be loaded");
         return nullptr;
     }
+    // A picture for the screens sets its own size, below the window's smallest.
+    if (qEnvironmentVariableIsEmpty("VEYRA_CAPTURE")) {
+        _windowFrame = std::make_unique<MainWindowFrame>(*window, MainWindowFrame::defaultPlacementPath());
+        _windowFrame->place();
+    }
     _firstFrame = std::make_unique<FirstFrameProbe>(*window, _startedAtNs);
     return window;
 }
@@ -220,6 +228,13 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
 {
     // The glass effect and the window host act on the window itself, so this follows the root view.
     _windowHost = std::make_unique<WindowHost>(WindowBridge::channel(), window, [] { QCoreApplication::quit(); });
+    _progress = std::make_unique<LauncherEntryProgress>(QString::fromLatin1(kDesktopFileName));
+    _windowHost->setProgressSink([progress = _progress.get()](std::optional<double> value) { progress->show(value); });
+    if (_instance) {
+        _instance->onActivated(
+            [host = _windowHost.get()](const QStringList& arguments) { host->activate(arguments); });
+    }
+    _colorScheme = std::make_unique<ColorSchemePortal>();
     _tray = std::make_unique<SystemTrayIcon>();
     _windowEffects = std::make_unique<CompositorWindowEffects>(&window);
     _autoStart = std::make_unique<AutoStart>();
@@ -228,12 +243,18 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
                      .tray = *_tray,
                      .effects = *_windowEffects,
                      .autoStart = *_autoStart,
-                     .systemIsDark = [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+                     // The desktop's stated preference, else the look of its palette.
+                     .systemIsDark =
+                         [scheme = _colorScheme.get()] {
+                             return scheme->prefersDark().value_or(
+                                 QGuiApplication::palette().color(QPalette::Window).lightness() < 128);
+                         },
                      .trayIconPath = kTrayIcon,
                      .applicationName = QCoreApplication::applicationName(),
                      .executablePath = QCoreApplication::applicationFilePath(),
                  });
     _wiring->setShell(_shell.get());
+    connect(_colorScheme.get(), &ColorSchemePortal::changed, _shell.get(), [shell = _shell.get()] { shell->applyGlassFromPrefs(); });
     try {
         // The stored choice, and only while a tray exists to hide into.
         co_await _shell->applyMinimizeToTray();
@@ -248,6 +269,9 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
 
 void AppStartup::shutDown()
 {
+    // Quitting is the real close: the tray hides the window without coming here.
+    if (_windowFrame)
+        _windowFrame->save();
     Notify::instance().tapHandler = nullptr;
     WindowBridge::onCloseRequested({});
     if (_wiring)
