@@ -1,6 +1,7 @@
 #!/usr/bin/env python3
-"""Writes the tray icon (src/ui/assets/icon/tray.ico): a heart in the theme's seed colour,
-16 and 32 pixels (or the path and sizes given; a .png path gets one PNG picture of the first size), 32-bit BMP entries with alpha, drawn from the heart curve with 4x4 supersampling."""
+"""Writes the tray icon (src/components/assets/icon/tray.ico): a heart in the theme's seed colour,
+16 and 32 pixels (or the path and sizes given; a .png path gets one PNG picture of the first size),
+32-bit BMP entries with alpha, drawn from the heart curve with 4x4 supersampling."""
 import struct
 import sys
 import zlib
@@ -63,5 +64,5 @@ def main(path, sizes):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "src/ui/assets/icon/tray.ico",
+    main(sys.argv[1] if len(sys.argv) > 1 else "src/components/assets/icon/tray.ico",
          [int(size) for size in sys.argv[2:]] or [16, 32])
