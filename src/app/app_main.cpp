@@ -1,14 +1,24 @@
 #include "app/app_main.h"
 
 #include "app/app_startup.h"
+#include "runner/application_identity.h"
+#include "runner/single_instance.h"
 
 #include <QApplication>
+#include <QStandardPaths>
 
 int veyra_app_main(int argc, char** argv, std::int64_t startedAtNs)
 {
     // A QApplication rather than a QGuiApplication: the tray icon needs widgets.
     QApplication application(argc, argv);
+    veyra::applyApplicationIdentity();
+    // One instance per data folder: a later start hands its arguments to the running one and ends.
+    veyra::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
+    if (instance.handOver(QCoreApplication::arguments().mid(1)))
+        return 0;
+    instance.listen();
     veyra::AppStartup startup(startedAtNs);
+    startup.forwardLaterStarts(instance);
     // The sequence awaits services that answer inside the event loop; it ends the loop itself
     // when the window cannot be shown.
     const QCoro::Task<void> starting = startup.run();

@@ -17,6 +17,11 @@
 #include "platform/tray_icon.h"
 #include "platform/window_effects.h"
 #include "app/post_frame_steps.h"
+#include "runner/application_identity.h"
+#include "runner/color_scheme_portal.h"
+#include "runner/launcher_entry_progress.h"
+#include "runner/main_window_frame.h"
+#include "runner/single_instance.h"
 #include "sync/notify.h"
 #include "reminders/reminder_scheduler.h"
 #include "reminders/reminders.h"
@@ -100,8 +105,6 @@ QCoro::Task<void> AppStartup::run()
 
 void AppStartup::prepareToolkit()
 {
-    QCoreApplication::setApplicationName(u"Veyra"_s);
-    QCoreApplication::setApplicationVersion(QStringLiteral(VEYRA_VERSION));
     QQuickStyle::setStyle(u"Material"_s);
     // Without the Chinese font family Qt draws Han text in its Japanese forms.
     QGuiApplication::setFont(QFont(u"Noto Sans CJK SC"_s));
@@ -232,6 +235,11 @@ QQuickWindow* AppStartup::showRootView()
         qCritical("[startup] the root view could not be loaded");
         return nullptr;
     }
+    // A picture for the screens sets its own size, below the window's smallest.
+    if (qEnvironmentVariableIsEmpty("VEYRA_CAPTURE")) {
+        _windowFrame = std::make_unique<MainWindowFrame>(*window, MainWindowFrame::defaultPlacementPath());
+        _windowFrame->place();
+    }
     _firstFrame = std::make_unique<FirstFrameProbe>(*window, _startedAtNs);
     return window;
 }
@@ -239,6 +247,12 @@ QQuickWindow* AppStartup::showRootView()
 void AppStartup::attachWindowHost(QQuickWindow& window)
 {
     _windowHost = std::make_unique<WindowHost>(WindowBridge::channel(), window, [] { QCoreApplication::quit(); });
+    _progress = std::make_unique<LauncherEntryProgress>(QString::fromLatin1(kDesktopFileName));
+    _windowHost->setProgressSink([progress = _progress.get()](std::optional<double> value) { progress->show(value); });
+    if (_instance) {
+        _instance->onActivated(
+            [host = _windowHost.get()](const QStringList& arguments) { host->activate(arguments); });
+    }
     // The theme announces its caption colours once the first frame shows them, so the host hears
     // the first ones too.
     connect(_services.get(), &AppServices::captionColorsChanged, _windowHost.get(),
@@ -248,6 +262,7 @@ void AppStartup::attachWindowHost(QQuickWindow& window)
 QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
 {
     // The glass effect acts on the window itself, so this follows the root view.
+    _colorScheme = std::make_unique<ColorSchemePortal>();
     _tray = std::make_unique<SystemTrayIcon>();
     _windowEffects = std::make_unique<CompositorWindowEffects>(&window);
     _autoStart = std::make_unique<AutoStart>();
@@ -256,12 +271,18 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
                      .tray = *_tray,
                      .effects = *_windowEffects,
                      .autoStart = *_autoStart,
-                     .systemIsDark = [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+                     // The desktop's stated preference, else the look of its palette.
+                     .systemIsDark =
+                         [scheme = _colorScheme.get()] {
+                             return scheme->prefersDark().value_or(
+                                 QGuiApplication::palette().color(QPalette::Window).lightness() < 128);
+                         },
                      .trayIconPath = kTrayIcon,
                      .applicationName = QCoreApplication::applicationName(),
                      .executablePath = QCoreApplication::applicationFilePath(),
                  });
     _wiring->setShell(_shell.get());
+    connect(_colorScheme.get(), &ColorSchemePortal::changed, _shell.get(), [shell = _shell.get()] { shell->applyGlassFromPrefs(); });
     try {
         // The stored choice, and only while a tray exists to hide into.
         co_await _shell->applyMinimizeToTray();
@@ -276,6 +297,9 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
 
 void AppStartup::shutDown()
 {
+    // Quitting is the real close: the tray hides the window without coming here.
+    if (_windowFrame)
+        _windowFrame->save();
     Notify::instance().tapHandler = nullptr;
     WindowBridge::onCloseRequested({});
     if (_wiring)

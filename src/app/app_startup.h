@@ -18,12 +18,16 @@ class AppServices;
 class AppStore;
 class AppWiring;
 class AutoStart;
+class ColorSchemePortal;
 class FirstFrameProbe;
+class LauncherEntryProgress;
+class MainWindowFrame;
 class PostFrameSteps;
 class PrefsStore;
 class ReminderScheduler;
 class Reminders;
 class SecretStore;
+class SingleInstance;
 class SleepWatcher;
 class StartupUpdateCheck;
 class SyncService;
@@ -51,6 +55,9 @@ public:
     // Runs every step inside the event loop; ends the loop with exit code 1 when the root view
     // could not be loaded.
     QCoro::Task<void> run();
+    // Later starts of the program bring the window forward with their arguments once the window
+    // host is up; until then they wait.
+    void forwardLaterStarts(SingleInstance& instance) { _instance = &instance; }
 
     // Where the preferences store lives, in the application-data folder.
     [[nodiscard]] static QString prefsPath();
@@ -81,6 +88,7 @@ private:
     void shutDown();
 
     std::int64_t _startedAtNs;
+    SingleInstance* _instance = nullptr;
     std::unique_ptr<PrefsStore> _prefs;
     std::unique_ptr<SecretStore> _secrets;
     std::unique_ptr<AppStore> _store;
@@ -103,6 +111,9 @@ private:
     std::unique_ptr<AutoStart> _autoStart;
     std::unique_ptr<WindowsShell> _shell;
     std::unique_ptr<WindowHost> _windowHost;
+    std::unique_ptr<LauncherEntryProgress> _progress;
+    std::unique_ptr<ColorSchemePortal> _colorScheme;
+    std::unique_ptr<MainWindowFrame> _windowFrame;
     std::unique_ptr<QQmlApplicationEngine> _engine;
     std::unique_ptr<FirstFrameProbe> _firstFrame;
 };

@@ -50,20 +50,47 @@ QCoro::Task<MethodResult> WindowHost::handle(QString method, QVariant argument)
         if (window)
             window->close();
     } else if (method == u"showFromTray"_s) {
-        if (window) {
-            if (window->windowStates() & Qt::WindowMinimized)
-                window->showNormal();
-            else
-                window->show();
-            window->raise();
-            window->requestActivate();
-        }
-    } else if (method != u"setTheme"_s && method != u"setProgress"_s && method != u"clearProgress"_s) {
-        // This desktop draws no caption of its own and has no taskbar progress: those are answered
-        // without effect.
+        bringForward();
+    } else if (method == u"hideToTray"_s) {
+        if (window)
+            window->hide();
+    } else if (method == u"setProgress"_s) {
+        // A double, or a 64-bit integer; anything else is no progress.
+        const QMetaType::Type type = QMetaType::Type(argument.typeId());
+        const double value = type == QMetaType::Double || type == QMetaType::LongLong ? argument.toDouble() : 0.0;
+        if (_progress)
+            _progress(value);
+    } else if (method == u"clearProgress"_s) {
+        if (_progress)
+            _progress(std::nullopt);
+    } else if (method == u"setBackdrop"_s) {
+        // The compositor's see-through background is the shell's to apply on this desktop.
+        co_return MethodResult::success(false);
+    } else if (method != u"setTheme"_s && method != u"resetFrame"_s) {
+        // The caption and the frame are the application's own on this desktop: those two are
+        // answered without effect.
         co_return MethodResult::notImplemented();
     }
     co_return MethodResult::success(true);
+}
+
+void WindowHost::bringForward()
+{
+    QWindow* window = _window.data();
+    if (!window)
+        return;
+    if (window->windowStates() & Qt::WindowMinimized)
+        window->showNormal();
+    else
+        window->show();
+    window->raise();
+    window->requestActivate();
+}
+
+void WindowHost::activate(const QStringList& arguments)
+{
+    bringForward();
+    (void)_channel.invokeFromHost(u"activate"_s, arguments);
 }
 
 bool WindowHost::eventFilter(QObject* watched, QEvent* event)

@@ -101,12 +101,53 @@ TEST_F(WindowHostTest, AnswersEveryCallOfTheChannel)
         {"caption colours", u"setTheme"_s, QVariantMap{{u"dark"_s, true}}, MethodResult::Kind::success, false},
         {"progress", u"setProgress"_s, 0.5, MethodResult::Kind::success, false},
         {"progress gone", u"clearProgress"_s, QVariant(), MethodResult::Kind::success, false},
+        {"frame", u"resetFrame"_s, QVariant(), MethodResult::Kind::success, false},
+        {"backdrop", u"setBackdrop"_s, QVariantMap{{u"mode"_s, u"mica"_s}}, MethodResult::Kind::success, false},
         {"unknown", u"setBadge"_s, 3, MethodResult::Kind::notImplemented, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(call(c.method, c.argument).kind, c.expected) << c.name;
         EXPECT_EQ(host.minimizeToTray(), c.minimizeToTray) << c.name;
     }
+}
+
+TEST_F(WindowHostTest, ProgressGoesToTheSinkAsAFractionOrNothing)
+{
+    QList<std::optional<double>> shown;
+    host.setProgressSink([&shown](std::optional<double> value) { shown.append(value); });
+    struct Case {
+        const char* name;
+        QString method;
+        QVariant argument;
+        std::optional<double> expected;
+    } const cases[] = {
+        {"a fraction", u"setProgress"_s, 0.25, 0.25},
+        {"a 64-bit integer", u"setProgress"_s, qint64(1), 1.0},
+        {"a 32-bit integer is no number", u"setProgress"_s, 1, 0.0},
+        {"a text", u"setProgress"_s, u"half"_s, 0.0},
+        {"cleared", u"clearProgress"_s, QVariant(), std::nullopt},
+    };
+    for (const Case& c : cases) {
+        shown.clear();
+        EXPECT_TRUE(call(c.method, c.argument).ok()) << c.name;
+        EXPECT_EQ(shown, QList<std::optional<double>>{c.expected}) << c.name;
+    }
+    EXPECT_EQ(call(u"setBackdrop"_s, QVariant()).value, QVariant(false)) << "no backdrop through the channel here";
+}
+
+TEST_F(WindowHostTest, ALaterStartBringsTheWindowBackFromTheTrayWithItsArguments)
+{
+    ASSERT_TRUE(call(u"hideToTray"_s).ok());
+    EXPECT_FALSE(window.isVisible());
+    host.activate({u"计划"_s, u"--from-notification"_s});
+    EXPECT_TRUE(window.isVisible());
+    ASSERT_EQ(fromHost.size(), 1);
+    EXPECT_EQ(fromHost[0].first, u"activate"_s);
+    EXPECT_EQ(fromHost[0].second.toStringList(), (QStringList{u"计划"_s, u"--from-notification"_s}));
+
+    window.showMinimized();
+    host.activate({});
+    EXPECT_EQ(window.windowStates(), Qt::WindowNoState);
 }
 
 } // namespace

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Writes the tray icon (src/components/assets/icon/tray.ico): a heart in the theme's seed colour,
-16 and 32 pixels, 32-bit BMP entries with alpha, drawn from the heart curve with 4x4 supersampling."""
+16 and 32 pixels (or the path and sizes given; a .png path gets one PNG picture of the first size),
+32-bit BMP entries with alpha, drawn from the heart curve with 4x4 supersampling."""
 import struct
 import sys
+import zlib
 
 SEED = (0x3E, 0x6B, 0x4F)  # the theme's seed colour
 
@@ -29,12 +31,31 @@ def bmp_entry(size):
     return header + bytes(pixels) + bytes(mask_row * size)
 
 
-def main(path):
-    entries = [(size, bmp_entry(size)) for size in (16, 32)]
+def png_image(size):
+    rows = bytearray()
+    for row in range(size):
+        rows += b"\0"  # no filter
+        for col in range(size):
+            rows += bytes((*SEED, round(coverage(size, col, row) * 255)))
+
+    def chunk(kind, data):
+        return struct.pack(">I", len(data)) + kind + data + struct.pack(">I", zlib.crc32(kind + data))
+
+    header = struct.pack(">IIBBBBB", size, size, 8, 6, 0, 0, 0)  # 8-bit RGBA
+    return b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header) + chunk(b"IDAT", zlib.compress(bytes(rows), 9)) + chunk(b"IEND", b"")
+
+
+def main(path, sizes):
+    if path.endswith(".png"):
+        with open(path, "wb") as f:
+            f.write(png_image(sizes[0]))
+        return
+    entries = [(size, bmp_entry(size)) for size in sizes]
     out = bytearray(struct.pack("<HHH", 0, 1, len(entries)))
     offset = 6 + 16 * len(entries)
     for size, data in entries:
-        out += struct.pack("<BBBBHHII", size, size, 0, 0, 1, 32, len(data), offset)
+        # A 256-pixel entry is written as 0 in the one-byte size fields.
+        out += struct.pack("<BBBBHHII", size % 256, size % 256, 0, 0, 1, 32, len(data), offset)
         offset += len(data)
     for _, data in entries:
         out += data
@@ -43,4 +64,5 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "src/components/assets/icon/tray.ico")
+    main(sys.argv[1] if len(sys.argv) > 1 else "src/components/assets/icon/tray.ico",
+         [int(size) for size in sys.argv[2:]] or [16, 32])
