@@ -1,0 +1,156 @@
+#include "lists/item_row_actions.h"
+
+#include "lists/list_item_lookup.h"
+#include "platform/haptics.h"
+#include "ui/top_toast.h"
+#include "util/dates.h"
+
+#include <QTimer>
+
+namespace veyra {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+PickerDays pickerDays()
+{
+    const int year = today().year();
+    return PickerDays{QDate(year - 5, 1, 1), QDate(year + 10, 1, 1)};
+}
+
+} // namespace
+
+ItemRowActions::ItemRowActions(QObject* parent) : QObject(parent) {}
+
+ItemRowActions::~ItemRowActions()
+{
+    if (_pending == Removal::pending)
+        removeLater();
+}
+
+void ItemRowActions::setStore(AppStore* store)
+{
+    if (_store == store)
+        return;
+    _store = store;
+    emit storeChanged();
+}
+
+void ItemRowActions::setListId(const QString& listId)
+{
+    if (_listId == listId)
+        return;
+    _listId = listId;
+    emit listIdChanged();
+}
+
+void ItemRowActions::setItemId(const QString& itemId)
+{
+    if (_itemId == itemId)
+        return;
+    _itemId = itemId;
+    setPending(Removal::none);
+    emit itemIdChanged();
+}
+
+std::optional<ListItem> ItemRowActions::item() const
+{
+    return _store ? listItemOf(*_store, _listId, _itemId) : std::nullopt;
+}
+
+bool ItemRowActions::setDone(bool done)
+{
+    if (busy())
+        return false;
+    const std::optional<ListItem> shown = item();
+    if (!shown)
+        return false;
+    _store->setListItemDone(_listId, _itemId, done);
+    if (!done) {
+        Haptics::current().lightImpact();
+        return false;
+    }
+    // The undo names the item, never a copy of it: the row may stand in the done part by then.
+    showTopToast(u"「"_s + shown->title + u"」已完成"_s, u"取消打勾"_s,
+                 [store = _store, listId = _listId, itemId = _itemId] {
+                     if (store)
+                         store->setListItemDone(listId, itemId, false);
+                 });
+    return true;
+}
+
+bool ItemRowActions::toggleDone()
+{
+    const std::optional<ListItem> shown = item();
+    return shown && setDone(!shown->done);
+}
+
+bool ItemRowActions::beginDelete()
+{
+    if (busy() || !item())
+        return false;
+    setPending(Removal::pending);
+    Haptics::current().lightImpact();
+    return true;
+}
+
+void ItemRowActions::finishDelete()
+{
+    if (_pending != Removal::pending)
+        return;
+    // Still busy: the row stays inert until the store's change takes it away.
+    _pending = Removal::done;
+    removeLater();
+}
+
+// The store's change removes the row: it runs once the caller (the row's burn, or the view
+// dropping the row) has finished.
+void ItemRowActions::removeLater() const
+{
+    if (!_store)
+        return;
+    QTimer::singleShot(0, _store.data(), [store = _store, listId = _listId, itemId = _itemId] {
+        if (!store)
+            return;
+        store->deleteListItem(listId, itemId);
+        showTopToast(u"已移入回收站"_s, u"撤销"_s, [store, itemId] {
+            if (store)
+                store->restoreTrashEntry(itemId);
+        });
+    });
+}
+
+void ItemRowActions::setPending(Removal removal)
+{
+    const bool wasBusy = busy();
+    _pending = removal;
+    if (busy() != wasBusy)
+        emit busyChanged();
+}
+
+void ItemRowActions::setDateKey(const QString& dayKey)
+{
+    if (!_store || busy())
+        return;
+    _store->setListItemDate(_listId, _itemId, dateFromKey(dayKey).isValid() ? dayKey : QString());
+}
+
+QString ItemRowActions::dateLabel(const QString& dayKey)
+{
+    const QDate day = dateFromKey(dayKey);
+    return day.isValid() ? u"%1/%2"_s.arg(day.month()).arg(day.day()) : QString();
+}
+
+QString ItemRowActions::dateEntryLabel(const QString& dayKey) { return dayKey.isEmpty() ? u"日期"_s : u"改日期"_s; }
+
+QString ItemRowActions::pickerFirstKey() { return dateKey(pickerDays().first); }
+
+QString ItemRowActions::pickerLastKey() { return dateKey(pickerDays().last); }
+
+QString ItemRowActions::pickerOpeningKey(const QString& dayKey)
+{
+    return dateKey(pickerDays().openingDay(dateFromKey(dayKey)));
+}
+
+} // namespace veyra
