@@ -1,5 +1,5 @@
 #include "lists/inline_item_adder.h"
-#include "lists/quick_add_sheet.h"
+#include "lists/quick_add_form.h"
 #include "lists_fixture.h"
 
 using namespace veyra;
@@ -9,7 +9,7 @@ namespace {
 
 class QuickAddTest : public ListsFixture {
 protected:
-    [[nodiscard]] static QStringList choiceNames(const QuickAddSheet& sheet)
+    [[nodiscard]] static QStringList choiceNames(const QuickAddForm& sheet)
     {
         QStringList names;
         for (const QVariant& choice : sheet.choices())
@@ -23,10 +23,10 @@ protected:
 
 TEST_F(QuickAddTest, TheSheetOpensOnTheShownListOrOnUnfiledCreatedFirst)
 {
-    EXPECT_EQ(QuickAddSheet::openingTargetId(store.get(), u"trip"_s), u"trip"_s);
+    EXPECT_EQ(QuickAddForm::openingTargetId(store.get(), u"trip"_s), u"trip"_s);
     EXPECT_FALSE(store->unfiled());
     for (const QString& shown : {QString(), u"deleted-list"_s}) {
-        EXPECT_EQ(QuickAddSheet::openingTargetId(store.get(), shown), unfiledListId());
+        EXPECT_EQ(QuickAddForm::openingTargetId(store.get(), shown), unfiledListId());
         EXPECT_EQ(store->data().lists.first().id, unfiledListId());
         EXPECT_EQ(store->data().lists.size(), 3);
     }
@@ -37,7 +37,7 @@ TEST_F(QuickAddTest, ChoicesListUnfiledFirstAndAGoneTargetFallsBackToTheFirst)
     // "未分类" stands last in the document; the menu lists it first.
     store->mutableData().lists.append(TaskList{.id = unfiledListId(), .name = u"未分类"_s, .color = u"8A8A8A"_s});
     store->_changed();
-    QuickAddSheet sheet;
+    QuickAddForm sheet;
     sheet.setStore(store.get());
     sheet.setTargetId(u"trip"_s);
     EXPECT_EQ(choiceNames(sheet), (QStringList{u"未分类"_s, u"买菜"_s, u"旅行*"_s}));
@@ -49,7 +49,7 @@ TEST_F(QuickAddTest, ChoicesListUnfiledFirstAndAGoneTargetFallsBackToTheFirst)
     EXPECT_EQ(haptics.taps, (std::vector<std::string>{"selection"}));
 
     int rebuilt = 0;
-    QObject::connect(&sheet, &QuickAddSheet::choicesChanged, [&rebuilt] { ++rebuilt; });
+    QObject::connect(&sheet, &QuickAddForm::choicesChanged, [&rebuilt] { ++rebuilt; });
     store->deleteList(u"shop"_s);  // as a merge would
     EXPECT_GT(rebuilt, 0);
     EXPECT_EQ(choiceNames(sheet), (QStringList{u"未分类*"_s, u"旅行"_s}));
@@ -57,7 +57,7 @@ TEST_F(QuickAddTest, ChoicesListUnfiledFirstAndAGoneTargetFallsBackToTheFirst)
 
 TEST_F(QuickAddTest, SubmitAddsTheTrimmedTextOnlyWithATarget)
 {
-    QuickAddSheet sheet;
+    QuickAddForm sheet;
     sheet.setStore(store.get());
     sheet.setTargetId(u"trip"_s);
     struct Case {
@@ -84,7 +84,7 @@ TEST_F(QuickAddTest, SubmitAddsTheTrimmedTextOnlyWithATarget)
 
 TEST_F(QuickAddTest, ANewItemShowsAboveTheUndoneItemsOrFirstAmongUndated)
 {
-    QuickAddSheet sheet;
+    QuickAddForm sheet;
     sheet.setStore(store.get());
     sheet.setTargetId(u"shop"_s);
     sheet.setText(u"面包"_s);

@@ -12,7 +12,7 @@ namespace veyra {
 // The quick-add sheet: one line of text added as an item to a chosen list. The choices are
 // "未分类" first and then every other list in stored order; a target that is gone (a merge
 // deleted it) falls back to the first choice. Rebuilt after every store change.
-class QuickAddSheet : public QObject {
+class QuickAddForm : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY choicesChanged)
@@ -28,7 +28,7 @@ class QuickAddSheet : public QObject {
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY canSubmitChanged)
 
 public:
-    explicit QuickAddSheet(QObject* parent = nullptr);
+    explicit QuickAddForm(QObject* parent = nullptr);
 
     [[nodiscard]] AppStore* store() const { return _store; }
     void setStore(AppStore* store);

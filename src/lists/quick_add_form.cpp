@@ -1,4 +1,4 @@
-#include "lists/quick_add_sheet.h"
+#include "lists/quick_add_form.h"
 
 #include "platform/haptics.h"
 
@@ -6,9 +6,9 @@ namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
-QuickAddSheet::QuickAddSheet(QObject* parent) : QObject(parent) {}
+QuickAddForm::QuickAddForm(QObject* parent) : QObject(parent) {}
 
-void QuickAddSheet::setStore(AppStore* store)
+void QuickAddForm::setStore(AppStore* store)
 {
     if (_store == store)
         return;
@@ -24,7 +24,7 @@ void QuickAddSheet::setStore(AppStore* store)
     emit canSubmitChanged();
 }
 
-void QuickAddSheet::setTargetId(const QString& targetId)
+void QuickAddForm::setTargetId(const QString& targetId)
 {
     if (_targetId == targetId)
         return;
@@ -33,7 +33,7 @@ void QuickAddSheet::setTargetId(const QString& targetId)
     emit canSubmitChanged();
 }
 
-void QuickAddSheet::setText(const QString& text)
+void QuickAddForm::setText(const QString& text)
 {
     if (_text == text)
         return;
@@ -42,7 +42,7 @@ void QuickAddSheet::setText(const QString& text)
     emit canSubmitChanged();
 }
 
-QList<TaskList> QuickAddSheet::listChoices() const
+QList<TaskList> QuickAddForm::listChoices() const
 {
     QList<TaskList> choices;
     if (!_store)
@@ -56,7 +56,7 @@ QList<TaskList> QuickAddSheet::listChoices() const
     return choices;
 }
 
-std::optional<TaskList> QuickAddSheet::target() const
+std::optional<TaskList> QuickAddForm::target() const
 {
     const QList<TaskList> choices = listChoices();
     for (const TaskList& choice : choices) {
@@ -66,7 +66,7 @@ std::optional<TaskList> QuickAddSheet::target() const
     return choices.isEmpty() ? std::nullopt : std::optional(choices.first());
 }
 
-QVariantList QuickAddSheet::choices() const
+QVariantList QuickAddForm::choices() const
 {
     const std::optional<TaskList> current = target();
     QVariantList entries;
@@ -81,24 +81,24 @@ QVariantList QuickAddSheet::choices() const
     return entries;
 }
 
-QString QuickAddSheet::heading() const
+QString QuickAddForm::heading() const
 {
     const std::optional<TaskList> current = target();
     return u"快速添加到「"_s + (current ? current->name : u"选择清单"_s) + u"」"_s;
 }
 
-QString QuickAddSheet::footnote() const
+QString QuickAddForm::footnote() const
 {
     return hasTarget() ? u"点左侧 + 可切换清单"_s : u"没有可用清单，请先新建清单"_s;
 }
 
-void QuickAddSheet::choose(const QString& listId)
+void QuickAddForm::choose(const QString& listId)
 {
     Haptics::current().selectionClick();
     setTargetId(listId);
 }
 
-bool QuickAddSheet::submit()
+bool QuickAddForm::submit()
 {
     const std::optional<TaskList> current = target();
     const QString title = _text.trimmed();
@@ -109,7 +109,7 @@ bool QuickAddSheet::submit()
     return true;
 }
 
-QString QuickAddSheet::openingTargetId(AppStore* store, const QString& shownListId)
+QString QuickAddForm::openingTargetId(AppStore* store, const QString& shownListId)
 {
     if (!store)
         return {};
