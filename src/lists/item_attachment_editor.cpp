@@ -2,44 +2,19 @@
 
 #include "desktop/external_opener.h"
 #include "lists/item_attachment_copies.h"
-#include "lists/list_item_lookup.h"
 #include "platform/file_picker.h"
 
 namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
-ItemAttachmentEditor::ItemAttachmentEditor(QObject* parent) : QObject(parent) {}
-
-void ItemAttachmentEditor::setStore(AppStore* store)
-{
-    if (_store == store)
-        return;
-    _store = store;
-    reload();
-}
-
-void ItemAttachmentEditor::setListId(const QString& listId)
-{
-    if (_listId == listId)
-        return;
-    _listId = listId;
-    reload();
-}
-
-void ItemAttachmentEditor::setItemId(const QString& itemId)
-{
-    if (_itemId == itemId)
-        return;
-    _itemId = itemId;
-    reload();
-}
+ItemAttachmentEditor::ItemAttachmentEditor(QObject* parent) : ListItemTarget(parent) {}
 
 void ItemAttachmentEditor::reload()
 {
-    const std::optional<ListItem> item = _store ? listItemOf(*_store, _listId, _itemId) : std::nullopt;
-    _title = item ? item->title : QString();
-    _paths = item ? item->attached : QStringList();
+    const std::optional<ListItem> current = item();
+    _title = current ? current->title : QString();
+    _paths = current ? current->attached : QStringList();
     emit itemChanged();
     emit pathsChanged();
 }
@@ -49,9 +24,9 @@ QString ItemAttachmentEditor::heading() const { return u"附件 · "_s + _title;
 QVariantList ItemAttachmentEditor::entries() const
 {
     QVariantList entries;
-    if (_store) {
+    if (store()) {
         for (const QString& path : _paths)
-            entries.append(attachmentEntry(*_store, path));
+            entries.append(attachmentEntry(*store(), path));
     }
     return entries;
 }
@@ -62,7 +37,7 @@ void ItemAttachmentEditor::addFile() { pick(false); }
 
 void ItemAttachmentEditor::pick(bool images)
 {
-    if (!_store || _busy)
+    if (!store() || _busy)
         return;
     setBusy(true);
     FilePicker::current().pick(images ? FilePicker::Kind::images : FilePicker::Kind::anyFile, images, this,
@@ -71,12 +46,12 @@ void ItemAttachmentEditor::pick(bool images)
 
 void ItemAttachmentEditor::take(const QStringList& picked)
 {
-    const QStringList copies = _store ? copyIntoItemAttachments(*_store, picked) : QStringList();
+    const QStringList copies = store() ? copyIntoItemAttachments(*store(), picked) : QStringList();
     if (!copies.isEmpty()) {
         _paths += copies;
-        _store->setListItemAttached(_listId, _itemId, _paths);
+        store()->setListItemAttached(listId(), itemId(), _paths);
         // Copies for an item deleted while the sheet was open belong to nothing.
-        discardUnusedItemAttachments(*_store, copies);
+        discardUnusedItemAttachments(*store(), copies);
         emit pathsChanged();
     }
     setBusy(false);
@@ -84,19 +59,19 @@ void ItemAttachmentEditor::take(const QStringList& picked)
 
 void ItemAttachmentEditor::remove(int index)
 {
-    if (!_store || index < 0 || index >= _paths.size())
+    if (!store() || index < 0 || index >= _paths.size())
         return;
     const QString removed = _paths.takeAt(index);
     emit pathsChanged();
-    _store->setListItemAttached(_listId, _itemId, _paths);
-    discardUnusedItemAttachments(*_store, {removed});
+    store()->setListItemAttached(listId(), itemId(), _paths);
+    discardUnusedItemAttachments(*store(), {removed});
 }
 
 bool ItemAttachmentEditor::open(int index) const
 {
-    if (!_store || index < 0 || index >= _paths.size())
+    if (!store() || index < 0 || index >= _paths.size())
         return false;
-    const ExternalOpener opener({_store->files().folderPath(itemAttachmentsFolder())});
+    const ExternalOpener opener({store()->files().folderPath(itemAttachmentsFolder())});
     return opener.openExternally(_paths.at(index));
 }
 

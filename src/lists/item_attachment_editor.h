@@ -1,9 +1,7 @@
 #pragma once
 
-#include "data/app_store.h"
+#include "lists/list_item_target.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,12 +10,9 @@ namespace veyra {
 // The attachment sheet of one item: lists the item's attachments, opens them with the desktop,
 // adds pictures and files (copied into the attachment folder) and removes attachments. Every
 // change is stored at once.
-class ItemAttachmentEditor : public QObject {
+class ItemAttachmentEditor : public ListItemTarget {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY itemChanged)
-    Q_PROPERTY(QString listId READ listId WRITE setListId NOTIFY itemChanged)
-    Q_PROPERTY(QString itemId READ itemId WRITE setItemId NOTIFY itemChanged)
     Q_PROPERTY(QString heading READ heading NOTIFY itemChanged)
     // The attachments as entries (see attachmentEntry), in order.
     Q_PROPERTY(QVariantList entries READ entries NOTIFY pathsChanged)
@@ -27,12 +22,6 @@ class ItemAttachmentEditor : public QObject {
 public:
     explicit ItemAttachmentEditor(QObject* parent = nullptr);
 
-    [[nodiscard]] AppStore* store() const { return _store; }
-    void setStore(AppStore* store);
-    [[nodiscard]] QString listId() const { return _listId; }
-    void setListId(const QString& listId);
-    [[nodiscard]] QString itemId() const { return _itemId; }
-    void setItemId(const QString& itemId);
     // "附件 · " and the item's title.
     [[nodiscard]] QString heading() const;
     [[nodiscard]] QStringList paths() const { return _paths; }
@@ -52,14 +41,12 @@ signals:
     void busyChanged();
 
 private:
+    void enterTarget() override { reload(); }
     void reload();
     void pick(bool images);
     void take(const QStringList& picked);
     void setBusy(bool busy);
 
-    QPointer<AppStore> _store;
-    QString _listId;
-    QString _itemId;
     QString _title;
     QStringList _paths;
     bool _busy = false;

@@ -1,51 +1,23 @@
 #include "lists/item_note_draft.h"
 
 #include "lists/item_attachment_copies.h"
-#include "lists/list_item_lookup.h"
 #include "platform/file_picker.h"
 
 namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
-ItemNoteDraft::ItemNoteDraft(QObject* parent) : QObject(parent) {}
+ItemNoteDraft::ItemNoteDraft(QObject* parent) : ListItemTarget(parent) {}
 
 ItemNoteDraft::~ItemNoteDraft() { discardPending(); }
-
-void ItemNoteDraft::setStore(AppStore* store)
-{
-    if (_store == store)
-        return;
-    cancel();
-    _store = store;
-    reload();
-}
-
-void ItemNoteDraft::setListId(const QString& listId)
-{
-    if (_listId == listId)
-        return;
-    cancel();
-    _listId = listId;
-    reload();
-}
-
-void ItemNoteDraft::setItemId(const QString& itemId)
-{
-    if (_itemId == itemId)
-        return;
-    cancel();
-    _itemId = itemId;
-    reload();
-}
 
 // Another item starts a new draft from that item's note.
 void ItemNoteDraft::reload()
 {
-    const std::optional<ListItem> item = _store ? listItemOf(*_store, _listId, _itemId) : std::nullopt;
-    _title = item ? item->title : QString();
+    const std::optional<ListItem> current = item();
+    _title = current ? current->title : QString();
     emit itemChanged();
-    setText(item ? item->note : QString());
+    setText(current ? current->note : QString());
 }
 
 QString ItemNoteDraft::heading() const { return u"备注 · "_s + _title; }
@@ -61,16 +33,16 @@ void ItemNoteDraft::setText(const QString& text)
 QVariantList ItemNoteDraft::pendingImages() const
 {
     QVariantList entries;
-    if (_store) {
+    if (store()) {
         for (const QString& path : _pending)
-            entries.append(attachmentEntry(*_store, path));
+            entries.append(attachmentEntry(*store(), path));
     }
     return entries;
 }
 
 void ItemNoteDraft::addImages()
 {
-    if (!_store || !canAddImages())
+    if (!store() || !canAddImages())
         return;
     _picking = true;
     emit pendingChanged();
@@ -81,8 +53,8 @@ void ItemNoteDraft::addImages()
 void ItemNoteDraft::takeImages(const QStringList& picked)
 {
     _picking = false;
-    if (_store)
-        _pending += copyIntoItemAttachments(*_store, picked, pendingLimit - _pending.size());
+    if (store())
+        _pending += copyIntoItemAttachments(*store(), picked, pendingLimit - _pending.size());
     emit pendingChanged();
 }
 
@@ -91,22 +63,22 @@ void ItemNoteDraft::removePending(int index)
     if (index < 0 || index >= _pending.size())
         return;
     const QString removed = _pending.takeAt(index);
-    if (_store)
-        discardUnusedItemAttachments(*_store, {removed});
+    if (store())
+        discardUnusedItemAttachments(*store(), {removed});
     emit pendingChanged();
 }
 
 void ItemNoteDraft::save()
 {
-    if (!_store)
+    if (!store())
         return;
-    _store->setListItemNote(_listId, _itemId, _text);
+    store()->setListItemNote(listId(), itemId(), _text);
     const QStringList pending = std::exchange(_pending, {});
     if (!pending.isEmpty()) {
-        if (const std::optional<ListItem> item = listItemOf(*_store, _listId, _itemId))
-            _store->setListItemAttached(_listId, _itemId, item->attached + pending);
+        if (const std::optional<ListItem> current = item())
+            store()->setListItemAttached(listId(), itemId(), current->attached + pending);
         // Copies for an item deleted while the sheet was open belong to nothing.
-        discardUnusedItemAttachments(*_store, pending);
+        discardUnusedItemAttachments(*store(), pending);
         emit pendingChanged();
     }
 }
@@ -120,8 +92,8 @@ void ItemNoteDraft::cancel()
 bool ItemNoteDraft::discardPending()
 {
     const QStringList pending = std::exchange(_pending, {});
-    if (_store && !pending.isEmpty())
-        discardUnusedItemAttachments(*_store, pending);
+    if (store() && !pending.isEmpty())
+        discardUnusedItemAttachments(*store(), pending);
     return !pending.isEmpty();
 }
 

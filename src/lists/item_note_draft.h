@@ -1,9 +1,7 @@
 #pragma once
 
-#include "data/app_store.h"
+#include "lists/list_item_target.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -12,12 +10,9 @@ namespace veyra {
 // One opening of an item's note sheet: the note being edited and the pictures picked for it. The
 // pictures are copied into the attachment folder at once and join the item only when the note is
 // saved; cancelling (or closing the sheet any other way) removes the copies again.
-class ItemNoteDraft : public QObject {
+class ItemNoteDraft : public ListItemTarget {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY itemChanged)
-    Q_PROPERTY(QString listId READ listId WRITE setListId NOTIFY itemChanged)
-    Q_PROPERTY(QString itemId READ itemId WRITE setItemId NOTIFY itemChanged)
     Q_PROPERTY(QString heading READ heading NOTIFY itemChanged)
     // The note being edited; starts as the item's note.
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY textChanged)
@@ -31,12 +26,6 @@ public:
     explicit ItemNoteDraft(QObject* parent = nullptr);
     ~ItemNoteDraft() override;
 
-    [[nodiscard]] AppStore* store() const { return _store; }
-    void setStore(AppStore* store);
-    [[nodiscard]] QString listId() const { return _listId; }
-    void setListId(const QString& listId);
-    [[nodiscard]] QString itemId() const { return _itemId; }
-    void setItemId(const QString& itemId);
     // "备注 · " and the item's title.
     [[nodiscard]] QString heading() const;
     [[nodiscard]] QString text() const { return _text; }
@@ -60,14 +49,13 @@ signals:
     void pendingChanged();
 
 private:
+    void leaveTarget() override { cancel(); }
+    void enterTarget() override { reload(); }
     void reload();
     // False when nothing was pending.
     bool discardPending();
     void takeImages(const QStringList& picked);
 
-    QPointer<AppStore> _store;
-    QString _listId;
-    QString _itemId;
     QString _title;
     QString _text;
     QStringList _pending;

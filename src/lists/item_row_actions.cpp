@@ -1,8 +1,7 @@
 #include "lists/item_row_actions.h"
 
-#include "lists/list_item_lookup.h"
 #include "platform/haptics.h"
-#include "ui/top_toast.h"
+#include "components/top_toast.h"
 #include "util/dates.h"
 
 #include <QTimer>
@@ -21,42 +20,12 @@ PickerDays pickerDays()
 
 } // namespace
 
-ItemRowActions::ItemRowActions(QObject* parent) : QObject(parent) {}
+ItemRowActions::ItemRowActions(QObject* parent) : ListItemTarget(parent) {}
 
 ItemRowActions::~ItemRowActions()
 {
     if (_pending == Removal::pending)
         removeLater();
-}
-
-void ItemRowActions::setStore(AppStore* store)
-{
-    if (_store == store)
-        return;
-    _store = store;
-    emit storeChanged();
-}
-
-void ItemRowActions::setListId(const QString& listId)
-{
-    if (_listId == listId)
-        return;
-    _listId = listId;
-    emit listIdChanged();
-}
-
-void ItemRowActions::setItemId(const QString& itemId)
-{
-    if (_itemId == itemId)
-        return;
-    _itemId = itemId;
-    setPending(Removal::none);
-    emit itemIdChanged();
-}
-
-std::optional<ListItem> ItemRowActions::item() const
-{
-    return _store ? listItemOf(*_store, _listId, _itemId) : std::nullopt;
 }
 
 bool ItemRowActions::setDone(bool done)
@@ -66,14 +35,14 @@ bool ItemRowActions::setDone(bool done)
     const std::optional<ListItem> shown = item();
     if (!shown)
         return false;
-    _store->setListItemDone(_listId, _itemId, done);
+    store()->setListItemDone(listId(), itemId(), done);
     if (!done) {
         Haptics::current().lightImpact();
         return false;
     }
     // The undo names the item, never a copy of it: the row may stand in the done part by then.
     showTopToast(u"「"_s + shown->title + u"」已完成"_s, u"取消打勾"_s,
-                 [store = _store, listId = _listId, itemId = _itemId] {
+                 [store = QPointer(store()), listId = listId(), itemId = itemId()] {
                      if (store)
                          store->setListItemDone(listId, itemId, false);
                  });
@@ -108,9 +77,9 @@ void ItemRowActions::finishDelete()
 // dropping the row) has finished.
 void ItemRowActions::removeLater() const
 {
-    if (!_store)
+    if (!store())
         return;
-    QTimer::singleShot(0, _store.data(), [store = _store, listId = _listId, itemId = _itemId] {
+    QTimer::singleShot(0, store(), [store = QPointer(store()), listId = listId(), itemId = itemId()] {
         if (!store)
             return;
         store->deleteListItem(listId, itemId);
@@ -131,9 +100,9 @@ void ItemRowActions::setPending(Removal removal)
 
 void ItemRowActions::setDateKey(const QString& dayKey)
 {
-    if (!_store || busy())
+    if (!store() || busy())
         return;
-    _store->setListItemDate(_listId, _itemId, dateFromKey(dayKey).isValid() ? dayKey : QString());
+    store()->setListItemDate(listId(), itemId(), dateFromKey(dayKey).isValid() ? dayKey : QString());
 }
 
 QString ItemRowActions::dateLabel(const QString& dayKey)

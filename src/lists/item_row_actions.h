@@ -1,9 +1,7 @@
 #pragma once
 
-#include "data/app_store.h"
+#include "lists/list_item_target.h"
 
-#include <QObject>
-#include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace veyra {
@@ -12,25 +10,16 @@ namespace veyra {
 // with an undo toast, untick, give or clear a date, and delete into the list trash once the burn
 // has played, with an undo that brings the item back. While a delete is under way the row is
 // busy and ignores further acts; a row that goes away meanwhile still completes it.
-class ItemRowActions : public QObject {
+// Another item ends the busy state of the previous one's row.
+class ItemRowActions : public ListItemTarget {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
-    Q_PROPERTY(QString listId READ listId WRITE setListId NOTIFY listIdChanged)
-    Q_PROPERTY(QString itemId READ itemId WRITE setItemId NOTIFY itemIdChanged)
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
     explicit ItemRowActions(QObject* parent = nullptr);
     ~ItemRowActions() override;
 
-    [[nodiscard]] AppStore* store() const { return _store; }
-    void setStore(AppStore* store);
-    [[nodiscard]] QString listId() const { return _listId; }
-    void setListId(const QString& listId);
-    [[nodiscard]] QString itemId() const { return _itemId; }
-    // Another item ends the busy state of the previous one's row.
-    void setItemId(const QString& itemId);
     [[nodiscard]] bool busy() const { return _pending != Removal::none; }
 
     // Ticks or unticks the item. A tick shows the toast whose action unticks the item again and
@@ -60,21 +49,15 @@ public:
     Q_INVOKABLE [[nodiscard]] static QString pickerOpeningKey(const QString& dayKey);
 
 signals:
-    void storeChanged();
-    void listIdChanged();
-    void itemIdChanged();
     void busyChanged();
 
 private:
     enum class Removal { none, pending, done };
 
-    [[nodiscard]] std::optional<ListItem> item() const;
+    void enterTarget() override { setPending(Removal::none); }
     void removeLater() const;
     void setPending(Removal removal);
 
-    QPointer<AppStore> _store;
-    QString _listId;
-    QString _itemId;
     Removal _pending = Removal::none;
 };
 

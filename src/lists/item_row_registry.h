@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/row_registry.h"
+#include "components/row_registry.h"
 
 #include <QtQml/qqmlregistration.h>
 

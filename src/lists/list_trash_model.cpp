@@ -1,7 +1,7 @@
 #include "lists/list_trash_model.h"
 
 #include "data/colors.h"
-#include "ui/top_toast.h"
+#include "components/top_toast.h"
 #include "util/clock.h"
 
 namespace veyra {

@@ -4,7 +4,7 @@
 #include "support/qt_printers.h"
 #include "support/recording_haptics.h"
 #include "support/store_fixture.h"
-#include "ui/top_toast.h"
+#include "components/top_toast.h"
 
 #include <QCoreApplication>
 

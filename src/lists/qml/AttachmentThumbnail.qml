@@ -1,5 +1,6 @@
 import QtQuick
-import Veyra
+import Veyra.Theme
+import Veyra.Components
 
 // A picture's thumbnail, cropped to fill its square, decoded off the UI
 // thread at the size it is shown. A file that cannot be shown leaves a plain rounded box, or

@@ -1,6 +1,6 @@
 import QtQuick
 import QtQuick.Dialogs
-import Veyra
+import Veyra.Lists
 
 // Answers the file picker's requests with the desktop's open-file dialog, one at a time: a
 // request that comes while a dialog is open is answered as cancelled.

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
 
 // The add field of a list detail: adds one item after the other to its list, on Enter, on its
 // check button and when it loses the focus with text in it. It keeps the focus after adding.

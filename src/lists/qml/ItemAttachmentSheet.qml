@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
 
 // The attachments of one item: opened with the desktop's programs by a tap, added as pictures or
 // files (copies kept on this machine), removed one by one. Every change is stored at once.

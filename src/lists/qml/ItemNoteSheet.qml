@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
 
 // The note of one item, with pictures to add to its attachments. The pictures are copied at once
 // and join the item only on "保存"; "取消" or any other way of closing leaves the item as it was

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
 
 // One list item: the tick, the title with its note, the date and the attachment mark. Every act
 // goes through ItemRowActions by list and item id; the row only animates. A delete asks, burns the
@@ -38,12 +40,18 @@ Item {
     function toggleDoneViaMenu() { _setDone(!done); }
     function deleteViaMenu() { _confirmDelete(); }
     // Both return the open sheet, or null while the row is busy.
-    function showNoteSheet() { return actions.busy ? null : ListSheets.showNoteSheet(row, listId, itemId); }
-    function showAttachmentSheet() { return actions.busy ? null : ListSheets.showAttachmentSheet(row, listId, itemId); }
+    function showNoteSheet() { return _openSheet("ItemNoteSheet.qml"); }
+    function showAttachmentSheet() { return _openSheet("ItemAttachmentSheet.qml"); }
     function showDatePicker() {
         if (!actions.busy)
             datePicker.openAt(actions.pickerFirstKey(), actions.pickerLastKey(),
                               actions.pickerOpeningKey(date));
+    }
+
+    // In the window's overlay, so that a sheet outlives its row, which a tick or a merge rebuilds.
+    function _openSheet(file) {
+        return actions.busy ? null
+                            : Sheets.openPopup(Overlay.overlay, Qt.resolvedUrl(file), {listId: listId, itemId: itemId});
     }
 
     function _setDone(value) {
@@ -58,13 +66,24 @@ Item {
     }
 
     function _doDelete() {
+        // A pane left open on a row that goes would hold the swipe group's next press.
+        swipe.close();
         if (actions.beginDelete())
             burnCtrl.restart();
     }
 
+    // The row's own popups act once they have closed: the store's change may rebuild the row and
+    // with it the popup.
+    function _afterPillClosed(act) {
+        const run = () => {
+            donePill.closed.disconnect(run);
+            Qt.callLater(act);
+        };
+        donePill.closed.connect(run);
+    }
     function _showDoneRowPill(point) {
         donePill.show(row, point, [
-            {icon: "check_circle_outline", label: "取消完成", onTap: () => row.toggleDoneViaMenu()},
+            {icon: "check_circle_outline", label: "取消完成", onTap: () => row._afterPillClosed(row.toggleDoneViaMenu)},
             {icon: "local_fire_department", label: "删除", onTap: () => row.deleteViaMenu(), color: Theme.error},
         ]);
     }
@@ -115,7 +134,10 @@ Item {
     TaskDateDialog {
         id: datePicker
         objectName: "itemDatePicker"
-        onFinished: result => actions.setDateKey(typeof result === "string" ? result : "")
+        onFinished: result => {
+            const key = typeof result === "string" ? result : "";
+            Qt.callLater(() => actions.setDateKey(key));
+        }
     }
 
     ActionsPill {

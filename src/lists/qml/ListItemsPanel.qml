@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
 
 // One list's items in a plain column: the add field, the undone rows and the done part, with the
 // quick-add sheet, the trash and the template library a button away. A right click on an undone
@@ -14,10 +16,14 @@ Item {
 
     // Each returns the open sheet.
     function showQuickAdd() {
-        return ListSheets.showQuickAddSheet(panel, quickAdd.openingTargetId(Services.store, listId));
+        return _openSheet("QuickAddSheet.qml", {initialListId: quickAdd.openingTargetId(Services.store, listId)});
     }
-    function showTrash() { return ListSheets.showTrashSheet(panel); }
-    function showTemplates() { return ListSheets.showTemplateSheet(panel); }
+    function showTrash() { return _openSheet("ListTrashSheet.qml", {}); }
+    function showTemplates() { return _openSheet("TemplateLibrarySheet.qml", {}); }
+
+    function _openSheet(file, properties) {
+        return Sheets.openPopup(Overlay.overlay, Qt.resolvedUrl(file), properties);
+    }
 
     // The view's pill of an undone row; each entry acts on the row that holds the key when chosen.
     function showItemActions(rowItem, point) {

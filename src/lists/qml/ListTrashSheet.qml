@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
 
 // The items deleted from lists, newest first: each put back into its list or deleted for good,
 // or the whole trash emptied. Redrawn after every store change. The dialogs belong to the sheet

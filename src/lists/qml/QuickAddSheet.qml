@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
 
 // One line of text added as an item to a chosen list: by default the one the sheet opened on,
 // switched in the "+" menu, which lists "未分类" first. Enter or the check button adds and closes.
@@ -51,6 +53,7 @@ AppSheet {
                 ToolButton {
                     id: targetButton
                     objectName: "chooseList"
+                    readonly property alias menu: targetMenu
                     ToolTip.text: "选择清单"
                     ToolTip.visible: hovered
                     contentItem: MaterialIcon { name: "add"; size: 22; color: Theme.primary }
@@ -68,7 +71,14 @@ AppSheet {
                                 required property var modelData
                                 objectName: "listChoice-" + modelData.id
                                 height: 48
-                                onTriggered: form.choose(modelData.id)
+                                // Without the style's check mark, whose image outlives the window.
+                                indicator: null
+                                arrow: null
+                                // After the menu has let go of this entry: the choice rebuilds the entries.
+                                onTriggered: {
+                                    const id = modelData.id;
+                                    Qt.callLater(() => form.choose(id));
+                                }
                                 contentItem: Row {
                                     spacing: 10
                                     Rectangle {

@@ -2,7 +2,9 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
 
 // The six ready-made lists; "套用" creates one with all its items and closes the sheet. A template
 // whose name a list already has leaves the sheet open and says nothing.

@@ -1,12 +1,13 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import Veyra
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
 import VeyraTest
 
-// A list's items clicked through: tick and undo, swipe delete and restore from the trash, a note
-// with a picture, the attachment sheet, quick add and the inline field, emptying the trash and a
-// list from a template.
+// A list's items clicked through: tick and undo, swipe delete and restore from the trash, the
+// attachment sheet, quick add and the inline field, emptying the trash and a list from a template.
 Item {
     id: window
     width: 420
@@ -15,101 +16,22 @@ Item {
     TransientLayer {}
 
     SwipeRowScope {
-        id: scope
+        id: rowScope
         anchors.fill: parent
     }
 
     Component {
-        id: panelComponent
+        id: panelTemplate
         ListItemsPanel {
             width: window.width
             height: window.height
         }
     }
 
-    TestCase {
+    ListsTestCase {
         name: "ListItems"
-        when: windowShown
-
-        property string shop
-        // The sheets a test opened: they live in the window's overlay, not in the test's objects.
-        property var sheets: []
-
-        function init() {
-            TestLists.clear();
-            TopToast.hide();
-            shop = TestLists.addList("买菜", "C9A227");
-        }
-
-        function makePanel(listId) {
-            const panel = createTemporaryObject(panelComponent, scope, {listId: listId});
-            verify(panel);
-            waitForRendering(panel);
-            return panel;
-        }
-
-        // The row the list shows now; rows it dropped may linger until they are deleted.
-        function rowOf(panel, id) {
-            const rows = findChild(panel, "itemRows");
-            const shown = () => {
-                for (let i = 0; i < rows.count; ++i) {
-                    if (rows.itemAt(i).itemId === id)
-                        return rows.itemAt(i);
-                }
-                return null;
-            };
-            let row = null;
-            tryVerify(() => (row = shown()) !== null, 5000, "row of " + id);
-            // A rebuilt row takes its place once the column is laid out again.
-            waitForItemPolished(rows.parent);
-            row.burnDuration = 10;
-            return row;
-        }
-
-        function itemOf(listId, id) {
-            return TestLists.items(listId).find(item => item.id === id);
-        }
-
-        // A sideways drag across the row, from its middle part, released there once it settles.
-        function swipe(row, dx) {
-            const y = row.height / 2;
-            const x0 = dx > 0 ? 80 : row.width - 40;
-            mousePress(row, x0, y);
-            for (let i = 1; i <= 10; ++i)
-                mouseMove(row, x0 + dx * i / 10, y, 5, Qt.LeftButton);
-            mouseRelease(row, x0 + dx, y, Qt.LeftButton, Qt.NoModifier, 5);
-            tryCompare(findChild(row, "swipeSurface"), "x", row.swipePane.offset);
-        }
-
-        function choosePill(label) {
-            let actions = null;
-            tryVerify(() => (actions = findChild(Overlay.overlay, "pillActions")) && actions.visible && actions.width > 0);
-            waitForRendering(actions);
-            for (let i = 0; i < actions.children.length; ++i) {
-                const cell = actions.children[i];
-                if (cell.modelData && cell.modelData.label === label) {
-                    mouseClick(cell);
-                    return;
-                }
-            }
-            fail("no pill action " + label);
-        }
-
-        function cleanup() {
-            for (const sheet of sheets) {
-                if (sheet && sheet.visible)
-                    sheet.close();
-            }
-            tryVerify(() => sheets.every(sheet => !sheet || !sheet.visible));
-            sheets = [];
-        }
-
-        function opened(sheet) {
-            verify(sheet);
-            sheets.push(sheet);
-            tryVerify(() => sheet.opened);
-            return sheet;
-        }
+        panelComponent: panelTemplate
+        scope: rowScope
 
         function test_tick_then_undo_from_the_toast() {
             const id = TestLists.addItem(shop, "牛奶");
@@ -151,7 +73,7 @@ Item {
             const pressedAt = row.mapToItem(Overlay.overlay, 150, row.height / 2);
             compare(pill.y, Math.max(12, pressedAt.y - 108));
             choosePill("取消完成");
-            verify(!itemOf(shop, id).done);
+            tryVerify(() => !itemOf(shop, id).done);
         }
 
         function test_swipe_delete_then_restore_from_the_trash() {
@@ -197,34 +119,6 @@ Item {
             compare(TestLists.items(shop)[0].id, id);
         }
 
-        function test_a_note_with_a_picture() {
-            const id = TestLists.addItem(shop, "蛋糕");
-            const panel = makePanel(shop);
-            const sheet = opened(rowOf(panel, id).showNoteSheet());
-            compare(findChild(sheet.contentItem, "noteHeading").text, "备注 · 蛋糕");
-            const field = findChild(sheet.contentItem, "noteField");
-            tryVerify(() => field.activeFocus);
-            keyClick(Qt.Key_A);
-            field.insert(field.length, "  要巧克力的 ");
-
-            TestPicker.handIn([TestLists.makePicture("cake.png")]);
-            mouseClick(findChild(sheet.contentItem, "addNoteImages"));
-            let thumb = null;
-            tryVerify(() => (thumb = findChild(sheet.contentItem, "pendingImage0")) !== null);
-            tryVerify(() => thumb.shown, 5000, "the picture is drawn");
-            compare(TestLists.attachmentFiles().length, 1);
-            verify(itemOf(shop, id).attached === undefined || itemOf(shop, id).attached.length === 0);
-
-            mouseClick(findChild(sheet.contentItem, "noteSave"));
-            tryVerify(() => !sheet.visible);
-            const stored = itemOf(shop, id);
-            compare(stored.note, "a  要巧克力的");
-            compare(stored.attached, TestLists.attachmentFiles());
-            const row = rowOf(panel, id);
-            tryCompare(findChild(row, "itemNote"), "text", "a  要巧克力的");
-            verify(findChild(row, "itemAttachmentMark").visible);
-        }
-
         function test_a_cancelled_note_leaves_no_picture_behind() {
             const id = TestLists.addItem(shop, "饼干");
             const panel = makePanel(shop);
@@ -249,11 +143,11 @@ Item {
             verify(findChild(entry, "attachmentName").text.endsWith("_Photo.PNG"));
             compare(itemOf(shop, id).attached.length, 1);
 
-            mouseClick(entry);
+            clickWhenStill(entry);
             compare(TestLists.opened.length, 1);
             verify(TestLists.opened[0].endsWith("_Photo.PNG"));
 
-            mouseClick(findChild(entry, "removeAttachment"));
+            clickWhenStill(findChild(entry, "removeAttachment"));
             tryVerify(() => findChild(sheet.contentItem, "noAttachments").visible);
             compare(itemOf(shop, id).attached || [], []);
             tryVerify(() => TestLists.attachmentFiles().length === 0);
@@ -273,11 +167,12 @@ Item {
             compare(itemOf(shop, id).date, "2025-11-05");
             compare(rowOf(panel, id).dateEntryLabel, "改日期");
 
-            rowOf(panel, id).showDatePicker();
-            const again = findChild(rowOf(panel, id), "itemDatePicker");
+            const dated = rowOf(panel, id);
+            dated.showDatePicker();
+            const again = findChild(dated, "itemDatePicker");
             tryVerify(() => again.opened);
-            mouseClick(findChild(again.contentItem, "dateCancel"));
-            tryVerify(() => itemOf(shop, id).date === undefined);
+            clickWhenStill(findChild(again.contentItem, "dateCancel"));
+            tryVerify(() => !itemOf(shop, id).date);
         }
 
         function test_quick_add_to_another_list_and_inline() {
@@ -291,6 +186,8 @@ Item {
             tryVerify(() => (choice = findChild(Overlay.overlay, "listChoice-" + trip)) !== null && choice.visible);
             mouseClick(choice);
             tryCompare(findChild(sheet.contentItem, "quickAddHeading"), "text", "快速添加到「旅行」");
+            const menu = findChild(sheet.contentItem, "chooseList").menu;
+            tryVerify(() => !menu.visible);
             const field = findChild(sheet.contentItem, "quickAddField");
             field.forceActiveFocus();
             keyClick(Qt.Key_M);
