@@ -16,6 +16,7 @@ AppSheet {
     readonly property alias editor: editor
 
     scrollControlled: true
+    implicitWidth: 560
 
     // A button on the secondary container colour with an icon before its label.
     component TonalButton: Button {

@@ -16,6 +16,7 @@ AppSheet {
     readonly property alias draft: draft
 
     scrollControlled: true
+    implicitWidth: 560
 
     ItemNoteDraft {
         id: draft

@@ -16,6 +16,7 @@ AppSheet {
     readonly property alias clearDialog: clearDialog
 
     scrollControlled: true
+    implicitWidth: 560
 
     function confirmPermanentDelete(itemId, title) {
         deleteDialog.itemId = itemId;

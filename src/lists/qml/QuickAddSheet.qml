@@ -15,6 +15,7 @@ AppSheet {
     readonly property alias form: form
 
     scrollControlled: true
+    implicitWidth: 560
 
     function submit() {
         if (form.submit())

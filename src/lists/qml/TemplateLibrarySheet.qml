@@ -14,6 +14,7 @@ AppSheet {
     readonly property alias library: library
 
     scrollControlled: true
+    implicitWidth: 560
     height: windowHeight * 0.72
 
     ListTemplateLibrary {
