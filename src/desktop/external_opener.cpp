@@ -13,6 +13,12 @@ namespace {
 // Symbolic links and ".." are resolved, so a path cannot leave a folder by its spelling.
 QString canonical(const QString& path) { return path.isEmpty() ? QString() : QFileInfo(path).canonicalFilePath(); }
 
+ExternalOpener::Launcher& installedLauncher()
+{
+    static ExternalOpener::Launcher launcher;
+    return launcher;
+}
+
 } // namespace
 
 ExternalOpener::ExternalOpener(QStringList allowedFolders, Launcher launcher) : _launcher(std::move(launcher))
@@ -28,6 +34,14 @@ ExternalOpener::Launcher ExternalOpener::systemLauncher()
 {
     return [](const QUrl& url) { return QDesktopServices::openUrl(url); };
 }
+
+ExternalOpener::Launcher ExternalOpener::defaultLauncher()
+{
+    const Launcher& installed = installedLauncher();
+    return installed ? installed : systemLauncher();
+}
+
+void ExternalOpener::setDefaultLauncher(Launcher launcher) { installedLauncher() = std::move(launcher); }
 
 void ExternalOpener::allowChosenFile(const QString& path)
 {

@@ -17,7 +17,7 @@ public:
     // Hands a file URL to the desktop; false when it could not.
     using Launcher = std::function<bool(const QUrl&)>;
 
-    explicit ExternalOpener(QStringList allowedFolders, Launcher launcher = systemLauncher());
+    explicit ExternalOpener(QStringList allowedFolders, Launcher launcher = defaultLauncher());
 
     // A file the user picked; it may be opened from now on.
     void allowChosenFile(const QString& path);
@@ -27,6 +27,10 @@ public:
     bool openExternally(const QString& path) const;
 
     [[nodiscard]] static Launcher systemLauncher();
+    // The launcher of openers built without one: the desktop's, unless a test installed another.
+    [[nodiscard]] static Launcher defaultLauncher();
+    // Installs the default launcher for the whole process; an empty one restores the desktop's.
+    static void setDefaultLauncher(Launcher launcher);
 
 private:
     QStringList _folders; // canonical, each ending in "/"

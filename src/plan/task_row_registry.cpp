@@ -5,7 +5,7 @@
 
 namespace veyra {
 
-TaskRowRegistry::TaskRowRegistry(QObject* parent) : QObject(parent) {}
+TaskRowRegistry::TaskRowRegistry(QObject* parent) : RowRegistry(parent) {}
 
 TaskRowRegistry* TaskRowRegistry::instance()
 {
@@ -25,21 +25,5 @@ QString TaskRowRegistry::keyFor(const QString& section, const QString& dayKey, c
 {
     return section + u'-' + dayKey + u'-' + taskId;
 }
-
-void TaskRowRegistry::add(const QString& key, QObject* row)
-{
-    // A row whose key changed leaves no entry under its old key.
-    _rows.removeIf([&](const auto& entry) { return entry.value() == row && entry.key() != key; });
-    _rows.insert(key, row);
-}
-
-void TaskRowRegistry::remove(const QString& key, QObject* row)
-{
-    const auto found = _rows.constFind(key);
-    if (found != _rows.cend() && (found->isNull() || found->data() == row))
-        _rows.erase(found);
-}
-
-QObject* TaskRowRegistry::find(const QString& key) const { return _rows.value(key).data(); }
 
 } // namespace veyra

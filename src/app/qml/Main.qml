@@ -4,6 +4,7 @@ import QtQuick.Controls.Material
 import Veyra.Theme
 import Veyra.Components
 import Veyra.Shell
+import Veyra.Lists
 import Veyra.App
 
 // The root of the view tree: the window with the theme, the background and glass layers, and the
@@ -79,4 +80,7 @@ ApplicationWindow {
     }
 
     TransientLayer {}
+
+    // Shows the open-file dialogs the screens ask for.
+    FileDialogHost {}
 }

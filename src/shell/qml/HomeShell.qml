@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Veyra.Theme
 import Veyra.Components
 import Veyra.Plan
+import Veyra.Lists
 import Veyra.Shell
 
 // The home page of the root navigator: the window's own title bar over six pages kept alive in one
@@ -60,6 +61,11 @@ Item {
     Component {
         id: planPage
         PlanPage {}
+    }
+    // The list of "未分类" stands in for the lists page for now.
+    Component {
+        id: listsPage
+        ListItemsPanel { listId: "unfiled" }
     }
     Component {
         id: placeholderPage
@@ -122,7 +128,7 @@ Item {
                         isCurrent: controller.currentPage === index
                         Loader {
                             anchors.fill: parent
-                            sourceComponent: index === 0 ? planPage : placeholderPage
+                            sourceComponent: index === 0 ? planPage : index === 1 ? listsPage : placeholderPage
                             readonly property string pageTitle: modelData.title
                         }
                     }

@@ -1,0 +1,64 @@
+#pragma once
+
+#include "lists/list_item_target.h"
+
+#include <QtQml/qqmlregistration.h>
+
+namespace veyra {
+
+// What a list item's row does to its item, always by list and item id through the store: tick
+// with an undo toast, untick, give or clear a date, and delete into the list trash once the burn
+// has played, with an undo that brings the item back. While a delete is under way the row is
+// busy and ignores further acts; a row that goes away meanwhile still completes it.
+// Another item ends the busy state of the previous one's row.
+class ItemRowActions : public ListItemTarget {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
+
+public:
+    explicit ItemRowActions(QObject* parent = nullptr);
+    ~ItemRowActions() override;
+
+    [[nodiscard]] bool busy() const { return _pending != Removal::none; }
+
+    // Ticks or unticks the item. A tick shows the toast whose action unticks the item again and
+    // returns true: the row then celebrates. An untick gives a light haptic. Nothing while busy.
+    Q_INVOKABLE bool setDone(bool done);
+    // The inverse of the item's current tick.
+    Q_INVOKABLE bool toggleDone();
+
+    // Begins a delete: false (and nothing) while one is under way or the item is gone; otherwise
+    // busy and a light haptic. The row burns away and then calls finishDelete().
+    Q_INVOKABLE bool beginDelete();
+    // Moves the item into the trash right after the current event, with the undo toast; also when
+    // the burn was cut short.
+    Q_INVOKABLE void finishDelete();
+
+    // The date picker's answer: a date key, or empty text (a cancelled picker) to clear the date.
+    Q_INVOKABLE void setDateKey(const QString& dayKey);
+
+    // "11/5" for "2025-11-05"; empty when the text is no date key.
+    Q_INVOKABLE [[nodiscard]] static QString dateLabel(const QString& dayKey);
+    // The pill's date entry: "日期" for an undated item, "改日期" for a dated one.
+    Q_INVOKABLE [[nodiscard]] static QString dateEntryLabel(const QString& dayKey);
+    // The days the date picker offers: 1 January five years back to 1 January ten years ahead.
+    Q_INVOKABLE [[nodiscard]] static QString pickerFirstKey();
+    Q_INVOKABLE [[nodiscard]] static QString pickerLastKey();
+    // The item's own day, the nearest offered day when it lies outside, or today when it has none.
+    Q_INVOKABLE [[nodiscard]] static QString pickerOpeningKey(const QString& dayKey);
+
+signals:
+    void busyChanged();
+
+private:
+    enum class Removal { none, pending, done };
+
+    void enterTarget() override { setPending(Removal::none); }
+    void removeLater() const;
+    void setPending(Removal removal);
+
+    Removal _pending = Removal::none;
+};
+
+} // namespace veyra

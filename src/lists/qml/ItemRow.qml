@@ -1,0 +1,345 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
+
+// One list item: the tick, the title with its note, the date and the attachment mark. Every act
+// goes through ItemRowActions by list and item id; the row only animates. A delete asks, burns the
+// row away and then moves the item into the trash; meanwhile the row ignores input. The view's
+// long-press pill reaches an undone row through ItemRows by its key; done rows of a list detail
+// open their own pill where they were pressed.
+Item {
+    id: row
+
+    // "all" in the all-lists view, "detail" in a list detail.
+    property string scope: "detail"
+    required property string listId
+    required property string itemId
+    required property string title
+    required property bool done
+    property string note
+    property string date
+    property int attachmentCount: 0
+    property bool inDoneSection: false
+    // The burn before a delete; tests shorten it.
+    property int burnDuration: 950
+    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval
+
+    readonly property string rowKey: inDoneSection ? ItemRows.doneKeyFor(itemId) : ItemRows.keyFor(scope, listId, itemId)
+    readonly property alias busy: actions.busy
+    // The view pill's date entry.
+    readonly property string dateEntryLabel: actions.dateEntryLabel(date)
+    readonly property alias burnProgress: burn.progress
+    readonly property alias deleteDialog: deleteDialog
+    readonly property alias swipePane: swipe.pane
+    readonly property alias donePill: donePill
+
+    // The entry points of the view's pill.
+    function toggleDoneViaMenu() { _setDone(!done); }
+    function deleteViaMenu() { _confirmDelete(); }
+    // Both return the open sheet, or null while the row is busy.
+    function showNoteSheet() { return _openSheet("ItemNoteSheet.qml"); }
+    function showAttachmentSheet() { return _openSheet("ItemAttachmentSheet.qml"); }
+    function showDatePicker() {
+        if (!actions.busy)
+            datePicker.openAt(actions.pickerFirstKey(), actions.pickerLastKey(),
+                              actions.pickerOpeningKey(date));
+    }
+
+    // In the window's overlay, so that a sheet outlives its row, which a tick or a merge rebuilds.
+    function _openSheet(file) {
+        return actions.busy ? null
+                            : Sheets.openPopup(Overlay.overlay, Qt.resolvedUrl(file), {listId: listId, itemId: itemId});
+    }
+
+    function _setDone(value) {
+        swipe.close();
+        if (actions.setDone(value))
+            Celebration.complete(row);
+    }
+
+    function _confirmDelete() {
+        if (!actions.busy)
+            deleteDialog.open();
+    }
+
+    function _doDelete() {
+        // A pane left open on a row that goes would hold the swipe group's next press.
+        swipe.close();
+        if (actions.beginDelete())
+            burnCtrl.restart();
+    }
+
+    // The row's own popups act once they have closed: the store's change may rebuild the row and
+    // with it the popup.
+    function _afterPillClosed(act) {
+        const run = () => {
+            donePill.closed.disconnect(run);
+            Qt.callLater(act);
+        };
+        donePill.closed.connect(run);
+    }
+    function _showDoneRowPill(point) {
+        donePill.show(row, point, [
+            {icon: "check_circle_outline", label: "取消完成", onTap: () => row._afterPillClosed(row.toggleDoneViaMenu)},
+            {icon: "local_fire_department", label: "删除", onTap: () => row.deleteViaMenu(), color: Theme.error},
+        ]);
+    }
+
+    Component.onCompleted: {
+        if (!inDoneSection)
+            ItemRows.add(rowKey, row);
+    }
+    Component.onDestruction: ItemRows.remove(rowKey, row)
+    onRowKeyChanged: {
+        if (!inDoneSection)
+            ItemRows.add(rowKey, row);
+    }
+
+    objectName: "itemRow-" + itemId
+    implicitHeight: Math.max(56, content.implicitHeight + 16)
+
+    ItemRowActions {
+        id: actions
+        store: Services.store
+        listId: row.listId
+        itemId: row.itemId
+    }
+
+    NumberAnimation {
+        id: burnCtrl
+        target: burn
+        property: "progress"
+        from: 0
+        to: 1
+        duration: row.burnDuration
+        // Also when the burn is cut short.
+        onStopped: actions.finishDelete()
+    }
+
+    ConfirmDialog {
+        id: deleteDialog
+        title: "删除这条？"
+        text: "「" + row.title + "」将移入回收站"
+        confirmText: "删除"
+        destructive: true
+        onFinished: result => {
+            if (Dialogs.consents(result))
+                row._doDelete();
+        }
+    }
+
+    TaskDateDialog {
+        id: datePicker
+        objectName: "itemDatePicker"
+        onFinished: result => {
+            const key = typeof result === "string" ? result : "";
+            Qt.callLater(() => actions.setDateKey(key));
+        }
+    }
+
+    ActionsPill {
+        id: donePill
+    }
+
+    BurnEffect {
+        id: burn
+        width: row.width
+        height: row.height
+
+        SwipeActionRow {
+            id: swipe
+            objectName: "item-" + row.itemId
+            width: row.width
+            height: row.height
+            enabled: !actions.busy
+            longPressInterval: row.longPressInterval
+            startExtent: 0.22
+            endExtent: 0.22
+            // Drawers: a long slide opens the pane, it never fires an action by itself.
+            fullSwipeFires: false
+            startActions: [
+                M3SlideAction {
+                    objectName: "swipeDone"
+                    label: row.done ? "撤销" : "完成"
+                    icon: row.done ? "undo" : "check"
+                    background: Theme.primaryContainer
+                    foreground: Theme.onPrimaryContainer
+                    onTap: row._setDone(!row.done)
+                }
+            ]
+            endActions: [
+                M3SlideAction {
+                    objectName: "swipeDelete"
+                    label: "删除"
+                    icon: "local_fire_department"
+                    background: Theme.errorContainer
+                    foreground: Theme.onErrorContainer
+                    onTap: row._confirmDelete()
+                }
+            ]
+
+            Item {
+                width: row.width
+                height: row.height
+
+                // Slid sideways, the row lifts off its panes as a rounded card.
+                Rectangle {
+                    objectName: "rowBackground"
+                    readonly property real p: swipe.slideFraction
+                    anchors.fill: parent
+                    radius: 14 * p
+                    color: Qt.rgba(Theme.surfaceContainerHigh.r, Theme.surfaceContainerHigh.g,
+                                   Theme.surfaceContainerHigh.b, p)
+                }
+
+                // A tap, and on a done row a long press, noticed without taking the press: the
+                // view's list needs it for its long press and drag, the row for its swipe.
+                PointHandler {
+                    id: rowTap
+                    objectName: "rowTap"
+                    enabled: !actions.busy
+                    acceptedButtons: Qt.LeftButton
+                    property real _downAt: 0
+                    property real _travel: 0
+                    property point _pressedAt
+                    onTranslationChanged: _travel = Math.max(_travel, translation.length())
+                    onActiveChanged: {
+                        if (active) {
+                            _downAt = Date.now();
+                            _travel = 0;
+                            _pressedAt = point.position;
+                            if (row.inDoneSection)
+                                doneRowHold.restart();
+                        } else {
+                            const held = doneRowHold.fired;
+                            doneRowHold.stop();
+                            doneRowHold.fired = false;
+                            if (!held && _travel < 10 && Date.now() - _downAt < row.longPressInterval)
+                                row._setDone(!row.done);
+                        }
+                    }
+                }
+                Timer {
+                    id: doneRowHold
+                    property bool fired: false
+                    interval: row.longPressInterval
+                    onTriggered: {
+                        if (rowTap.active && rowTap._travel < 10) {
+                            fired = true;
+                            row._showDoneRowPill(rowTap._pressedAt);
+                        }
+                    }
+                }
+                TapHandler {
+                    objectName: "doneRowRightClick"
+                    enabled: row.inDoneSection && !actions.busy
+                    acceptedButtons: Qt.RightButton
+                    onTapped: eventPoint => row._showDoneRowPill(eventPoint.position)
+                }
+
+                RowLayout {
+                    id: content
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.leftMargin: 8
+                    anchors.rightMargin: 12
+                    spacing: 6
+
+                    // The tick; drawn here rather than by the style's check box, whose image the
+                    // style keeps beyond the window's life.
+                    MouseArea {
+                        id: check
+                        objectName: "itemCheck"
+                        readonly property bool checked: row.done
+                        Layout.preferredWidth: 40
+                        Layout.preferredHeight: 40
+                        enabled: !actions.busy
+                        Accessible.role: Accessible.CheckBox
+                        Accessible.checked: checked
+                        Accessible.name: row.title
+                        onClicked: row._setDone(!checked)
+
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 20
+                            height: 20
+                            radius: 6
+                            color: check.checked ? Theme.primary : "transparent"
+                            border.width: check.checked ? 0 : 2
+                            border.color: Theme.outline
+                            opacity: check.enabled ? 1 : 0.38
+                            Behavior on color { ColorAnimation { duration: 120 } }
+
+                            MaterialIcon {
+                                anchors.centerIn: parent
+                                visible: check.checked
+                                name: "check"
+                                size: 16
+                                color: Theme.onPrimary
+                            }
+                        }
+                    }
+                    ColumnLayout {
+                        Layout.fillWidth: true
+                        spacing: 2
+
+                        Text {
+                            objectName: "itemTitle"
+                            Layout.fillWidth: true
+                            text: row.title
+                            textFormat: Text.PlainText
+                            font.pixelSize: 15
+                            font.strikeout: row.done
+                            lineHeight: 1.35
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
+                            color: row.done ? Theme.onSurfaceVariant : Theme.onSurface
+                            Behavior on color { ColorAnimation { duration: 200 } }
+                        }
+                        Text {
+                            objectName: "itemNote"
+                            Layout.fillWidth: true
+                            visible: row.note.length > 0
+                            text: row.note
+                            textFormat: Text.PlainText
+                            font.pixelSize: 12
+                            lineHeight: 1.3
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
+                            color: Theme.onSurfaceVariant
+                        }
+                    }
+                    Row {
+                        objectName: "itemDate"
+                        visible: dateText.text.length > 0
+                        spacing: 3
+                        MaterialIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "calendar_today"
+                            size: 13
+                        }
+                        Text {
+                            id: dateText
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: actions.dateLabel(row.date)
+                            font.pixelSize: 12
+                            color: Theme.onSurfaceVariant
+                        }
+                    }
+                    MaterialIcon {
+                        objectName: "itemAttachmentMark"
+                        visible: row.attachmentCount > 0
+                        name: "attach_file"
+                        size: 16
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
+
+// The six ready-made lists; "套用" creates one with all its items and closes the sheet. A template
+// whose name a list already has leaves the sheet open and says nothing.
+AppSheet {
+    id: sheet
+
+    readonly property alias library: library
+
+    scrollControlled: true
+    implicitWidth: 560
+    height: windowHeight * 0.72
+
+    ListTemplateLibrary {
+        id: library
+        store: Services.store
+    }
+
+    contentItem: Pane {
+        padding: 24
+        topPadding: 8
+        background: null
+
+        ColumnLayout {
+            anchors.fill: parent
+            spacing: 4
+
+            Text {
+                text: "灵感清单库"
+                font.pixelSize: 18
+                font.bold: true
+                color: Theme.onSurface
+            }
+            Text {
+                Layout.bottomMargin: 8
+                text: "挑一个模板就能开始"
+                font.pixelSize: 13
+                color: Theme.onSurfaceVariant
+            }
+            ListView {
+                id: cards
+                objectName: "templateList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                clip: true
+                spacing: 10
+                boundsBehavior: Flickable.StopAtBounds
+                model: library.templates
+                ScrollBar.vertical: AppScrollBar {}
+                delegate: Rectangle {
+                    id: card
+                    required property var modelData
+                    required property int index
+                    objectName: "template" + index
+                    width: cards.width
+                    height: 72
+                    radius: 16
+                    color: Theme.surfaceContainerHigh
+
+                    RowLayout {
+                        anchors.fill: parent
+                        anchors.leftMargin: 16
+                        anchors.rightMargin: 12
+                        spacing: 12
+                        ColumnLayout {
+                            Layout.fillWidth: true
+                            spacing: 2
+                            Text {
+                                Layout.fillWidth: true
+                                text: card.modelData.title
+                                elide: Text.ElideRight
+                                font.pixelSize: 15
+                                font.weight: Font.DemiBold
+                                color: Theme.onSurface
+                            }
+                            Text {
+                                objectName: "templateSubtitle"
+                                Layout.fillWidth: true
+                                text: card.modelData.subtitle
+                                elide: Text.ElideRight
+                                font.pixelSize: 12
+                                color: Theme.onSurfaceVariant
+                            }
+                        }
+                        Button {
+                            objectName: "applyTemplate"
+                            text: "套用"
+                            Material.background: Theme.secondaryContainer
+                            Material.foreground: Theme.onSecondaryContainer
+                            onClicked: {
+                                if (library.apply(card.index))
+                                    sheet.done(true);
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,47 @@
+#include "platform/file_picker.h"
+
+namespace veyra {
+
+namespace {
+
+FilePicker* installedPicker = nullptr;
+
+} // namespace
+
+FilePicker::FilePicker(QObject* parent) : QObject(parent) {}
+
+FilePicker& FilePicker::current()
+{
+    static FilePicker fallback;
+    return installedPicker ? *installedPicker : fallback;
+}
+
+void FilePicker::setCurrent(FilePicker* picker) { installedPicker = picker; }
+
+void FilePicker::pick(Kind kind, bool multiple, QObject* context, Answer answer)
+{
+    const int request = ++_lastRequest;
+    _pending.insert(request, Pending{context, std::move(answer)});
+    open(request, kind, multiple);
+}
+
+void FilePicker::open(int request, Kind kind, bool multiple) { emit requested(request, kind, multiple); }
+
+void FilePicker::answer(int request, const QList<QUrl>& chosen)
+{
+    QStringList paths;
+    for (const QUrl& url : chosen) {
+        if (url.isLocalFile())
+            paths.append(url.toLocalFile());
+    }
+    answerPaths(request, paths);
+}
+
+void FilePicker::answerPaths(int request, const QStringList& paths)
+{
+    const Pending pending = _pending.take(request);
+    if (pending.context && pending.answer)
+        pending.answer(paths);
+}
+
+} // namespace veyra

@@ -1,0 +1,61 @@
+#pragma once
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+namespace veyra {
+
+// The open-file dialogs as a service. A view asks for files and gets the chosen paths back later;
+// the application's dialog host (over QtQuick.Dialogs) answers each request it is told of, and a
+// test installs a picker that hands in files of its own.
+class FilePicker : public QObject {
+    Q_OBJECT
+
+public:
+    enum class Kind {
+        images,   // pictures the desktop can show
+        anyFile,  // one type group "文件" without restriction
+    };
+    Q_ENUM(Kind)
+
+    // Runs once with the chosen paths; empty when the dialog was cancelled or failed.
+    using Answer = std::function<void(const QStringList& paths)>;
+
+    explicit FilePicker(QObject* parent = nullptr);
+
+    // The picker views reach; a default one until another is installed.
+    [[nodiscard]] static FilePicker& current();
+    // Installs a picker for the whole process; nullptr restores the default one.
+    static void setCurrent(FilePicker* picker);
+
+    // Asks for files. The answer runs only while `context` lives.
+    void pick(Kind kind, bool multiple, QObject* context, Answer answer);
+
+    // The dialog host's reply to `requested`: the chosen local files, nothing when cancelled.
+    Q_INVOKABLE void answer(int request, const QList<QUrl>& chosen);
+    [[nodiscard]] bool hasPending() const { return !_pending.isEmpty(); }
+
+signals:
+    // The dialog host opens its dialog for this request.
+    void requested(int request, veyra::FilePicker::Kind kind, bool multiple);
+
+protected:
+    // Shows the dialog; the default tells the dialog host.
+    virtual void open(int request, Kind kind, bool multiple);
+    void answerPaths(int request, const QStringList& paths);
+
+private:
+    struct Pending {
+        QPointer<QObject> context;
+        Answer answer;
+    };
+    QHash<int, Pending> _pending;
+    int _lastRequest = 0;
+};
+
+} // namespace veyra

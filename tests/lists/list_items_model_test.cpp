@@ -1,0 +1,43 @@
+#include "lists/list_items_model.h"
+#include "lists_fixture.h"
+
+using namespace veyra;
+using namespace veyra::test;
+
+namespace {
+
+using ListItemsModelTest = ListsFixture;
+
+QStringList rowsOf(const ListItemsModel& model)
+{
+    QStringList rows;
+    for (int i = 0; i < model.count(); ++i) {
+        const QModelIndex index = model.index(i);
+        rows.append(index.data(ListItemsModel::TitleRole).toString() +
+                    (index.data(ListItemsModel::DoneRole).toBool() ? u"✓"_s : QString()));
+    }
+    return rows;
+}
+
+} // namespace
+
+TEST_F(ListItemsModelTest, UndoneItemsInDisplayOrderThenTheDoneOnesFollowingTheStore)
+{
+    ListItemsModel model;
+    model.setStore(store.get());
+    model.setListId(u"shop"_s);
+    EXPECT_EQ(model.listName(), u"买菜"_s);
+    // The dated item stands before the undated one.
+    EXPECT_EQ(rowsOf(model), (QStringList{u"鸡蛋"_s, u"牛奶"_s, u"盐✓"_s}));
+    EXPECT_EQ(model.doneCount(), 1);
+
+    store->setListItemAttached(u"shop"_s, u"milk"_s, {u"/a.png"_s, u"/b.pdf"_s});
+    store->setListItemDone(u"shop"_s, u"eggs"_s, true);
+    EXPECT_EQ(rowsOf(model), (QStringList{u"牛奶"_s, u"鸡蛋✓"_s, u"盐✓"_s}));
+    EXPECT_EQ(model.index(0).data(ListItemsModel::AttachmentCountRole).toInt(), 2);
+    EXPECT_EQ(model.index(1).data(ListItemsModel::DateRole).toString(), u"2024-03-07"_s);
+
+    store->deleteList(u"shop"_s);
+    EXPECT_EQ(model.count(), 0);
+    EXPECT_TRUE(model.listName().isEmpty());
+}

@@ -1,0 +1,110 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
+import VeyraTest
+
+// What the list screens' tests share: a fresh store with the list "买菜", the panel of a list,
+// its rows as shown, swipes, the pill and the sheets a test opened.
+TestCase {
+    // Set by the test file: the component of a ListItemsPanel and the scope it lives in.
+    property Component panelComponent
+    property Item scope
+
+    when: windowShown
+
+    property string shop
+    // The sheets a test opened: they live in the window's overlay, not in the test's objects.
+    property var sheets: []
+
+    function init() {
+        TestLists.clear();
+        TopToast.hide();
+        shop = TestLists.addList("买菜", "C9A227");
+    }
+
+    function makePanel(listId) {
+        const panel = createTemporaryObject(panelComponent, scope, {listId: listId});
+        verify(panel);
+        waitForRendering(panel);
+        return panel;
+    }
+
+    // The row the list shows now; rows it dropped may linger until they are deleted.
+    function rowOf(panel, id) {
+        const rows = findChild(panel, "itemRows");
+        const shown = () => {
+            for (let i = 0; i < rows.count; ++i) {
+                if (rows.itemAt(i).itemId === id)
+                    return rows.itemAt(i);
+            }
+            return null;
+        };
+        let row = null;
+        tryVerify(() => (row = shown()) !== null, 5000, "row of " + id);
+        // A rebuilt row takes its place once the column is laid out again.
+        waitForItemPolished(rows.parent);
+        row.burnDuration = 10;
+        return row;
+    }
+
+    function itemOf(listId, id) {
+        return TestLists.items(listId).find(item => item.id === id);
+    }
+
+    // A sideways drag across the row, from its middle part, released there once it settles.
+    function swipe(row, dx) {
+        const y = row.height / 2;
+        const x0 = dx > 0 ? 80 : row.width - 40;
+        mousePress(row, x0, y);
+        for (let i = 1; i <= 10; ++i)
+            mouseMove(row, x0 + dx * i / 10, y, 5, Qt.LeftButton);
+        mouseRelease(row, x0 + dx, y, Qt.LeftButton, Qt.NoModifier, 5);
+        tryCompare(findChild(row, "swipeSurface"), "x", row.swipePane.offset);
+    }
+
+    function choosePill(label) {
+        let actions = null;
+        tryVerify(() => (actions = findChild(Overlay.overlay, "pillActions")) && actions.visible && actions.width > 0);
+        waitForRendering(actions);
+        for (let i = 0; i < actions.children.length; ++i) {
+            const cell = actions.children[i];
+            if (cell.modelData && cell.modelData.label === label) {
+                mouseClick(cell);
+                return;
+            }
+        }
+        fail("no pill action " + label);
+    }
+
+    function cleanup() {
+        for (const sheet of sheets) {
+            if (sheet && sheet.visible)
+                sheet.close();
+        }
+        tryVerify(() => sheets.every(sheet => !sheet || !sheet.visible));
+        sheets = [];
+    }
+
+    // A sheet grows and moves with its content: click once the item stands still.
+    function clickWhenStill(item) {
+        let last = null;
+        tryVerify(() => {
+            const at = item.mapToItem(null, 0, 0);
+            const still = last !== null && at.x === last.x && at.y === last.y;
+            last = at;
+            return still;
+        });
+        mouseClick(item);
+    }
+
+    function opened(sheet) {
+        verify(sheet);
+        sheets.push(sheet);
+        tryVerify(() => sheet.opened);
+        return sheet;
+    }
+
+}

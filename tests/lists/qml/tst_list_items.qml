@@ -1,0 +1,286 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
+import VeyraTest
+
+// A list's items clicked through: tick and undo, swipe delete and restore from the trash, the
+// attachment sheet, quick add and the inline field, emptying the trash and a list from a template.
+Item {
+    id: window
+    width: 420
+    height: 800
+
+    TransientLayer {}
+
+    SwipeRowScope {
+        id: rowScope
+        anchors.fill: parent
+    }
+
+    Component {
+        id: panelTemplate
+        ListItemsPanel {
+            width: window.width
+            height: window.height
+        }
+    }
+
+    ListsTestCase {
+        name: "ListItems"
+        panelComponent: panelTemplate
+        scope: rowScope
+
+        function test_tick_then_undo_from_the_toast() {
+            const id = TestLists.addItem(shop, "牛奶");
+            const panel = makePanel(shop);
+            mouseClick(findChild(rowOf(panel, id), "itemCheck"));
+            verify(itemOf(shop, id).done);
+            compare(TopToast.text, "「牛奶」已完成");
+            compare(TopToast.actionLabel, "取消打勾");
+            tryVerify(() => rowOf(panel, id).inDoneSection);
+
+            TopToast.tapAction();
+            verify(!itemOf(shop, id).done);
+            tryVerify(() => !rowOf(panel, id).inDoneSection);
+        }
+
+        function test_a_tap_on_the_row_ticks_it() {
+            const id = TestLists.addItem(shop, "面包");
+            const panel = makePanel(shop);
+            const row = rowOf(panel, id);
+            mouseClick(row, row.width / 2, row.height / 2);
+            verify(itemOf(shop, id).done);
+        }
+
+        function test_done_row_pill_opens_where_it_was_pressed() {
+            const id = TestLists.addItem(shop, "鸡蛋");
+            TestLists.addItem(shop, "盐");
+            const panel = makePanel(shop);
+            mouseClick(findChild(rowOf(panel, id), "itemCheck"));
+            TopToast.hide();
+            tryVerify(() => rowOf(panel, id).inDoneSection);
+            const row = rowOf(panel, id);
+            row.longPressInterval = 20;
+            mousePress(row, 150, row.height / 2);
+            const pill = row.donePill;
+            tryVerify(() => pill.opened);
+            mouseRelease(row, 150, row.height / 2);
+            verify(itemOf(shop, id).done, "a long press does not tick");
+            // Near the press, not at a fixed place of the window.
+            const pressedAt = row.mapToItem(Overlay.overlay, 150, row.height / 2);
+            compare(pill.y, Math.max(12, pressedAt.y - 108));
+            choosePill("取消完成");
+            tryVerify(() => !itemOf(shop, id).done);
+        }
+
+        function test_swipe_delete_then_restore_from_the_trash() {
+            const id = TestLists.addItem(shop, "可乐");
+            const panel = makePanel(shop);
+            const row = rowOf(panel, id);
+            swipe(row, -120);
+            compare(row.swipePane.openSide, SwipePane.End);
+            mouseClick(findChild(row, "swipeDelete"));
+            const dialog = row.deleteDialog;
+            tryVerify(() => dialog.opened);
+            compare(findChild(dialog.contentItem, "confirmTitle").text, "删除这条？");
+            mouseClick(findChild(dialog.contentItem, "confirmAccept"));
+            tryVerify(() => itemOf(shop, id) === undefined);
+            compare(TestLists.trashIds(), [id]);
+            compare(TopToast.text, "已移入回收站");
+            TopToast.hide();
+
+            const sheet = opened(panel.showTrash());
+            verify(sheet.trash);
+            const entry = findChild(sheet.contentItem, "trashEntry-" + id);
+            verify(entry);
+            compare(findChild(entry, "trashSource").text, "来源：买菜 · 删除于刚刚");
+            compare(findChild(sheet.contentItem, "trashCount").text, "1 条 · 最多保留 30 条 / 30 天");
+            mouseClick(findChild(entry, "restoreEntry"));
+            compare(TestLists.trashIds(), []);
+            verify(!itemOf(shop, id).done);
+            tryVerify(() => findChild(sheet.contentItem, "trashEmpty").visible);
+            verify(!findChild(sheet.contentItem, "clearTrash").visible);
+            sheet.close();
+            tryVerify(() => rowOf(panel, id) !== null);
+        }
+
+        function test_undo_of_a_delete_brings_the_item_back() {
+            const id = TestLists.addItem(shop, "酸奶");
+            const panel = makePanel(shop);
+            rowOf(panel, id).deleteViaMenu();
+            const dialog = rowOf(panel, id).deleteDialog;
+            tryVerify(() => dialog.opened);
+            mouseClick(findChild(dialog.contentItem, "confirmAccept"));
+            tryVerify(() => itemOf(shop, id) === undefined);
+            TopToast.tapAction();
+            compare(TestLists.items(shop)[0].id, id);
+        }
+
+        function test_a_cancelled_note_leaves_no_picture_behind() {
+            const id = TestLists.addItem(shop, "饼干");
+            const panel = makePanel(shop);
+            const sheet = opened(rowOf(panel, id).showNoteSheet());
+            TestPicker.handIn([TestLists.makePicture("a.png"), TestLists.makePicture("b.png")]);
+            mouseClick(findChild(sheet.contentItem, "addNoteImages"));
+            tryCompare(sheet.draft.pendingImages, "length", 2);
+            mouseClick(findChild(sheet.contentItem, "noteCancel"));
+            tryVerify(() => TestLists.attachmentFiles().length === 0);
+            compare(itemOf(shop, id).note || "", "");
+        }
+
+        function test_the_attachment_sheet_opens_adds_and_removes() {
+            const id = TestLists.addItem(shop, "收据");
+            const panel = makePanel(shop);
+            const sheet = opened(rowOf(panel, id).showAttachmentSheet());
+            verify(findChild(sheet.contentItem, "noAttachments").visible);
+            TestPicker.handIn([TestLists.makePicture("Photo.PNG")]);
+            mouseClick(findChild(sheet.contentItem, "addImages"));
+            let entry = null;
+            tryVerify(() => (entry = findChild(sheet.contentItem, "attachment0")) !== null);
+            verify(findChild(entry, "attachmentName").text.endsWith("_Photo.PNG"));
+            compare(itemOf(shop, id).attached.length, 1);
+
+            clickWhenStill(entry);
+            compare(TestLists.opened.length, 1);
+            verify(TestLists.opened[0].endsWith("_Photo.PNG"));
+
+            clickWhenStill(findChild(entry, "removeAttachment"));
+            tryVerify(() => findChild(sheet.contentItem, "noAttachments").visible);
+            compare(itemOf(shop, id).attached || [], []);
+            tryVerify(() => TestLists.attachmentFiles().length === 0);
+        }
+
+        function test_the_date_entry_sets_and_a_cancel_clears_the_date() {
+            const id = TestLists.addItem(shop, "体检");
+            const panel = makePanel(shop);
+            const row = rowOf(panel, id);
+            compare(row.dateEntryLabel, "日期");
+            mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton);
+            choosePill("日期");
+            const picker = findChild(row, "itemDatePicker");
+            tryVerify(() => picker.opened);
+            picker.done("2025-11-05");
+            tryVerify(() => findChild(rowOf(panel, id), "itemDate").visible);
+            compare(itemOf(shop, id).date, "2025-11-05");
+            compare(rowOf(panel, id).dateEntryLabel, "改日期");
+
+            const dated = rowOf(panel, id);
+            dated.showDatePicker();
+            const again = findChild(dated, "itemDatePicker");
+            tryVerify(() => again.opened);
+            clickWhenStill(findChild(again.contentItem, "dateCancel"));
+            tryVerify(() => !itemOf(shop, id).date);
+        }
+
+        function test_quick_add_to_another_list_and_inline() {
+            const trip = TestLists.addList("旅行", "4F6E78");
+            const panel = makePanel(shop);
+            const sheet = opened(panel.showQuickAdd());
+            compare(findChild(sheet.contentItem, "quickAddHeading").text, "快速添加到「买菜」");
+            verify(!findChild(sheet.contentItem, "quickAddSave").enabled);
+            mouseClick(findChild(sheet.contentItem, "chooseList"));
+            let choice = null;
+            tryVerify(() => (choice = findChild(Overlay.overlay, "listChoice-" + trip)) !== null && choice.visible);
+            mouseClick(choice);
+            tryCompare(findChild(sheet.contentItem, "quickAddHeading"), "text", "快速添加到「旅行」");
+            const menu = findChild(sheet.contentItem, "chooseList").menu;
+            tryVerify(() => !menu.visible);
+            const field = findChild(sheet.contentItem, "quickAddField");
+            field.forceActiveFocus();
+            keyClick(Qt.Key_M);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => !sheet.visible);
+            compare(TestLists.items(trip)[0].title, "m");
+            compare(TestLists.items(shop).length, 0);
+
+            // Inline: Enter adds and empties the field; leaving it with text adds once more.
+            const inline = findChild(panel, "inlineAddField");
+            inline.forceActiveFocus();
+            keyClick(Qt.Key_A);
+            keyClick(Qt.Key_Return);
+            tryCompare(inline, "text", "");
+            verify(inline.activeFocus);
+            keyClick(Qt.Key_B);
+            tryVerify(() => findChild(panel, "inlineAddSave").visible);
+            inline.focus = false;
+            tryCompare(TestLists.items(shop), "length", 2);
+            compare(TestLists.items(shop).map(item => item.title), ["b", "a"]);
+        }
+
+        function test_quick_add_without_a_list_goes_to_unfiled() {
+            const panel = makePanel("");
+            const sheet = opened(panel.showQuickAdd());
+            compare(TestLists.lists()[0].id, "unfiled");
+            compare(findChild(sheet.contentItem, "quickAddHeading").text, "快速添加到「未分类」");
+            keyClick(Qt.Key_Space);
+            keyClick(Qt.Key_Return);
+            verify(sheet.opened, "blank text adds nothing");
+            keyClick(Qt.Key_X);
+            mouseClick(findChild(sheet.contentItem, "quickAddSave"));
+            tryVerify(() => !sheet.visible);
+            compare(TestLists.items("unfiled")[0].title, "x");
+        }
+
+        function test_empty_the_trash_after_confirming() {
+            const a = TestLists.addItem(shop, "甲");
+            const b = TestLists.addItem(shop, "乙");
+            TestLists.deleteItem(shop, a);
+            TestLists.deleteItem(shop, b);
+            const panel = makePanel(shop);
+            const sheet = opened(panel.showTrash());
+            mouseClick(findChild(sheet.contentItem, "clearTrash"));
+            tryVerify(() => sheet.clearDialog.opened);
+            mouseClick(findChild(sheet.clearDialog.contentItem, "confirmCancel"));
+            tryVerify(() => !sheet.clearDialog.visible);
+            compare(TestLists.trashIds().length, 2);
+
+            mouseClick(findChild(sheet.contentItem, "clearTrash"));
+            tryVerify(() => sheet.clearDialog.opened);
+            compare(findChild(sheet.clearDialog.contentItem, "confirmTitle").text, "清空回收站？");
+            mouseClick(findChild(sheet.clearDialog.contentItem, "confirmAccept"));
+            tryCompare(sheet.trash, "count", 0);
+            compare(TestLists.trashIds(), []);
+        }
+
+        function test_deleting_for_good_acts_once_on_an_entry_whose_row_was_rebuilt() {
+            const a = TestLists.addItem(shop, "甲");
+            const b = TestLists.addItem(shop, "乙");
+            TestLists.deleteItem(shop, a);
+            const panel = makePanel(shop);
+            const sheet = opened(panel.showTrash());
+            mouseClick(findChild(findChild(sheet.contentItem, "trashEntry-" + a), "deleteEntry"));
+            tryVerify(() => sheet.deleteDialog.opened);
+            compare(sheet.deleteDialog.text, "「甲」将被永久删除");
+            // Another change rebuilds the rows while the dialog is open.
+            TestLists.deleteItem(shop, b);
+            mouseClick(findChild(sheet.deleteDialog.contentItem, "confirmAccept"));
+            tryCompare(sheet.trash, "count", 1);
+            compare(TestLists.trashIds(), [b]);
+        }
+
+        function test_create_a_list_from_a_template() {
+            const panel = makePanel(shop);
+            const sheet = opened(panel.showTemplates());
+            const card = findChild(sheet.contentItem, "template5");
+            tryVerify(() => card !== null);
+            compare(findChild(findChild(sheet.contentItem, "template0"), "templateSubtitle").text,
+                    "经典片单打卡，一部部看完打勾 · 10 项");
+            mouseClick(findChild(card, "applyTemplate"));
+            tryVerify(() => !sheet.visible);
+            const made = TestLists.lists().find(list => list.name === "出行行李清单");
+            verify(made);
+            compare(made.items, 6);
+
+            const again = opened(panel.showTemplates());
+            let second = null;
+            tryVerify(() => (second = findChild(again.contentItem, "template5")) !== null);
+            mouseClick(findChild(second, "applyTemplate"));
+            verify(again.opened, "the same template twice leaves the sheet open");
+            compare(TestLists.lists().filter(list => list.name === "出行行李清单").length, 1);
+            again.close();
+        }
+    }
+}

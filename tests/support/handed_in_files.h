@@ -1,0 +1,36 @@
+#pragma once
+
+#include "platform/file_picker.h"
+
+#include <QMetaObject>
+
+namespace veyra::test {
+
+// Stands in for the open-file dialogs while it lives: every request is answered, after the current
+// event, with the files handed in for it (nothing, as a cancelled dialog, when none were).
+class HandedInFiles final : public FilePicker {
+    Q_OBJECT
+
+public:
+    HandedInFiles() { FilePicker::setCurrent(this); }
+    ~HandedInFiles() override { FilePicker::setCurrent(nullptr); }
+
+    // The answer to the next request.
+    Q_INVOKABLE void handIn(const QStringList& paths) { _next = paths; }
+    // The kinds asked for so far, in order.
+    QList<Kind> asked;
+
+protected:
+    void open(int request, Kind kind, bool) override
+    {
+        asked.append(kind);
+        QMetaObject::invokeMethod(
+            this, [this, request, paths = std::exchange(_next, {})] { answerPaths(request, paths); },
+            Qt::QueuedConnection);
+    }
+
+private:
+    QStringList _next;
+};
+
+} // namespace veyra::test
