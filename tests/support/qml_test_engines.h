@@ -5,6 +5,7 @@
 #include <QFont>
 #include <QGuiApplication>
 #include <QQmlEngine>
+#include <QQmlError>
 #include <QQuickStyle>
 #include <QString>
 
@@ -14,7 +15,8 @@
 namespace veyra::test {
 
 // What every QML test program sets up as the application's start-up does: its style and font,
-// and for each test file's engine services of its own over a store in a temporary folder.
+// and for each test file's engine services of its own over a store in a temporary folder. The
+// warnings QML reports (binding loops, TypeErrors, ReferenceErrors) fail the program at its end.
 class QmlTestEngines {
 public:
     static void useApplicationLook()
@@ -28,6 +30,10 @@ public:
     AppTestServices& add(QQmlEngine& engine)
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
+        QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
+            for (const QQmlError& warning : warnings)
+                _warnings.append(warning.toString());
+        });
         return *_services.emplace_back(std::make_unique<AppTestServices>());
     }
 
@@ -37,10 +43,13 @@ public:
         for (auto& services : _services)
             services->store.waitForSaves();
         _services.clear();
+        if (!_warnings.isEmpty())
+            qFatal("QML reported warnings:\n%s", qPrintable(_warnings.join(u'\n')));
     }
 
 private:
     std::vector<std::unique_ptr<AppTestServices>> _services;
+    QStringList _warnings;
 };
 
 } // namespace veyra::test
