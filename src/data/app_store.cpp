@@ -70,8 +70,8 @@ void AppStore::_loadDocument()
         DocumentReadNotes notes;
         if (std::optional<AppData> document = AppData::decode(stored.value().toUtf8(), &notes)) {
             _data = std::move(*document);
-            // Journal entries that had no day to go under: the stored text keeps them for the user.
-            if (notes.droppedJournalMembers > 0)
+            // What could not be read as a record is still the user's: the stored text keeps it.
+            if (notes.leftOutAnything())
                 _backUpDocument(stored);
             return;
         }

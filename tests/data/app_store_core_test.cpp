@@ -318,6 +318,38 @@ TEST_F(AppStoreCore, AJournalEntryWithoutADayToGoUnderIsKeptForTheUser)
     }
 }
 
+TEST_F(AppStoreCore, RecordsOfAnotherKindInAReadableDocumentAreKeptForTheUser)
+{
+    struct Case {
+        QString text;
+        qsizetype tasks;  // read as records
+        bool backedUp;
+    };
+    const Case cases[] = {
+        {uR"({"tasks":["t1",{"id":"t2"}]})"_s, 1, true},
+        {uR"({"journal":[1,2]})"_s, 0, true},
+        {uR"({"lists":[{"id":"l","items":[3,{"id":"i"}]}]})"_s, 0, true},
+        {uR"({"trash":[null]})"_s, 0, true},
+        {uR"({"coedits":{"l":{"a":5}}})"_s, 0, true},
+        {uR"({"coedits":7})"_s, 0, true},
+        {uR"({"tasks":[{"id":"t"}],"journal":{},"coedits":null})"_s, 1, false},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.text.toStdString();
+        prefs->setText(backupKey, QString());
+        prefs->setText(documentKey, c.text);
+        reopen();
+        EXPECT_EQ(store->documentState(), AppStore::DocumentState::readable) << label;
+        EXPECT_EQ(store->data().tasks.size(), c.tasks) << label;
+        EXPECT_EQ(storedText(backupKey), c.backedUp ? c.text : QString()) << label;
+        // The next save writes what was read; the text stays under its backup key.
+        store->addTask(u""_s, u"new"_s);
+        ASSERT_TRUE(store->waitForSaves()) << label;
+        reopen();
+        EXPECT_EQ(storedText(backupKey), c.backedUp ? c.text : QString()) << label;
+    }
+}
+
 TEST_F(AppStoreCore, InboxMigratesIntoUnfiled)
 {
     AppData both = seedData();
