@@ -41,7 +41,8 @@ AppStore::~AppStore() { _saver.reset(); }
 void AppStore::load(PrefsStore* prefs)
 {
     _prefs = prefs;
-    if (_prefs) {
+    _readOnly = _prefs && !_prefs->isReady();
+    if (_prefs && !_readOnly) {
         _saver = std::make_unique<DocumentSaver>(
             _prefs, DocumentSaver::Keys{documentKey, tombstonesKey},
             [this] { return SaveSnapshot{_changeSteps, _data, _tombs, _tombsVersion}; }, this);
@@ -260,6 +261,8 @@ void AppStore::_persist()
 
 bool AppStore::waitForSaves()
 {
+    if (_readOnly)
+        return _changeSteps == 0;
     if (_saver)
         return _saver->flush();
     if (_prefs)
@@ -269,6 +272,8 @@ bool AppStore::waitForSaves()
 
 AppStore::SaveState AppStore::saveState() const
 {
+    if (_readOnly)
+        return SaveState::readOnly;
     if (!_saver)
         return SaveState::durable;
     if (_saver->isFailing())
@@ -278,7 +283,16 @@ AppStore::SaveState AppStore::saveState() const
 
 QString AppStore::saveErrorText() const
 {
-    return saveState() == SaveState::failing ? u"无法保存数据，正在重试"_s : QString();
+    switch (saveState()) {
+    case SaveState::failing:
+        return u"无法保存数据，正在重试"_s;
+    case SaveState::readOnly:
+        return u"数据文件无法写入，本次的更改不会被保存"_s;
+    case SaveState::durable:
+    case SaveState::saving:
+        break;
+    }
+    return {};
 }
 
 QString AppStore::_genId() const { return newEntityId(); }

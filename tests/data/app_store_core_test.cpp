@@ -1,5 +1,6 @@
 #include "support/sqlite_write_lock.h"
 #include "support/store_fixture.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -515,23 +516,6 @@ TEST_F(AppStoreCore, TombstonesAreSavedOnlyWhenTheyChange)
     EXPECT_EQ(saved.keys(), (QStringList{u"t1"_s, u"t2"_s}));
 }
 
-namespace {
-
-// Runs the event loop until the condition holds; false when it does not within the time limit.
-bool waitUntil(const std::function<bool()>& condition)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.hasExpired(20'000))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
-
-} // namespace
-
 TEST_F(AppStoreCore, ASaveRefusedByALockedDatabaseIsRetriedAndConfirmed)
 {
     store.reset();
@@ -565,7 +549,7 @@ TEST_F(AppStoreCore, TheFinalFlushReportsADocumentItCouldNotSave)
     store.reset();
     prefs = std::make_unique<PrefsStore>(root.filePath(u"prefs.sqlite"_s), PrefsOptions{.busyTimeoutMs = 10});
     store = std::make_unique<AppStore>(AttachmentFiles(root.filePath(u"docs"_s)));
-    store->setSaveRetryDelays({.ms = {0}, .finalAttempts = 2});
+    store->setSaveRetryDelays({.ms = {0}, .finalFlushMs = 100});
     store->load(prefs.get());
     {
         test::SqliteWriteLock otherWriter(root.filePath(u"prefs.sqlite"_s));
