@@ -107,6 +107,13 @@ bool isCorruption(int code)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// A file that exists and cannot be opened for writing: a read-only file or folder.
+bool isWriteRefused(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
 } // namespace
 
 PrefsDatabase::~PrefsDatabase() { close(); }
@@ -161,7 +168,7 @@ PrefsDatabase::OpenResult PrefsDatabase::open(const QString& path, int busyTimeo
     if (isCorruption(_lastCode))
         return OpenResult::Corrupt;
     const QString error = _lastError;
-    if (QFileInfo::exists(path) && readWithoutWriting(path, rows, unreadable)) {
+    if (isWriteRefused(_lastCode) && QFileInfo::exists(path) && readWithoutWriting(path, rows, unreadable)) {
         _lastError = error;
         return OpenResult::ReadOnly;
     }
