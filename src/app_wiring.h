@@ -31,6 +31,9 @@ public:
         std::function<void(const QString& route)> routeHome;
         // Shows the event as a system notification, at most once per event.
         std::function<void(const CoupleEvent& event)> notifyOnce;
+        // Makes the document durable at quit and keeps what it cannot save elsewhere; true when
+        // everything is saved. Unset: the store's final flush alone.
+        std::function<bool()> finishSaving;
     };
 
     AppWiring(AppStore& store, SyncService& sync, Reminders& reminders, Hooks hooks,

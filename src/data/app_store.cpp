@@ -261,7 +261,7 @@ void AppStore::_persist()
 
 bool AppStore::waitForSaves()
 {
-    if (_readOnly)
+    if (saveState() == SaveState::readOnly)
         return _changeSteps == 0;
     if (_saver)
         return _saver->flush();
@@ -272,7 +272,8 @@ bool AppStore::waitForSaves()
 
 AppStore::SaveState AppStore::saveState() const
 {
-    if (_readOnly)
+    // A document that could not be read nor backed up is never saved over.
+    if (_readOnly || _documentState == DocumentState::unreadableLocked)
         return SaveState::readOnly;
     if (!_saver)
         return SaveState::durable;
@@ -287,7 +288,9 @@ QString AppStore::saveErrorText() const
     case SaveState::failing:
         return u"无法保存数据，正在重试"_s;
     case SaveState::readOnly:
-        return u"数据文件无法写入，本次的更改不会被保存"_s;
+        return _documentState == DocumentState::unreadableLocked
+            ? u"已存的数据无法读取；为免覆盖原数据，本次的更改不会被保存"_s
+            : u"数据文件无法写入，本次的更改不会被保存"_s;
     case SaveState::durable:
     case SaveState::saving:
         break;

@@ -52,7 +52,8 @@ public:
         durable,  // every change so far is on disk (or nothing is ever saved: no preferences store)
         saving,   // a save is on its way
         failing,  // the last write failed; it is retried until it succeeds
-        readOnly, // the preferences store cannot be written: changes last only as long as the session
+        readOnly, // nothing is saved: the preferences store cannot be written, or saving would
+                  // overwrite a document that could not be read nor backed up
     };
     Q_ENUM(SaveState)
 

@@ -254,10 +254,12 @@ TEST_F(AppStoreCore, AnUnreadableDocumentThatCannotBeBackedUpIsNeverOverwritten)
         AppStore locked(AttachmentFiles(root.filePath(u"docs"_s)));
         locked.load(&busyPrefs);
         EXPECT_EQ(locked.documentState(), AppStore::DocumentState::unreadableLocked);
+        EXPECT_EQ(locked.saveState(), AppStore::SaveState::readOnly) << "nothing looks saved";
 
         otherWriter.release();
         locked.mutableData().tasks = {PlanTask{.id = u"t"_s, .title = u"new"_s}};
         locked._changed();
+        EXPECT_FALSE(locked.waitForSaves());
     }
     reopen();
     EXPECT_EQ(storedText(documentKey), unreadable);
