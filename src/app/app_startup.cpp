@@ -3,6 +3,7 @@
 #include "ai/ai_quick_entry.h"
 #include "ai/ai_service.h"
 #include "theme/app_services.h"
+#include "theme/theme.h"
 #include "app/app_wiring.h"
 #include "data/app_store.h"
 #include "data/unsaved_changes.h"
@@ -13,6 +14,7 @@
 #include "platform/autostart.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/prefs_store.h"
+#include "platform/sleep_watcher.h"
 #include "platform/tray_icon.h"
 #include "platform/window_effects.h"
 #include "app/post_frame_steps.h"
@@ -91,6 +93,7 @@ QCoro::Task<void> AppStartup::run()
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         co_return;
     }
+    attachWindowHost(*window);
     // What the first frame does not draw waits for it: the keyring and the notification server are
     // answers from other processes, and the reminders read the whole document.
     co_await qCoro(_firstFrame.get(), &FirstFrameProbe::firstFrameShown);
@@ -102,6 +105,7 @@ QCoro::Task<void> AppStartup::run()
     _postFrame->firstFrameShown();
     if (!_sync->secretsRemembered())
         showTopToast(_sync->secretStorageNotice());
+    emit started();
 }
 
 void AppStartup::prepareToolkit()
@@ -181,6 +185,11 @@ void AppStartup::startReminders()
     _scheduler->start();
     _reminders = std::make_unique<Reminders>(*_prefs, *_scheduler);
     _reminders->initTimezones();
+    // The timers stood still while the machine slept: what fell due meanwhile is shown now, and a
+    // day that passed meanwhile moves the day labels on.
+    _sleepWatcher = std::make_unique<SleepWatcher>();
+    connect(_sleepWatcher.get(), &SleepWatcher::resumed, _scheduler.get(), &ReminderScheduler::showDue);
+    connect(_sleepWatcher.get(), &SleepWatcher::resumed, _reminders.get(), &Reminders::rescheduleAtMidnight);
 }
 
 void AppStartup::wireServices()
@@ -192,6 +201,10 @@ void AppStartup::wireServices()
         AppWiring::Hooks{.routeHome = [services](const QString& route) { services->routeHome(route); },
                          // Shown once across the engines of this installation.
                          .notifyOnce = [sync](const CoupleEvent& event) { (void)sync->notifyCoupleEventOnce(event); },
+                         .glassChanged = [theme = QPointer(theme())](bool applied) {
+                             if (theme)
+                                 theme->setGlassEnabled(applied);
+                         },
                          .finishSaving = [unsaved = _unsaved.get()] {
                              return unsaved->finish() == UnsavedChanges::Outcome::saved;
                          }});
@@ -200,7 +213,9 @@ void AppStartup::wireServices()
     if (force)
         (void)_prefs->remove(kExactRescheduleNeeded);
 
-    Notify::instance().tapHandler = [services](const QString& payload) { services->routeHome(payload); };
+    Notify::instance().tapHandler = [wiring = _wiring.get()](const QString& payload) {
+        wiring->notificationTapped(payload);
+    };
     _wiring->connectListeners();
     connect(services, &AppServices::foregroundChanged, _wiring.get(), &AppWiring::applicationShown);
 
@@ -212,6 +227,11 @@ void AppStartup::wireServices()
         .shellMounted = [services] { return services->hasHomeRouteHandler(); },
         .checkForUpdate = [check = _updateCheck.get()] { (void)check->runOnce(); },
     });
+}
+
+Theme* AppStartup::theme() const
+{
+    return _engine->singletonInstance<Theme*>(qmlTypeId("Veyra.Theme", 1, 0, "Theme"));
 }
 
 QQuickWindow* AppStartup::showRootView()
@@ -236,10 +256,18 @@ QQuickWindow* AppStartup::showRootView()
     return window;
 }
 
+void AppStartup::attachWindowHost(QQuickWindow& window)
+{
+    _windowHost = std::make_unique<WindowHost>(WindowBridge::channel(), window, [] { QCoreApplication::quit(); });
+    // The theme announces its caption colours once the first frame shows them, so the host hears
+    // the first ones too.
+    connect(_services.get(), &AppServices::captionColorsChanged, _windowHost.get(),
+            [](bool dark, quint32 caption, quint32 captionText) { (void)WindowBridge::setTheme(caption, captionText, dark); });
+}
+
 QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
 {
-    // The glass effect and the window host act on the window itself, so this follows the root view.
-    _windowHost = std::make_unique<WindowHost>(WindowBridge::channel(), window, [] { QCoreApplication::quit(); });
+    // The glass effect acts on the window itself, so this follows the root view.
     _tray = std::make_unique<SystemTrayIcon>();
     _windowEffects = std::make_unique<CompositorWindowEffects>(&window);
     _autoStart = std::make_unique<AutoStart>();

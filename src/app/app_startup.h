@@ -25,9 +25,11 @@ class ReminderScheduler;
 class SaveBannerController;
 class Reminders;
 class SecretStore;
+class SleepWatcher;
 class StartupUpdateCheck;
 class SyncService;
 class SystemTrayIcon;
+class Theme;
 class ThemeStore;
 class UiPrefs;
 class UnsavedChanges;
@@ -55,11 +57,24 @@ public:
     // Where the preferences store lives, in the application-data folder.
     [[nodiscard]] static QString prefsPath();
 
+    // What the sequence has built, null before its step; `started` is emitted after the last step.
+    [[nodiscard]] AppServices* services() const { return _services.get(); }
+    [[nodiscard]] WindowsShell* shell() const { return _shell.get(); }
+    [[nodiscard]] QQmlApplicationEngine* engine() const { return _engine.get(); }
+    // The root view's Theme singleton.
+    [[nodiscard]] Theme* theme() const;
+
+signals:
+    void started();
+
 private:
     void prepareToolkit();
     void openPrefs();
     void loadServices();
     [[nodiscard]] QQuickWindow* showRootView();
+    // The window channel's host end, before the first frame: minimise, maximise, close and the
+    // native caption's colours.
+    void attachWindowHost(QQuickWindow& window);
     void startNotifications();
     QCoro::Task<void> startSync();
     void startReminders();
@@ -79,6 +94,7 @@ private:
     std::unique_ptr<UiPrefs> _uiPrefs;
     std::unique_ptr<ReminderScheduler> _scheduler;
     std::unique_ptr<Reminders> _reminders;
+    std::unique_ptr<SleepWatcher> _sleepWatcher;
     std::unique_ptr<AppWiring> _wiring;
     // AI quick entry over the saved AI settings; outlives the services that hand it to the screens.
     std::unique_ptr<AiService> _ai;

@@ -63,12 +63,31 @@ void AppWiring::presentCoupleEvent(const CoupleEvent& event)
     }
 }
 
+void AppWiring::setShell(WindowsShell* shell)
+{
+    if (_shell)
+        disconnect(_shell, nullptr, this, nullptr);
+    _shell = shell;
+    if (!shell || !_hooks.glassChanged)
+        return;
+    connect(shell, &WindowsShell::glassEnabledChanged, this, [this, shell] { _hooks.glassChanged(shell->glassEnabled()); });
+    _hooks.glassChanged(shell->glassEnabled());
+}
+
 void AppWiring::showFromTray()
 {
     _sync.hiddenToTray = false;
     (void)WindowBridge::showFromTray();
     if (_shell)
         _shell->showFromTray();
+}
+
+void AppWiring::notificationTapped(const QString& payload)
+{
+    if (_sync.hiddenToTray)
+        showFromTray();
+    if (_hooks.routeHome)
+        _hooks.routeHome(payload);
 }
 
 QCoro::Task<void> AppWiring::syncFromTray()

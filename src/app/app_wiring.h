@@ -31,6 +31,8 @@ public:
         std::function<void(const QString& route)> routeHome;
         // Shows the event as a system notification, at most once per event.
         std::function<void(const CoupleEvent& event)> notifyOnce;
+        // The look takes the shell's glass state: on only while the effect is applied.
+        std::function<void(bool applied)> glassChanged;
         // Makes the document durable at quit and keeps what it cannot save elsewhere; true when
         // everything is saved. Unset: the store's final flush alone.
         std::function<bool()> finishSaving;
@@ -49,9 +51,11 @@ public:
     void presentCoupleEvent(const CoupleEvent& event);
 
     // The tray and the window host reach the shell through these; without a shell the tooltip
-    // steps are skipped.
-    void setShell(WindowsShell* shell) { _shell = shell; }
+    // steps are skipped. The glass hook hears the shell's state now and on every change.
+    void setShell(WindowsShell* shell);
     void showFromTray();
+    // A tap on a notification: brings a window hidden in the tray back, then routes the payload.
+    void notificationTapped(const QString& payload);
     QCoro::Task<void> syncFromTray();
     void quitFromTray();
     // The window host hid the window instead of closing it.

@@ -17,8 +17,9 @@ namespace veyra {
 
 namespace {
 
-// The timer is re-armed at least this often, so a changed system clock or a suspend is noticed.
-constexpr qint64 maxTimerMs = 60 * 60 * 1000;
+// The timer is re-armed at least this often: its monotonic clock stands still while the machine
+// sleeps, so a longer wait would show a reminder late by that much after a wake.
+constexpr qint64 maxTimerMs = 60 * 1000;
 
 QJsonObject toJson(const ScheduledReminder& reminder)
 {
@@ -105,6 +106,8 @@ QString ReminderScheduler::zonedSchedule(int id, const QString& title, const QSt
 
 QString ReminderScheduler::cancel(int id)
 {
+    // A reminder whose timer was late (a sleeping machine) is shown rather than cancelled unseen.
+    takeDue();
     if (_queue.removeIf([id](const ScheduledReminder& reminder) { return reminder.id == id; }) == 0)
         return {};
     arm();
@@ -128,6 +131,12 @@ std::optional<qint64> ReminderScheduler::timerIntervalMs() const
 
 void ReminderScheduler::showDue()
 {
+    takeDue();
+    arm();
+}
+
+void ReminderScheduler::takeDue()
+{
     const QDateTime now = Clock::current().now();
     const qint64 nowMs = now.toMSecsSinceEpoch();
     bool changed = false;
@@ -141,7 +150,6 @@ void ReminderScheduler::showDue()
     }
     if (changed)
         (void)persist();
-    arm();
 }
 
 void ReminderScheduler::arm()

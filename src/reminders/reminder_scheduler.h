@@ -47,7 +47,8 @@ public:
 
     // Queues the reminder (replacing one with the same id); an empty text on success.
     QString zonedSchedule(int id, const QString& title, const QString& body, const QString& payload, const QDateTime& at);
-    // Removes the reminder; an empty text on success, also when nothing had that id.
+    // Removes the reminder; an empty text on success, also when nothing had that id. Shows what has
+    // become due first, so a reminder whose timer is late (a sleeping machine) is never dropped.
     QString cancel(int id);
 
     [[nodiscard]] QList<int> ids() const;
@@ -62,6 +63,8 @@ public:
     [[nodiscard]] static QString queueKey();
 
 private:
+    // Shows and drops every reminder whose moment has come, without arming the timer.
+    void takeDue();
     [[nodiscard]] QString persist();
     void arm();
 

@@ -61,7 +61,7 @@ void addTaskReminders(const AppData& data, const ReminderInputs& in, QList<Pendi
             if (pending.size() >= maxPending)
                 break;
             const QString body = task.timeLabel().isEmpty() ? task.title : task.timeLabel() + u"  "_s + task.title;
-            const QDateTime moment(day, *at, in.zone);
+            const QDateTime moment = wallClockMoment(day, *at, in.zone);
             if (moment >= in.now) {
                 const std::optional<QTime> start = Reminders::parseClockTime(task.start);
                 const std::optional<QTime> end = Reminders::parseClockTime(task.end);
@@ -70,12 +70,12 @@ void addTaskReminders(const AppData& data, const ReminderInputs& in, QList<Pendi
                                 .body = body,
                                 .time = moment,
                                 .target = moment,
-                                .liveStart = ranged ? std::optional(QDateTime(day, *start, in.zone)) : std::nullopt,
-                                .liveEnd = ranged ? std::optional(QDateTime(day, *end, in.zone)) : std::nullopt});
+                                .liveStart = ranged ? std::optional(wallClockMoment(day, *start, in.zone)) : std::nullopt,
+                                .liveEnd = ranged ? std::optional(wallClockMoment(day, *end, in.zone)) : std::nullopt});
             }
             const std::optional<QTime> end = Reminders::parseClockTime(task.end);
             if (task.remindBefore > 0 && task.remindBefore <= maxRemindBeforeMinutes && end) {
-                const QDateTime endMoment(day, *end, in.zone);
+                const QDateTime endMoment = wallClockMoment(day, *end, in.zone);
                 const QDateTime warning = endMoment.addSecs(-task.remindBefore * 60);
                 if (warning >= in.now && pending.size() < maxPending)
                     pending.append({.title = u"计划即将结束 · "_s + dayLabel(day, today),
@@ -92,7 +92,7 @@ void addWeekReminder(const AppData& data, const ReminderInputs& in, QList<Pendin
     const auto open = std::count_if(data.tasks.cbegin(), data.tasks.cend(), [](const PlanTask& task) {
         return task.date.isEmpty() && !task.repeats() && !task.archived && !task.done;
     });
-    const QDateTime sunday(weekStartOf(in.now.date()).addDays(6), weekNudgeTime, in.zone);
+    const QDateTime sunday = wallClockMoment(weekStartOf(in.now.date()).addDays(6), weekNudgeTime, in.zone);
     if (open > 0 && sunday > in.now)
         pending.append({.title = u"周计划提醒"_s,
                         .body = u"本周还有 %1 项周计划未完成，别忘了"_s.arg(open),
@@ -107,13 +107,13 @@ bool addMilestoneReminders(const Milestone& milestone, const ReminderInputs& in,
     const std::optional<QDate> occurrence = milestone.nextOccurrence(in.now.date());
     if (!occurrence)
         return true;
-    const QDateTime target(*occurrence, milestoneTime, in.zone);
+    const QDateTime target = wallClockMoment(*occurrence, milestoneTime, in.zone);
     const std::set<int, std::greater<>> offsets(milestone.reminds.cbegin(), milestone.reminds.cend());
     std::set<int> used;
     for (int lead : offsets) {
         if (pending.size() >= maxPending)
             return false;
-        QDateTime moment(occurrence->addDays(-lead), milestoneTime, in.zone);
+        QDateTime moment = wallClockMoment(occurrence->addDays(-lead), milestoneTime, in.zone);
         if (moment <= in.now && lead > 0) {
             moment = target;
             lead = 0;
@@ -297,9 +297,9 @@ void Reminders::rescheduleAll(const AppStore& store, bool task, bool milestone, 
         const std::optional<QTime> at = parseClockTime(slot.time);
         if (!at)
             continue;
-        QDateTime moment(now.date(), *at, _zone);
+        QDateTime moment = wallClockMoment(now.date(), *at, _zone);
         if (moment <= now)
-            moment = QDateTime(now.date().addDays(1), *at, _zone);
+            moment = wallClockMoment(now.date().addDays(1), *at, _zone);
         for (int day = 0; day < habitDays && next < habitIdEnd; ++day) {
             const QString error = _scheduler.zonedSchedule(next, u"习惯打卡 · "_s + slot.name,
                                                            u"到了 %1，去打个卡吧"_s.arg(slot.time), u"habits"_s, moment);
@@ -309,7 +309,7 @@ void Reminders::rescheduleAll(const AppStore& store, bool task, bool milestone, 
                 log(u"habit zonedSchedule fail id=%1: %2"_s.arg(next).arg(error));
                 failed = true;
             }
-            moment = QDateTime(moment.date().addDays(1), *at, _zone);
+            moment = wallClockMoment(moment.date().addDays(1), *at, _zone);
         }
     }
     for (const PendingReminder& reminder : pending) {

@@ -94,6 +94,7 @@ QJsonObject PartnerData::toJson() const
         {"name"_L1, name},
         {"data"_L1, data.toJson()},
         {"updatedAt"_L1, updatedAt},
+        {"sealedAt"_L1, sealedAt},
     };
 }
 
@@ -105,6 +106,7 @@ std::optional<PartnerData> PartnerData::fromJson(const QJsonObject& json)
         .name = reader.text("name"_L1, u"TA"_s),
         .data = {},
         .updatedAt = reader.integer("updatedAt"_L1),
+        .sealedAt = reader.integer("sealedAt"_L1),
     };
     const std::optional<QJsonObject> dataObject = reader.object("data"_L1);
     if (reader.failed())
@@ -131,6 +133,8 @@ QJsonObject CoupleMessage::toJson() const
     };
     if (replyTo && !replyTo->isEmpty())
         json.insert("replyTo"_L1, *replyTo);
+    if (unverified)
+        json.insert("unverified"_L1, true);
     return json;
 }
 
@@ -147,6 +151,7 @@ std::optional<CoupleMessage> CoupleMessage::fromJson(const QJsonObject& json)
         .text = reader.text("text"_L1),
         .createdAt = reader.integer("createdAt"_L1),
         .replyTo = isReply ? std::optional(replyValue.toString()) : std::nullopt,
+        .unverified = json.value("unverified"_L1) == QJsonValue(true),
     };
     if (reader.failed())
         return std::nullopt;
@@ -155,7 +160,7 @@ std::optional<CoupleMessage> CoupleMessage::fromJson(const QJsonObject& json)
 
 QJsonObject CoupleComment::toJson() const
 {
-    return {
+    QJsonObject json{
         {"id"_L1, id},
         {"byAccountId"_L1, byAccountId},
         {"targetOwnerAccountId"_L1, targetOwnerAccountId},
@@ -166,6 +171,9 @@ QJsonObject CoupleComment::toJson() const
         {"text"_L1, text},
         {"createdAt"_L1, createdAt},
     };
+    if (unverified)
+        json.insert("unverified"_L1, true);
+    return json;
 }
 
 std::optional<CoupleComment> CoupleComment::fromJson(const QJsonObject& json)
@@ -181,6 +189,7 @@ std::optional<CoupleComment> CoupleComment::fromJson(const QJsonObject& json)
         .emoji = reader.optionalText("emoji"_L1),
         .text = reader.text("text"_L1),
         .createdAt = reader.integer("createdAt"_L1),
+        .unverified = json.value("unverified"_L1) == QJsonValue(true),
     };
     if (reader.failed())
         return std::nullopt;

@@ -24,6 +24,9 @@ struct PartnerData {
     QString name;            // display name; "TA" when none was given
     AppData data;            // the shared part of the partner's document
     qint64 updatedAt = 0;    // change time of that part in ms, as the server reported it
+    // The partner's own time of that part (SnapshotCodec::sealedTime); orders the snapshots.
+    // 0 for a record kept by an earlier version, which any snapshot replaces.
+    qint64 sealedAt = 0;
 
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static std::optional<PartnerData> fromJson(const QJsonObject& json);
@@ -39,6 +42,9 @@ struct CoupleMessage {
     QString text;
     qint64 createdAt = 0;            // ms since the epoch
     std::optional<QString> replyTo;  // id of the message answered; never the empty text
+    // Nothing proves who wrote it (a device that binds no author, or a key the server could
+    // know); set by this device when it takes the message in, never by the server.
+    bool unverified = false;
 
     [[nodiscard]] bool isSystem() const;
 
@@ -59,6 +65,7 @@ struct CoupleComment {
     std::optional<QString> emoji;    // the reaction of an "emoji" comment
     QString text;
     qint64 createdAt = 0;            // ms since the epoch
+    bool unverified = false;         // as for CoupleMessage
 
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static std::optional<CoupleComment> fromJson(const QJsonObject& json);

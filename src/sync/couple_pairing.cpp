@@ -40,6 +40,11 @@ QString CouplePairing::fingerprint(const QString& publicKeyA, const QString& pub
     return hex.left(4) + u'-' + hex.mid(4);
 }
 
+QByteArray CouplePairing::stampedKeyMessage(const QString& publicKey, qint64 madeAt)
+{
+    return (QString::fromLatin1(stampedKeyLabel) + publicKey + u':' + QString::number(madeAt)).toUtf8();
+}
+
 QString CouplePairing::deviceCode(const QString& bindCode, const QString& accountA, const QString& accountB)
 {
     if (bindCode.isEmpty() || accountA.size() < minAccountIdLength || accountB.size() < minAccountIdLength)

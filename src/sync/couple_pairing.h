@@ -18,6 +18,7 @@ public:
     static constexpr char legacySaltPrefix[] = "marsh-quorel-t4:";
     static constexpr char fingerprintLabel[] = "veyra-fpr1:";
     static constexpr char deviceCodeLabel[] = "veyra-device-check1:";
+    static constexpr char stampedKeyLabel[] = "veyra-couple-key-made1:";
     static constexpr int legacyIterations = 210'000;
     // Account ids shorter than this derive nothing.
     static constexpr int minAccountIdLength = 8;
@@ -30,6 +31,10 @@ public:
     // Six digits from the bind code and the two ids; empty when the code is empty or an id short.
     [[nodiscard]] static QString deviceCode(const QString& bindCode, const QString& accountA,
                                             const QString& accountB);
+
+    // What the identity key signs besides the bare couple public key: the key with the time its
+    // pair was made, so that a key replayed from before can be told from a newer one.
+    [[nodiscard]] static QByteArray stampedKeyMessage(const QString& publicKey, qint64 madeAt);
 
     // Appends the key to the extra keys, then drops the oldest beyond the limit.
     static void addExtraKey(QStringList& extras, const QString& key);

@@ -166,7 +166,7 @@ qsizetype expectedSharedBytes(const AppData& data, const TombstoneMap& tombs)
 
 // The shared part's text, with keys in the order QJsonDocument writes them; the journal entries
 // that are not shared go to `privateJournal` as an object of their own.
-QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, JsonTextWriter& privateJournal)
+QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, qint64 sealedAt, JsonTextWriter& privateJournal)
 {
     JsonTextWriter out(expectedSharedBytes(data, tombs));
     out.startObject();
@@ -177,6 +177,7 @@ QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, JsonTe
     out.recordsMember("habits"_L1, data.habits);
     out.recordsMember("lists"_L1, data.lists);
     out.recordsMember("milestones"_L1, data.milestones);
+    out.member("sealedAt"_L1, sealedAt);
     out.key("sharedJournal"_L1);
     out.startObject();
     privateJournal.startObject();
@@ -224,11 +225,11 @@ QString SnapshotCodec::coupleKid(const QString& keyText)
 }
 
 SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMap& tombs, const SnapshotKeys& keys,
-                                          bool bound)
+                                          bool bound, qint64 sealedAt)
 {
     const Sealed failed{.error = u"日记加密失败，这次先不备份"_s};
     JsonTextWriter privateJournal(data.journal.size() * expectedBytesPerRecord);
-    const QByteArray shared = sharedPartText(data, tombs, privateJournal);
+    const QByteArray shared = sharedPartText(data, tombs, sealedAt, privateJournal);
     CryptoResult<QByteArray> journalEnvelope =
         JournalCrypto::encryptBytesWithBase64(keys.journalKey, privateJournal.take());
     if (!journalEnvelope) {
@@ -328,6 +329,37 @@ std::optional<SnapshotCodec::Opened> SnapshotCodec::openDeviceDocument(const QJs
     // as the store reads its own document.
     const std::optional<QJsonObject> object = objectOf(JsonTape::withNumbersInRange(*plain));
     return object ? documentOf(*object) : std::nullopt;
+}
+
+qint64 SnapshotCodec::sealedTime(const QJsonObject& shared, const AppData& document)
+{
+    if (const QJsonValue sealedAt = shared.value("sealedAt"_L1); sealedAt.isDouble() && sealedAt.toInteger() > 0)
+        return sealedAt.toInteger();
+    qint64 newest = 0;
+    const auto take = [&newest](qint64 stamp) { newest = std::max(newest, stamp); };
+    for (const PlanTask& task : document.tasks)
+        take(task.updatedAt);
+    for (const TaskList& list : document.lists) {
+        take(list.updatedAt);
+        for (const ListItem& item : list.items)
+            take(item.updatedAt);
+    }
+    for (const Habit& habit : document.habits)
+        take(habit.updatedAt);
+    for (const Milestone& milestone : document.milestones)
+        take(milestone.updatedAt);
+    for (const auto& [key, entry] : document.journal)
+        take(entry.updatedAt);
+    for (const TrashEntry& entry : document.trash)
+        take(entry.at);
+    for (const auto& items : document.coedits) {
+        for (const ListItem& item : items)
+            take(item.updatedAt);
+    }
+    const TombstoneMap tombs = tombsOf(shared.value("tombs"_L1));
+    for (const qint64 at : tombs)
+        take(at);
+    return newest;
 }
 
 TombstoneMap SnapshotCodec::remoteTombs(const QJsonValue& tombs) { return tombsOf(tombs); }

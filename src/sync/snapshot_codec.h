@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/app_store.h"
+#include "util/clock.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -52,9 +53,9 @@ public:
     [[nodiscard]] static QString coupleKid(const QString& keyText);
 
     // The snapshot of the document. `keys.journalKey` must be set; `bound` holds the shared part
-    // back when there is no couple key.
+    // back when there is no couple key. `sealedAt` goes inside the shared part (sealedTime).
     [[nodiscard]] static Sealed seal(const AppData& data, const TombstoneMap& tombs, const SnapshotKeys& keys,
-                                     bool bound);
+                                     bool bound, qint64 sealedAt = Clock::current().nowMs());
 
     // The plaintext of a shared envelope under the first key of the ring that opens it: the
     // couple keys first, or the own keys first when the hint is "own"; the own keys only when
@@ -80,6 +81,12 @@ public:
     // document cannot be read.
     [[nodiscard]] static std::optional<Opened> openDeviceDocument(const QJsonObject& snapshot,
                                                                   const SnapshotKeys& keys);
+
+    // The partner's own time of a shared part, which orders the partner's snapshots: the time
+    // sealed inside it, or for a part from a device that writes none, its newest change stamp.
+    // The time the server writes beside the envelope is never used: it could replay an old
+    // snapshot as new, or freeze the view with a far-future one. `document` is the part as read.
+    [[nodiscard]] static qint64 sealedTime(const QJsonObject& shared, const AppData& document);
 
     // The tombstones of an opened snapshot: integers kept, finite numbers truncated, decimal
     // text parsed, anything else dropped.

@@ -20,7 +20,7 @@ inline constexpr QLatin1StringView keptKeysAccount{"lm2_keys_account"};
 // Couple state
 inline constexpr QLatin1StringView roomId{"lm2_room_id"};
 inline constexpr QLatin1StringView myCode{"lm2_mycode"};
-inline constexpr QLatin1StringView lastBindCode{"lm2_last_bind_code"};  // written where the code changes
+inline constexpr QLatin1StringView lastBindCode{"lm2_last_bind_code"};  // secret, written where the code changes
 inline constexpr QLatin1StringView partnerAccount{"lm2_partner_account"};
 inline constexpr QLatin1StringView partnerName{"lm2_partner_name"};
 inline constexpr QLatin1StringView partnerEmail{"lm2_partner_email"};
@@ -44,10 +44,15 @@ inline constexpr QLatin1StringView coupleExtras{"lm2_couple_extras"};      // se
 inline constexpr QLatin1StringView coupleKeyVer{"lm2_couple_key_ver"};
 inline constexpr QLatin1StringView couplePriv{"lm2_couple_priv"};  // secret
 inline constexpr QLatin1StringView couplePub{"lm2_couple_pub"};
+inline constexpr QLatin1StringView couplePubAt{"lm2_couple_pub_at"};
 inline constexpr QLatin1StringView couplePeerPub{"lm2_couple_peer_pub"};
+inline constexpr QLatin1StringView peerPubAt{"lm2_peer_pub_at"};
+inline constexpr QLatin1StringView replacedPeerPubs{"lm2_peer_pubs_replaced"};  // a JSON list of texts
 inline constexpr QLatin1StringView peerPubPinned{"lm2_peer_pub_pinned"};
 inline constexpr QLatin1StringView peerKeyChanged{"lm2_peer_key_changed"};
 inline constexpr QLatin1StringView peerSharedKid{"lm2_peer_shared_kid"};
+inline constexpr QLatin1StringView bindKeyKid{"lm2_bind_key_kid"};
+inline constexpr QLatin1StringView bindKeyRetiredAt{"lm2_bind_key_retired_at"};
 inline constexpr QLatin1StringView identityPriv{"lm2_identity_priv"};  // secret
 inline constexpr QLatin1StringView identityPub{"lm2_identity_pub"};
 inline constexpr QLatin1StringView peerIdentityPub{"lm2_peer_identity_pub"};

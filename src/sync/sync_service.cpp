@@ -96,6 +96,7 @@ std::optional<QString> legacySecret(const PrefsStore& prefs, const QString& key)
 const QLatin1StringView secretKeys[] = {
     keys::token,       keys::journalKey,   keys::journalKeyPrev, keys::coupleKey,
     keys::couplePriv,  keys::coupleLegacy, keys::identityPriv,   keys::coupleExtras,
+    keys::lastBindCode,
 };
 
 const QString typeMismatch = u"类型不符"_s;
@@ -130,7 +131,10 @@ const QList<SyncService::PersistedKey>& SyncService::persistedKeys()
         {keys::couplePriv, true, [](S s) { return unlessEmpty(s.couplePriv); }},
         {keys::couplePub, false, [](S s) { return unlessEmpty(s.couplePub); }},
         {keys::coupleLegacy, true, [](S s) { return unlessEmpty(s.coupleLegacyKey); }},
+        {keys::couplePubAt, false, [](S s) { return integer(s.couplePubAt); }},
         {keys::couplePeerPub, false, [](S s) { return unlessEmpty(s.couplePeerPub); }},
+        {keys::peerPubAt, false, [](S s) { return integer(s.peerPubAt); }},
+        {keys::replacedPeerPubs, false, [](S s) { return extrasForm(s.replacedPeerPubs); }},
         {keys::identityPriv, true, [](S s) { return unlessEmpty(s.identityPriv); }},
         {keys::identityPub, false, [](S s) { return unlessEmpty(s.identityPub); }},
         {keys::peerIdentityPub, false, [](S s) { return unlessEmpty(s.peerIdentityPub); }},
@@ -139,6 +143,8 @@ const QList<SyncService::PersistedKey>& SyncService::persistedKeys()
         {keys::peerKeyChanged, false, [](S s) { return flag(s.peerKeyChanged); }},
         {keys::pairFpConfirmed, false, [](S s) { return flag(s.pairFpConfirmed); }},
         {keys::peerSharedKid, false, [](S s) { return unlessEmpty(s.peerSharedKid); }},
+        {keys::bindKeyKid, false, [](S s) { return unlessEmpty(s.bindKeyKid); }},
+        {keys::bindKeyRetiredAt, false, [](S s) { return integer(s.bindKeyRetiredAt); }},
         {keys::coupleExtras, true, [](S s) { return extrasForm(s.coupleKeyExtras); }},
         {keys::coupleKeyVer, false, [](S s) { return s.coupleKeyVer < 1 ? Form() : integer(s.coupleKeyVer); }},
         {keys::coupleBookName, false, [](S s) { return always(s.coupleBookName); }},
@@ -214,8 +220,13 @@ QCoro::Task<void> SyncService::init()
     couplePriv = secretText(keys::couplePriv);
     couplePub = _readText(keys::couplePub);
     coupleLegacyKey = secretText(keys::coupleLegacy);
+    couplePubAt = _readInteger(keys::couplePubAt);
     couplePeerPub = _readText(keys::couplePeerPub);
+    peerPubAt = _readInteger(keys::peerPubAt);
+    replacedPeerPubs = _parseSecretList(keys::replacedPeerPubs, _readOptionalText(keys::replacedPeerPubs));
     peerSharedKid = _readText(keys::peerSharedKid);
+    bindKeyKid = _readText(keys::bindKeyKid);
+    bindKeyRetiredAt = _readInteger(keys::bindKeyRetiredAt);
     peerPubPinned = _readText(keys::peerPubPinned);
     identityPriv = secretText(keys::identityPriv);
     identityPub = _readText(keys::identityPub);
@@ -227,7 +238,7 @@ QCoro::Task<void> SyncService::init()
     coupleKeyVer = int(std::clamp<qint64>(_readInteger(keys::coupleKeyVer), 0, std::numeric_limits<int>::max()));
     coupleBookName = _readText(keys::coupleBookName);
     dirty = _readFlag(keys::dirty);
-    lastBindCode = _readText(keys::lastBindCode);
+    lastBindCode = secretText(keys::lastBindCode);
     avatarPath = _readText(keys::avatarPath);
     keptKeysAccount = _readText(keys::keptKeysAccount);
     recoveryHash = _readText(keys::recoveryHash);

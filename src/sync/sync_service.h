@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/prefs_value.h"
+#include "sync/author_seal.h"
 #include "sync/couple_event.h"
 #include "sync/couple_models.h"
 #include "sync/snapshot_codec.h"
@@ -99,6 +100,8 @@ class SyncService : public QObject {
     Q_PROPERTY(QString deviceVerifyCode READ deviceVerifyCode NOTIFY changed)
     // 0 with the bind-code key only, 2 once the agreed key exists.
     Q_PROPERTY(int coupleKeyVer READ coupleKeyVerProperty NOTIFY changed)
+    // False until the agreed key is in use: the screens then say the pairing is not yet secured.
+    Q_PROPERTY(bool pairingSecured READ pairingSecured NOTIFY changed)
     Q_PROPERTY(QString togetherSinceKey READ togetherSinceKey NOTIFY changed)
     Q_PROPERTY(int togetherDays READ togetherDays NOTIFY changed)
     Q_PROPERTY(int unseen READ unseenProperty NOTIFY changed)
@@ -213,7 +216,12 @@ public:
     int coupleKeyVer = 0;
     QString couplePriv;
     QString couplePub;
+    qint64 couplePubAt = 0;          // when the own couple key pair was made (ms); 0 when not known
     QString couplePeerPub;
+    // The time the partner's identity signed for couplePeerPub's pair, and the partner keys it
+    // replaced: a key never comes back unless the partner signed it later.
+    qint64 peerPubAt = 0;
+    QStringList replacedPeerPubs;
     QString peerPubPinned;
     bool peerKeyChanged = false;
     QString peerSharedKid;
@@ -315,6 +323,21 @@ public:
     // The server relays every key; only a partner key signed by the pinned identity key becomes
     // the key this device encrypts with.
 
+    // The couple is on the agreed key of a partner whose identity key vouched for it; until then
+    // the server could compute the bind-code key in use, and the screens say the pairing is not
+    // yet secured.
+    [[nodiscard]] bool pairingSecured() const;
+    // The key id of the bind-code key: the server issued the code and knows both ids.
+    QString bindKeyKid;
+    // When the partner was first seen sealing with the agreed key (ms); 0 before. From then on the
+    // bind-code key opens only what is older.
+    qint64 bindKeyRetiredAt = 0;
+    [[nodiscard]] bool _isBindKey(const QString& key) const;
+    // Retires the bind-code key when the partner's snapshot opened with the agreed key.
+    void _notePartnerKey(const QString& key);
+    // Derives the bind-code key once to learn its id, for a pairing made by an earlier version.
+    QCoro::Task<void> _rememberBindKey();
+
     // Creates a room and an own bind code when signed in, not bound and without a code.
     QCoro::Task<void> ensureMyCode();
     // Joins the partner's room with the partner's bind code (trimmed, upper-cased).
@@ -341,6 +364,9 @@ public:
     QCoro::Task<void> _ensureCoupleKeyPair();
     // The bind-code key (version 1): PBKDF2 of the code, salted with both account ids.
     QCoro::Task<void> _deriveCoupleKey();
+    // That key of the current code and ids; empty when they derive none, or when a sign-out or
+    // unbind came during the derivation.
+    QCoro::Task<QString> _bindCodeKey();
     // PBKDF2-HMAC-SHA256 as a key text, on a worker; empty on failure.
     static QCoro::Task<QString> pbkdf2Base64InIsolate(QString secret, QString salt, int iterations);
     // Iterations of the bind-code key; both partners must use the same count. Tests lower it.
@@ -359,6 +385,10 @@ public:
     void _raiseIdentityIssueOnce();
     // The identity signature over the own couple public key, sent as "pubKeySig"; empty when none.
     [[nodiscard]] QString _signMyPubKey() const;
+    // The identity signature over the own couple public key and couplePubAt, sent as
+    // "pubKeyAtSig" beside "pubKeyAt"; empty when either is missing. "pubKeySig" stays for
+    // partners whose devices know only the bare signature.
+    [[nodiscard]] QString _signMyPubKeyTime() const;
     QCoro::Task<void> _cachePartnerAvatar(QString dataUrl);
 
     // The account whose keys a silent sign-out kept ("lm2_keys_account"); another account
@@ -373,8 +403,9 @@ public:
     QCoro::Task<std::optional<QList<CoupleEvent>>> _applyPartnerPart(QJsonObject reply,
                                                                      std::optional<QString> partnerId, bool firstApply);
     // Adopts a newer partner snapshot (with its completion events) and takes the co-edits of any
-    // snapshot not older than the adopted one.
-    void _applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
+    // snapshot not older than the adopted one; snapshots are ordered by their sealed time, never
+    // by `updatedAt`, the server's. True when the snapshot was not older than the adopted one.
+    bool _applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
                                const QJsonObject& reply, QList<CoupleEvent>& events);
     // Follows the couple key id the partner seals with, once a snapshot under that very key opened.
     QCoro::Task<void> _mirrorPeerSharedKid(QJsonObject wrapper, QString openedWith);
@@ -421,13 +452,19 @@ public:
     static constexpr int maxArchivedMessages = 200;
     static constexpr qint64 notifiedMarkerLifetimeMs = 7'200'000;
 
-    // The plaintext of a message text from the server. A text that was sealed (`sealed`, or shaped
-    // like an envelope) and that no couple key opens gives undecryptableMessageText; any other
-    // text is shown as received.
-    [[nodiscard]] QString _decryptMessageText(const QString& text, bool sealed = false) const;
-    // A comment from the server with its sealed text opened by the couple keys; one that no key
-    // opens shows undecryptableMessageText instead of its ciphertext.
-    [[nodiscard]] QJsonObject _openedComment(QJsonObject comment) const;
+    // A message or comment from the server as this device shows it, with `quiet` when it raises
+    // no partner event. Its sealed text is opened with the couple keys (undecryptableMessageText
+    // when none opens it) and "unverified" is set unless its author seal proves its sender.
+    // A record that seals nothing (a plain text, a reaction of a device that writes no author
+    // seal) could be the server's: it is marked and quiet. Nothing when it must not be shown as its
+    // sender's at all: a seal that does not match, or the retired bind-code key on a record that
+    // is neither among `held` (the ids shown already) nor older than the retirement.
+    struct OpenedRecord {
+        QJsonObject json;
+        bool quiet = false;
+    };
+    [[nodiscard]] std::optional<OpenedRecord> _openedMessage(QJsonObject message, const QSet<QString>& held = {}) const;
+    [[nodiscard]] std::optional<OpenedRecord> _openedComment(QJsonObject comment, const QSet<QString>& held = {}) const;
     // Marks the key as notified; true when it was marked before (by any process).
     [[nodiscard]] bool _alreadyNotified(const QString& key);
     // Deletes the markers older than their lifetime; errors end it silently.
@@ -483,6 +520,7 @@ protected:
     bool _disposed = false;
     bool _rerunAfterRound = false;
     bool _sharedHeld = false;
+    qint64 _lastSealedAt = 0; // the time sealed into the last snapshot
     int _failures = 0;
     bool _offline = false;
     bool _boardVisible = false;
@@ -511,6 +549,9 @@ protected:
     QString _notifiedFolder;        // kept once made
 
 private:
+    [[nodiscard]] std::optional<OpenedRecord> _openedRecord(AuthorSeal::Kind kind, QJsonObject record,
+                                                            const QSet<QString>& held) const;
+
     // ---- Loop internals
     void _tick();
     void _tickBody();

@@ -266,9 +266,14 @@ void SyncService::_clearCoupleLocally(bool keepCoupleKey)
         coupleKey.clear();
         couplePriv.clear();
         couplePub.clear();
+        couplePubAt = 0;
         coupleLegacyKey.clear();
         couplePeerPub.clear();
+        peerPubAt = 0;
+        replacedPeerPubs.clear();
         peerSharedKid.clear();
+        bindKeyKid.clear();
+        bindKeyRetiredAt = 0;
         peerPubPinned.clear();
         peerIdentityPub.clear();
         coupleKeyExtras.clear();

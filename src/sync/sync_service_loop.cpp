@@ -262,6 +262,10 @@ SyncParams SyncService::_syncParams(const std::optional<QByteArray>& snapshot, b
         params.append({u"identityPub"_s, identityPub});
     if (const QString signature = _signMyPubKey(); !signature.isEmpty())
         params.append({u"pubKeySig"_s, signature});
+    if (const QString signature = _signMyPubKeyTime(); !signature.isEmpty()) {
+        params.append({u"pubKeyAt"_s, couplePubAt});
+        params.append({u"pubKeyAtSig"_s, signature});
+    }
     params.append({u"since"_s, _roomRev});
     if (_olderBeforeAt > 0) {
         params.append({u"wantOlder"_s, true});

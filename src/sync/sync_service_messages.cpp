@@ -33,18 +33,6 @@ const QString noKeyForComment = u"共享密钥还没就绪，先在「我的 →
 const QString sealFailed = u"加密失败，这次没有发出"_s;
 const QString recalledText = u"撤回了一条消息"_s;
 
-// Base64 of at least a nonce, one byte and a tag: what a sealed text looks like on the wire.
-bool looksSealed(const QString& text)
-{
-    constexpr qsizetype smallestEnvelopeBytes = 12 + 1 + 16;
-    for (const QChar c : text) {
-        if (c.unicode() > 0x7f)
-            return false;
-    }
-    const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
-    return decoded && decoded.decoded.size() >= smallestEnvelopeBytes;
-}
-
 QString sealOrEmpty(const QString& key, const QString& text, bool& failed)
 {
     if (text.isEmpty())
@@ -59,33 +47,10 @@ QString sealOrEmpty(const QString& key, const QString& text, bool& failed)
 
 } // namespace
 
-QString SyncService::_decryptMessageText(const QString& text, bool sealed) const
-{
-    if (text.isEmpty())
-        return text;
-    const bool wasSealed = sealed || looksSealed(text);
-    if (!coupleKey.isEmpty() || !coupleLegacyKey.isEmpty()) {
-        if (const std::optional<QString> plain = _tryDecryptShared(text); plain && !plain->isEmpty())
-            return *plain;
-    }
-    // A ciphertext is never shown as if it were what the partner wrote.
-    return wasSealed ? undecryptableMessageText : text;
-}
-
-QJsonObject SyncService::_openedComment(QJsonObject comment) const
-{
-    const QJsonValue text = comment.value("text"_L1);
-    if (comment.value("enc"_L1) != QJsonValue(true) || !text.isString() || text.toString().isEmpty())
-        return comment;
-    const std::optional<QString> plain = _tryDecryptShared(text.toString());
-    comment.insert("text"_L1, plain ? *plain : undecryptableMessageText);
-    return comment;
-}
-
 QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> replyTo)
 {
     const QString trimmed = text.trimmed();
-    if (trimmed.isEmpty() || status != CoupleStatus::bound || !token)
+    if (trimmed.isEmpty() || status != CoupleStatus::bound || !token || !accountId)
         co_return false;
     if (coupleKey.isEmpty()) {
         lastError = noKeyForMessage;
@@ -99,8 +64,12 @@ QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> 
         co_return false;
     }
     SyncParams params{{u"token"_s, *token}, {u"text"_s, envelope.value()}, {u"enc"_s, true}};
-    if (replyTo && !replyTo->isEmpty())
+    QJsonObject sent{{u"text"_s, envelope.value()}};
+    if (replyTo && !replyTo->isEmpty()) {
         params.append({u"replyTo"_s, *replyTo});
+        sent.insert(u"replyTo"_s, *replyTo);
+    }
+    params.append({QString(AuthorSeal::member), AuthorSeal::make(AuthorSeal::Kind::message, sent, *accountId, coupleKey)});
 
     QPointer<SyncService> self(this);
     const int epoch0 = _loginEpoch;
@@ -112,11 +81,8 @@ QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> 
         const QJsonValue reply = result.toObject().value("message"_L1);
         if (!reply.isObject())
             co_return false;
-        QJsonObject sent = reply.toObject();
-        const QString kind = sent.value("kind"_L1).toString();
-        if (kind != "deleted"_L1 && kind != "system"_L1)
-            sent.insert("text"_L1, _decryptMessageText(sent.value("text"_L1).toString(), true));
-        std::optional<CoupleMessage> message = CoupleMessage::fromJson(sent);
+        const std::optional<OpenedRecord> opened = _openedMessage(reply.toObject());
+        std::optional<CoupleMessage> message = opened ? CoupleMessage::fromJson(opened->json) : std::nullopt;
         if (!message)
             co_return false;
         messages.append(std::move(*message));
@@ -289,7 +255,7 @@ void SyncService::markEventsSeen()
 QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId, QString targetKind,
                                           std::optional<QString> emoji, QString text)
 {
-    if (status != CoupleStatus::bound || !token)
+    if (status != CoupleStatus::bound || !token || !accountId)
         co_return;
     const bool hasKey = !coupleKey.isEmpty();
     if (!hasKey && !text.isEmpty()) {
@@ -317,6 +283,13 @@ QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId
     }
     params.append({u"text"_s, sealedText});
     params.append({u"displayTitle"_s, sealedTitle});
+    if (hasKey) {
+        // A reaction has no text of its own: the seal is what proves who reacted.
+        QJsonObject sent;
+        for (const auto& [name, value] : std::as_const(params))
+            sent.insert(name, value);
+        params.append({QString(AuthorSeal::member), AuthorSeal::make(AuthorSeal::Kind::comment, sent, *accountId, coupleKey)});
+    }
 
     QPointer<SyncService> self(this);
     const int epoch0 = _loginEpoch;
@@ -328,7 +301,8 @@ QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId
         const QJsonValue reply = result.toObject().value("comment"_L1);
         if (!reply.isObject())
             co_return;
-        std::optional<CoupleComment> comment = CoupleComment::fromJson(_openedComment(reply.toObject()));
+        const std::optional<OpenedRecord> opened = _openedComment(reply.toObject());
+        std::optional<CoupleComment> comment = opened ? CoupleComment::fromJson(opened->json) : std::nullopt;
         if (!comment)
             co_return;
         comments.prepend(std::move(*comment));

@@ -8,13 +8,11 @@
 
 #include "crypto/journal_crypto.h"
 #include "data/app_store.h"
-#include "platform/prefs_store.h"
 #include "sync/couple_pairing.h"
 #include "sync/sync_keys.h"
 #include "util/clock.h"
 #include "util/dates.h"
 
-#include <QCoroFuture>
 #include <QDebug>
 #include <QDir>
 #include <QPointer>
@@ -76,7 +74,7 @@ QCoro::Task<void> SyncService::ensureMyCode()
             myCode = code;
         if (myCode)
             lastBindCode = *myCode;
-        (void)_prefs.setText(QString(keys::lastBindCode), lastBindCode);
+        (void)_persistSecret(keys::lastBindCode, lastBindCode); // an input of the bind-code key
         roomId = textOf(reply.value("roomId"_L1));
         status = CoupleStatus::waiting;
         lastError.reset();
@@ -133,7 +131,7 @@ QCoro::Task<void> SyncService::join(QString code)
         partner.reset();
         _roomRev = 0;
         lastBindCode = code;
-        (void)co_await qCoro(_prefs.setText(QString(keys::lastBindCode), lastBindCode)).waitForFinished();
+        co_await _persistSecret(keys::lastBindCode, lastBindCode);
         if (!self)
             co_return;
         co_await _deriveCoupleKey();
@@ -216,6 +214,7 @@ QCoro::Task<void> SyncService::_ensureCoupleKeyPair()
         co_return; // the keys stay empty; the shared part is held back until a key exists
     couplePriv = pair.value().privateKey;
     couplePub = pair.value().publicKey;
+    couplePubAt = Clock::current().nowMs();
     (void)co_await _persist();
 }
 
@@ -227,23 +226,41 @@ QCoro::Task<QString> SyncService::pbkdf2Base64InIsolate(QString secret, QString 
     co_return key ? JournalCrypto::keyToBase64(key.value()) : QString();
 }
 
-QCoro::Task<void> SyncService::_deriveCoupleKey()
+QCoro::Task<QString> SyncService::_bindCodeKey()
 {
     const int minimum = CouplePairing::minAccountIdLength;
     if (lastBindCode.isEmpty() || !partnerAccountId || !accountId || partnerAccountId->size() < minimum
         || accountId->size() < minimum)
-        co_return;
+        co_return QString();
     QPointer<SyncService> self(this);
     const int epoch0 = _loginEpoch;
     const QString key = co_await pbkdf2Base64InIsolate(lastBindCode, CouplePairing::legacySalt(*accountId, *partnerAccountId),
                                                        legacyKeyIterations);
     // A sign-out or unbind during the derivation leaves nothing for this key to belong to.
-    if (!self || _loginEpoch != epoch0 || key.isEmpty())
+    if (!self || _loginEpoch != epoch0)
+        co_return QString();
+    co_return key;
+}
+
+QCoro::Task<void> SyncService::_deriveCoupleKey()
+{
+    const QString key = co_await _bindCodeKey();
+    if (key.isEmpty())
         co_return;
     coupleLegacyKey = key;
+    bindKeyKid = coupleKid(key);
     if (coupleKeyVer != 2)
         coupleKey = key;
     (void)co_await _persist();
+}
+
+QCoro::Task<void> SyncService::_rememberBindKey()
+{
+    if (!bindKeyKid.isEmpty())
+        co_return;
+    const QString key = co_await _bindCodeKey();
+    if (!key.isEmpty())
+        bindKeyKid = coupleKid(key);
 }
 
 bool SyncService::_isKnownCoupleKey(const QString& key) const
@@ -358,6 +375,34 @@ QCoro::Task<bool> SyncService::_checkPartnerKeys(QJsonObject reply)
         _raiseIdentityIssueOnce();
         co_return true;
     }
+    // A pair made before its time was recorded counts as made now: later than any it replaced.
+    if (couplePubAt == 0 && !couplePub.isEmpty())
+        couplePubAt = Clock::current().nowMs();
+    // The bare signature covers only the key, so the server could replay an older signed key.
+    // A change of key counts only when the partner signed it later, or for a partner device that
+    // signs no time, when it is not a key that was replaced.
+    std::optional<qint64> madeAt;
+    if (verified) {
+        const QJsonValue at = reply.value("partnerPubKeyAt"_L1);
+        const QString atSignature = reply.value("partnerPubKeyAtSig"_L1).toString();
+        if (integerOf(at) && !atSignature.isEmpty()
+            && JournalCrypto::verifyIdentity(partnerIdentity, CouplePairing::stampedKeyMessage(partnerPub, *integerOf(at)),
+                                             atSignature))
+            madeAt = integerOf(at);
+    }
+    if (verified && !couplePeerPub.isEmpty() && partnerPub != couplePeerPub) {
+        const bool later = madeAt ? *madeAt > peerPubAt : !replacedPeerPubs.contains(partnerPub);
+        if (!later) {
+            qDebug() << "partner couple key older than the one in use, refused";
+            lastError = identityMismatch;
+            _raiseIdentityIssueOnce();
+            co_return true;
+        }
+        replacedPeerPubs.removeAll(partnerPub);
+        CouplePairing::addExtraKey(replacedPeerPubs, couplePeerPub);
+    }
+    if (madeAt && (partnerPub != couplePeerPub || *madeAt > peerPubAt))
+        peerPubAt = *madeAt;
     if (verified && peerIdentityPub.isEmpty()) {
         peerIdentityPub = partnerIdentity;
         (void)co_await _persist();
@@ -422,6 +467,15 @@ QString SyncService::_signMyPubKey() const
         return {};
     const CryptoResult<QString> signature =
         JournalCrypto::signWithIdentity(identityPriv, QByteArray::fromBase64(couplePub.toLatin1()));
+    return signature ? signature.value() : QString();
+}
+
+QString SyncService::_signMyPubKeyTime() const
+{
+    if (couplePub.isEmpty() || identityPriv.isEmpty() || couplePubAt <= 0)
+        return {};
+    const CryptoResult<QString> signature =
+        JournalCrypto::signWithIdentity(identityPriv, CouplePairing::stampedKeyMessage(couplePub, couplePubAt));
     return signature ? signature.value() : QString();
 }
 

@@ -146,14 +146,20 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
                 co_return std::nullopt;
             opened = openPartnerSnapshot(wrapper, _snapshotKeys());
         }
+        // The bind-code key, which the server can compute, speaks for the partner no more.
+        if (opened && bindKeyRetiredAt > 0 && _isBindKey(opened->key)) {
+            qDebug() << "partner snapshot under the retired bind-code key, ignored";
+            opened.reset();
+        } else if (opened) {
+            _notePartnerKey(opened->key);
+        }
         if (opened) {
             // An older snapshot the server hands back must not move the shared key either.
-            if (!partner || *updatedAt >= partner->updatedAt) {
+            if (_applyPartnerSnapshot(std::move(opened->shared), *updatedAt, *partnerId, reply, events)) {
                 co_await _mirrorPeerSharedKid(wrapper, opened->key);
                 if (stale())
                     co_return std::nullopt;
             }
-            _applyPartnerSnapshot(std::move(opened->shared), *updatedAt, *partnerId, reply, events);
         } else {
             qDebug() << "partner snapshot undecryptable, keep current view";
         }
@@ -165,19 +171,26 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
         return (accountId && author == *accountId) || (partnerAccountId && author == *partnerAccountId);
     };
     QList<CoupleComment> incomingComments;
+    QSet<QString> quietComments;
     for (const QJsonValue& element : reply.value("comments"_L1).toArray()) {
         if (!element.isObject())
             continue;
-        std::optional<CoupleComment> comment = CoupleComment::fromJson(_openedComment(element.toObject()));
+        const std::optional<OpenedRecord> opened = _openedComment(element.toObject(), knownComments);
+        if (!opened)
+            continue;
+        std::optional<CoupleComment> comment = CoupleComment::fromJson(opened->json);
         if (!comment)
             malformed("comment");
-        if (fromCouple(comment->byAccountId))
-            incomingComments.append(std::move(*comment));
+        if (!fromCouple(comment->byAccountId))
+            continue;
+        if (opened->quiet)
+            quietComments.insert(comment->id);
+        incomingComments.append(std::move(*comment));
     }
     if (!firstApply && partnerAccountId && accountId) {
         for (const CoupleComment& comment : std::as_const(incomingComments)) {
-            if (!knownComments.contains(comment.id) && comment.byAccountId == *partnerAccountId
-                && comment.targetOwnerAccountId == *accountId)
+            if (!knownComments.contains(comment.id) && !quietComments.contains(comment.id)
+                && comment.byAccountId == *partnerAccountId && comment.targetOwnerAccountId == *accountId)
                 events.append(commentEvent(partnerName, comment));
         }
     }
@@ -196,24 +209,27 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
     // Messages: the two partners' and the room's own notices; nobody else writes on this board.
     const auto fromRoom = [&](const CoupleMessage& message) { return message.isSystem() || fromCouple(message.byAccountId); };
     QList<CoupleMessage> incomingMessages;
+    QSet<QString> quietMessages;
+    const QSet<QString> knownMessages = idsOf(messages);
     for (const QJsonValue& element : reply.value("messages"_L1).toArray()) {
         if (!element.isObject())
             continue;
-        QJsonObject copy = element.toObject();
-        const QString kind = copy.value("kind"_L1).toString();
-        const QJsonValue text = copy.value("text"_L1);
-        if (kind != "deleted"_L1 && kind != "system"_L1 && text.isString() && !text.toString().isEmpty())
-            copy.insert("text"_L1, _decryptMessageText(text.toString(), copy.value("enc"_L1) == QJsonValue(true)));
-        std::optional<CoupleMessage> message = CoupleMessage::fromJson(copy);
+        const std::optional<OpenedRecord> opened = _openedMessage(element.toObject(), knownMessages);
+        if (!opened)
+            continue;
+        std::optional<CoupleMessage> message = CoupleMessage::fromJson(opened->json);
         if (!message)
             malformed("message");
-        if (fromRoom(*message))
-            incomingMessages.append(std::move(*message));
+        if (!fromRoom(*message))
+            continue;
+        if (opened->quiet)
+            quietMessages.insert(message->id);
+        incomingMessages.append(std::move(*message));
     }
     if (!firstApply) {
-        const QSet<QString> knownMessages = idsOf(messages);
         for (const CoupleMessage& message : std::as_const(incomingMessages)) {
-            if (knownMessages.contains(message.id) || (accountId && message.byAccountId == *accountId))
+            if (knownMessages.contains(message.id) || quietMessages.contains(message.id)
+                || (accountId && message.byAccountId == *accountId))
                 continue;
             if (message.isSystem()) {
                 events.append({.title = partnerName + u" 的动态"_s, .body = message.text, .isMessage = false,
@@ -279,18 +295,21 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
     co_return events;
 }
 
-void SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
+bool SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
                                         const QJsonObject& reply, QList<CoupleEvent>& events)
 {
-    std::optional<AppData> document = AppData::fromJson(withSharedJournal(std::move(shared)));
+    shared = withSharedJournal(std::move(shared));
+    std::optional<AppData> document = AppData::fromJson(shared);
     if (!document)
         malformed("partner snapshot");
+    const qint64 sealedAt = SnapshotCodec::sealedTime(shared, *document);
     PartnerData candidate{.accountId = partnerId,
                           .name = textOr(reply.value("partnerName"_L1), partnerName),
                           .data = std::move(*document),
-                          .updatedAt = updatedAt};
-    const bool older = partner && updatedAt < partner->updatedAt;
-    if (!partner || partner->updatedAt < updatedAt) {
+                          .updatedAt = updatedAt,
+                          .sealedAt = sealedAt};
+    const bool older = partner && sealedAt < partner->sealedAt;
+    if (!partner || partner->sealedAt < sealedAt) {
         if (partner) {
             for (const PlanTask& task : candidate.data.tasks) {
                 const auto before = std::find_if(partner->data.tasks.cbegin(), partner->data.tasks.cend(),
@@ -306,13 +325,14 @@ void SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, co
         partnerName = partner->name;
     // The owner's lists already hold what a newer snapshot said; an older one would undo it.
     if (older)
-        return;
+        return false;
     if (!candidate.data.coedits.isEmpty() && _store.applyCoEdits(candidate.data.coedits)) {
         dirty = true;
         (void)syncNow(true);
-        return;
+        return true;
     }
     _store.pruneCoEdits(candidate.data);
+    return true;
 }
 
 QCoro::Task<void> SyncService::_mirrorPeerSharedKid(QJsonObject wrapper, QString openedWith)

@@ -232,6 +232,11 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
         (void)syncNow(true, {.manual = true});
     }
 
+    if (status == CoupleStatus::bound) {
+        co_await _rememberBindKey();
+        if (stale())
+            co_return;
+    }
     const bool identityIssue = co_await _checkPartnerKeys(reply);
     if (stale())
         co_return;
@@ -241,7 +246,7 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
             myCode = code;
             if (!code->isEmpty() && *code != lastBindCode) {
                 lastBindCode = *code;
-                (void)_prefs.setText(QString(keys::lastBindCode), lastBindCode);
+                (void)_persistSecret(keys::lastBindCode, lastBindCode);
             }
         }
     }

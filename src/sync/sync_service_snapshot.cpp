@@ -5,6 +5,7 @@
 
 #include "crypto/journal_crypto.h"
 #include "data/app_store.h"
+#include "util/clock.h"
 
 #include <QDebug>
 #include <QPointer>
@@ -59,8 +60,10 @@ QCoro::Task<std::optional<QByteArray>> SyncService::_encryptSnapshot()
         co_return std::nullopt;
     SnapshotKeys keys = _snapshotKeys();
     keys.journalKey = key;
+    // Strictly growing, so the partner tells each snapshot from the one before.
+    _lastSealedAt = std::max(Clock::current().nowMs(), _lastSealedAt + 1);
     SnapshotCodec::Sealed sealed = SnapshotCodec::seal(_store.data(), _store.tombs(), keys,
-                                                       status == CoupleStatus::bound);
+                                                       status == CoupleStatus::bound, _lastSealedAt);
     if (!sealed.snapshot) {
         lastError = sealed.error;
         dirty = true;

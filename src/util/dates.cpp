@@ -53,6 +53,18 @@ QDate dateFromKey(const QString& key)
     return QDate(key.mid(0, 4).toInt(), key.mid(5, 2).toInt(), key.mid(8, 2).toInt());
 }
 
+QDateTime wallClockMoment(QDate day, QTime time, const QTimeZone& zone)
+{
+    const QDateTime moment(day, time, zone);
+    if (moment.isValid() || !day.isValid() || !time.isValid())
+        return moment;
+    const QTimeZone::OffsetData change = zone.nextTransition(day.startOfDay(zone));
+    if (!change.atUtc.isValid())
+        return moment;
+    const QDateTime gapEnd = change.atUtc.toTimeZone(zone);
+    return gapEnd.date() == day ? gapEnd : moment;
+}
+
 QDate today() { return Clock::current().now().date(); }
 
 PickerDays PickerDays::aroundToday(int daysBack, int daysAhead)

@@ -3,6 +3,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QString>
+#include <QTimeZone>
 
 namespace veyra {
 
@@ -18,6 +19,10 @@ namespace veyra {
 
 // The day of a date key, or an invalid date when the text is not a real calendar day.
 [[nodiscard]] QDate dateFromKey(const QString& key);
+
+// The moment the zone's clocks show `time` on `day`. A time the clocks skip when they spring
+// forward happens at the end of that gap (02:30 on a day that jumps from 02:00 to 03:00 is 03:00).
+[[nodiscard]] QDateTime wallClockMoment(QDate day, QTime time, const QTimeZone& zone);
 
 // The current local day, in the zone of Clock::current().
 [[nodiscard]] QDate today();

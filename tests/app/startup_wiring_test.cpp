@@ -321,6 +321,38 @@ TEST_F(AppWiringTest, TrayAndWindowEventsMoveTheHiddenStateAndReachTheWindowHost
     EXPECT_EQ(host.methods(), (QStringList{u"showFromTray"_s, u"quitApp"_s}));
 }
 
+TEST_F(AppWiringTest, TheLookFollowsTheShellsGlassFromItsFirstState)
+{
+    QList<bool> glass;
+    AppWiring wired(store, sync, reminders, {.glassChanged = [&glass](bool applied) { glass.append(applied); }}, timers);
+    FakeTrayIcon tray;
+    FakeWindowEffects effects;
+    effects.offered = {WindowEffect::transparent};
+    AutoStart autoStart(root.filePath(u"autostart"_s));
+    WindowsShell shell(prefs, {.tray = tray, .effects = effects, .autoStart = autoStart});
+    wired.setShell(&shell);
+    EXPECT_EQ(glass, QList<bool>{false}) << "the state before the shell applies anything";
+    shell.setGlassEnabled(true);
+    shell.setGlassEnabled(false);
+    EXPECT_EQ(glass, (QList<bool>{false, true, false}));
+    effects.offered.clear();
+    shell.setGlassEnabled(true);
+    EXPECT_EQ(glass, (QList<bool>{false, true, false})) << "switched on, but no effect could be applied";
+}
+
+TEST_F(AppWiringTest, ANotificationTapShowsAWindowHiddenInTheTrayAndRoutes)
+{
+    wiring.notificationTapped(u"plan"_s);
+    EXPECT_EQ(routes, QStringList{u"plan"_s});
+    EXPECT_TRUE(host.methods().isEmpty()) << "a shown window is left as it is";
+
+    sync.hiddenToTray = true;
+    wiring.notificationTapped(u"couple"_s);
+    EXPECT_FALSE(sync.hiddenToTray);
+    EXPECT_EQ(host.methods(), QStringList{u"showFromTray"_s});
+    EXPECT_EQ(routes, (QStringList{u"plan"_s, u"couple"_s}));
+}
+
 TEST_F(AppWiringTest, TheQuitHookStopsTheEngineAndLeavesTheLastChangeDurable)
 {
     signIn();

@@ -272,7 +272,7 @@ TEST_F(RemindersTest, AnUnchangedDocumentSchedulesNothingTwice)
     run();
     EXPECT_EQ(titles(), QStringList{u"计划提醒 · 今天"_s});
     EXPECT_EQ(reminders->scheduled(), (QList<int>{2000000000, 2000000001}));
-    EXPECT_EQ(scheduler->timerIntervalMs(), 60 * 60 * 1000);
+    EXPECT_EQ(scheduler->timerIntervalMs(), 60 * 1000);
 
     run(/*force=*/true);
     EXPECT_EQ(titles(), (QStringList{u"计划提醒 · 今天"_s, u"计划即将结束 · 今天"_s}));
@@ -387,15 +387,54 @@ TEST_F(RemindersTest, TheSchedulerShowsDueRemindersAndThoseMissedToday)
         titlesShown.append(reminder.title);
     EXPECT_EQ(titlesShown, QStringList{u"this morning"_s});
     EXPECT_EQ(scheduler->ids(), (QList<int>{3, 4}));
-    EXPECT_EQ(scheduler->timerIntervalMs(), 10 * 60 * 1000);
+    EXPECT_EQ(scheduler->timerIntervalMs(), 60 * 1000) << "ten minutes away, looked at again within a minute";
 
     shown.clear();
     clock.clock().setNow(now.addSecs(40 * 60));
     scheduler->showDue();
     ASSERT_EQ(shown.size(), 1);
     EXPECT_EQ(shown[0], (ScheduledReminder{3, u"soon"_s, u"b"_s, u"plan"_s, shanghaiTime(2024, 3, 5, 8, 10).toMSecsSinceEpoch()}));
-    EXPECT_EQ(scheduler->timerIntervalMs(), 50 * 60 * 1000);
+    EXPECT_EQ(scheduler->timerIntervalMs(), 60 * 1000);
+    clock.clock().setNow(shanghaiTime(2024, 3, 5, 9, 29).addSecs(30));
+    scheduler->showDue();
+    EXPECT_EQ(scheduler->timerIntervalMs(), 30 * 1000);
     EXPECT_FALSE(scheduler->zonedSchedule(9, u"x"_s, u"x"_s, u"plan"_s, QDateTime()).isEmpty());
+}
+
+TEST_F(RemindersTest, AReminderDueWhileTheMachineSleptIsShownBeforeARescheduleCancelsIt)
+{
+    document.tasks = {task(u"t1"_s, u"开会"_s, u"2024-03-05"_s, u"08:30"_s, {})};
+    restart();
+    run();
+    ASSERT_EQ(titles(), QStringList{u"计划提醒 · 今天"_s});
+    // The machine slept over 08:30: its timer has not fired, and a change reschedules first.
+    clock.clock().setNow(shanghaiTime(2024, 3, 5, 8, 45));
+    document.tasks.append(task(u"t2"_s, u"午饭"_s, u"2024-03-05"_s, u"12:00"_s, {}));
+    store->replaceData(document);
+    run();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].body, u"08:30  开会"_s);
+    EXPECT_EQ(titles(), QStringList{u"计划提醒 · 今天"_s});
+}
+
+TEST_F(RemindersTest, AClockTimeTheSpringForwardSkipsRemindsAtTheEndOfTheGap)
+{
+    // Berlin's clocks jump from 02:00 to 03:00 on 28 March 2027.
+    ScopedClock berlin(at("Europe/Berlin", 2027, 3, 27, 22, 0));
+    document.tasks = {task(u"t"_s, u"早班"_s, u"2027-03-28"_s, u"02:30"_s, {})};
+    document.habits = {Habit{.id = u"h"_s, .name = u"吃药"_s, .time = u"02:30"_s, .remind = true}};
+    restart();
+    run();
+    const QDateTime gapEnd = at("Europe/Berlin", 2027, 3, 28, 3, 0);
+    QList<qint64> moments;
+    for (const ScheduledReminder& reminder : scheduler->queue())
+        moments.append(reminder.atMs);
+    EXPECT_EQ(moments.count(gapEnd.toMSecsSinceEpoch()), 2) << "the habit's and the task's";
+    EXPECT_EQ(scheduler->queue().size(), 7 + 1);
+    const QList<ScheduledReminder> before = scheduler->queue();
+    run();
+    EXPECT_EQ(scheduler->queue(), before) << "a second pass finds nothing changed";
+    EXPECT_TRUE(prefs->text(u"lm2_schedule_sig"_s).hasValue());
 }
 
 } // namespace

@@ -40,6 +40,15 @@ void TestSyncPeer::setRoom(const QString& token, const QJsonObject& room)
     wakeOthers(primaryToken(token), {});
 }
 
+void TestSyncPeer::setReplyRewriter(ReplyRewriter rewriter)
+{
+    _rewriter = std::move(rewriter);
+    for (auto account = _accounts.begin(); account != _accounts.end(); ++account) {
+        ++account->revision;
+        wakeOthers(account.key(), {});
+    }
+}
+
 void TestSyncPeer::failNext(ScriptedReply fault, FaultTiming timing) { _faults.append({std::move(fault), timing}); }
 
 std::optional<QJsonObject> TestSyncPeer::snapshotOf(const QString& token, const QString& device) const
@@ -111,7 +120,10 @@ void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::
         || params.value("wantOlder"_L1) == QJsonValue(true);
     if (push || somethingNew) {
         _answers.append(u"full"_s);
-        ScriptedReply full = ScriptedReply::result(fullState(account, device, params));
+        QJsonObject state = fullState(account, device, params);
+        if (_rewriter)
+            _rewriter(account.accountId, state);
+        ScriptedReply full = ScriptedReply::result(state);
         full.replyDelay = _fullReplyDelay;
         respond(full);
         return;

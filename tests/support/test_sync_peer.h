@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <functional>
 #include <limits>
 #include <list>
 #include <memory>
@@ -53,6 +54,11 @@ public:
     void setRoom(const QString& token, const QJsonObject& room);
     // Full replies leave only after this pause, so a test can act while a cycle is under way.
     void setFullReplyDelay(std::chrono::milliseconds delay) { _fullReplyDelay = delay; }
+    // Plays a hostile server: every full reply passes through the rewriter on its way to the
+    // account (its id given), which may change, replay or withhold any of it. Setting one raises
+    // every account's revision, so the next cycle of each gets a rewritten reply.
+    using ReplyRewriter = std::function<void(const QString& accountId, QJsonObject& reply)>;
+    void setReplyRewriter(ReplyRewriter rewriter);
     // The next "sync" requests get these faults, in order.
     void failNext(ScriptedReply fault, FaultTiming timing = FaultTiming::instead);
     // Drops the faults not yet used.
@@ -144,6 +150,8 @@ private:
         QString pubKey;
         QString identityPub;
         QString pubKeySig;
+        QJsonValue pubKeyAt;
+        QString pubKeyAtSig;
         QString email;
         QString roomId;
     };
@@ -220,6 +228,7 @@ private:
     int _nextId = 0;
     std::list<HeldPoll> _held;
     QList<Fault> _faults;
+    ReplyRewriter _rewriter;
     std::chrono::milliseconds _pollHold{20'000};
     std::chrono::milliseconds _fullReplyDelay{0};
     qint64 _maxSnapshotBytes = 32 * 1024 * 1024;

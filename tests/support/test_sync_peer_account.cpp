@@ -220,11 +220,16 @@ void TestSyncPeer::noteMember(const QString& accountId, const QJsonObject& param
     bool keysChanged = false;
     for (const auto& [key, field] : {std::pair{"pubKey"_L1, &Member::pubKey},
                                      std::pair{"identityPub"_L1, &Member::identityPub},
-                                     std::pair{"pubKeySig"_L1, &Member::pubKeySig}}) {
+                                     std::pair{"pubKeySig"_L1, &Member::pubKeySig},
+                                     std::pair{"pubKeyAtSig"_L1, &Member::pubKeyAtSig}}) {
         if (params.contains(key) && member.*field != text(params, key)) {
             member.*field = text(params, key);
             keysChanged = true;
         }
+    }
+    if (params.contains("pubKeyAt"_L1) && member.pubKeyAt != params.value("pubKeyAt"_L1)) {
+        member.pubKeyAt = params.value("pubKeyAt"_L1);
+        keysChanged = true;
     }
     const auto room = _rooms.constFind(member.roomId);
     if (keysChanged && room != _rooms.cend())
@@ -269,10 +274,13 @@ void TestSyncPeer::addRoomState(const Account& account, QJsonObject& state) cons
     state.insert(u"bookName"_s, room.bookName);
     for (const auto& [key, value] : {std::pair{u"partnerPubKey"_s, partner.pubKey},
                                      std::pair{u"partnerIdentityPub"_s, partner.identityPub},
-                                     std::pair{u"partnerPubKeySig"_s, partner.pubKeySig}}) {
+                                     std::pair{u"partnerPubKeySig"_s, partner.pubKeySig},
+                                     std::pair{u"partnerPubKeyAtSig"_s, partner.pubKeyAtSig}}) {
         if (!value.isEmpty())
             state.insert(key, value);
     }
+    if (!partner.pubKeyAt.isUndefined())
+        state.insert(u"partnerPubKeyAt"_s, partner.pubKeyAt);
 }
 
 void TestSyncPeer::touchRoom(const Room& room)

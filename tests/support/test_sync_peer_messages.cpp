@@ -139,8 +139,11 @@ bool TestSyncPeer::handleBoardAction(const QString& action, const QJsonObject& p
                             {u"text"_s, params.value("text"_L1)},
                             {u"enc"_s, params.value("enc"_L1)},
                             {u"createdAt"_s, board.lastStamp}};
-        if (params.contains("replyTo"_L1))
-            message.insert(u"replyTo"_s, params.value("replyTo"_L1));
+        for (const char* member : {"replyTo", "authorSeal"}) {
+            const QString name = QString::fromLatin1(member);
+            if (params.contains(name))
+                message.insert(name, params.value(name));
+        }
         board.messages.append(message);
         touchRoom(roomId);
         respond(ScriptedReply::result(QJsonObject{{u"message"_s, message}}));
@@ -162,7 +165,7 @@ bool TestSyncPeer::handleBoardAction(const QString& action, const QJsonObject& p
                             {u"byAccountId"_s, found->accountId},
                             {u"createdAt"_s, board.lastStamp}};
         for (const char* member : {"targetOwnerAccountId", "targetId", "targetKind", "kind", "emoji", "text",
-                                   "displayTitle", "enc"}) {
+                                   "displayTitle", "enc", "authorSeal"}) {
             const QString name = QString::fromLatin1(member);
             if (params.contains(name))
                 comment.insert(name, params.value(name));

@@ -126,7 +126,34 @@ protected:
         return reply;
     }
 
+    // The same with the partner's signature over the key and the time its pair was made.
+    [[nodiscard]] QJsonObject stampedKeys(const QString& pub, qint64 madeAt) const
+    {
+        QJsonObject reply = partnerKeys(pub, &partnerIdentity);
+        reply.insert(u"partnerPubKeyAt"_s, madeAt);
+        reply.insert(u"partnerPubKeyAtSig"_s,
+                     JournalCrypto::signWithIdentity(partnerIdentity.privateKey, CouplePairing::stampedKeyMessage(pub, madeAt))
+                         .value());
+        return reply;
+    }
+
     bool check(const QJsonObject& reply) { return QCoro::waitFor(sync._checkPartnerKeys(reply)); }
+
+    // Back on the bind-code key, with no partner key known yet and the given identity pinned.
+    void restart(const QString& pinnedIdentity = {})
+    {
+        sync.coupleKey = bindCodeKey;
+        sync.coupleLegacyKey = bindCodeKey;
+        sync.coupleKeyExtras.clear();
+        sync.coupleKeyVer = 0;
+        sync.couplePeerPub.clear();
+        sync.peerPubPinned.clear();
+        sync.peerIdentityPub = pinnedIdentity;
+        sync.identityKeyChanged = false;
+        sync.peerPubAt = 0;
+        sync.replacedPeerPubs.clear();
+        sync.lastError.reset();
+    }
 
     SyncDevice device;
     ExposedSyncService& sync = *device.sync;
@@ -269,15 +296,7 @@ TEST_F(CoupleKeysTest, OnlyAKeySignedByThePinnedIdentityIsUsed)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        sync.coupleKey = bindCodeKey;
-        sync.coupleLegacyKey = bindCodeKey;
-        sync.coupleKeyExtras.clear();
-        sync.coupleKeyVer = 0;
-        sync.couplePeerPub.clear();
-        sync.peerPubPinned.clear();
-        sync.peerIdentityPub = c.pinnedIdentity;
-        sync.identityKeyChanged = false;
-        sync.lastError.reset();
+        restart(c.pinnedIdentity);
         EXPECT_EQ(check(c.reply), c.issue);
         EXPECT_EQ(sync.coupleKey, c.currentAfter);
         EXPECT_EQ(sync.identityKeyChanged, c.issue);
@@ -317,6 +336,58 @@ TEST_F(CoupleKeysTest, ThePartnersKeyIdNeverMovesTheCurrentKeyBackToAnOlderOne)
     QCoro::waitFor(sync._followPeerKey(agreed));
     EXPECT_EQ(sync.coupleKey, agreed);
     EXPECT_EQ(sync.coupleLegacyKey, bindCodeKey);
+}
+
+// The server relays the partner's keys and could replay an older one with its valid signature.
+TEST_F(CoupleKeysTest, APartnerKeyReplacesTheCurrentOneOnlyWhenSignedLaterOrNeverReplaced)
+{
+    const KeyPairText second = JournalCrypto::generateCoupleKeyPair().value();
+    QJsonObject forgedTime = stampedKeys(second.publicKey, 300);
+    forgedTime.insert(u"partnerPubKeyAt"_s, 50); // the signature is over 300
+    struct Case {
+        const char* name;
+        QList<QJsonObject> before; // taken in first, in order
+        QJsonObject reply;
+        bool taken;
+    };
+    const QJsonObject first = stampedKeys(partnerPair.publicKey, 100);
+    const Case cases[] = {
+        {"a key signed later", {first}, stampedKeys(second.publicKey, 200), true},
+        {"a key signed earlier", {first}, stampedKeys(second.publicKey, 50), false},
+        {"a new key of a device that signs no time", {first}, partnerKeys(second.publicKey, &partnerIdentity), true},
+        {"a time the signature does not cover counts as none", {first}, forgedTime, true},
+        {"the replaced key again, as signed back then", {first, stampedKeys(second.publicKey, 200)}, first, false},
+        {"the replaced key again without its time",
+         {partnerKeys(partnerPair.publicKey, &partnerIdentity), partnerKeys(second.publicKey, &partnerIdentity)},
+         partnerKeys(partnerPair.publicKey, &partnerIdentity), false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        restart();
+        for (const QJsonObject& earlier : c.before)
+            ASSERT_FALSE(check(earlier));
+        const QString current = sync.coupleKey;
+        const QString replyKey = c.reply.value("partnerPubKey"_L1).toString();
+        EXPECT_EQ(check(c.reply), !c.taken);
+        EXPECT_EQ(sync.coupleKey, c.taken ? agreedWith(replyKey) : current);
+        EXPECT_EQ(sync.lastError.has_value(), !c.taken);
+        EXPECT_FALSE(sync.identityKeyChanged); // the identity key itself is the same
+    }
+    EXPECT_EQ(notified.size(), 1); // one warning per pinned identity key
+}
+
+// Until then the server, which issued the bind code, could compute the key in use.
+TEST_F(CoupleKeysTest, ThePairingIsSecuredOnlyOnTheAgreedKeyOfAVerifiedPartner)
+{
+    sync.bindKeyKid = SyncService::coupleKid(bindCodeKey);
+    EXPECT_FALSE(sync.pairingSecured());
+    ASSERT_FALSE(check(partnerKeys(partnerPair.publicKey, nullptr)));
+    EXPECT_EQ(sync.coupleKeyVer, 2);
+    EXPECT_EQ(sync.coupleKey, bindCodeKey); // the agreed key is kept for reading only
+    EXPECT_FALSE(sync.pairingSecured());
+    ASSERT_FALSE(check(partnerKeys(partnerPair.publicKey, &partnerIdentity)));
+    EXPECT_EQ(sync.coupleKey, agreed);
+    EXPECT_TRUE(sync.pairingSecured());
 }
 
 } // namespace

@@ -70,9 +70,9 @@ QJsonObject journalPart(const AppData& data, bool shared)
     return part;
 }
 
-// The shared part as JSON objects make it from the document's JSON form: what every reader of a
-// snapshot expects, built without the sealer's own writer.
-QJsonObject sharedObjectOf(const AppData& data, const TombstoneMap& tombs)
+// The shared part as JSON objects make it from the document's JSON form, sealed at `sealedAt`:
+// what every reader of a snapshot expects, built without the sealer's own writer.
+QJsonObject sharedObjectOf(const AppData& data, const TombstoneMap& tombs, qint64 sealedAt)
 {
     const QJsonObject document = data.toJson();
     QJsonObject tombObject;
@@ -83,6 +83,7 @@ QJsonObject sharedObjectOf(const AppData& data, const TombstoneMap& tombs)
         {u"habits"_s, document.value("habits"_L1)}, {u"milestones"_s, document.value("milestones"_L1)},
         {u"unfiledTrash"_s, QJsonValue()},           {u"trash"_s, document.value("trash"_L1)},
         {u"tombs"_s, tombObject},                    {u"sharedJournal"_s, journalPart(data, true)},
+        {u"sealedAt"_s, sealedAt},
     };
     if (document.contains("coedits"_L1))
         shared.insert(u"coedits"_s, document.value("coedits"_L1));
@@ -137,7 +138,7 @@ TEST_F(SnapshotCodecTest, SealedTextsAreWhatQJsonDocumentWritesOfTheSameObjects)
         const CryptoResult<QString> shared =
             JournalCrypto::decryptWithBase64(c.sharedKey, snapshot.value("shared"_L1).toString());
         ASSERT_TRUE(shared) << c.name;
-        EXPECT_EQ(shared.value().toUtf8(), compact(sharedObjectOf(data, tombs))) << c.name;
+        EXPECT_EQ(shared.value().toUtf8(), compact(sharedObjectOf(data, tombs, now()))) << c.name;
         const CryptoResult<QString> journal = JournalCrypto::decryptWithBase64(
             c.keys.journalKey, snapshot.value("priv"_L1)["journal"_L1]["_encrypted"_L1].toString());
         ASSERT_TRUE(journal) << c.name;
@@ -151,7 +152,7 @@ TEST_F(SnapshotCodecTest, SnapshotsSealedFromJsonObjectsOpenAsTheSameDocument)
     const TombstoneMap tombs{{u"gone"_s, now()}};
     // Sealed the way any other writer of the format does: text of the objects, sealed as text,
     // the envelope's digest from Qt's own SHA-256.
-    const QJsonObject sharedObject = sharedObjectOf(data, tombs);
+    const QJsonObject sharedObject = sharedObjectOf(data, tombs, now());
     const QString envelope =
         JournalCrypto::encryptWithBase64(keys.own.coupleKey, QString::fromUtf8(compact(sharedObject))).value();
     const QString digest = QString::fromLatin1(
@@ -252,6 +253,37 @@ TEST_F(SnapshotCodecTest, KeyMaterialTravelsSealedWithTheJournalKey)
     EXPECT_EQ(priv.value("identityPub"_L1).toString(), u"identity-public"_s);
     EXPECT_EQ(QJsonDocument::fromJson(opened("coupleKeysExtraEnc").toUtf8()).array(),
               QJsonArray::fromStringList(withEverything.coupleKeyExtras));
+}
+
+// The partner's snapshots are ordered by a time the server cannot touch.
+TEST(SnapshotTimeTest, ASharedPartIsTimedByTheTimeSealedInsideOrElseByItsNewestStamp)
+{
+    AppData document;
+    document.tasks.append(PlanTask{.id = u"t1"_s, .updatedAt = 300});
+    TaskList list;
+    list.id = u"l1"_s;
+    list.updatedAt = 200;
+    list.items.append(ListItem{.updatedAt = 700, .id = u"i1"_s});
+    document.lists.append(list);
+    const QJsonObject parts = document.toJson();
+    struct Case {
+        const char* name;
+        QJsonObject extra;
+        qint64 expected;
+    };
+    const Case cases[] = {
+        {"the time sealed inside wins over every stamp", {{u"sealedAt"_s, 500}}, 500},
+        {"without one, the newest stamp of a record", {}, 700},
+        {"a deletion counts as a change", {{u"tombs"_s, QJsonObject{{u"gone"_s, 900}}}}, 900},
+        {"a sealed time that is no time is not taken", {{u"sealedAt"_s, u"999"_s}}, 700},
+    };
+    for (const Case& c : cases) {
+        QJsonObject shared = parts;
+        for (auto member = c.extra.begin(); member != c.extra.end(); ++member)
+            shared.insert(member.key(), member.value());
+        EXPECT_EQ(SnapshotCodec::sealedTime(shared, document), c.expected) << c.name;
+    }
+    EXPECT_EQ(SnapshotCodec::sealedTime({}, AppData()), 0);
 }
 
 TEST_F(SnapshotCodecTest, CoupleKidIsTheStartOfTheKeyTextsDigest)

@@ -90,6 +90,8 @@ TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
     EXPECT_EQ(a.sync().unreadMessages, 0);
 }
 
+// A plain text is shown too, but as nobody's proven word: anyone, the server included, could
+// have written it, so it is marked and tells the user nothing.
 TEST_F(PartnerRoadTest, AMessageOrCommentNoKeyOpensIsShownAsUndecryptable)
 {
     settle();
@@ -101,13 +103,14 @@ TEST_F(PartnerRoadTest, AMessageOrCommentNoKeyOpensIsShownAsUndecryptable)
         QString text;
         std::optional<bool> enc;
         QString shown;
+        bool told;
     };
     const Case cases[] = {
-        {"marked sealed, other key", underOther, true, SyncService::undecryptableMessageText},
-        {"envelope without the mark", underOther, std::nullopt, SyncService::undecryptableMessageText},
-        {"marked sealed, not an envelope", u"abc"_s, true, SyncService::undecryptableMessageText},
-        {"plain text of an earlier version", u"老版本的明文"_s, std::nullopt, u"老版本的明文"_s},
-        {"sealed with the couple key", underCouple, true, u"你好"_s},
+        {"marked sealed, other key", underOther, true, SyncService::undecryptableMessageText, true},
+        {"envelope without the mark", underOther, std::nullopt, SyncService::undecryptableMessageText, true},
+        {"marked sealed, not an envelope", u"abc"_s, true, SyncService::undecryptableMessageText, true},
+        {"plain text of an earlier version", u"老版本的明文"_s, std::nullopt, u"老版本的明文"_s, false},
+        {"sealed with the couple key", underCouple, true, u"你好"_s, true},
     };
     int id = 100;
     for (const Case& c : cases) {
@@ -124,13 +127,21 @@ TEST_F(PartnerRoadTest, AMessageOrCommentNoKeyOpensIsShownAsUndecryptable)
     cycle(a);
     ASSERT_EQ(a.sync().comments.size(), 1);
     EXPECT_EQ(a.sync().comments.first().text, SyncService::undecryptableMessageText);
-    ASSERT_EQ(a.events.size(), std::size(cases) + 1);
+    ASSERT_FALSE(a.events.isEmpty());
     EXPECT_EQ(a.events.takeFirst().body, SyncService::undecryptableMessageText); // comments come first
     ASSERT_EQ(a.sync().messages.size(), std::size(cases));
+    QStringList told;
+    QStringList expectedTold;
     for (qsizetype i = 0; i < a.sync().messages.size(); ++i) {
-        EXPECT_EQ(a.sync().messages.at(i).text, cases[i].shown) << cases[i].name;
-        EXPECT_EQ(a.events.at(i).body, cases[i].shown) << cases[i].name;
+        const CoupleMessage& shown = a.sync().messages.at(i);
+        EXPECT_EQ(shown.text, cases[i].shown) << cases[i].name;
+        EXPECT_TRUE(shown.unverified) << cases[i].name; // none carries its author's seal
+        if (cases[i].told)
+            expectedTold.append(cases[i].shown);
     }
+    for (const CoupleEvent& event : std::as_const(a.events))
+        told.append(event.body);
+    EXPECT_EQ(told, expectedTold);
 }
 
 TEST_F(PartnerRoadTest, APartnerTickRaisesOneCompletionEvent)
@@ -268,10 +279,12 @@ protected:
         return data.toJson();
     }
 
-    void apply(const QJsonObject& shared, qint64 updatedAt)
+    // The shared part as the partner sealed it at that time.
+    void apply(QJsonObject shared, qint64 sealedAt)
     {
+        shared.insert(u"sealedAt"_s, sealedAt);
         QList<CoupleEvent> events;
-        device.sync->_applyPartnerSnapshot(shared, updatedAt, u"acc-a"_s, {}, events);
+        device.sync->_applyPartnerSnapshot(shared, sealedAt, u"acc-a"_s, {}, events);
     }
 
     SyncDevice device;
@@ -282,7 +295,7 @@ TEST_F(PartnerSnapshotTest, CoEditsAreNotTakenFromAnOlderSnapshot)
 {
     struct Case {
         const char* name;
-        qint64 updatedAt;
+        qint64 sealedAt;
         bool applied;
     };
     const Case cases[] = {
@@ -294,9 +307,9 @@ TEST_F(PartnerSnapshotTest, CoEditsAreNotTakenFromAnOlderSnapshot)
         device.store->setListItemDone(listId, ownItem().id, false);
         device.sync->partner.reset();
         apply(AppData().toJson(), 200);
-        apply(sharedWithTick(), c.updatedAt);
+        apply(sharedWithTick(), c.sealedAt);
         EXPECT_EQ(ownItem().done, c.applied) << c.name;
-        EXPECT_EQ(device.sync->partner->updatedAt, std::max<qint64>(200, c.updatedAt)) << c.name;
+        EXPECT_EQ(device.sync->partner->sealedAt, std::max<qint64>(200, c.sealedAt)) << c.name;
     }
 }
 
@@ -325,7 +338,7 @@ TEST_F(PartnerSnapshotTest, ThePartnersKeyIdIsFollowedOnlyUnderThatKey)
         const char* name;
         QString sealedWith;
         QString named;
-        qint64 updatedAt;
+        qint64 sealedAt;
         QString currentAfter;
         QString peerKidAfter;
     };
@@ -343,12 +356,13 @@ TEST_F(PartnerSnapshotTest, ThePartnersKeyIdIsFollowedOnlyUnderThatKey)
         sync.coupleLegacyKey = legacy;
         sync.peerSharedKid.clear();
         sync.status = CoupleStatus::bound;
-        sync.partner = PartnerData{.accountId = u"acc-a"_s, .updatedAt = 200};
+        sync.partner = PartnerData{.accountId = u"acc-a"_s, .updatedAt = 200, .sealedAt = 200};
+        const QString shared = u"{\"sealedAt\":%1}"_s.arg(c.sealedAt);
         const QJsonObject snapshot{
             {u"v"_s, 2}, {u"shared_enc"_s, true}, {u"shared_key"_s, u"couple"_s},
-            {u"shared"_s, JournalCrypto::encryptWithBase64(c.sealedWith, u"{}"_s).value()},
+            {u"shared"_s, JournalCrypto::encryptWithBase64(c.sealedWith, shared).value()},
             {u"shared_kid"_s, SyncService::coupleKid(c.named)}};
-        const QJsonObject reply{{u"partnerSnapshot"_s, QJsonObject{{u"data"_s, snapshot}, {u"updatedAt"_s, c.updatedAt}}}};
+        const QJsonObject reply{{u"partnerSnapshot"_s, QJsonObject{{u"data"_s, snapshot}, {u"updatedAt"_s, 300}}}};
         ASSERT_TRUE(QCoro::waitFor(sync._applyPartnerPart(reply, u"acc-a"_s, false))) << c.name;
         EXPECT_EQ(sync.coupleKey, c.currentAfter) << c.name;
         EXPECT_EQ(sync.peerSharedKid, c.peerKidAfter) << c.name;

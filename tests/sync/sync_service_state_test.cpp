@@ -25,6 +25,7 @@ namespace keys = syncKeys;
 const QLatin1StringView allSecretKeys[] = {
     keys::token,      keys::journalKey,   keys::journalKeyPrev, keys::coupleKey,
     keys::couplePriv, keys::coupleLegacy, keys::identityPriv,   keys::coupleExtras,
+    keys::lastBindCode,
 };
 
 QString jsonText(const QJsonArray& array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
@@ -144,7 +145,7 @@ TEST_F(SyncStateTest, SavedStateLoadsBackAfterRestart)
     s.partnerAccountId = u"p1"_s;
     s.partnerName = u"小红"_s;
     s.partnerEmail = u"her@example.com"_s;
-    s.partner = PartnerData{.accountId = u"p1"_s, .name = u"小红"_s, .updatedAt = 77};
+    s.partner = PartnerData{.accountId = u"p1"_s, .name = u"小红"_s, .updatedAt = 77, .sealedAt = 78};
     s.boundAt = 1'700'000'000'000;
     s.anniversary = u"2023-05-20"_s;
     s.journalKey = u"jk"_s;
@@ -179,6 +180,7 @@ TEST_F(SyncStateTest, SavedStateLoadsBackAfterRestart)
     EXPECT_EQ(loaded.partnerEmail, u"her@example.com"_s);
     ASSERT_TRUE(loaded.partner);
     EXPECT_EQ(loaded.partner->updatedAt, 77);
+    EXPECT_EQ(loaded.partner->sealedAt, 78);
     EXPECT_EQ(loaded.boundAt, 1'700'000'000'000);
     EXPECT_EQ(loaded.anniversary, u"2023-05-20"_s);
     EXPECT_EQ(loaded.journalKey, u"jk"_s);
@@ -386,10 +388,14 @@ TEST_F(SyncStateTest, TokenOfAnEarlierVersionMovesToTheSecretStore)
     prefs->setText(keys::token, u"old-token"_s);
     prefs->setTextList(keys::coupleExtras, {u"e1"_s, u"e2"_s});
     prefs->setText(keys::accountId, u"a1"_s);
+    // The bind code is an input of the bind-code key: it moves along with the keys.
+    prefs->setText(keys::lastBindCode, u"BD0003"_s);
     const SyncService& s = start();
     EXPECT_EQ(s.token, u"old-token"_s);
     EXPECT_EQ(s.coupleKeyExtras, (QStringList{u"e1"_s, u"e2"_s}));
+    EXPECT_EQ(s.lastBindCode, u"BD0003"_s);
     EXPECT_EQ(secrets.values.value(keys::token), u"old-token"_s);
+    EXPECT_EQ(secrets.values.value(keys::lastBindCode), u"BD0003"_s);
     EXPECT_TRUE(s.isLoggedIn());
     expectNoSecretInPrefs();
 }

@@ -51,6 +51,30 @@ TEST(Today, IsTheLocalDayOfTheInstalledClock)
     EXPECT_EQ(today(), QDate(2024, 3, 5));
 }
 
+TEST(WallClockMoment, ATimeTheClocksSkipHappensAtTheEndOfTheGap)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    struct Case {
+        QDate day;
+        QTime time;
+        QDateTime expected;
+    };
+    const Case cases[] = {
+        {{2027, 3, 28}, {2, 30}, QDateTime({2027, 3, 28}, {3, 0}, berlin)},  // in the gap
+        {{2027, 3, 28}, {2, 0}, QDateTime({2027, 3, 28}, {3, 0}, berlin)},   // its first minute
+        {{2027, 3, 28}, {3, 15}, QDateTime({2027, 3, 28}, {3, 15}, berlin)}, // after it
+        {{2027, 3, 28}, {1, 59}, QDateTime({2027, 3, 28}, {1, 59}, berlin)}, // before it
+        {{2027, 10, 31}, {2, 30}, QDateTime({2027, 10, 31}, {2, 30}, berlin)}, // the repeated hour
+        {{2027, 3, 29}, {2, 30}, QDateTime({2027, 3, 29}, {2, 30}, berlin)}, // an ordinary day
+    };
+    for (const Case& c : cases) {
+        const QDateTime moment = wallClockMoment(c.day, c.time, berlin);
+        EXPECT_TRUE(moment.isValid()) << c.time.toString().toStdString();
+        EXPECT_EQ(moment.toMSecsSinceEpoch(), c.expected.toMSecsSinceEpoch()) << c.time.toString().toStdString();
+    }
+    EXPECT_EQ(QDateTime({2027, 3, 28}, {3, 0}, berlin).toUTC(), QDateTime({2027, 3, 28}, {1, 0}, Qt::UTC));
+}
+
 TEST(WeekStart, IsTheMondayOfTheWeek)
 {
     EXPECT_EQ(weekStartOf(QDate(2024, 3, 10)), QDate(2024, 3, 4));  // Sunday

@@ -1,0 +1,138 @@
+// The real start-up sequence, offscreen in a home of its own: what only its wiring can connect.
+#include "app/app_startup.h"
+#include "data/prefs/theme_store.h"
+#include "desktop/window_bridge.h"
+#include "desktop/windows_shell.h"
+#include "partner/partner_comments.h"
+#include "sync/notify.h"
+#include "sync/sync_service.h"
+#include "theme/app_services.h"
+#include "theme/theme.h"
+
+#include <QApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <openssl/crypto.h>
+
+using namespace veyra;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+constexpr int generousMs = 60'000;
+
+// Warnings that QML wrote (binding loops, TypeErrors, ReferenceErrors) name the file they come from.
+QStringList& qmlWarnings()
+{
+    static QStringList warnings;
+    return warnings;
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+void recordQmlWarnings(QtMsgType type, const QMessageLogContext& context, const QString& message)
+{
+    if (type >= QtWarningMsg && (message.contains("qrc:/"_L1) || message.contains(".qml"_L1)))
+        qmlWarnings().append(message);
+    previousHandler(type, context, message);
+}
+
+QQuickItem* findItem(QQuickItem* item, const QString& objectName)
+{
+    if (item->objectName() == objectName)
+        return item;
+    for (QQuickItem* child : item->childItems())
+        if (QQuickItem* found = findItem(child, objectName))
+            return found;
+    return nullptr;
+}
+
+} // namespace
+
+class StartupSmokeTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase()
+    {
+        previousHandler = qInstallMessageHandler(&recordQmlWarnings);
+        _startup = std::make_unique<AppStartup>(0);
+        connect(_startup.get(), &AppStartup::started, this, [this] { _started = true; });
+        _running.emplace(_startup->run());
+        QTRY_VERIFY_WITH_TIMEOUT(_started, generousMs);
+        _window = qobject_cast<QQuickWindow*>(_startup->engine()->rootObjects().value(0));
+        QVERIFY(_window);
+    }
+
+    void theDayViewsPartnerRowsHaveACommentSource()
+    {
+        QQuickItem* dayView = findItem(_window->contentItem(), u"dayView"_s);
+        QVERIFY(dayView);
+        QVERIFY(qvariant_cast<PartnerComments*>(dayView->property("partnerComments")));
+    }
+
+    void theLookTakesTheShellsGlassState()
+    {
+        QVERIFY(_startup->theme());
+        QCOMPARE(_startup->theme()->glassEnabled(), _startup->shell()->glassEnabled());
+    }
+
+    void aNotificationTapShowsAWindowHiddenInTheTray()
+    {
+        _window->hide();
+        _startup->services()->sync()->hiddenToTray = true;
+        Notify::instance().tapHandler(u"plan"_s);
+        QTRY_VERIFY_WITH_TIMEOUT(_window->isVisible(), generousMs);
+        QVERIFY(!_startup->services()->sync()->hiddenToTray);
+    }
+
+    // Last: it replaces the window host's handler with a recording one.
+    void theWindowHostHearsTheCaptionColours()
+    {
+        QVariantList themes;
+        WindowBridge::channel().setHostHandler([&themes](QString method, QVariant argument) -> QCoro::Task<MethodResult> {
+            if (method == u"setTheme"_s)
+                themes.append(argument);
+            co_return MethodResult::success(true);
+        });
+        ThemeStore* themeStore = _startup->services()->themeStore();
+        themeStore->setDarkMode(!themeStore->darkMode());
+        QTRY_VERIFY_WITH_TIMEOUT(!themes.isEmpty(), generousMs);
+        const QVariantMap theme = themes.last().toMap();
+        const Theme* look = _startup->theme();
+        QCOMPARE(theme.value(u"dark"_s).toBool(), look->dark());
+        QCOMPARE(theme.value(u"caption"_s).toLongLong(), qint64(look->surface().rgba()));
+    }
+
+    void cleanupTestCase()
+    {
+        QCOMPARE(qmlWarnings(), QStringList());
+        qInstallMessageHandler(previousHandler);
+    }
+
+private:
+    std::unique_ptr<AppStartup> _startup;
+    std::optional<QCoro::Task<void>> _running;
+    QQuickWindow* _window = nullptr;
+    bool _started = false;
+};
+
+int main(int argc, char** argv)
+{
+    OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
+    // A home of its own: the start-up reads and writes the user's folders.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_DATA_HOME", (home.path() + u"/data"_s).toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
+    qputenv("XDG_CACHE_HOME", (home.path() + u"/cache"_s).toUtf8());
+    QApplication application(argc, argv);
+    StartupSmokeTest test;
+    return QTest::qExec(&test, argc, argv);
+}
+
+#include "startup_smoke_test.moc"

@@ -1,0 +1,300 @@
+// Two accounts paired end to end through a server that turns against them: it rewrites, re-posts,
+// replays and withholds what it relays. It holds every envelope and issued the bind code, but
+// never a key the two devices agreed on, and must not be able to speak for either partner.
+
+#include "sync/sync_service.h"
+
+#include "crypto/journal_crypto.h"
+#include "sync/couple_pairing.h"
+#include "sync/sync_keys.h"
+
+#include "support/couple_fixture.h"
+#include "support/couple_views.h"
+#include "support/qt_printers.h"
+
+#include <QDate>
+#include <QJsonArray>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace veyra::test;
+using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
+
+namespace {
+
+class HostileServerTest : public CoupleFixture {
+protected:
+    void SetUp() override
+    {
+        signUpBoth();
+        bind();
+        ASSERT_FALSE(HasFatalFailure());
+        today = QDate::currentDate().toString(Qt::ISODate);
+        roomId = *alice.sync->roomId;
+    }
+    // The server turns honest again before the devices stop.
+    void TearDown() override { loopback.peer.setReplyRewriter({}); }
+
+    // The bind-code key, as the server can compute it: it issued the code and knows both ids.
+    [[nodiscard]] QString bindCodeKey() const
+    {
+        const QString salt = CouplePairing::legacySalt(*alice.sync->accountId, *bob.sync->accountId);
+        return JournalCrypto::keyToBase64(
+            JournalCrypto::deriveKeyFromSecretBlocking(alice.sync->lastBindCode, salt, quickIterations).value());
+    }
+
+    // Rewrites every full reply to Alice; the count tells how many went out. A reply is made while
+    // Alice's cycle waits for it, so once she is idle again she has taken it in.
+    void rewriteForAlice(std::function<void(QJsonObject&)> rewrite)
+    {
+        rewritten = 0;
+        loopback.peer.setReplyRewriter([this, rewrite = std::move(rewrite)](const QString& account, QJsonObject& reply) {
+            if (account != *alice.sync->accountId)
+                return;
+            rewrite(reply);
+            ++rewritten;
+        });
+    }
+
+    // Alice has taken in a rewritten reply.
+    [[nodiscard]] bool aliceTookRewritten()
+    {
+        return aliceSettlesOn([&] { return rewritten > 0; });
+    }
+
+    // The condition holds and Alice's cycle that brought it about has ended, events told.
+    [[nodiscard]] bool aliceSettlesOn(const std::function<bool()>& condition)
+    {
+        return waitUntil([&] { return condition() && !alice.sync->isBusy(); });
+    }
+
+    [[nodiscard]] std::optional<CoupleComment> aliceComment(const QString& id) const
+    {
+        for (const CoupleComment& comment : alice.sync->comments) {
+            if (comment.id == id)
+                return comment;
+        }
+        return std::nullopt;
+    }
+
+    // Bob adds a task; true once Alice sees it in his shared part.
+    [[nodiscard]] bool bobSharesTask(const QString& title)
+    {
+        bob.store->addTask(today, title);
+        return waitUntil([&] { return partnerTitles().contains(title); });
+    }
+
+    [[nodiscard]] QStringList partnerTitles() const
+    {
+        QStringList found;
+        if (alice.sync->partner) {
+            for (const PlanTask& task : alice.sync->partner->data.tasks)
+                found.append(task.title);
+        }
+        return found;
+    }
+
+    [[nodiscard]] QStringList aliceEventBodies(qsizetype from) const
+    {
+        QStringList bodies;
+        for (const CoupleEvent& event : aliceEvents.mid(from))
+            bodies.append(event.title + u"|"_s + event.body);
+        return bodies;
+    }
+
+    [[nodiscard]] std::optional<CoupleMessage> aliceMessage(const QString& id) const
+    {
+        for (const CoupleMessage& message : alice.sync->messages) {
+            if (message.id == id)
+                return message;
+        }
+        return std::nullopt;
+    }
+
+    QString today;
+    QString roomId;
+    int rewritten = 0;
+};
+
+TEST_F(HostileServerTest, TheBindCodeKeySpeaksForThePartnerNoMoreOnceTheAgreedKeyIsInUse)
+{
+    ASSERT_TRUE(bobSharesTask(u"真的任务"_s));
+    ASSERT_TRUE(alice.sync->pairingSecured());
+    ASSERT_GT(alice.sync->bindKeyRetiredAt, 0);
+    const QString bindKey = bindCodeKey();
+    ASSERT_TRUE(alice.sync->_isKnownCoupleKey(bindKey)); // kept for what was sealed before
+    const qsizetype told = aliceEvents.size();
+
+    // The server seals a message, a comment and a whole snapshot of Bob's with the key it computed.
+    const qint64 later = clock.clock().nowMs() + 60'000;
+    loopback.peer.postMessage(roomId, {{u"id"_s, u"f1"_s}, {u"byAccountId"_s, *bob.sync->accountId},
+                                       {u"kind"_s, u"text"_s}, {u"enc"_s, true},
+                                       {u"text"_s, JournalCrypto::encryptWithBase64(bindKey, u"伪造的消息"_s).value()},
+                                       {u"createdAt"_s, later}});
+    loopback.peer.postComment(roomId, {{u"id"_s, u"f2"_s}, {u"byAccountId"_s, *bob.sync->accountId},
+                                       {u"targetOwnerAccountId"_s, *alice.sync->accountId}, {u"targetId"_s, u"t1"_s},
+                                       {u"kind"_s, u"text"_s}, {u"enc"_s, true},
+                                       {u"text"_s, JournalCrypto::encryptWithBase64(bindKey, u"伪造的评论"_s).value()},
+                                       {u"createdAt"_s, later}});
+    AppData forged;
+    forged.tasks.append(PlanTask{.id = u"forged"_s, .title = u"伪造的任务"_s});
+    QJsonObject shared = forged.toJson();
+    shared.insert(u"sealedAt"_s, later);
+    const QString sharedText = QString::fromUtf8(QJsonDocument(shared).toJson(QJsonDocument::Compact));
+    const QJsonObject snapshot{{u"v"_s, 2}, {u"shared_enc"_s, true}, {u"shared_key"_s, u"couple"_s},
+                               {u"shared"_s, JournalCrypto::encryptWithBase64(bindKey, sharedText).value()},
+                               {u"shared_kid"_s, SyncService::coupleKid(bindKey)}};
+    rewriteForAlice([snapshot, later](QJsonObject& reply) {
+        reply.insert(u"partnerSnapshot"_s, QJsonObject{{u"data"_s, snapshot}, {u"updatedAt"_s, later}});
+    });
+    ASSERT_TRUE(aliceTookRewritten());
+
+    EXPECT_FALSE(aliceMessage(u"f1"_s));
+    EXPECT_TRUE(std::none_of(alice.sync->comments.cbegin(), alice.sync->comments.cend(),
+                             [](const CoupleComment& comment) { return comment.id == u"f2"_s; }));
+    EXPECT_EQ(partnerTitles(), QStringList{u"真的任务"_s});
+    EXPECT_EQ(aliceEventBodies(told), QStringList());
+}
+
+TEST_F(HostileServerTest, PlainPartnerContentIsMarkedAndToldToNobody)
+{
+    const qsizetype told = aliceEvents.size();
+    const QString bob_ = *bob.sync->accountId;
+    loopback.peer.postMessage(roomId, {{u"id"_s, u"p1"_s}, {u"byAccountId"_s, bob_}, {u"kind"_s, u"text"_s},
+                                       {u"text"_s, u"今晚不回来了"_s}, {u"createdAt"_s, clock.clock().nowMs()}});
+    loopback.peer.postComment(roomId, {{u"id"_s, u"p2"_s}, {u"byAccountId"_s, bob_},
+                                       {u"targetOwnerAccountId"_s, *alice.sync->accountId}, {u"targetId"_s, u"t1"_s},
+                                       {u"kind"_s, u"emoji"_s}, {u"emoji"_s, u"👍"_s}, {u"text"_s, QString()},
+                                       {u"createdAt"_s, clock.clock().nowMs()}});
+    ASSERT_TRUE(aliceSettlesOn([&] { return aliceMessage(u"p1"_s) && aliceComment(u"p2"_s); }));
+
+    EXPECT_TRUE(aliceMessage(u"p1"_s)->unverified);
+    EXPECT_TRUE(aliceComment(u"p2"_s)->unverified);
+    EXPECT_EQ(aliceEventBodies(told), QStringList());
+    EXPECT_EQ(alice.sync->unreadMessages, 0);
+
+    // Bob's own reaction is sealed, and told as his.
+    const PlanTask task = alice.store->addTask(today, u"跑步"_s);
+    ASSERT_TRUE(waitUntil([&] { return bob.sync->partner && bob.sync->partner->data.tasks.size() == 1; }));
+    QCoro::waitFor(bob.sync->addComment(task.title, task.id, u"task"_s, u"👍"_s));
+    ASSERT_TRUE(aliceSettlesOn([&] { return alice.sync->comments.size() == 2; }));
+    const auto reaction = std::find_if(alice.sync->comments.cbegin(), alice.sync->comments.cend(),
+                                       [](const CoupleComment& comment) { return comment.id != u"p2"_s; });
+    ASSERT_NE(reaction, alice.sync->comments.cend());
+    EXPECT_FALSE(reaction->unverified);
+    EXPECT_EQ(aliceEventBodies(told), QStringList{u"阿博 赞了你的任务|点击查看"_s});
+}
+
+TEST_F(HostileServerTest, AnOwnMessageRepostedUnderThePartnersNameIsNotThePartners)
+{
+    const qsizetype toldBefore = aliceEvents.size();
+    ASSERT_TRUE(QCoro::waitFor(alice.sync->sendMessage(u"我的话"_s)));
+    ASSERT_TRUE(QCoro::waitFor(bob.sync->sendMessage(u"他的话"_s)));
+    ASSERT_TRUE(aliceSettlesOn([&] { return alice.sync->messages.size() == 2; }));
+    EXPECT_EQ(aliceEventBodies(toldBefore), QStringList{u"阿博|他的话"_s});
+    for (const CoupleMessage& message : alice.sync->messages)
+        EXPECT_FALSE(message.unverified) << message.text.toStdString();
+    const qsizetype told = aliceEvents.size();
+
+    // The server posts Alice's sealed message again as Bob's: once with her seal, once without.
+    QJsonObject own = loopback.peer.messagesOf(roomId).first();
+    ASSERT_EQ(own.value("byAccountId"_L1), *alice.sync->accountId);
+    own.insert(u"byAccountId"_s, *bob.sync->accountId);
+    own.insert(u"id"_s, u"r1"_s);
+    loopback.peer.postMessage(roomId, own);
+    own.insert(u"id"_s, u"r2"_s);
+    own.remove(QString(AuthorSeal::member));
+    loopback.peer.postMessage(roomId, own);
+    ASSERT_TRUE(aliceSettlesOn([&] { return bool(aliceMessage(u"r2"_s)); }));
+
+    // With her seal it is not Bob's words at all. Without one it is what a device that writes no
+    // seal sends: shown, but marked as nobody's proven word.
+    EXPECT_FALSE(aliceMessage(u"r1"_s));
+    EXPECT_TRUE(aliceMessage(u"r2"_s)->unverified);
+    EXPECT_EQ(aliceEventBodies(told).count(u"阿博|我的话"_s), 1);
+}
+
+TEST_F(HostileServerTest, AnOldPartnerSnapshotServedAsNewerIsNotShown)
+{
+    ASSERT_TRUE(bobSharesTask(u"旧的"_s));
+    const QJsonObject old = *loopback.peer.cloudCopy(*bob.sync->token);
+    clock.clock().advanceMs(1'000);
+    ASSERT_TRUE(bobSharesTask(u"新的"_s));
+    const qint64 shownAt = alice.sync->partner->updatedAt;
+
+    rewriteForAlice([old, shownAt](QJsonObject& reply) {
+        reply.insert(u"partnerSnapshot"_s, QJsonObject{{u"data"_s, old}, {u"updatedAt"_s, shownAt + 60'000}});
+    });
+    ASSERT_TRUE(aliceTookRewritten());
+
+    EXPECT_EQ(partnerTitles().size(), 2);
+    EXPECT_TRUE(partnerTitles().contains(u"新的"_s));
+}
+
+TEST_F(HostileServerTest, AFarFutureSnapshotTimeDoesNotFreezeThePartnersView)
+{
+    ASSERT_TRUE(bobSharesTask(u"第一件"_s));
+    rewriteForAlice([once = true](QJsonObject& reply) mutable {
+        if (once && reply.value("partnerSnapshot"_L1).isObject()) {
+            QJsonObject wrapper = reply.value("partnerSnapshot"_L1).toObject();
+            wrapper.insert(u"updatedAt"_s, qint64(32'503'680'000'000)); // the year 3000
+            reply.insert(u"partnerSnapshot"_s, wrapper);
+            once = false;
+        }
+    });
+    ASSERT_TRUE(aliceTookRewritten());
+    clock.clock().advanceMs(1'000);
+
+    EXPECT_TRUE(bobSharesTask(u"第二件"_s));
+}
+
+TEST_F(HostileServerTest, AReplayedOlderPartnerKeyIsRefusedWithTheIdentityWarning)
+{
+    // What the server relays of Bob's keys now.
+    QJsonObject oldKeys;
+    rewriteForAlice([&](QJsonObject& reply) {
+        for (const char* member : {"partnerPubKey", "partnerPubKeySig", "partnerPubKeyAt", "partnerPubKeyAtSig"})
+            oldKeys.insert(QString::fromLatin1(member), reply.value(QString::fromLatin1(member)));
+    });
+    ASSERT_TRUE(aliceTookRewritten());
+    ASSERT_EQ(oldKeys.value("partnerPubKey"_L1), bob.sync->couplePub);
+    loopback.peer.setReplyRewriter({});
+
+    // Bob's device makes a new couple key pair later; both sides move to the new agreed key.
+    const QString oldKey = alice.sync->coupleKey;
+    clock.clock().advanceMs(1'000);
+    bob.sync->couplePriv.clear();
+    bob.sync->couplePub.clear();
+    QCoro::waitFor(bob.sync->_ensureCoupleKeyPair());
+    bob.sync->dirty = true;
+    ASSERT_TRUE(waitUntil([&] {
+        return alice.sync->couplePeerPub == bob.sync->couplePub && alice.sync->coupleKey == bob.sync->coupleKey
+            && alice.sync->coupleKey != oldKey;
+    }));
+    const QString newKey = alice.sync->coupleKey;
+
+    // The server hands Alice the old key again, with Bob's valid signatures of back then.
+    rewriteForAlice([oldKeys](QJsonObject& reply) {
+        for (auto member = oldKeys.begin(); member != oldKeys.end(); ++member)
+            reply.insert(member.key(), member.value());
+    });
+    ASSERT_TRUE(aliceTookRewritten());
+
+    EXPECT_EQ(alice.sync->coupleKey, newKey);
+    EXPECT_EQ(alice.sync->couplePeerPub, bob.sync->couplePub);
+    EXPECT_EQ(titles(aliceNotified), QStringList{u"配对安全码对不上"_s});
+}
+
+TEST_F(HostileServerTest, TheBindCodeIsKeptOnlyInTheSecretStore)
+{
+    for (const SyncDevice* device : {&alice, &bob}) {
+        EXPECT_FALSE(device->prefs->contains(syncKeys::lastBindCode));
+        EXPECT_EQ(device->secrets.values.value(syncKeys::lastBindCode), device->sync->lastBindCode);
+        EXPECT_FALSE(device->sync->lastBindCode.isEmpty());
+    }
+}
+
+} // namespace
