@@ -3,6 +3,7 @@
 #include "app/app_startup.h"
 #include "runner/application_identity.h"
 #include "runner/single_instance.h"
+#include "platform/termination_signals.h"
 
 #include <QApplication>
 #include <QStandardPaths>
@@ -17,6 +18,10 @@ int veyra_app_main(int argc, char** argv, std::int64_t startedAtNs)
     if (instance.handOver(QCoreApplication::arguments().mid(1)))
         return 0;
     instance.listen();
+    // A kill or the end of the desktop session quits as the tray's quit does: saving first.
+    veyra::TerminationSignals termination;
+    QObject::connect(&termination, &veyra::TerminationSignals::terminationRequested, &application,
+                     &QCoreApplication::quit);
     veyra::AppStartup startup(startedAtNs);
     startup.forwardLaterStarts(instance);
     // The sequence awaits services that answer inside the event loop; it ends the loop itself

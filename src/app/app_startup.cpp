@@ -6,6 +6,7 @@
 #include "theme/theme.h"
 #include "app/app_wiring.h"
 #include "data/app_store.h"
+#include "data/unsaved_changes.h"
 #include "desktop/window_bridge.h"
 #include "desktop/window_host.h"
 #include "desktop/windows_shell.h"
@@ -22,6 +23,7 @@
 #include "runner/launcher_entry_progress.h"
 #include "runner/main_window_frame.h"
 #include "runner/single_instance.h"
+#include "app/save_banner_controller.h"
 #include "sync/notify.h"
 #include "reminders/reminder_scheduler.h"
 #include "reminders/reminders.h"
@@ -56,6 +58,14 @@ const QString kExactRescheduleNeeded = u"lm2_exact_reschedule_needed"_s;
 QString supportPath()
 {
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+// Where changes the store cannot save at quit wait for the next start: beside the store, or,
+// when its folder cannot be written, in the cache folder.
+QList<RecoveryCopy> recoveryPlaces(const QString& prefsPath)
+{
+    return {RecoveryCopy(prefsPath + u".unsaved"_s),
+            RecoveryCopy(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/unsaved-document"_s)};
 }
 
 } // namespace
@@ -127,7 +137,7 @@ void AppStartup::openPrefs()
     if (_prefs->status() == PrefsStore::Status::Corrupt && !_prefs->startFresh())
         qWarning("[startup] preferences store: %s", qPrintable(_prefs->errorText()));
     else if (!_prefs->isReady())
-        qWarning("[startup] preferences store unavailable, nothing will be saved: %s",
+        qWarning("[startup] preferences store cannot be written, nothing will be saved: %s",
                  qPrintable(_prefs->errorText()));
 }
 
@@ -135,7 +145,13 @@ void AppStartup::loadServices()
 {
     _store = std::make_unique<AppStore>(
         AttachmentFiles(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
-    _store->load(_prefs->isReady() ? _prefs.get() : nullptr);
+    // A store that cannot be written is still read: the person sees their data, and is told.
+    _store->load(_prefs.get());
+    _unsaved = std::make_unique<UnsavedChanges>(*_store, recoveryPlaces(prefsPath()));
+    const bool restored = _unsaved->restore();
+    _saveBanner = std::make_unique<SaveBannerController>(
+        *_store, SaveBannerController::StartFindings{.storeSetAsidePath = _prefs->setAsidePath(),
+                                                     .changesRestored = restored});
 
     // Without a keyring the engine keeps its secrets for this run only and says so.
     _secrets = std::make_unique<KeychainSecretStore>();
@@ -154,14 +170,15 @@ void AppStartup::loadServices()
     _aiQuickEntry = std::make_unique<ServiceAiQuickEntry>(*_ai, loadAiConfig);
     _services = std::make_unique<AppServices>(*_store, *_sync, *_themeStore, *_uiPrefs);
     _services->setAiQuickEntry(_aiQuickEntry.get());
+    _services->setSaveBanner(_saveBanner.get());
 }
 
 QCoro::Task<void> AppStartup::startSync()
 {
-    const quint64 changesBefore = _store->changeSteps();
     co_await _sync->init();
-    // The engine listens to the store from its init on; a change made before is pushed as well.
-    if (_store->changeSteps() != changesBefore)
+    // The engine listens to the store from its init on; a change made since the load (changes
+    // restored from the last session, an edit on the first screen) is pushed as well.
+    if (_store->changeSteps() != 0)
         _sync->_onStoreChanged();
 }
 
@@ -190,6 +207,9 @@ void AppStartup::wireServices()
                          .glassChanged = [theme = QPointer(theme())](bool applied) {
                              if (theme)
                                  theme->setGlassEnabled(applied);
+                         },
+                         .finishSaving = [unsaved = _unsaved.get()] {
+                             return unsaved->finish() == UnsavedChanges::Outcome::saved;
                          }});
     const bool force = _prefs->flag(kExactRescheduleNeeded).valueOr(false);
     _wiring->rescheduleReminders(force);
@@ -304,8 +324,8 @@ void AppStartup::shutDown()
     WindowBridge::onCloseRequested({});
     if (_wiring)
         (void)_wiring->shutDown();
-    else if (_store)
-        (void)_store->waitForSaves();
+    else if (_unsaved)
+        (void)_unsaved->finish();
     if (_prefs)
         _prefs->waitForWrites();
 }

@@ -25,6 +25,7 @@ class MainWindowFrame;
 class PostFrameSteps;
 class PrefsStore;
 class ReminderScheduler;
+class SaveBannerController;
 class Reminders;
 class SecretStore;
 class SingleInstance;
@@ -35,6 +36,7 @@ class SystemTrayIcon;
 class Theme;
 class ThemeStore;
 class UiPrefs;
+class UnsavedChanges;
 class WindowEffects;
 class WindowHost;
 class WindowsShell;
@@ -92,6 +94,9 @@ private:
     std::unique_ptr<PrefsStore> _prefs;
     std::unique_ptr<SecretStore> _secrets;
     std::unique_ptr<AppStore> _store;
+    // What the store could not save at the last quit comes back at start, and goes aside at quit.
+    std::unique_ptr<UnsavedChanges> _unsaved;
+    std::unique_ptr<SaveBannerController> _saveBanner;
     std::unique_ptr<SyncService> _sync;
     std::unique_ptr<ThemeStore> _themeStore;
     std::unique_ptr<UiPrefs> _uiPrefs;

@@ -124,7 +124,7 @@ bool AppWiring::shutDown()
         return true;
     // No cycle may start, and no reply be merged, once the last save has been taken.
     _sync.dispose();
-    if (_store.waitForSaves())
+    if (_hooks.finishSaving ? _hooks.finishSaving() : _store.waitForSaves())
         return true;
     qCritical("[startup] the last changes could not be saved: %s", qPrintable(_store.saveErrorText()));
     return false;

@@ -33,6 +33,9 @@ public:
         std::function<void(const CoupleEvent& event)> notifyOnce;
         // The look takes the shell's glass state: on only while the effect is applied.
         std::function<void(bool applied)> glassChanged;
+        // Makes the document durable at quit and keeps what it cannot save elsewhere; true when
+        // everything is saved. Unset: the store's final flush alone.
+        std::function<bool()> finishSaving;
     };
 
     AppWiring(AppStore& store, SyncService& sync, Reminders& reminders, Hooks hooks,

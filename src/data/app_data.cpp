@@ -26,10 +26,17 @@ QJsonArray recordArray(const QList<Record>& records)
     return array;
 }
 
-// The records of the array under key: object elements are read, others skipped. Nothing when the
-// value is present and not an array, or when a record cannot be read.
+// Whether a value that should hold records is there and of another kind.
+template <typename Value>
+bool isPresentAndNotObject(const Value& value)
+{
+    return !value.isObject() && !value.isUndefined() && !value.isNull();
+}
+
+// The records of the array under key: object elements are read, others skipped and counted.
+// Nothing when the value is present and not an array, or when a record cannot be read.
 template <typename Record, typename Object>
-std::optional<QList<Record>> readRecords(const Object& json, QLatin1StringView key)
+std::optional<QList<Record>> readRecords(const Object& json, QLatin1StringView key, int& skipped)
 {
     const auto array = jArrayOrAbsent(json, key);
     if (!array)
@@ -37,8 +44,10 @@ std::optional<QList<Record>> readRecords(const Object& json, QLatin1StringView k
     QList<Record> records;
     records.reserve(array->size());
     for (const auto& value : *array) {
-        if (!value.isObject())
+        if (!value.isObject()) {
+            ++skipped;
             continue;
+        }
         std::optional<Record> record = Record::fromJson(value.toObject());
         if (!record)
             return std::nullopt;
@@ -154,16 +163,21 @@ std::optional<Journal> readJournal(const Object& members, int& dropped)
 }
 
 template <typename Object>
-std::optional<CoEdits> readCoEdits(const Object& json)
+std::optional<CoEdits> readCoEdits(const Object& json, int& skipped)
 {
     CoEdits coedits;
-    const auto lists = json.value("coedits"_L1).toObject();
+    const auto listsValue = json.value("coedits"_L1);
+    skipped += isPresentAndNotObject(listsValue) ? 1 : 0;
+    const auto lists = listsValue.toObject();
     for (auto list = lists.begin(); list != lists.end(); ++list) {
+        skipped += isPresentAndNotObject(list.value()) ? 1 : 0;
         const auto items = list.value().toObject();
         QMap<QString, ListItem> read;
         for (auto item = items.begin(); item != items.end(); ++item) {
-            if (!item.value().isObject())
+            if (!item.value().isObject()) {
+                ++skipped;
                 continue;
+            }
             std::optional<ListItem> listItem = ListItem::fromJson(item.value().toObject());
             if (!listItem)
                 return std::nullopt;
@@ -178,10 +192,10 @@ std::optional<CoEdits> readCoEdits(const Object& json)
 // One entry per item id: a later entry wins only when it was deleted strictly later, and then
 // takes the earlier one's place. Items of the old trash of the default list join with time 0.
 template <typename Object>
-std::optional<QList<TrashEntry>> readTrash(const Object& json)
+std::optional<QList<TrashEntry>> readTrash(const Object& json, int& skipped)
 {
-    std::optional<QList<TrashEntry>> trash = readRecords<TrashEntry>(json, "trash"_L1);
-    const std::optional<QList<ListItem>> oldItems = readRecords<ListItem>(json, "unfiledTrash"_L1);
+    std::optional<QList<TrashEntry>> trash = readRecords<TrashEntry>(json, "trash"_L1, skipped);
+    const std::optional<QList<ListItem>> oldItems = readRecords<ListItem>(json, "unfiledTrash"_L1, skipped);
     if (!trash || !oldItems)
         return std::nullopt;
 
@@ -209,27 +223,45 @@ std::optional<QList<TrashEntry>> readTrash(const Object& json)
     return trash;
 }
 
+// The elements of the lists' item arrays that are not items; the list reader skips them.
+template <typename Object>
+int skippedListItems(const Object& json)
+{
+    int skipped = 0;
+    for (const auto& list : json.value("lists"_L1).toArray()) {
+        for (const auto& item : list.toObject().value("items"_L1).toArray())
+            skipped += item.isObject() ? 0 : 1;
+    }
+    return skipped;
+}
+
 template <typename Object>
 std::optional<AppData> readDocument(const Object& json, DocumentReadNotes* notes)
 {
     int droppedJournalMembers = 0;
-    std::optional<CoEdits> coedits = readCoEdits(json);
-    std::optional<QList<Habit>> habits = readRecords<Habit>(json, "habits"_L1);
-    std::optional<Journal> journal = readJournal(json.value("journal"_L1).toObject(), droppedJournalMembers);
-    std::optional<QList<JournalTrashItem>> journalTrash = readRecords<JournalTrashItem>(json, "journalTrash"_L1);
-    std::optional<QList<TaskList>> lists = readRecords<TaskList>(json, "lists"_L1);
-    std::optional<QList<Milestone>> milestones = readRecords<Milestone>(json, "milestones"_L1);
-    std::optional<QList<PlanTask>> tasks = readRecords<PlanTask>(json, "tasks"_L1);
-    std::optional<QList<TrashEntry>> trash = readTrash(json);
+    int skipped = 0;
+    std::optional<CoEdits> coedits = readCoEdits(json, skipped);
+    std::optional<QList<Habit>> habits = readRecords<Habit>(json, "habits"_L1, skipped);
+    const auto journalValue = json.value("journal"_L1);
+    skipped += isPresentAndNotObject(journalValue) ? 1 : 0;
+    std::optional<Journal> journal = readJournal(journalValue.toObject(), droppedJournalMembers);
+    std::optional<QList<JournalTrashItem>> journalTrash = readRecords<JournalTrashItem>(json, "journalTrash"_L1, skipped);
+    std::optional<QList<TaskList>> lists = readRecords<TaskList>(json, "lists"_L1, skipped);
+    std::optional<QList<Milestone>> milestones = readRecords<Milestone>(json, "milestones"_L1, skipped);
+    std::optional<QList<PlanTask>> tasks = readRecords<PlanTask>(json, "tasks"_L1, skipped);
+    std::optional<QList<TrashEntry>> trash = readTrash(json, skipped);
     if (!journal || !coedits || !lists || !tasks || !habits || !milestones || !trash || !journalTrash)
         return std::nullopt;
+    skipped += skippedListItems(json);
     keepNewestListPerId(*lists);
     keepNewestItemPerId(*lists);
     keepNewestPerId(*tasks);
     keepNewestPerId(*habits);
     keepNewestPerId(*milestones);
-    if (notes)
+    if (notes) {
         notes->droppedJournalMembers = droppedJournalMembers;
+        notes->skippedValues = skipped;
+    }
     return AppData{
         .lists = std::move(*lists),
         .tasks = std::move(*tasks),

@@ -28,6 +28,12 @@ using CoEdits = QMap<QString, QMap<QString, ListItem>>;
 struct DocumentReadNotes {
     // Journal members under a key without a date whose entry could not move to a key of its own.
     int droppedJournalMembers = 0;
+    // Values of another kind where records belong (an element of a record array, a list's item,
+    // the journal or the co-edits), left out of the document.
+    int skippedValues = 0;
+
+    // Whether the next save would lose something the text holds.
+    [[nodiscard]] bool leftOutAnything() const { return droppedJournalMembers > 0 || skippedValues > 0; }
 };
 
 // The whole user document. Its JSON form is the stored document, the source of sync snapshots and

@@ -41,7 +41,8 @@ AppStore::~AppStore() { _saver.reset(); }
 void AppStore::load(PrefsStore* prefs)
 {
     _prefs = prefs;
-    if (_prefs) {
+    _readOnly = _prefs && !_prefs->isReady();
+    if (_prefs && !_readOnly) {
         _saver = std::make_unique<DocumentSaver>(
             _prefs, DocumentSaver::Keys{documentKey, tombstonesKey},
             [this] { return SaveSnapshot{_changeSteps, _data, _tombs, _tombsVersion}; }, this);
@@ -70,8 +71,8 @@ void AppStore::_loadDocument()
         DocumentReadNotes notes;
         if (std::optional<AppData> document = AppData::decode(stored.value().toUtf8(), &notes)) {
             _data = std::move(*document);
-            // Journal entries that had no day to go under: the stored text keeps them for the user.
-            if (notes.droppedJournalMembers > 0)
+            // What could not be read as a record is still the user's: the stored text keeps it.
+            if (notes.leftOutAnything())
                 _backUpDocument(stored);
             return;
         }
@@ -260,6 +261,8 @@ void AppStore::_persist()
 
 bool AppStore::waitForSaves()
 {
+    if (saveState() == SaveState::readOnly)
+        return _changeSteps == 0;
     if (_saver)
         return _saver->flush();
     if (_prefs)
@@ -269,6 +272,9 @@ bool AppStore::waitForSaves()
 
 AppStore::SaveState AppStore::saveState() const
 {
+    // A document that could not be read nor backed up is never saved over.
+    if (_readOnly || _documentState == DocumentState::unreadableLocked)
+        return SaveState::readOnly;
     if (!_saver)
         return SaveState::durable;
     if (_saver->isFailing())
@@ -278,7 +284,18 @@ AppStore::SaveState AppStore::saveState() const
 
 QString AppStore::saveErrorText() const
 {
-    return saveState() == SaveState::failing ? u"无法保存数据，正在重试"_s : QString();
+    switch (saveState()) {
+    case SaveState::failing:
+        return u"无法保存数据，正在重试"_s;
+    case SaveState::readOnly:
+        return _documentState == DocumentState::unreadableLocked
+            ? u"已存的数据无法读取；为免覆盖原数据，本次的更改不会被保存"_s
+            : u"数据文件无法写入，本次的更改不会被保存"_s;
+    case SaveState::durable:
+    case SaveState::saving:
+        break;
+    }
+    return {};
 }
 
 QString AppStore::_genId() const { return newEntityId(); }

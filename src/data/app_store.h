@@ -49,9 +49,11 @@ public:
     Q_ENUM(DocumentState)
 
     enum class SaveState {
-        durable, // every change so far is on disk (or nothing is ever saved: no preferences store)
-        saving,  // a save is on its way
-        failing, // the last write failed; it is retried until it succeeds
+        durable,  // every change so far is on disk (or nothing is ever saved: no preferences store)
+        saving,   // a save is on its way
+        failing,  // the last write failed; it is retried until it succeeds
+        readOnly, // nothing is saved: the preferences store cannot be written, or saving would
+                  // overwrite a document that could not be read nor backed up
     };
     Q_ENUM(SaveState)
 
@@ -63,7 +65,8 @@ public:
     ~AppStore() override;
 
     // Reads the document and the tombstones. Without a preferences store the initial document is
-    // used and nothing is ever saved.
+    // used and nothing is ever saved; a store that cannot be written is read, and nothing is saved
+    // to it.
     void load(PrefsStore* prefs);
 
     [[nodiscard]] const AppData& data() const { return _data; }
@@ -140,8 +143,9 @@ public:
 
     // Delays between attempts after a failed save; set before `load`.
     void setSaveRetryDelays(SaveRetryDelays delays) { _retryDelays = std::move(delays); }
-    // Blocks until every change so far is durable, retrying a failed write as the final attempts
-    // allow; for shutdown and tests. False when it could not be saved.
+    // Blocks until every change so far is durable, retrying a failed write within the final
+    // bound; for shutdown and tests. False when it could not be saved, also when the preferences
+    // store cannot be written and anything changed.
     bool waitForSaves();
 
     // ---- Tasks
@@ -385,6 +389,7 @@ private:
 
     AttachmentFiles _files;
     PrefsStore* _prefs = nullptr;
+    bool _readOnly = false;  // the preferences store can be read and not written
     SaveRetryDelays _retryDelays;
     std::unique_ptr<DocumentSaver> _saver;
     AppData _data;

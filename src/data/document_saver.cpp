@@ -2,6 +2,7 @@
 
 #include "platform/prefs_store.h"
 
+#include <QDeadlineTimer>
 #include <QDebug>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -32,6 +33,8 @@ DocumentSaver::DocumentSaver(PrefsStore* prefs, Keys keys, Source source, QObjec
 
 DocumentSaver::~DocumentSaver()
 {
+    if (_flushGaveUp)
+        return;
     if (!flush())
         qWarning() << "the document could not be saved before closing:" << _lastError;
 }
@@ -40,6 +43,7 @@ void DocumentSaver::requestSave()
 {
     const bool wasBusy = isBusy();
     _requested = true;
+    _flushGaveUp = false;
     if (_phase == Phase::idle && !_startTimer.isActive())
         _startTimer.start();
     if (!wasBusy)
@@ -128,7 +132,9 @@ int DocumentSaver::retryDelayMs() const
 
 bool DocumentSaver::flush()
 {
-    int attemptsLeft = _delays.finalAttempts;
+    const QDeadlineTimer deadline(_delays.finalFlushMs);
+    const int pause = _delays.ms.isEmpty() ? 0 : _delays.ms.first();
+    bool failedHere = false;  // a write waiting for its back-off goes once more at once
     for (;;) {
         switch (_phase) {
         case Phase::encoding:
@@ -136,14 +142,18 @@ bool DocumentSaver::flush()
             encoded();
             break;
         case Phase::writing:
-            _writing.waitForFinished();
+            // A write held up by another process's lock or a slow disk may outlast the bound.
+            if (!_prefs->waitForWrites(deadline))
+                return giveUpFlush();
             written(_writing.result());
+            failedHere = _phase == Phase::waitingToRetry;
             break;
         case Phase::waitingToRetry:
-            if (attemptsLeft-- <= 0)
-                return false;
+            if (deadline.hasExpired())
+                return giveUpFlush();
             _retryTimer.stop();
-            QThread::msleep(static_cast<unsigned long>(retryDelayMs()));
+            if (failedHere)
+                QThread::msleep(static_cast<unsigned long>(qMin<qint64>(pause, deadline.remainingTime())));
             retry();
             break;
         case Phase::idle:
@@ -153,6 +163,15 @@ bool DocumentSaver::flush()
             break;
         }
     }
+}
+
+bool DocumentSaver::giveUpFlush()
+{
+    _flushGaveUp = true;
+    // The session goes on retrying as before, should the flush have come before a quit.
+    if (_phase == Phase::waitingToRetry)
+        _retryTimer.start(retryDelayMs());
+    return false;
 }
 
 } // namespace veyra

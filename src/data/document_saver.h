@@ -26,10 +26,11 @@ struct SaveSnapshot {
 };
 
 // How long to wait before writing again after a failed write; the last delay repeats for as long
-// as writes fail. The final flush makes `finalAttempts` more attempts with the same delays.
+// as writes fail. The final flush writes once more at once, then again after the first delay, for
+// at most `finalFlushMs` in all: nobody waits through a back-off at quit.
 struct SaveRetryDelays {
     QList<int> ms{250, 1000, 4000, 15000, 60000};
-    int finalAttempts = 3;
+    int finalFlushMs = 3000;
 };
 
 // Saves the document without holding up the caller: the snapshot is encoded on a worker thread
@@ -50,15 +51,16 @@ public:
 
     // The preferences store must outlive the saver; `source` gives the current state.
     DocumentSaver(PrefsStore* prefs, Keys keys, Source source, QObject* parent = nullptr);
-    // Flushes, so the last change is not lost at shutdown.
+    // Flushes, so the last change is not lost at shutdown, unless a flush has given up since the
+    // last change: the caller has dealt with what is unsaved.
     ~DocumentSaver() override;
 
     void setRetryDelays(SaveRetryDelays delays) { _delays = std::move(delays); }
 
     // The state changed; it is saved soon.
     void requestSave();
-    // Blocks until everything requested so far is durable, retrying failed writes as the final
-    // attempts allow. False when it could not be saved.
+    // Blocks until everything requested so far is durable, retrying failed writes within the
+    // final bound. False when it could not be saved in that time.
     bool flush();
 
     // A save is requested, running or waiting for its retry.
@@ -90,6 +92,8 @@ private:
     void written(const PrefsWriteResult& result);
     void retry();
     [[nodiscard]] int retryDelayMs() const;
+    // Ends a flush that ran out of time; false.
+    bool giveUpFlush();
 
     PrefsStore* _prefs;
     Keys _keys;
@@ -102,6 +106,7 @@ private:
     quint64 _durableTombstonesVersion = 0;
     int _failures = 0;
     QString _lastError;
+    bool _flushGaveUp = false;
     QFutureWatcher<Encoded> _encoding;
     QFutureWatcher<PrefsWriteResult> _writing;
     QTimer _startTimer;

@@ -61,6 +61,19 @@ std::optional<qint64> leadingPower(std::string_view number)
     return *firstSignificant + exponent;
 }
 
+// Whether unescaped text holds a UTF-16 surrogate, which the parser writes as the three bytes
+// ED A0..BF xx when an escape names a lone low one (it refuses a lone high one itself). Valid
+// UTF-8 input never holds those bytes: the parser validates it.
+bool holdsSurrogate(const char* text, std::uint32_t length)
+{
+    const char* const end = text + length;
+    for (const char* at = text; (at = static_cast<const char*>(std::memchr(at, 0xED, std::size_t(end - at)))); ++at) {
+        if (at + 1 < end && static_cast<unsigned char>(at[1]) >= 0xA0)
+            return true;
+    }
+    return false;
+}
+
 // Numbers from this power of ten on do not fit a double (or come too close for the parser).
 constexpr qint64 tooLargePower = 308;
 
@@ -80,10 +93,15 @@ public:
     bool Uint64(uint64_t) { return false; }
     bool Double(double) { return false; }
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) { return scalar(JsonTape::Kind::number, text, length); }
-    bool String(const char* text, rapidjson::SizeType length, bool) { return scalar(JsonTape::Kind::string, text, length); }
+    bool String(const char* text, rapidjson::SizeType length, bool)
+    {
+        return !holdsSurrogate(text, length) && scalar(JsonTape::Kind::string, text, length);
+    }
 
     bool Key(const char* text, rapidjson::SizeType length, bool)
     {
+        if (holdsSurrogate(text, length))
+            return false;
         _pendingKeys.push_back(std::uint32_t(_tape._nodes.size()));
         return scalar(JsonTape::Kind::key, text, length);
     }

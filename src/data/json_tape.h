@@ -118,8 +118,9 @@ public:
     enum class Kind : std::uint8_t { null, boolFalse, boolTrue, number, string, key, array, object };
 
     // Nothing when the text is not one well-formed JSON value of valid UTF-8 (an optional byte
-    // order mark and surrounding white space allowed). Numbers too large for a double are read
-    // as the largest one of their sign.
+    // order mark and surrounding white space allowed), or when a string escapes a lone surrogate,
+    // which UTF-8 cannot hold: QJsonDocument keeps it in the text, so callers read such texts
+    // with it. Numbers too large for a double are read as the largest one of their sign.
     [[nodiscard]] static std::optional<JsonTape> parse(const QByteArray& text);
     // The text with every number too large for a double replaced by the largest one of its sign
     // (padded with spaces to the same length); the text itself when it has none.

@@ -1,8 +1,10 @@
 #include "platform/prefs_database.h"
 
 #include <QDebug>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QUrl>
 
 #include <sqlite3.h>
 
@@ -105,6 +107,13 @@ bool isCorruption(int code)
     return primary == SQLITE_CORRUPT || primary == SQLITE_NOTADB;
 }
 
+// A file that exists and cannot be opened for writing: a read-only file or folder.
+bool isWriteRefused(int code)
+{
+    const int primary = code & 0xff;
+    return primary == SQLITE_READONLY || primary == SQLITE_CANTOPEN || primary == SQLITE_PERM;
+}
+
 } // namespace
 
 PrefsDatabase::~PrefsDatabase() { close(); }
@@ -145,12 +154,44 @@ PrefsDatabase::OpenResult PrefsDatabase::open(const QString& path, int busyTimeo
     }
     rows.clear();
     unreadable.clear();
-    if (ready && readAll(rows, unreadable))
-        return OpenResult::Ready;
+    if (ready && readAll(rows, unreadable)) {
+        // SQLite opens a write-protected file for reading only, and says so only here.
+        if (sqlite3_db_readonly(_db, "main") != 1)
+            return OpenResult::Ready;
+        _lastError = u"the file cannot be written"_s;
+        close();
+        return OpenResult::ReadOnly;
+    }
     close();
     rows.clear();
     unreadable.clear();
-    return isCorruption(_lastCode) ? OpenResult::Corrupt : OpenResult::Failed;
+    if (isCorruption(_lastCode))
+        return OpenResult::Corrupt;
+    const QString error = _lastError;
+    if (isWriteRefused(_lastCode) && QFileInfo::exists(path) && readWithoutWriting(path, rows, unreadable)) {
+        _lastError = error;
+        return OpenResult::ReadOnly;
+    }
+    _lastError = error;
+    return OpenResult::Failed;
+}
+
+bool PrefsDatabase::readWithoutWriting(const QString& path, QHash<QString, PrefsValue>& rows, QSet<QString>& unreadable)
+{
+    // Read-only access to a WAL file needs its companion files; where they cannot be made, the
+    // file alone is read as it is (the log's last commits then stay unseen).
+    const QString uri = QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded);
+    for (const QString& options : {u"?mode=ro"_s, u"?immutable=1"_s}) {
+        const int flags = SQLITE_OPEN_READONLY | SQLITE_OPEN_URI | SQLITE_OPEN_FULLMUTEX;
+        const bool opened = sqlite3_open_v2((uri + options).toUtf8().constData(), &_db, flags, nullptr) == SQLITE_OK;
+        const bool read = opened && readAll(rows, unreadable);
+        close();
+        if (read)
+            return true;
+        rows.clear();
+        unreadable.clear();
+    }
+    return false;
 }
 
 bool PrefsDatabase::readAll(QHash<QString, PrefsValue>& rows, QSet<QString>& unreadable)

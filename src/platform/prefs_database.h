@@ -18,7 +18,12 @@ namespace veyra {
 // as bound parameters.
 class PrefsDatabase {
 public:
-    enum class OpenResult { Ready, Corrupt, Failed };
+    enum class OpenResult {
+        Ready,
+        ReadOnly, // the rows are read, and the file cannot be written (a read-only file or folder)
+        Corrupt,
+        Failed,
+    };
 
     // A change of one key; no value removes the key. A change with `copyOf` instead gives the
     // key the committed row of that key exactly as it is stored, also a row no reader understands
@@ -35,8 +40,8 @@ public:
     PrefsDatabase& operator=(const PrefsDatabase&) = delete;
 
     // Opens (or creates) the file and reads every row into rows; the keys of rows whose value
-    // cannot be read as their declared kind go to unreadable. On failure the connection is closed
-    // and lastError() says why.
+    // cannot be read as their declared kind go to unreadable. On failure, and when the file can
+    // only be read, the connection is closed and lastError() says why.
     OpenResult open(const QString& path, int busyTimeoutMs, QHash<QString, PrefsValue>& rows,
                     QSet<QString>& unreadable);
 
@@ -46,6 +51,8 @@ public:
     [[nodiscard]] QString lastError() const { return _lastError; }
 
 private:
+    // Reads the rows of a file that cannot be written, without changing anything beside it.
+    bool readWithoutWriting(const QString& path, QHash<QString, PrefsValue>& rows, QSet<QString>& unreadable);
     bool exec(const char* sql);
     bool fail(const char* what);
     bool readAll(QHash<QString, PrefsValue>& rows, QSet<QString>& unreadable);

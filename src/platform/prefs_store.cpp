@@ -16,9 +16,11 @@ namespace {
 // The files SQLite keeps beside a database; they belong to it and move with it.
 constexpr QLatin1StringView companionSuffixes[] = {"-wal"_L1, "-shm"_L1};
 
-QFuture<PrefsWriteResult> failedWrite(const QString& error)
+QFuture<PrefsWriteResult> failedWrite(PrefsStore::Status status)
 {
-    return QtFuture::makeReadyFuture(PrefsWriteResult{error});
+    return QtFuture::makeReadyFuture(PrefsWriteResult{status == PrefsStore::Status::ReadOnly
+                                                          ? u"the preferences file cannot be written"_s
+                                                          : u"the preferences store is not open"_s});
 }
 
 } // namespace
@@ -39,6 +41,10 @@ void PrefsStore::open()
         _errorText.clear();
         _writer = std::make_unique<PrefsWriter>(std::move(database));
         return;
+    case PrefsDatabase::OpenResult::ReadOnly:
+        _status = Status::ReadOnly;
+        _errorText = database->lastError();
+        break;
     case PrefsDatabase::OpenResult::Corrupt:
         _status = Status::Corrupt;
         _errorText = database->lastError();
@@ -82,7 +88,7 @@ bool PrefsStore::startFresh()
 QFuture<PrefsWriteResult> PrefsStore::set(const QString& key, PrefsValue value)
 {
     if (!_writer)
-        return failedWrite(u"the preferences store is not open"_s);
+        return failedWrite(_status);
     _values.insert(key, value);
     _unreadable.remove(key);
     return _writer->submit({key, std::move(value)});
@@ -91,7 +97,7 @@ QFuture<PrefsWriteResult> PrefsStore::set(const QString& key, PrefsValue value)
 QFuture<PrefsWriteResult> PrefsStore::remove(const QString& key)
 {
     if (!_writer)
-        return failedWrite(u"the preferences store is not open"_s);
+        return failedWrite(_status);
     _values.remove(key);
     _unreadable.remove(key);
     return _writer->submit({key, std::nullopt});
@@ -100,7 +106,7 @@ QFuture<PrefsWriteResult> PrefsStore::remove(const QString& key)
 QFuture<PrefsWriteResult> PrefsStore::setMany(const QList<std::pair<QString, PrefsValue>>& values)
 {
     if (!_writer)
-        return failedWrite(u"the preferences store is not open"_s);
+        return failedWrite(_status);
     std::vector<PrefsDatabase::Change> changes;
     changes.reserve(size_t(values.size()));
     for (const auto& [key, value] : values) {
@@ -114,7 +120,7 @@ QFuture<PrefsWriteResult> PrefsStore::setMany(const QList<std::pair<QString, Pre
 QFuture<PrefsWriteResult> PrefsStore::copy(const QString& from, const QString& to)
 {
     if (!_writer)
-        return failedWrite(u"the preferences store is not open"_s);
+        return failedWrite(_status);
     if (!contains(from))
         return QtFuture::makeReadyFuture(PrefsWriteResult{});
     // The copy reads the file, so the file must hold what memory holds.
@@ -129,10 +135,9 @@ QFuture<PrefsWriteResult> PrefsStore::copy(const QString& from, const QString& t
     return _writer->submit({to, std::nullopt, from});
 }
 
-void PrefsStore::waitForWrites()
+bool PrefsStore::waitForWrites(QDeadlineTimer deadline)
 {
-    if (_writer)
-        _writer->waitForWrites();
+    return !_writer || _writer->waitForWrites(deadline);
 }
 
 } // namespace veyra

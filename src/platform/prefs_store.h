@@ -2,6 +2,7 @@
 
 #include "platform/prefs_value.h"
 
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QHash>
 #include <QList>
@@ -32,6 +33,7 @@ class PrefsStore {
 public:
     enum class Status {
         Ready,
+        ReadOnly,    // the values are read; the file cannot be written, so every write fails
         Corrupt,     // the file was not a readable database and now lies at setAsidePath()
         Unavailable, // the file could not be opened (a folder that cannot be written, a lock, …)
     };
@@ -43,6 +45,7 @@ public:
     PrefsStore& operator=(const PrefsStore&) = delete;
 
     [[nodiscard]] Status status() const { return _status; }
+    // Ready for reads and writes.
     [[nodiscard]] bool isReady() const { return _status == Status::Ready; }
     // What went wrong on opening, for the application to show; empty when ready.
     [[nodiscard]] QString errorText() const { return _errorText; }
@@ -83,8 +86,9 @@ public:
     // nothing changes when `from` is absent. Waits for the earlier writes first.
     QFuture<PrefsWriteResult> copy(const QString& from, const QString& to);
 
-    // Blocks until every write so far is durable or has failed; for shutdown and tests.
-    void waitForWrites();
+    // Blocks until every write so far is durable or has failed, or the deadline has passed (false
+    // then); for shutdown and tests.
+    bool waitForWrites(QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
 private:
     template <typename T>

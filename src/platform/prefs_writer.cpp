@@ -49,10 +49,15 @@ QFuture<PrefsWriteResult> PrefsWriter::submit(std::vector<PrefsDatabase::Change>
     return future;
 }
 
-void PrefsWriter::waitForWrites()
+bool PrefsWriter::waitForWrites(QDeadlineTimer deadline)
 {
     std::unique_lock lock(_mutex);
-    _idle.wait(lock, [this] { return _pending.empty() && !_committing; });
+    const auto idle = [this] { return _pending.empty() && !_committing; };
+    if (deadline.isForever()) {
+        _idle.wait(lock, idle);
+        return true;
+    }
+    return _idle.wait_until(lock, deadline.deadline<std::chrono::steady_clock>(), idle);
 }
 
 void PrefsWriter::run()

@@ -2,6 +2,7 @@
 
 #include "platform/prefs_database.h"
 
+#include <QDeadlineTimer>
 #include <QFuture>
 #include <QPromise>
 
@@ -32,8 +33,9 @@ public:
     // Queues changes that become durable together or not at all; one future for all of them.
     QFuture<PrefsWriteResult> submit(std::vector<PrefsDatabase::Change> changes);
 
-    // Blocks until every queued change has been committed or has failed.
-    void waitForWrites();
+    // Blocks until every queued change has been committed or has failed, or the deadline has
+    // passed; false in the last case.
+    bool waitForWrites(QDeadlineTimer deadline = QDeadlineTimer::Forever);
 
 private:
     struct Pending {

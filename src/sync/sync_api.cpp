@@ -67,8 +67,9 @@ QJsonValue resultOf(const QByteArray& body)
         const QJsonValue result = reply.value("result"_L1);
         return result.isUndefined() ? QJsonValue(QJsonValue::Null) : result;
     }
-    const QJsonValue error = reply.value("error"_L1);
-    const QString message = error.isString() ? error.toString() : u"请求失败"_s;
+    // An empty text tells the person nothing: it counts as no text.
+    const QString text = reply.value("error"_L1).toString();
+    const QString message = text.isEmpty() ? u"请求失败"_s : text;
     throw SyncException(message, isLoginExpired(message) ? SyncErrorKind::auth : SyncErrorKind::parameter);
 }
 

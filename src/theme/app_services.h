@@ -33,6 +33,9 @@ class AppServices : public QObject {
     Q_PROPERTY(veyra::SyncService* sync READ sync CONSTANT)
     Q_PROPERTY(veyra::ThemeStore* themeStore READ themeStore CONSTANT)
     Q_PROPERTY(veyra::UiPrefs* uiPrefs READ uiPrefs CONSTANT)
+    // What the banner above every screen says about saving (the start-up's SaveBannerController,
+    // read by its properties); null where nothing tells it.
+    Q_PROPERTY(QObject* saveBanner READ saveBanner CONSTANT)
     Q_MOC_INCLUDE("ai/ai_quick_entry.h")
     // AI quick entry; null where the application offers none.
     Q_PROPERTY(veyra::AiQuickEntry* aiQuickEntry READ aiQuickEntry CONSTANT)
@@ -48,6 +51,9 @@ public:
     [[nodiscard]] AiQuickEntry* aiQuickEntry() const { return _aiQuickEntry; }
     // Set before the first component loads; the services do not own it.
     void setAiQuickEntry(AiQuickEntry* entry) { _aiQuickEntry = entry; }
+    [[nodiscard]] QObject* saveBanner() const { return _saveBanner; }
+    // Set before the first component loads; the services do not own it.
+    void setSaveBanner(QObject* banner) { _saveBanner = banner; }
 
     // Makes these services the `Services` singleton of the engine.
     void attach(QQmlEngine& engine);
@@ -81,6 +87,7 @@ private:
     ThemeStore& _themeStore;
     UiPrefs& _uiPrefs;
     AiQuickEntry* _aiQuickEntry = nullptr;
+    QObject* _saveBanner = nullptr;
     const QObject* _routeShell = nullptr;
     RouteHandler _routeHandler;
 };

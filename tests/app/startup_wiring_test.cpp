@@ -134,7 +134,7 @@ protected:
         toast.setHosted(true);
         InAppBannerModel::setCurrent(&banners);
         banners.setHosted(true);
-        store.setSaveRetryDelays({.ms = {0}, .finalAttempts = 1});
+        store.setSaveRetryDelays({.ms = {0}, .finalFlushMs = 100});
         store.load(&prefs);
         reminders.initTimezones();
     }

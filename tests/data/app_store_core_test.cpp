@@ -1,5 +1,6 @@
 #include "support/sqlite_write_lock.h"
 #include "support/store_fixture.h"
+#include "support/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -253,10 +254,12 @@ TEST_F(AppStoreCore, AnUnreadableDocumentThatCannotBeBackedUpIsNeverOverwritten)
         AppStore locked(AttachmentFiles(root.filePath(u"docs"_s)));
         locked.load(&busyPrefs);
         EXPECT_EQ(locked.documentState(), AppStore::DocumentState::unreadableLocked);
+        EXPECT_EQ(locked.saveState(), AppStore::SaveState::readOnly) << "nothing looks saved";
 
         otherWriter.release();
         locked.mutableData().tasks = {PlanTask{.id = u"t"_s, .title = u"new"_s}};
         locked._changed();
+        EXPECT_FALSE(locked.waitForSaves());
     }
     reopen();
     EXPECT_EQ(storedText(documentKey), unreadable);
@@ -315,6 +318,38 @@ TEST_F(AppStoreCore, AJournalEntryWithoutADayToGoUnderIsKeptForTheUser)
         EXPECT_EQ(store->documentState(), AppStore::DocumentState::readable) << c.journal.toStdString();
         EXPECT_EQ(store->data().journal.keys(), c.keys) << c.journal.toStdString();
         EXPECT_EQ(storedText(backupKey), c.backedUp ? text : QString()) << c.journal.toStdString();
+    }
+}
+
+TEST_F(AppStoreCore, RecordsOfAnotherKindInAReadableDocumentAreKeptForTheUser)
+{
+    struct Case {
+        QString text;
+        qsizetype tasks;  // read as records
+        bool backedUp;
+    };
+    const Case cases[] = {
+        {uR"({"tasks":["t1",{"id":"t2"}]})"_s, 1, true},
+        {uR"({"journal":[1,2]})"_s, 0, true},
+        {uR"({"lists":[{"id":"l","items":[3,{"id":"i"}]}]})"_s, 0, true},
+        {uR"({"trash":[null]})"_s, 0, true},
+        {uR"({"coedits":{"l":{"a":5}}})"_s, 0, true},
+        {uR"({"coedits":7})"_s, 0, true},
+        {uR"({"tasks":[{"id":"t"}],"journal":{},"coedits":null})"_s, 1, false},
+    };
+    for (const Case& c : cases) {
+        const std::string label = c.text.toStdString();
+        prefs->setText(backupKey, QString());
+        prefs->setText(documentKey, c.text);
+        reopen();
+        EXPECT_EQ(store->documentState(), AppStore::DocumentState::readable) << label;
+        EXPECT_EQ(store->data().tasks.size(), c.tasks) << label;
+        EXPECT_EQ(storedText(backupKey), c.backedUp ? c.text : QString()) << label;
+        // The next save writes what was read; the text stays under its backup key.
+        store->addTask(u""_s, u"new"_s);
+        ASSERT_TRUE(store->waitForSaves()) << label;
+        reopen();
+        EXPECT_EQ(storedText(backupKey), c.backedUp ? c.text : QString()) << label;
     }
 }
 
@@ -483,23 +518,6 @@ TEST_F(AppStoreCore, TombstonesAreSavedOnlyWhenTheyChange)
     EXPECT_EQ(saved.keys(), (QStringList{u"t1"_s, u"t2"_s}));
 }
 
-namespace {
-
-// Runs the event loop until the condition holds; false when it does not within the time limit.
-bool waitUntil(const std::function<bool()>& condition)
-{
-    QElapsedTimer elapsed;
-    elapsed.start();
-    while (!condition()) {
-        if (elapsed.hasExpired(20'000))
-            return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 10);
-    }
-    return true;
-}
-
-} // namespace
-
 TEST_F(AppStoreCore, ASaveRefusedByALockedDatabaseIsRetriedAndConfirmed)
 {
     store.reset();
@@ -533,7 +551,7 @@ TEST_F(AppStoreCore, TheFinalFlushReportsADocumentItCouldNotSave)
     store.reset();
     prefs = std::make_unique<PrefsStore>(root.filePath(u"prefs.sqlite"_s), PrefsOptions{.busyTimeoutMs = 10});
     store = std::make_unique<AppStore>(AttachmentFiles(root.filePath(u"docs"_s)));
-    store->setSaveRetryDelays({.ms = {0}, .finalAttempts = 2});
+    store->setSaveRetryDelays({.ms = {0}, .finalFlushMs = 100});
     store->load(prefs.get());
     {
         test::SqliteWriteLock otherWriter(root.filePath(u"prefs.sqlite"_s));

@@ -95,3 +95,37 @@ TEST(AppStoreKill, EveryConfirmedChangeSurvivesAKillAtAnyMoment)
     EXPECT_GT(confirmed, rounds()) << "the writer made progress";
     EXPECT_GT(killedBeforeAnyConfirmation, 0);
 }
+
+// SIGTERM (a `kill`, the end of the desktop session) ends the writer through its quit hook: it
+// exits normally and every change it made, confirmed or not, is stored.
+TEST(AppStoreKill, ATerminationSignalSavesEveryChangeMade)
+{
+    QTemporaryDir dir;
+    const QString prefsPath = dir.filePath(u"prefs.sqlite"_s);
+    const QString docsPath = dir.filePath(u"docs"_s);
+    QRandomGenerator random(20240306);
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        QProcess writer;
+        writer.start(QString::fromUtf8(STORE_KILL_WRITER), {prefsPath, docsPath});
+        ASSERT_TRUE(writer.waitForStarted());
+        ASSERT_TRUE(writer.waitForReadyRead(60'000)) << "the writer confirmed nothing";
+        // Anywhere within the next save.
+        QThread::usleep(random.bounded(50'000));
+        writer.terminate();
+        ASSERT_TRUE(writer.waitForFinished(60'000));
+        ASSERT_EQ(writer.exitStatus(), QProcess::NormalExit) << "the signal ended the process on the spot";
+        EXPECT_EQ(writer.exitCode(), 0);
+        const QList<QByteArray> lines = writer.readAllStandardOutput().trimmed().split('\n');
+        ASSERT_TRUE(lines.last().startsWith("done ")) << lines.last().toStdString();
+        const qint64 made = lines.last().mid(5).toLongLong();
+
+        PrefsStore prefs(prefsPath);
+        AppStore store(AttachmentFiles{docsPath});
+        store.load(&prefs);
+        expectConsistent(store, made);
+        EXPECT_EQ(store.taskById(u"counter"_s)->note.toLongLong(), made) << "a change made before the signal is lost";
+        if (::testing::Test::HasFailure())
+            return;
+    }
+}

@@ -141,6 +141,47 @@ TEST(DocumentCodec, ReadsStoredTextsAsQJsonDocumentDid)
     }
 }
 
+TEST(DocumentCodec, LoneSurrogateEscapesReadAsQJsonDocumentReadThem)
+{
+    struct Case {
+        const char* text;
+        QString title;  // of the first task, as QJsonDocument reads it
+    };
+    const QChar low(char16_t(0xdc00));
+    const QChar high(char16_t(0xd800));
+    const Case cases[] = {
+        {R"({"tasks":[{"id":"t","title":"\udc00"}]})", QString(low)},
+        {R"({"tasks":[{"id":"t","title":"a\udc00b"}]})", u"a"_s + low + u"b"_s},
+        {R"({"tasks":[{"id":"t","title":"\uDFFF\udc00"}]})", QString(QChar(char16_t(0xdfff))) + low},
+        // a low one before a pair, and a pair before a low one
+        {R"({"tasks":[{"id":"t","title":"\udc00\ud83d\ude00"}]})", low + u"😀"_s},
+        {R"({"tasks":[{"id":"t","title":"\ud83d\ude00\udc00"}]})", u"😀"_s + low},
+        {R"({"tasks":[{"id":"t","title":"\ud800"}]})", QString(high)},
+        // in a key, and in a text no reader looks at
+        {R"({"tasks":[{"id":"t","title":"k"}],"coedits":{"\udc00":{"a":{"id":"a"}}}})", u"k"_s},
+        {R"({"tasks":[{"id":"t","title":"k","extra":"\udc00"}]})", u"k"_s},
+        // text that is only near a surrogate's bytes stays on the fast road
+        {"{\"tasks\":[{\"id\":\"t\",\"title\":\"\xed\x9f\xbf\"}]}", QString(QChar(char16_t(0xd7ff)))},
+    };
+    for (const Case& c : cases) {
+        const QByteArray text(c.text);
+        const std::optional<AppData> expected = qtDecode(text);
+        const std::optional<AppData> read = AppData::decode(text);
+        ASSERT_TRUE(expected) << c.text;
+        ASSERT_TRUE(read) << c.text;
+        EXPECT_EQ(*read, *expected) << c.text;
+        EXPECT_EQ(read->coedits.keys(), expected->coedits.keys()) << c.text;
+        ASSERT_EQ(read->tasks.size(), 1) << c.text;
+        EXPECT_EQ(read->tasks[0].title, c.title) << c.text;
+    }
+
+    const QByteArray tombstones = R"({"a\udc00":5,"b":6})";
+    const QJsonObject json = QJsonDocument::fromJson(tombstones).object();
+    EXPECT_EQ(decodeTombstones(tombstones),
+              (QHash<QString, qint64>{{json.begin().key(), 5}, {u"b"_s, 6}}));
+    EXPECT_EQ(json.begin().key(), u"a"_s + low);
+}
+
 TEST(DocumentCodec, RefusesWhatQJsonDocumentRefuses)
 {
     const QByteArray texts[] = {

@@ -1,8 +1,10 @@
 // Changes a store's document without end, through its operations and through direct writes, and
 // prints every generation (store_kill_schedule.h) once the store confirms it durable; the kill
-// test stops it with SIGKILL at varying moments.
+// test stops it with SIGKILL at varying moments. SIGTERM ends it as it ends the application: the
+// loop stops, the store saves, and the last line says "done" with the last generation made.
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
+#include "platform/termination_signals.h"
 #include "store_kill_schedule.h"
 
 #include <QCoreApplication>
@@ -33,6 +35,14 @@ public:
     }
 
     [[nodiscard]] bool ready() const { return _prefs.isReady() && _store.documentState() == AppStore::DocumentState::readable; }
+
+    // The quit hook: everything made so far becomes durable.
+    void finish()
+    {
+        if (_store.waitForSaves())
+            std::printf("done %lld\n", static_cast<long long>(_generation));
+        std::fflush(stdout);
+    }
 
     void next()
     {
@@ -71,8 +81,11 @@ int main(int argc, char** argv)
     if (argc != 3)
         return 2;
     Writer writer(QString::fromLocal8Bit(argv[1]), QString::fromLocal8Bit(argv[2]));
-    if (!writer.ready())
+    TerminationSignals termination;
+    if (!writer.ready() || !termination.isWatching())
         return 3;
+    QObject::connect(&termination, &TerminationSignals::terminationRequested, &app, &QCoreApplication::quit);
+    QObject::connect(&app, &QCoreApplication::aboutToQuit, [&writer] { writer.finish(); });
     // A generation every millisecond: several land in each save, and the document stays small.
     QTimer pace;
     QObject::connect(&pace, &QTimer::timeout, [&writer] { writer.next(); });

@@ -3,6 +3,7 @@
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
 #include "support/memory_secret_store.h"
+#include "support/wait_until.h"
 #include "sync/sync_service.h"
 
 #include <QCoreApplication>
@@ -37,18 +38,6 @@ inline SyncIntervals quickIntervals()
     quick.olderPageGap = 8ms;
     quick.snapshotRefetchDelay = 20ms;
     return quick;
-}
-
-// Processes events until the condition holds or the time is up; true when it held.
-inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(10))
-{
-    QDeadlineTimer deadline(limit);
-    while (!condition()) {
-        if (deadline.hasExpired())
-            return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents | QEventLoop::WaitForMoreEvents, 5);
-    }
-    return true;
 }
 
 // The engine with its loop state open to the tests that drive it.

@@ -179,6 +179,7 @@ TEST_F(SyncApiTest, RepliesBecomeResultsOrFailuresOfTheirClass)
         {200, R"({"ok":true})", QJsonValue(QJsonValue::Null)},
         {200, R"({"ok":false})", {}, u"请求失败"_s, SyncErrorKind::parameter, false},
         {200, R"({"ok":1,"error":7})", {}, u"请求失败"_s, SyncErrorKind::parameter, false},
+        {200, R"({"ok":false,"error":""})", {}, u"请求失败"_s, SyncErrorKind::parameter, false},
         {200, R"({"ok":false,"error":"昵称太长"})", {}, u"昵称太长"_s, SyncErrorKind::parameter, false},
         {200, R"({"ok":false,"error":"登录已失效，请重新登录"})", {}, u"登录已失效，请重新登录"_s, SyncErrorKind::auth, false},
         {200, "<html>", {}, u"服务返回异常"_s, SyncErrorKind::server, false},

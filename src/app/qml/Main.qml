@@ -75,6 +75,16 @@ ApplicationWindow {
         initialItem: HomeShell {}
     }
 
+    // Below the title bar, over whatever screen the person is on.
+    SaveBanner {
+        z: 900
+        anchors.top: parent.top
+        anchors.topMargin: 46
+        anchors.horizontalCenter: parent.horizontalCenter
+        width: Math.min(parent.width - 32, 640)
+        controller: Services.saveBanner
+    }
+
     WindowResizeBorders {
         z: 1000
     }

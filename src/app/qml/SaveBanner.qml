@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import Veyra.Theme
+import Veyra.App
+
+// The banner above every screen that tells the person about their data, as its controller
+// (SaveBannerController) decides: while saving fails or cannot happen it stays; a notice of the
+// start stays until the person closes it.
+Rectangle {
+    id: banner
+    objectName: "saveBanner"
+
+    // The controller; without one the banner stays hidden.
+    property QtObject controller
+    readonly property bool dismissable: controller !== null && controller.dismissable
+
+    visible: controller !== null && controller.shown
+    implicitHeight: Math.max(message.implicitHeight, close.implicitHeight) + 16
+    radius: 12
+    color: dismissable ? Theme.secondaryContainer : Theme.errorContainer
+    readonly property color contentColor: dismissable ? Theme.onSecondaryContainer : Theme.onErrorContainer
+
+    MaterialIcon {
+        id: icon
+        anchors.left: parent.left
+        anchors.leftMargin: 12
+        anchors.verticalCenter: parent.verticalCenter
+        name: banner.dismissable ? "info" : "error_outline"
+        size: 20
+        color: banner.contentColor
+    }
+
+    Text {
+        id: message
+        objectName: "saveBannerText"
+        anchors.left: icon.right
+        anchors.leftMargin: 10
+        anchors.right: close.visible ? close.left : parent.right
+        anchors.rightMargin: close.visible ? 4 : 12
+        anchors.verticalCenter: parent.verticalCenter
+        // The text names paths of the person's files.
+        textFormat: Text.PlainText
+        text: banner.controller ? banner.controller.text : ""
+        wrapMode: Text.Wrap
+        color: banner.contentColor
+        font.pixelSize: 14
+    }
+
+    ToolButton {
+        id: close
+        objectName: "saveBannerClose"
+        anchors.right: parent.right
+        anchors.rightMargin: 4
+        anchors.verticalCenter: parent.verticalCenter
+        visible: banner.dismissable
+        focusPolicy: Qt.StrongFocus
+        Accessible.name: "关闭"
+        contentItem: MaterialIcon {
+            name: "close"
+            size: 20
+            color: banner.contentColor
+        }
+        onClicked: banner.controller.dismiss()
+    }
+}

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "data/app_data.h"
+#include "data/tombstone_map.h"
+
+#include <QString>
+
+#include <optional>
+
+namespace veyra {
+
+// A file that holds the document and the tombstones which a session could not save before it
+// ended, until a later start has taken them back into the store. Two lines: the document's text
+// and the tombstones' text, as the store writes them, so the store's own readers read them.
+class RecoveryCopy {
+public:
+    struct Content {
+        AppData document;
+        TombstoneMap tombstones;
+    };
+
+    explicit RecoveryCopy(QString path) : _path(std::move(path)) {}
+
+    [[nodiscard]] const QString& path() const { return _path; }
+    [[nodiscard]] bool exists() const;
+
+    // Replaces the file as a whole, never leaving it half written; false when it could not.
+    bool keep(const AppData& document, const TombstoneMap& tombstones) const;
+    // Nothing when there is no copy or it cannot be read; an unreadable one stays where it is.
+    [[nodiscard]] std::optional<Content> read() const;
+    void discard() const;
+
+private:
+    QString _path;
+};
+
+} // namespace veyra
