@@ -3,6 +3,7 @@
 #include "habit_days.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace veyra {
 
@@ -13,10 +14,14 @@ void HabitRecordModel::setHabit(const Habit& habit, QDate today)
     QList<HabitRecordRow> rows;
     rows.reserve(habit.records.size());
     for (const auto& [key, status] : habit.records)
-        rows.append({.id = key, .label = recordDayLabel(key, today), .done = status == HabitStatus::done});
+        rows.append({.id = key, .done = status == HabitStatus::done});
     std::sort(rows.begin(), rows.end(), [](const HabitRecordRow& a, const HabitRecordRow& b) { return a.id > b.id; });
-    if (applyRows(rows))
-        emit countChanged();
+    const bool countChanged = applyRows(rows);
+    // Labels are made as they are shown; a new day renames today's and yesterday's rows.
+    if (today != std::exchange(_today, today) && count() > 0)
+        emit dataChanged(index(0), index(count() - 1), {LabelRole});
+    if (countChanged)
+        emit this->countChanged();
 }
 
 QStringList HabitRecordModel::keys() const
@@ -34,7 +39,7 @@ QVariant HabitRecordModel::data(const QModelIndex& index, int role) const
     const HabitRecordRow& row = rowAt(index.row());
     switch (role) {
     case DayKeyRole: return row.id;
-    case LabelRole: return row.label;
+    case LabelRole: return recordDayLabel(row.id, _today);
     case DoneRole: return row.done;
     case StateTextRole: return row.done ? u"已打卡"_s : u"错过"_s;
     default: return {};

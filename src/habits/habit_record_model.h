@@ -9,8 +9,7 @@
 namespace veyra {
 
 struct HabitRecordRow {
-    QString id;     // the date key
-    QString label;  // "今天", "昨天" or "2024/3/1"
+    QString id;  // the date key
     bool done = false;
 
     friend bool operator==(const HabitRecordRow&, const HabitRecordRow&) = default;
@@ -26,7 +25,7 @@ class HabitRecordModel : public KeyedRowModel<HabitRecordRow> {
 public:
     enum Role {
         DayKeyRole = Qt::UserRole + 1,
-        LabelRole,
+        LabelRole,      // "今天", "昨天" or "2024/3/1"
         DoneRole,
         StateTextRole,  // "已打卡" or "错过"
     };
@@ -34,6 +33,7 @@ public:
 
     using KeyedRowModel::KeyedRowModel;
 
+    // The rows become the habit's records; their day labels name days relative to `today`.
     void setHabit(const Habit& habit, QDate today);
     // The date keys of the rows in their order.
     [[nodiscard]] QStringList keys() const;
@@ -43,6 +43,9 @@ public:
 
 signals:
     void countChanged();
+
+private:
+    QDate _today;
 };
 
 } // namespace veyra

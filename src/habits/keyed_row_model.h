@@ -29,6 +29,13 @@ protected:
     bool applyRows(const QList<Row>& next)
     {
         const qsizetype countBefore = _rows.size();
+        if (_rows.isEmpty() && !next.isEmpty()) {
+            // A first fill, as a page opens: one insertion of everything.
+            beginInsertRows({}, 0, int(next.size()) - 1);
+            _rows = next;
+            endInsertRows();
+            return true;
+        }
         QSet<QString> wanted;
         for (const Row& row : next)
             wanted.insert(row.id);
