@@ -5,7 +5,7 @@
 #include "habit_record_model.h"
 #include "habit_stats.h"
 #include "sync/sync_service.h"
-#include "ui/delay_timer.h"
+#include "util/delay_timer.h"
 
 #include <QColor>
 #include <QObject>

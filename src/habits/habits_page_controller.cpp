@@ -82,6 +82,8 @@ void HabitsPageController::updateHabit(const QString& habitId, const QString& na
         _store->updateHabit(habitId, name, color, time, reminder);
 }
 
+void HabitsPageController::burnBegins() { Haptics::current().lightImpact(); }
+
 void HabitsPageController::deleteHabit(const QString& habitId)
 {
     if (_store)

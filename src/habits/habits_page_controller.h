@@ -67,6 +67,9 @@ public:
     Q_INVOKABLE void addHabit(const QString& name, const QString& color, const QString& time, bool reminder);
     Q_INVOKABLE void updateHabit(const QString& habitId, const QString& name, const QString& color,
                                  const QString& time, bool reminder);
+    // A confirmed deletion starts the card's burn with a light haptic tap; the card deletes the
+    // habit once the burn has ended.
+    Q_INVOKABLE void burnBegins();
     Q_INVOKABLE void deleteHabit(const QString& habitId);
     // Positions in display order, as the drag reports them.
     Q_INVOKABLE void reorder(int from, int to);

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import Veyra.Theme
 import Veyra.Components
 import Veyra.Plan
+import Veyra.Habits
 import Veyra.Shell
 
 // The home page of the root navigator: the window's own title bar over six pages kept alive in one
@@ -58,6 +59,10 @@ Item {
     Component {
         id: planPage
         PlanPage {}
+    }
+    Component {
+        id: habitsPage
+        HabitsPage {}
     }
     Component {
         id: placeholderPage
@@ -119,7 +124,7 @@ Item {
                         isCurrent: controller.currentPage === index
                         Loader {
                             anchors.fill: parent
-                            sourceComponent: index === 0 ? planPage : placeholderPage
+                            sourceComponent: index === 0 ? planPage : index === 3 ? habitsPage : placeholderPage
                             readonly property string pageTitle: modelData.title
                         }
                     }
