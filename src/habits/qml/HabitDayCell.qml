@@ -21,7 +21,7 @@ Item {
     // Plays the pop of a new check.
     function pop() { popIn.restart(); }
 
-    implicitHeight: labelText.implicitHeight + 6 + width
+    implicitHeight: labelText.implicitHeight + 6 + box.height
     Accessible.role: Accessible.Button
     Accessible.name: label
 
@@ -38,7 +38,8 @@ Item {
         objectName: "dayBox"
         y: labelText.height + 6
         width: cell.width
-        height: cell.width
+        // Square on narrow cards; on wide ones the strip stays low.
+        height: Math.min(cell.width, 56)
         radius: 12
         color: cell.mark === "done" ? Theme.primary
              : cell.mark === "missed" ? Theme.errorContainer : Theme.surfaceContainerHighest

@@ -28,8 +28,13 @@ Item {
     }
 
     objectName: "habitDetailPage"
-    focus: true
-    Keys.onEscapePressed: page.backRequested()
+
+    // Esc goes back wherever the focus lies on the page.
+    Shortcut {
+        sequence: "Esc"
+        enabled: page.visible && page.StackView.status === StackView.Active
+        onActivated: page.backRequested()
+    }
 
     HabitDetailController {
         id: detail
@@ -214,7 +219,8 @@ Item {
                     id: grid
                     objectName: "heatmapScroll"
                     Layout.fillWidth: true
-                    Layout.preferredHeight: cells.height + 8
+                    // Room below the cells for the scroll bar.
+                    Layout.preferredHeight: cells.height + 14
                     contentWidth: cells.width
                     contentHeight: cells.height
                     flickableDirection: Flickable.HorizontalFlick

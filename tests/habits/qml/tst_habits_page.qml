@@ -215,7 +215,9 @@ Item {
             openPill(page, id);
             choosePill("删除");
             tryVerify(() => card.deleteDialog.opened);
-            compare(findChild(card.deleteDialog.contentItem, "confirmTitle").text, "烧掉习惯「跑步」？");
+            const title = findChild(card.deleteDialog.contentItem, "confirmTitle");
+            compare(title.text, "烧掉习惯「跑步」？");
+            compare(title.textFormat, Text.PlainText, "a habit's name may come from another device");
             mouseClick(findChild(card.deleteDialog.contentItem, "confirmAccept"));
             tryVerify(() => !TestHabits.habit(id).exists);
             tryVerify(() => findChild(page, "habitsEmpty").visible);
@@ -288,7 +290,12 @@ Item {
             compare(page.navigator.depth, 2, "a tap, not a long press: no pill and one page");
             tryVerify(() => !page.navigator.busy);
             mouseClick(findChild(detail, "detailBack"));
-            tryVerify(() => page.navigator.depth === 1);
+            tryVerify(() => page.navigator.depth === 1 && !page.navigator.busy);
+
+            mouseClick(header, 40, header.height / 2);
+            tryVerify(() => page.navigator.depth === 2 && !page.navigator.busy);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => page.navigator.depth === 1, 5000, "Esc goes back too");
         }
     }
 }
