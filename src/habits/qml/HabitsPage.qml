@@ -15,6 +15,8 @@ Item {
 
     // The couple state; without it the page shows only own habits.
     property var sync: Services.sync
+    // Where reactions to the partner's habits go.
+    property PartnerComments partnerComments: CommentSource
     readonly property alias controller: habits
     readonly property alias navigator: stack
 
@@ -247,7 +249,8 @@ Item {
                                 controller: habits
                                 onDetailRequested: page.openDetail(habitId, true)
                                 onLikeRequested: PartnerSheets.showEvaluateSheet(page, {
-                                    targetId: habitId, targetKind: "habit", displayTitle: name, kindLabel: "习惯"
+                                    comments: page.partnerComments, targetId: habitId, targetKind: "habit",
+                                    displayTitle: name, kindLabel: "习惯"
                                 })
                             }
                         }

@@ -269,6 +269,13 @@ Item {
             compare(name.textFormat, Text.PlainText);
             compare(findChild(card, "partnerDay" + page.controller.todayIndex).mark, "done");
 
+            mouseClick(findChild(card, "likeHabit"));
+            let heading = null;
+            tryVerify(() => (heading = findChild(Overlay.overlay, "evaluateHeading")) !== null && heading.visible);
+            compare(heading.text, "给 TA 的习惯评价");
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !findChild(Overlay.overlay, "evaluateHeading"));
+
             mouseClick(card, card.width / 2, card.height - 20);
             tryVerify(() => page.navigator.depth === 2);
             const detail = page.navigator.currentItem;
