@@ -25,6 +25,8 @@ AppDialog {
             Layout.margins: 24
             Layout.bottomMargin: 12
             text: dialog.title
+            // Titles name the user's items, which other devices and the partner write too.
+            textFormat: Text.PlainText
             color: Theme.onSurface
             font.pixelSize: 18
             font.bold: true
@@ -35,6 +37,7 @@ AppDialog {
             Layout.leftMargin: 24
             Layout.rightMargin: 24
             text: dialog.text
+            textFormat: Text.PlainText
             visible: text.length > 0
             color: Theme.onSurfaceVariant
             font.pixelSize: 14

@@ -4,6 +4,7 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Plan
 import Veyra.Lists
+import Veyra.Habits
 import Veyra.Shell
 
 // The home page of the root navigator: the window's own title bar over six pages kept alive in one
@@ -68,6 +69,10 @@ Item {
         ListItemsPanel { listId: "unfiled" }
     }
     Component {
+        id: habitsPage
+        HabitsPage {}
+    }
+    Component {
         id: placeholderPage
         PlaceholderPage { title: parent ? parent.pageTitle : "" }
     }
@@ -128,7 +133,7 @@ Item {
                         isCurrent: controller.currentPage === index
                         Loader {
                             anchors.fill: parent
-                            sourceComponent: index === 0 ? planPage : index === 1 ? listsPage : placeholderPage
+                            sourceComponent: index === 0 ? planPage : index === 1 ? listsPage : index === 3 ? habitsPage : placeholderPage
                             readonly property string pageTitle: modelData.title
                         }
                     }

@@ -1,0 +1,107 @@
+#pragma once
+
+#include "data/app_store.h"
+#include "habit_card_model.h"
+#include "sync/sync_service.h"
+
+#include <QObject>
+#include <QPointer>
+#include <QStringList>
+#include <QtQml/qqmlregistration.h>
+
+namespace veyra {
+
+// The rules of the habits page: the own habits as cards with this week's strip, the week's
+// check-in summary over all of them, the partner's habits while paired, creation and editing
+// with their duplicate tests, stepping a day's record with its undo, the card pill's actions and
+// reordering. Rebuilt from the store and the couple state on each of their changes.
+class HabitsPageController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
+
+    Q_PROPERTY(veyra::HabitCardModel* cards READ cards CONSTANT)
+    Q_PROPERTY(veyra::HabitCardModel* partnerCards READ partnerCards CONSTANT)
+    // The date keys of this week, Monday first, and today's place among them.
+    Q_PROPERTY(QStringList weekDayKeys READ weekDayKeys NOTIFY rebuilt)
+    Q_PROPERTY(int todayIndex READ todayIndex NOTIFY rebuilt)
+    Q_PROPERTY(QStringList weekdayLabels READ weekdayLabels CONSTANT)
+    // The colours offered by the create and edit sheets, six hexadecimal digits each.
+    Q_PROPERTY(QStringList palette READ palette CONSTANT)
+    Q_PROPERTY(bool empty READ empty NOTIFY rebuilt)
+    // "本周打卡 5/14", whether every slot is done, and done / total (0 without habits).
+    Q_PROPERTY(QString weekSummaryText READ weekSummaryText NOTIFY rebuilt)
+    Q_PROPERTY(bool weekComplete READ weekComplete NOTIFY rebuilt)
+    Q_PROPERTY(double weekProgress READ weekProgress NOTIFY rebuilt)
+    // Paired, with a partner document that holds habits.
+    Q_PROPERTY(bool partnerSectionShown READ partnerSectionShown NOTIFY rebuilt)
+    // "<name> 的习惯".
+    Q_PROPERTY(QString partnerHeader READ partnerHeader NOTIFY rebuilt)
+
+public:
+    explicit HabitsPageController(QObject* parent = nullptr);
+
+    [[nodiscard]] AppStore* store() const { return _store; }
+    void setStore(AppStore* store);
+    [[nodiscard]] SyncService* sync() const { return _sync; }
+    void setSync(SyncService* sync);
+
+    [[nodiscard]] HabitCardModel* cards() { return &_cards; }
+    [[nodiscard]] HabitCardModel* partnerCards() { return &_partnerCards; }
+    [[nodiscard]] QStringList weekDayKeys() const;
+    [[nodiscard]] int todayIndex() const { return _today.dayOfWeek() - 1; }
+    [[nodiscard]] QStringList weekdayLabels() const;
+    [[nodiscard]] static QStringList palette();
+    [[nodiscard]] bool empty() const { return _cards.count() == 0; }
+    [[nodiscard]] QString weekSummaryText() const { return _summary.text(); }
+    [[nodiscard]] bool weekComplete() const { return _summary.complete(); }
+    [[nodiscard]] double weekProgress() const { return _summary.progress(); }
+    [[nodiscard]] bool partnerSectionShown() const { return _partnerCards.count() > 0; }
+    [[nodiscard]] QString partnerHeader() const;
+
+    // The create sheet's test: some habit already has exactly this name.
+    Q_INVOKABLE [[nodiscard]] bool nameTaken(const QString& name) const;
+    // The edit sheet's test: the name is another habit's (its own name is free).
+    Q_INVOKABLE [[nodiscard]] bool nameTakenByOther(const QString& habitId, const QString& name) const;
+    Q_INVOKABLE void addHabit(const QString& name, const QString& color, const QString& time, bool reminder);
+    Q_INVOKABLE void updateHabit(const QString& habitId, const QString& name, const QString& color,
+                                 const QString& time, bool reminder);
+    // A confirmed deletion starts the card's burn with a light haptic tap; the card deletes the
+    // habit once the burn has ended.
+    Q_INVOKABLE void burnBegins();
+    Q_INVOKABLE void deleteHabit(const QString& habitId);
+    // Positions in display order, as the drag reports them.
+    Q_INVOKABLE void reorder(int from, int to);
+
+    // A tap on a day cell steps its record (none → done → miss → none); true when the day became
+    // done, so the card celebrates and offers the undo. Otherwise a light haptic tap answers, and
+    // that is all a cell of a card that burns (`locked`) does.
+    Q_INVOKABLE bool tapDay(const QString& habitId, const QString& dayKey, bool locked = false);
+    // The undo of a check-in: only a day without a record steps to done, so the record goes.
+    Q_INVOKABLE void undoCheckIn(const QString& habitId, const QString& dayKey);
+    // The pill's check-in: steps today unless it is done already. True when today became done.
+    Q_INVOKABLE bool checkInToday(const QString& habitId);
+    // The card pill of a habit, in order: "edit", "checkIn" (while today is not done), "delete".
+    Q_INVOKABLE [[nodiscard]] QStringList pillActions(const QString& habitId) const;
+
+signals:
+    void storeChanged();
+    void syncChanged();
+    void rebuilt();
+
+private:
+    void rebuild();
+    [[nodiscard]] bool isDoneOn(const QString& habitId, const QString& dayKey) const;
+
+    QPointer<AppStore> _store;
+    QPointer<SyncService> _sync;
+    HabitCardModel _cards{HabitOwner::own};
+    HabitCardModel _partnerCards{HabitOwner::partner};
+    QDate _today;
+    QList<QDate> _weekDays;
+    WeekSummary _summary;
+    QString _partnerName;
+};
+
+} // namespace veyra

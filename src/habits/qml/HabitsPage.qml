@@ -1,0 +1,277 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Habits
+import Veyra.Partner
+
+// The habits tab: the week's check-ins over all habits in the app bar, the own habits as cards
+// that reorder by dragging and offer their pill, the partner's habits below while paired, and
+// the button that creates a habit. A card opens the habit's detail page within the tab, so the
+// window's bar and the navigation stay in reach.
+Item {
+    id: page
+
+    // The couple state; without it the page shows only own habits.
+    property var sync: Services.sync
+    // Where reactions to the partner's habits go.
+    property PartnerComments partnerComments: CommentSource
+    readonly property alias controller: habits
+    readonly property alias navigator: stack
+
+    objectName: "habitsPage"
+
+    function showNewHabitSheet() {
+        return Sheets.showEntitySheet(page, {
+            title: "新建习惯",
+            hint: "习惯名称，如「每天走 6000 步」",
+            confirmLabel: "创建",
+            exists: name => habits.nameTaken(name),
+            colors: habits.palette,
+            showTime: true,
+            showReminder: true,
+            onSubmit: (name, color, time, shared, coEdit, reminder) => habits.addHabit(name, color, time, reminder)
+        });
+    }
+
+    function openDetail(habitId, partner) {
+        return stack.push(detailPage, {habitId: habitId, partner: partner, sync: page.sync});
+    }
+
+    // The card of a habit while it is shown, found by its id when a pill action runs.
+    function _cardOf(habitId) {
+        for (let i = 0; i < cardList.count; ++i) {
+            const card = cardList.itemAt(i);
+            if (card && card.habitId === habitId)
+                return card;
+        }
+        return null;
+    }
+
+    readonly property var _pillLook: ({
+        edit: {icon: "edit", label: "编辑", call: "editViaMenu"},
+        checkIn: {icon: "check_circle", label: "打卡", call: "checkTodayViaMenu"},
+        delete: {icon: "local_fire_department", label: "删除", call: "deleteViaMenu", tone: "error"}
+    })
+
+    function _pillActions(index) {
+        const shown = cardList.itemAt(index);
+        if (!shown)
+            return [];
+        const habitId = shown.habitId;
+        return habits.pillActions(habitId).map(kind => {
+            const look = page._pillLook[kind];
+            const action = {
+                icon: look.icon,
+                label: look.label,
+                onTap: () => {
+                    const target = page._cardOf(habitId);
+                    if (target)
+                        target[look.call]();
+                }
+            };
+            if (look.tone === "error")
+                action.color = Theme.error;
+            return action;
+        });
+    }
+
+    HabitsPageController {
+        id: habits
+        store: Services.store
+        sync: page.sync
+    }
+
+    Component {
+        id: detailPage
+        HabitDetailPage {
+            onBackRequested: stack.pop()
+        }
+    }
+
+    StackView {
+        id: stack
+        objectName: "habitsStack"
+        anchors.fill: parent
+        initialItem: habitsList
+    }
+
+    Item {
+        id: habitsList
+
+        Rectangle {
+            id: appBar
+            width: parent.width
+            height: 64
+            color: Theme.appBarBackground
+
+            Text {
+                objectName: "pageTitle"
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                text: "习惯"
+                color: Theme.onSurface
+                font.pixelSize: 22
+                font.bold: true
+            }
+
+            // The week's check-ins over every habit.
+            Row {
+                anchors.right: parent.right
+                anchors.rightMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 8
+
+                Text {
+                    objectName: "weekCheckins"
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: habits.weekSummaryText
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                    color: habits.weekComplete ? Theme.primary : Theme.onSurfaceVariant
+                }
+                M3EWavyProgress {
+                    objectName: "weekCheckinsBar"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 72
+                    height: 6
+                    value: habits.weekProgress
+                }
+            }
+        }
+
+        Flickable {
+            id: body
+            objectName: "habitsBody"
+            anchors.top: appBar.bottom
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            contentWidth: width
+            contentHeight: content.implicitHeight + 96
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            onMovementStarted: SwipeRowScope.closeAll()
+            ScrollBar.vertical: AppScrollBar {}
+
+            ResponsiveContent {
+                id: content
+                width: body.width
+                maxWidth: 820
+
+                Column {
+                    padding: 16
+                    topPadding: 4
+                    spacing: 12
+
+                    MagnetReorder {
+                        id: cardList
+                        objectName: "habitList"
+                        visible: !habits.empty
+                        width: parent.width - 32
+                        spacing: 12
+                        model: habits.cards
+                        actionsFor: index => page._pillActions(index)
+                        onReorder: (from, to) => habits.reorder(from, to)
+                        delegate: HabitCard {
+                            width: cardList.width
+                            controller: habits
+                            longPressInterval: cardList.longPressInterval
+                            onDetailRequested: page.openDetail(habitId, false)
+                        }
+                    }
+
+                    Rectangle {
+                        objectName: "habitsEmpty"
+                        visible: habits.empty
+                        width: parent.width - 32
+                        height: visible ? 260 : 0
+                        radius: 20
+                        color: Theme.cardColor
+
+                        EmptyState {
+                            anchors.fill: parent
+                            icon: "emoji_events"
+                            title: "还没有习惯"
+                            subtitle: "从一个简单的习惯开始"
+                            action: Button {
+                                objectName: "emptyNewHabit"
+                                text: "新建习惯"
+                                highlighted: true
+                                Material.background: Theme.primary
+                                contentItem: Row {
+                                    spacing: 6
+                                    MaterialIcon {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        name: "add"
+                                        size: 18
+                                        color: Theme.onPrimary
+                                    }
+                                    Text {
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        text: "新建习惯"
+                                        color: Theme.onPrimary
+                                        font.pixelSize: 14
+                                        font.weight: Font.DemiBold
+                                    }
+                                }
+                                onClicked: page.showNewHabitSheet()
+                            }
+                        }
+                    }
+
+                    // The partner's habits, read-only, in the partner's own order.
+                    Column {
+                        objectName: "partnerHabits"
+                        visible: habits.partnerSectionShown
+                        width: parent.width - 32
+                        spacing: 12
+
+                        Row {
+                            spacing: 8
+                            TaBadge { anchors.verticalCenter: parent.verticalCenter }
+                            Text {
+                                objectName: "partnerHabitsHeader"
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: habits.partnerHeader
+                                textFormat: Text.PlainText
+                                color: Theme.onSurfaceVariant
+                                font.pixelSize: 12
+                                font.weight: Font.DemiBold
+                            }
+                        }
+                        Repeater {
+                            model: habits.partnerCards
+                            delegate: PartnerHabitCard {
+                                width: parent.width
+                                controller: habits
+                                onDetailRequested: page.openDetail(habitId, true)
+                                onLikeRequested: PartnerSheets.showEvaluateSheet(page, {
+                                    comments: page.partnerComments, targetId: habitId, targetKind: "habit",
+                                    displayTitle: name, kindLabel: "习惯"
+                                })
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        RoundButton {
+            objectName: "addHabit"
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.margins: 16
+            width: 56
+            height: 56
+            radius: 16
+            Material.background: Theme.primaryContainer
+            ToolTip.text: "新建习惯"
+            ToolTip.visible: hovered
+            contentItem: MaterialIcon { name: "add"; color: Theme.onPrimaryContainer }
+            onClicked: page.showNewHabitSheet()
+        }
+    }
+}

@@ -1,0 +1,252 @@
+#include "habit_fixtures.h"
+#include "habits/habits_page_controller.h"
+#include "support/memory_secret_store.h"
+#include "support/qt_printers.h"
+#include "support/recording_haptics.h"
+#include "support/store_fixture.h"
+
+#include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace veyra::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The fixture's clock stands on Tuesday 2024-03-05.
+const QString todayKey = u"2024-03-05"_s;
+
+class HabitsPageTest : public StoreFixture {
+protected:
+    HabitsPageTest()
+    {
+        page.setStore(store.get());
+        page.setSync(&sync);
+    }
+
+    void seed(QList<Habit> habits)
+    {
+        store->mutableData().habits = std::move(habits);
+        store->_changed();
+    }
+
+    void pair(QList<Habit> partnerHabits, bool withPartnerData = true)
+    {
+        sync.status = CoupleStatus::bound;
+        sync.partnerName = u"小雨"_s;
+        if (withPartnerData) {
+            PartnerData partner;
+            partner.data.habits = std::move(partnerHabits);
+            sync.partner = partner;
+        }
+        sync.notifyListeners();
+    }
+
+    [[nodiscard]] std::optional<HabitStatus> recordOn(const QString& id, const QString& key) const
+    {
+        return habitRecordOn(store->habitById(id).value(), key);
+    }
+
+    [[nodiscard]] QVariant cardRole(HabitCardModel& model, int row, HabitCardModel::Role role) const
+    {
+        return model.data(model.index(row), role);
+    }
+
+    [[nodiscard]] QStringList cardNames(HabitCardModel& model) const
+    {
+        QStringList names;
+        for (int row = 0; row < model.rowCount(); ++row)
+            names.append(cardRole(model, row, HabitCardModel::NameRole).toString());
+        return names;
+    }
+
+    MemorySecretStore secrets;
+    SyncService sync{*store, *prefs, secrets, root.filePath(u"support"_s)};
+    HabitsPageController page;
+    QAbstractItemModelTester cardsTester{page.cards(), QAbstractItemModelTester::FailureReportingMode::Fatal};
+    RecordingHaptics haptics;
+};
+
+} // namespace
+
+TEST_F(HabitsPageTest, CardsFollowTheDisplayOrderWithThisWeeksStrip)
+{
+    Habit timed = habitWith({{"2024-03-04", done}, {"2024-03-05", miss}, {"2024-03-07", done}}, u"a"_s, u"晚上读书"_s);
+    timed.time = u"21:00"_s;
+    seed({habitWith({}, u"b"_s, u"喝水"_s), timed});
+
+    EXPECT_FALSE(page.empty());
+    EXPECT_EQ(cardNames(*page.cards()), (QStringList{u"晚上读书"_s, u"喝水"_s}));
+    EXPECT_EQ(cardRole(*page.cards(), 0, HabitCardModel::MarksRole).toStringList(),
+              (QStringList{u"done"_s, u"missed"_s, u"neutral"_s, u"done"_s, u"neutral"_s, u"neutral"_s, u"neutral"_s}));
+    EXPECT_EQ(cardRole(*page.cards(), 1, HabitCardModel::MarksRole).toStringList().first(), u"missed"_s);
+    EXPECT_EQ(cardRole(*page.cards(), 0, HabitCardModel::WeekLabelRole).toString(), u"本周 2/7"_s);
+    EXPECT_EQ(page.weekDayKeys().first(), u"2024-03-04"_s);
+    EXPECT_EQ(page.weekDayKeys().last(), u"2024-03-10"_s);
+    EXPECT_EQ(page.todayIndex(), 1);
+    EXPECT_EQ(page.weekSummaryText(), u"本周打卡 2/14"_s);
+    EXPECT_FALSE(page.weekComplete());
+}
+
+TEST_F(HabitsPageTest, WithoutHabitsThePageIsEmptyAndCountsNothing)
+{
+    EXPECT_TRUE(page.empty());
+    EXPECT_EQ(page.weekSummaryText(), u"本周打卡 0/0"_s);
+    EXPECT_DOUBLE_EQ(page.weekProgress(), 0.0);
+    EXPECT_FALSE(page.weekComplete());
+}
+
+TEST_F(HabitsPageTest, ACardStaysItsRowWhileItsDaysChange)
+{
+    seed({habitWith({}, u"a"_s), habitWith({}, u"b"_s, u"喝水"_s)});
+    QSignalSpy removed(page.cards(), &QAbstractItemModel::rowsRemoved);
+    QSignalSpy reset(page.cards(), &QAbstractItemModel::modelReset);
+    QSignalSpy changed(page.cards(), &QAbstractItemModel::dataChanged);
+
+    EXPECT_TRUE(page.tapDay(u"b"_s, todayKey));
+
+    EXPECT_EQ(removed.count() + reset.count(), 0);
+    ASSERT_EQ(changed.count(), 1);
+    EXPECT_EQ(changed.first().first().toModelIndex().row(), 1);
+    EXPECT_TRUE(cardRole(*page.cards(), 1, HabitCardModel::TodayDoneRole).toBool());
+}
+
+TEST_F(HabitsPageTest, TappingADayStepsDoneMissedNoneAndOnlyTheCheckInCelebrates)
+{
+    seed({habitWith({})});
+    const struct {
+        bool celebrates;
+        std::optional<HabitStatus> after;
+        std::vector<std::string> haptics;
+    } steps[] = {
+        {true, HabitStatus::done, {}},
+        {false, HabitStatus::miss, {"light"}},
+        {false, std::nullopt, {"light", "light"}},
+    };
+    for (const auto& step : steps) {
+        EXPECT_EQ(page.tapDay(u"h1"_s, u"2024-03-09"_s), step.celebrates);  // a future day steps too
+        EXPECT_EQ(recordOn(u"h1"_s, u"2024-03-09"_s), step.after);
+        EXPECT_EQ(haptics.taps, step.haptics);
+    }
+}
+
+TEST_F(HabitsPageTest, UndoingACheckInOfAPastDayShowsItMissedAgain)
+{
+    seed({habitWith({})});
+    ASSERT_TRUE(page.tapDay(u"h1"_s, u"2024-03-04"_s));
+    EXPECT_EQ(cardRole(*page.cards(), 0, HabitCardModel::MarksRole).toStringList().first(), u"done"_s);
+
+    page.undoCheckIn(u"h1"_s, u"2024-03-04"_s);
+
+    EXPECT_EQ(recordOn(u"h1"_s, u"2024-03-04"_s), std::nullopt);
+    EXPECT_EQ(cardRole(*page.cards(), 0, HabitCardModel::MarksRole).toStringList().first(), u"missed"_s);
+}
+
+TEST_F(HabitsPageTest, ABurningCardsCellsChangeNothing)
+{
+    seed({habitWith({})});
+    EXPECT_FALSE(page.tapDay(u"h1"_s, todayKey, true));
+    EXPECT_EQ(recordOn(u"h1"_s, todayKey), std::nullopt);
+    EXPECT_EQ(haptics.taps, std::vector<std::string>{"light"});
+}
+
+TEST_F(HabitsPageTest, ThePillChecksInTodayOnlyWhileItIsNotDone)
+{
+    struct Case {
+        const char* name;
+        std::optional<HabitStatus> before;
+        QStringList pill;
+        bool celebrates;
+        std::optional<HabitStatus> after;
+    } cases[] = {
+        {"no record", std::nullopt, {u"edit"_s, u"checkIn"_s, u"delete"_s}, true, HabitStatus::done},
+        {"missed", HabitStatus::miss, {u"edit"_s, u"checkIn"_s, u"delete"_s}, false, std::nullopt},
+        {"done", HabitStatus::done, {u"edit"_s, u"delete"_s}, false, HabitStatus::done},
+    };
+    for (const Case& c : cases) {
+        Habit habit = habitWith({});
+        if (c.before)
+            habit.records.insert(todayKey, *c.before);
+        seed({habit});
+        EXPECT_EQ(page.pillActions(u"h1"_s), c.pill) << c.name;
+        EXPECT_EQ(page.checkInToday(u"h1"_s), c.celebrates) << c.name;
+        EXPECT_EQ(recordOn(u"h1"_s, todayKey), c.after) << c.name;
+    }
+    EXPECT_EQ(page.pillActions(u"gone"_s), QStringList());
+}
+
+TEST_F(HabitsPageTest, NamesTakenByAnotherHabitAreRefused)
+{
+    seed({habitWith({}, u"a"_s, u"跑步"_s), habitWith({}, u"b"_s, u"喝水"_s)});
+    EXPECT_TRUE(page.nameTaken(u"跑步"_s));
+    EXPECT_FALSE(page.nameTaken(u"读书"_s));
+    EXPECT_FALSE(page.nameTakenByOther(u"a"_s, u"跑步"_s));  // its own name
+    EXPECT_TRUE(page.nameTakenByOther(u"a"_s, u"喝水"_s));
+}
+
+TEST_F(HabitsPageTest, CreatingAndEditingGoThroughTheStore)
+{
+    seed({habitWith({}, u"a"_s, u"跑步"_s)});
+    page.addHabit(u"  读书 "_s, u"789262"_s, u"21:30"_s, true);
+    ASSERT_EQ(page.cards()->count(), 2);
+    const Habit added = store->data().habits.first();
+    EXPECT_EQ(added.name, u"读书"_s);
+    EXPECT_EQ(added.color, u"789262"_s);
+    EXPECT_EQ(added.time, u"21:30"_s);
+    EXPECT_TRUE(added.remind);
+
+    page.updateHabit(added.id, u"夜读"_s, u"1685A9"_s, QString(), false);
+    const Habit edited = store->habitById(added.id).value();
+    EXPECT_EQ(edited.name, u"夜读"_s);
+    EXPECT_EQ(edited.color, u"1685A9"_s);
+    EXPECT_TRUE(edited.time.isEmpty());
+    EXPECT_FALSE(edited.remind);
+
+    page.deleteHabit(added.id);
+    EXPECT_EQ(cardNames(*page.cards()), QStringList{u"跑步"_s});
+}
+
+TEST_F(HabitsPageTest, DraggingTheFirstCardBelowTheSecondReordersByDisplayPosition)
+{
+    seed({habitWith({}, u"a"_s, u"一"_s), habitWith({}, u"b"_s, u"二"_s), habitWith({}, u"c"_s, u"三"_s)});
+    page.reorder(0, 1);
+    EXPECT_EQ(cardNames(*page.cards()), (QStringList{u"二"_s, u"一"_s, u"三"_s}));
+}
+
+TEST_F(HabitsPageTest, WeekSummaryIsCompleteWhenEverySlotIsDone)
+{
+    Habit habit = habitWith({});
+    for (const QString& key : page.weekDayKeys())
+        habit.records.insert(key, HabitStatus::done);
+    seed({habit});
+    EXPECT_EQ(page.weekSummaryText(), u"本周打卡 7/7"_s);
+    EXPECT_TRUE(page.weekComplete());
+    EXPECT_DOUBLE_EQ(page.weekProgress(), 1.0);
+}
+
+TEST_F(HabitsPageTest, ThePartnersHabitsShowOnlyWhilePairedAndPresent)
+{
+    EXPECT_FALSE(page.partnerSectionShown());
+    pair({}, false);
+    EXPECT_FALSE(page.partnerSectionShown()) << "paired, no partner data yet";
+    pair({});
+    EXPECT_FALSE(page.partnerSectionShown()) << "the partner has no habits";
+
+    Habit late = habitWith({{"2024-03-05", miss}}, u"p2"_s, u"<b>早睡</b>"_s);
+    late.time = u"07:00"_s;
+    pair({habitWith({}, u"p1"_s, u"散步"_s), late});
+    ASSERT_TRUE(page.partnerSectionShown());
+    EXPECT_EQ(page.partnerHeader(), u"小雨 的习惯"_s);
+    // Stored order, not display order (which would put the timed habit first).
+    EXPECT_EQ(cardNames(*page.partnerCards()), (QStringList{u"散步"_s, u"<b>早睡</b>"_s}));
+    // A past day without a record stays neutral on the partner's card.
+    EXPECT_EQ(cardRole(*page.partnerCards(), 0, HabitCardModel::MarksRole).toStringList().first(), u"neutral"_s);
+    EXPECT_EQ(cardRole(*page.partnerCards(), 1, HabitCardModel::MarksRole).toStringList().at(1), u"missed"_s);
+
+    sync.status = CoupleStatus::unbound;
+    sync.notifyListeners();
+    EXPECT_FALSE(page.partnerSectionShown());
+}

@@ -1,0 +1,308 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Habits
+import VeyraTest
+
+// The habits tab clicked through: create a habit in the sheet, tick a day and undo it, step a
+// day through its states, the card's pill, edit, delete, reorder, the partner's habits and the
+// way into a habit's detail page.
+Item {
+    id: window
+    width: 420
+    height: 800
+
+    TransientLayer {}
+
+    SwipeRowScope {
+        id: scope
+        anchors.fill: parent
+    }
+
+    Component {
+        id: pageComponent
+        HabitsPage {
+            width: window.width
+            height: window.height
+        }
+    }
+
+    TestCase {
+        name: "HabitsPage"
+        when: windowShown
+
+        function init() {
+            TestHabits.clear();
+            TopToast.hide();
+        }
+
+        function makePage() {
+            const page = createTemporaryObject(pageComponent, scope);
+            verify(page);
+            waitForRendering(page);
+            return page;
+        }
+
+        function cardOf(page, id) {
+            const card = findChild(page, "habitCard-" + id);
+            verify(card, "card of " + id);
+            card.burnDuration = 10;
+            return card;
+        }
+
+        function tapDay(card, index) {
+            const cell = findChild(card, "day" + index);
+            verify(cell);
+            mouseClick(findChild(cell, "dayTap"));
+            return cell;
+        }
+
+        function openPill(page, id) {
+            const shown = findChild(Overlay.overlay, "pillActions");
+            if (shown)
+                tryVerify(() => !shown.visible, 5000, "the last pill has closed");
+            const list = findChild(page, "habitList");
+            list.longPressInterval = 20;
+            const card = cardOf(page, id);
+            const header = findChild(card, "habitHeader");
+            mousePress(header, 40, header.height / 2);
+            tryVerify(() => list.pillIndex >= 0);
+            mouseRelease(header, 40, header.height / 2);
+            return list;
+        }
+
+        function pillLabels() {
+            const actions = findChild(Overlay.overlay, "pillActions");
+            verify(actions);
+            tryVerify(() => actions.visible && actions.width > 0);
+            const labels = [];
+            for (let i = 0; i < actions.children.length; ++i) {
+                if (actions.children[i].modelData)
+                    labels.push(actions.children[i].modelData.label);
+            }
+            return labels;
+        }
+
+        function choosePill(label) {
+            const actions = findChild(Overlay.overlay, "pillActions");
+            tryVerify(() => actions.visible && actions.width > 0);
+            waitForRendering(actions);
+            for (let i = 0; i < actions.children.length; ++i) {
+                const cell = actions.children[i];
+                if (cell.modelData && cell.modelData.label === label) {
+                    mouseClick(cell);
+                    return;
+                }
+            }
+            fail("no pill action " + label);
+        }
+
+        // The name field of the open create or edit sheet, which lies in the window's overlay.
+        function openSheetField() {
+            let field = null;
+            tryVerify(() => (field = findChild(Overlay.overlay, "nameField")) !== null && field.visible);
+            tryVerify(() => field.activeFocus);
+            return field;
+        }
+
+        function test_creating_the_first_habit_in_the_sheet() {
+            const page = makePage();
+            verify(findChild(page, "habitsEmpty").visible);
+            compare(findChild(page, "weekCheckins").text, "本周打卡 0/0");
+
+            mouseClick(findChild(page, "emptyNewHabit"));
+            const field = openSheetField();
+            field.text = "每天走 6000 步";
+            field.textEdited();
+            keyClick(Qt.Key_Return);
+
+            tryVerify(() => TestHabits.names().length === 1);
+            compare(TestHabits.names(), ["每天走 6000 步"]);
+            tryVerify(() => !findChild(page, "habitsEmpty").visible);
+            compare(findChild(page, "weekCheckins").text, "本周打卡 0/7");
+        }
+
+        function test_a_taken_name_keeps_the_sheet_open() {
+            TestHabits.add("跑步");
+            const page = makePage();
+            mouseClick(findChild(page, "addHabit"));
+            const field = openSheetField();
+            field.text = "跑步";
+            field.textEdited();
+            keyClick(Qt.Key_Return);
+            compare(TopToast.text, "已有同名「跑步」");
+            compare(TestHabits.names(), ["跑步"]);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !findChild(Overlay.overlay, "nameField"));
+        }
+
+        function test_ticking_today_celebrates_and_undo_takes_it_back() {
+            const id = TestHabits.add("跑步");
+            const page = makePage();
+            const card = cardOf(page, id);
+            const today = page.controller.todayIndex;
+
+            const cell = tapDay(card, today);
+            compare(TestHabits.record(id, 0), "done");
+            tryCompare(cell, "mark", "done");
+            compare(TopToast.text, "已打卡");
+            compare(TopToast.actionLabel, "取消打卡");
+            compare(findChild(card, "habitWeekLabel").text, "本周 1/7");
+
+            TopToast.tapAction();
+            compare(TestHabits.record(id, 0), "");
+            tryCompare(cell, "mark", "neutral");
+
+            tapDay(card, today);
+            TopToast.hide();
+            tapDay(card, today);
+            compare(TestHabits.record(id, 0), "miss");
+            tryCompare(cell, "mark", "missed");
+            compare(TopToast.shown, false, "only a check-in shows the toast");
+            tapDay(card, today);
+            compare(TestHabits.record(id, 0), "");
+        }
+
+        function test_a_future_day_can_be_marked() {
+            const id = TestHabits.add("跑步");
+            const page = makePage();
+            const today = page.controller.todayIndex;
+            if (today === 6)
+                skip("today is Sunday: the week has no later day");
+            const cell = tapDay(cardOf(page, id), today + 1);
+            compare(TestHabits.record(id, 1), "done");
+            tryCompare(cell, "mark", "done");
+        }
+
+        function test_the_pill_checks_in_today_until_it_is_done() {
+            const id = TestHabits.add("跑步");
+            TestHabits.setRecord(id, 0, "miss");
+            const page = makePage();
+            openPill(page, id);
+            compare(pillLabels(), ["编辑", "打卡", "删除"], "a miss today still offers the check-in");
+            choosePill("打卡");
+            compare(TestHabits.record(id, 0), "", "from a miss the check-in steps to no record");
+
+            openPill(page, id);
+            choosePill("打卡");
+            compare(TestHabits.record(id, 0), "done");
+            openPill(page, id);
+            compare(pillLabels(), ["编辑", "删除"]);
+            keyClick(Qt.Key_Escape);
+        }
+
+        function test_editing_through_the_pill() {
+            const id = TestHabits.add("跑步", "07:00");
+            const page = makePage();
+            openPill(page, id);
+            choosePill("编辑");
+            const field = openSheetField();
+            compare(field.text, "跑步");
+            field.text = "夜跑";
+            field.textEdited();
+            keyClick(Qt.Key_Return);
+            tryVerify(() => TestHabits.habit(id).name === "夜跑");
+            compare(TestHabits.habit(id).time, "07:00");
+            tryCompare(findChild(cardOf(page, id), "habitName"), "text", "夜跑");
+        }
+
+        function test_deleting_burns_the_card_away() {
+            const id = TestHabits.add("跑步");
+            const page = makePage();
+            const card = cardOf(page, id);
+            openPill(page, id);
+            choosePill("删除");
+            tryVerify(() => card.deleteDialog.opened);
+            const title = findChild(card.deleteDialog.contentItem, "confirmTitle");
+            compare(title.text, "烧掉习惯「跑步」？");
+            compare(title.textFormat, Text.PlainText, "a habit's name may come from another device");
+            mouseClick(findChild(card.deleteDialog.contentItem, "confirmAccept"));
+            tryVerify(() => !TestHabits.habit(id).exists);
+            tryVerify(() => findChild(page, "habitsEmpty").visible);
+        }
+
+        function test_cancelling_the_delete_keeps_the_habit() {
+            const id = TestHabits.add("跑步");
+            const page = makePage();
+            const card = cardOf(page, id);
+            card.deleteViaMenu();
+            tryVerify(() => card.deleteDialog.opened);
+            mouseClick(findChild(card.deleteDialog.contentItem, "confirmCancel"));
+            tryVerify(() => !card.deleteDialog.visible);
+            verify(!card.burning);
+            verify(TestHabits.habit(id).exists);
+        }
+
+        function test_dragging_the_first_card_below_the_second() {
+            TestHabits.add("三");
+            TestHabits.add("二");
+            TestHabits.add("一");
+            const page = makePage();
+            compare(TestHabits.names(), ["一", "二", "三"]);
+            const list = findChild(page, "habitList");
+            list.longPressInterval = 20;
+            const top = list.itemAt(0), second = list.itemAt(1);
+            const x = 40, y = top.y + 20;
+            mousePress(list, x, y);
+            tryVerify(() => list.pillIndex === 0);
+            const target = second.y + second.height / 2 + 5;
+            for (let i = 1; i <= 8; ++i)
+                mouseMove(list, x, y + (target - y) * i / 8, -1, Qt.LeftButton);
+            mouseRelease(list, x, target, Qt.LeftButton);
+            tryVerify(() => TestHabits.names()[1] === "一");
+            compare(TestHabits.names(), ["二", "一", "三"]);
+        }
+
+        function test_the_partners_habits_are_read_only_plain_text() {
+            TestHabits.add("跑步");
+            TestHabits.pair("小雨", ["<b>早睡</b>"]);
+            const page = makePage();
+            const section = findChild(page, "partnerHabits");
+            verify(section.visible);
+            compare(findChild(section, "partnerHabitsHeader").text, "小雨 的习惯");
+            const card = findChild(section, "partnerHabit-partner-<b>早睡</b>");
+            verify(card);
+            const name = findChild(card, "partnerHabitName");
+            compare(name.text, "<b>早睡</b>");
+            compare(name.textFormat, Text.PlainText);
+            compare(findChild(card, "partnerDay" + page.controller.todayIndex).mark, "done");
+
+            mouseClick(findChild(card, "likeHabit"));
+            let heading = null;
+            tryVerify(() => (heading = findChild(Overlay.overlay, "evaluateHeading")) !== null && heading.visible);
+            compare(heading.text, "给 TA 的习惯评价");
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !findChild(Overlay.overlay, "evaluateHeading"));
+
+            mouseClick(card, card.width / 2, card.height - 20);
+            tryVerify(() => page.navigator.depth === 2);
+            const detail = page.navigator.currentItem;
+            compare(findChild(detail, "detailTitle").text, "TA 的习惯 · <b>早睡</b>");
+            compare(findChild(detail, "detailTitle").textFormat, Text.PlainText);
+        }
+
+        function test_the_header_opens_the_detail_page_and_back_returns() {
+            const id = TestHabits.add("跑步");
+            TestHabits.setHistory(id, "ddmdd");
+            const page = makePage();
+            const header = findChild(cardOf(page, id), "habitHeader");
+            mouseClick(header, 40, header.height / 2);
+            tryVerify(() => page.navigator.depth === 2);
+            const detail = page.navigator.currentItem;
+            compare(findChild(detail, "detailTitle").text, "跑步");
+            tryVerify(() => findChild(detail, "historyTitle") !== null);
+            compare(findChild(detail, "historyTitle").text, "全部记录（5）");
+            compare(page.navigator.depth, 2, "a tap, not a long press: no pill and one page");
+            tryVerify(() => !page.navigator.busy);
+            mouseClick(findChild(detail, "detailBack"));
+            tryVerify(() => page.navigator.depth === 1 && !page.navigator.busy);
+
+            mouseClick(header, 40, header.height / 2);
+            tryVerify(() => page.navigator.depth === 2 && !page.navigator.busy);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => page.navigator.depth === 1, 5000, "Esc goes back too");
+        }
+    }
+}
