@@ -366,4 +366,8 @@ QString lunarLabelOf(int month, int day, bool leap)
     return (leap ? u"闰"_s : QString()) + lunarMonthNames.at(month - 1) + lunarDayNames.at(day - 1);
 }
 
+QString lunarMonthName(int month) { return month >= 1 && month <= 12 ? lunarMonthNames.at(month - 1) : QString(); }
+
+QString lunarDayName(int day) { return day >= 1 && day <= 30 ? lunarDayNames.at(day - 1) : QString(); }
+
 } // namespace veyra

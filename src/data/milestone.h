@@ -83,5 +83,9 @@ struct Milestone {
 
 // "闰四月初八"; empty unless 1 <= month <= 12 and 1 <= day <= 30.
 [[nodiscard]] QString lunarLabelOf(int month, int day, bool leap);
+// "正月" … "腊月" for 1 to 12; empty otherwise.
+[[nodiscard]] QString lunarMonthName(int month);
+// "初一" … "三十" for 1 to 30; empty otherwise.
+[[nodiscard]] QString lunarDayName(int day);
 
 } // namespace veyra
