@@ -13,6 +13,14 @@ namespace veyra {
 class JsonTextWriter;
 class TapeObject;
 
+// The repeat keys a milestone stores.
+namespace milestone_repeat {
+inline const QString none = QStringLiteral("none");
+inline const QString week = QStringLiteral("week");
+inline const QString month = QStringLiteral("month");
+inline const QString year = QStringLiteral("year");
+} // namespace milestone_repeat
+
 // An anniversary, countdown or recurring day. Every date operation works on calendar days.
 struct Milestone {
     QString id;

@@ -1,5 +1,6 @@
 #include "milestones/milestone_choices.h"
 
+#include "data/milestone.h"
 #include "data/milestone_icons.h"
 
 #include <algorithm>
@@ -36,10 +37,10 @@ const QList<MilestoneIconChoice>& milestoneIconChoices()
 const QList<RepeatChoice>& repeatChoices()
 {
     static const QList<RepeatChoice> choices = {
-        {u"none"_s, u"不重复"_s, u"radio_button_unchecked"_s},
-        {u"week"_s, u"每周重复"_s, u"date_range"_s},
-        {u"month"_s, u"每月重复"_s, u"calendar_view_month"_s},
-        {u"year"_s, u"每年重复"_s, u"emoji_events"_s},
+        {milestone_repeat::none, u"不重复"_s, u"radio_button_unchecked"_s},
+        {milestone_repeat::week, u"每周重复"_s, u"date_range"_s},
+        {milestone_repeat::month, u"每月重复"_s, u"calendar_view_month"_s},
+        {milestone_repeat::year, u"每年重复"_s, u"emoji_events"_s},
     };
     return choices;
 }

@@ -19,11 +19,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString repeatNone = u"none"_s;
-const QString repeatWeek = u"week"_s;
-const QString repeatMonth = u"month"_s;
-const QString repeatYear = u"year"_s;
-
 QString flag(bool value) { return value ? u"true"_s : u"false"_s; }
 
 // A key of three "-"-separated whole numbers as a day; invalid for anything else.
@@ -53,7 +48,7 @@ void MilestoneEditForm::setStore(AppStore* store)
 
 bool MilestoneEditForm::load(const QString& milestoneId)
 {
-    Milestone start{.date = dateKey(today()), .color = defaultColor, .repeat = repeatNone,
+    Milestone start{.date = dateKey(today()), .color = defaultColor, .repeat = milestone_repeat::none,
                     .icon = milestoneIconKeys().front(), .reminds = {0}};
     if (!milestoneId.isEmpty()) {
         const std::optional<Milestone> stored = _store ? _store->milestoneById(milestoneId) : std::nullopt;
@@ -176,7 +171,7 @@ void MilestoneEditForm::toggleLunar(bool lunar)
         return;
     _select([&] {
         _lunar = true;
-        _repeat = repeatYear;
+        _repeat = milestone_repeat::year;
         _lunarMonth = now->month;
         _lunarDay = now->day;
         _lunarLeap = now->leap;
@@ -220,9 +215,9 @@ QString MilestoneEditForm::dateText() const
     const QDate day = parseKey(_date);
     if (!day.isValid())
         return u"选择日期"_s;
-    if (_repeat == repeatWeek)
+    if (_repeat == milestone_repeat::week)
         return u"每周"_s + weekdayCn(day);
-    if (_repeat == repeatMonth)
+    if (_repeat == milestone_repeat::month)
         return u"每月%1号"_s.arg(day.day());
     if (day == today())
         return u"今天 · "_s + monthDay(day);
@@ -242,11 +237,11 @@ QString MilestoneEditForm::featuredHint() const
         return u"只在「查看全部」里显示"_s;
     if (_lunar)
         return u"按农历逐年推算"_s;
-    if (_repeat == repeatYear)
+    if (_repeat == milestone_repeat::year)
         return u"按月日每年循环"_s;
-    if (_repeat == repeatMonth)
+    if (_repeat == milestone_repeat::month)
         return u"按号日每月循环"_s;
-    if (_repeat == repeatWeek)
+    if (_repeat == milestone_repeat::week)
         return u"按星期每周循环。"_s;
     return u"可选过去或未来的某一天。"_s;
 }
@@ -351,7 +346,7 @@ bool MilestoneEditForm::save()
         if (!day.isValid())
             return false;
         _store->addMilestone(day, title,
-                             {.color = _color, .icon = _icon, .yearly = _repeat == repeatYear, .repeat = _repeat,
+                             {.color = _color, .icon = _icon, .yearly = _repeat == milestone_repeat::year, .repeat = _repeat,
                               .reminds = reminds, .pinned = _pinned, .lunar = _lunar, .lunarMonth = _lunarMonth,
                               .lunarDay = _lunarDay, .lunarLeap = _lunarLeap, .featured = _featured,
                               .plusOne = _plusOne, .highlight = _highlight});
