@@ -34,6 +34,10 @@ void EntryMood::load(const QString& day, const QString& entryId)
     emit changed();
 }
 
+void EntryMood::loadToday() { load(dateKey(today()), {}); }
+
+QString EntryMood::day() const { return _day.isValid() ? dateKey(_day) : QString(); }
+
 void EntryMood::setTitle(const QString& title)
 {
     if (_title == title)

@@ -23,6 +23,8 @@ class EntryMood : public QObject {
     QML_ELEMENT
     Q_MOC_INCLUDE("data/app_store.h")
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY changed)
+    // The date key of the open entry's day.
+    Q_PROPERTY(QString day READ day NOTIFY changed)
     // The editor's draft, stored with the mood; load() starts them from the stored entry.
     Q_PROPERTY(QString title READ title WRITE setTitle NOTIFY draftChanged)
     Q_PROPERTY(QString text READ text WRITE setText NOTIFY draftChanged)
@@ -43,6 +45,9 @@ public:
 
     // Opens the entry of the day (a date key) with that id; an empty id is the day's first entry.
     Q_INVOKABLE void load(const QString& day, const QString& entryId);
+    // Opens today's first entry.
+    Q_INVOKABLE void loadToday();
+    [[nodiscard]] QString day() const;
 
     [[nodiscard]] QString title() const { return _title; }
     void setTitle(const QString& title);

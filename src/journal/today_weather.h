@@ -38,8 +38,10 @@ public:
     [[nodiscard]] Q_INVOKABLE QString textFor(const QString& day) const;
     [[nodiscard]] Q_INVOKABLE QString iconFor(const QString& day) const;
 
-    // Looks the weather up and fills today's first entry; the page starts it without waiting.
+    // Looks the weather up and fills today's first entry.
     QCoro::Task<void> fetch();
+    // The journal page starts the lookup without waiting for it.
+    Q_INVOKABLE void start() { (void)fetch(); }
 
 signals:
     void changed();
