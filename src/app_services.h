@@ -36,6 +36,8 @@ class AppServices : public QObject {
     Q_MOC_INCLUDE("ai/ai_quick_entry.h")
     // AI quick entry; null where the application offers none.
     Q_PROPERTY(veyra::AiQuickEntry* aiQuickEntry READ aiQuickEntry CONSTANT)
+    // Today's weather for the journal (a TodayWeather); null where no weather is looked up.
+    Q_PROPERTY(QObject* todayWeather READ todayWeather CONSTANT)
 
 public:
     AppServices(AppStore& store, SyncService& sync, ThemeStore& themeStore, UiPrefs& uiPrefs,
@@ -48,6 +50,9 @@ public:
     [[nodiscard]] AiQuickEntry* aiQuickEntry() const { return _aiQuickEntry; }
     // Set before the first component loads; the services do not own it.
     void setAiQuickEntry(AiQuickEntry* entry) { _aiQuickEntry = entry; }
+    [[nodiscard]] QObject* todayWeather() const { return _todayWeather; }
+    // Set before the first component loads; the services do not own it.
+    void setTodayWeather(QObject* weather) { _todayWeather = weather; }
 
     // Makes these services the `Services` singleton of the engine.
     void attach(QQmlEngine& engine);
@@ -81,6 +86,7 @@ private:
     ThemeStore& _themeStore;
     UiPrefs& _uiPrefs;
     AiQuickEntry* _aiQuickEntry = nullptr;
+    QObject* _todayWeather = nullptr;
     const QObject* _routeShell = nullptr;
     RouteHandler _routeHandler;
 };

@@ -9,6 +9,7 @@
 #include "desktop/window_host.h"
 #include "desktop/windows_shell.h"
 #include "first_frame_probe.h"
+#include "journal/today_weather.h"
 #include "platform/autostart.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/prefs_store.h"
@@ -23,6 +24,7 @@
 #include "theme_store.h"
 #include "ui/top_toast.h"
 #include "ui_prefs.h"
+#include "weather/weather_service.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -147,6 +149,11 @@ void AppStartup::loadServices()
     _aiQuickEntry = std::make_unique<ServiceAiQuickEntry>(*_ai, loadAiConfig);
     _services = std::make_unique<AppServices>(*_store, *_sync, *_themeStore, *_uiPrefs);
     _services->setAiQuickEntry(_aiQuickEntry.get());
+    _location = std::make_unique<PositioningDeviceLocation>();
+    _weather = std::make_unique<WeatherService>(*_prefs, *_location);
+    _todayWeather = std::make_unique<TodayWeather>(
+        *_store, [weather = _weather.get()] { return weather->getTodayWeather(); });
+    _services->setTodayWeather(_todayWeather.get());
 }
 
 QCoro::Task<void> AppStartup::startSync()

@@ -18,6 +18,7 @@ class AppServices;
 class AppStore;
 class AppWiring;
 class AutoStart;
+class DeviceLocation;
 class FirstFrameProbe;
 class PostFrameSteps;
 class PrefsStore;
@@ -28,7 +29,9 @@ class StartupUpdateCheck;
 class SyncService;
 class SystemTrayIcon;
 class ThemeStore;
+class TodayWeather;
 class UiPrefs;
+class WeatherService;
 class WindowEffects;
 class WindowHost;
 class WindowsShell;
@@ -78,6 +81,9 @@ private:
     // AI quick entry over the saved AI settings; outlives the services that hand it to the screens.
     std::unique_ptr<AiService> _ai;
     std::unique_ptr<AiQuickEntry> _aiQuickEntry;
+    std::unique_ptr<DeviceLocation> _location;
+    std::unique_ptr<WeatherService> _weather;
+    std::unique_ptr<TodayWeather> _todayWeather;
     std::unique_ptr<AppServices> _services;
     std::unique_ptr<StartupUpdateCheck> _updateCheck;
     std::unique_ptr<PostFrameSteps> _postFrame;

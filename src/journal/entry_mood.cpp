@@ -11,6 +11,8 @@ using namespace Qt::Literals::StringLiterals;
 
 EntryMood::EntryMood(QObject* parent) : QObject(parent) {}
 
+AppStore* EntryMood::store() const { return _store; }
+
 void EntryMood::setStore(AppStore* store)
 {
     if (_store == store)

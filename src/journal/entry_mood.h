@@ -40,7 +40,7 @@ class EntryMood : public QObject {
 public:
     explicit EntryMood(QObject* parent = nullptr);
 
-    [[nodiscard]] AppStore* store() const { return _store; }
+    [[nodiscard]] AppStore* store() const;
     void setStore(AppStore* store);
 
     // Opens the entry of the day (a date key) with that id; an empty id is the day's first entry.

@@ -30,6 +30,15 @@ void LunarPicker::open(int year, int month, int day)
         _day = dayCountOf(_month);
     }
     _notice = moved.join(u"；"_s);
+    emit yearChanged();
+    emit dayCountChanged();
+    emit changed();
+}
+
+void LunarPicker::_announce(int dayCountBefore)
+{
+    if (dayCount() != dayCountBefore)
+        emit dayCountChanged();
     emit changed();
 }
 
@@ -38,10 +47,11 @@ void LunarPicker::pickMonth(int month)
     if (month == 0 || !hasMonth(month))
         return;
     Haptics::current().selectionClick();
+    const int dayCountBefore = dayCount();
     _month = month;
     _day = std::min(_day, dayCount());
     _notice.clear();
-    emit changed();
+    _announce(dayCountBefore);
 }
 
 void LunarPicker::pickDay(int day)
@@ -76,19 +86,18 @@ QVariantList LunarPicker::months() const
 {
     QVariantList chips;
     for (int month = 1; month <= 12; ++month)
-        chips.append(QVariantMap{{u"label"_s, monthLabel(month)}, {u"month"_s, month}, {u"selected"_s, _month == month}});
+        chips.append(QVariantMap{{u"label"_s, monthLabel(month)}, {u"month"_s, month}});
     if (_leapMonth > 0)
-        chips.append(QVariantMap{
-            {u"label"_s, monthLabel(-_leapMonth)}, {u"month"_s, -_leapMonth}, {u"selected"_s, _month == -_leapMonth}});
+        chips.append(QVariantMap{{u"label"_s, monthLabel(-_leapMonth)}, {u"month"_s, -_leapMonth}});
     return chips;
 }
 
-QVariantList LunarPicker::days() const
+QStringList LunarPicker::dayNames() const
 {
-    QVariantList chips;
+    QStringList names;
     for (int day = 1; day <= dayCount(); ++day)
-        chips.append(QVariantMap{{u"label"_s, lunarDayName(day)}, {u"day"_s, day}, {u"selected"_s, _day == day}});
-    return chips;
+        names.append(lunarDayName(day));
+    return names;
 }
 
 QString LunarPicker::confirmLabel() const

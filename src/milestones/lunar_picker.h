@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
@@ -14,17 +15,17 @@ namespace veyra {
 class LunarPicker : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_PROPERTY(int year READ year NOTIFY changed)
-    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(int year READ year NOTIFY yearChanged)
+    Q_PROPERTY(QString title READ title NOTIFY yearChanged)
     // The year's leap month (1-12), 0 when it has none.
-    Q_PROPERTY(int leapMonth READ leapMonth NOTIFY changed)
+    Q_PROPERTY(int leapMonth READ leapMonth NOTIFY yearChanged)
     Q_PROPERTY(int month READ month NOTIFY changed)
     Q_PROPERTY(int day READ day NOTIFY changed)
-    Q_PROPERTY(int dayCount READ dayCount NOTIFY changed)
-    // The month chips, each {label, month, selected}; the leap month's chip comes last.
-    Q_PROPERTY(QVariantList months READ months NOTIFY changed)
-    // The day chips of the chosen month, each {label, day, selected}.
-    Q_PROPERTY(QVariantList days READ days NOTIFY changed)
+    Q_PROPERTY(int dayCount READ dayCount NOTIFY dayCountChanged)
+    // The month chips, each {label, month}; the leap month's chip comes last.
+    Q_PROPERTY(QVariantList months READ months NOTIFY yearChanged)
+    // The names of the chosen month's days, "初一" onwards.
+    Q_PROPERTY(QStringList dayNames READ dayNames NOTIFY dayCountChanged)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
     Q_PROPERTY(QString confirmLabel READ confirmLabel NOTIFY changed)
     // Why the date it was opened with moved; empty when it did not.
@@ -48,18 +49,24 @@ public:
     // The days (29 or 30) of the chosen month; 30 while none is chosen or the year is unknown.
     [[nodiscard]] int dayCount() const { return dayCountOf(_month); }
     [[nodiscard]] QVariantList months() const;
-    [[nodiscard]] QVariantList days() const;
+    [[nodiscard]] QStringList dayNames() const;
     [[nodiscard]] bool canConfirm() const { return _month != 0 && _day != 0; }
     [[nodiscard]] QString confirmLabel() const;
     [[nodiscard]] QString notice() const { return _notice; }
 
 signals:
     void changed();
+    // The chips are rebuilt only when the year or the month's length changes, so that the
+    // focused chip stays.
+    void yearChanged();
+    void dayCountChanged();
 
 private:
     [[nodiscard]] int dayCountOf(int month) const;
     [[nodiscard]] bool hasMonth(int month) const;
     [[nodiscard]] static QString monthLabel(int month);
+    // Emits the change signals after a change of the month or day.
+    void _announce(int dayCountBefore);
 
     int _year = 0;
     int _leapMonth = 0;

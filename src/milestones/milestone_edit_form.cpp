@@ -38,6 +38,8 @@ QString fullDate(QDate day) { return u"%1年%2月%3日"_s.arg(day.year()).arg(da
 
 MilestoneEditForm::MilestoneEditForm(QObject* parent) : QObject(parent) {}
 
+AppStore* MilestoneEditForm::store() const { return _store; }
+
 void MilestoneEditForm::setStore(AppStore* store)
 {
     if (_store == store)

@@ -85,7 +85,7 @@ public:
 
     explicit MilestoneEditForm(QObject* parent = nullptr);
 
-    [[nodiscard]] AppStore* store() const { return _store; }
+    [[nodiscard]] AppStore* store() const;
     void setStore(AppStore* store);
 
     // Starts editing the milestone with that id, or a new milestone when the id is empty. False

@@ -13,6 +13,8 @@ namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
+AppStore* OwnMilestones::store() const { return _store; }
+
 void OwnMilestones::setStore(AppStore* store)
 {
     if (_store == store)

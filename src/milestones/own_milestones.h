@@ -22,7 +22,7 @@ class OwnMilestones : public QObject {
 public:
     explicit OwnMilestones(QObject* parent = nullptr) : QObject(parent) {}
 
-    [[nodiscard]] AppStore* store() const { return _store; }
+    [[nodiscard]] AppStore* store() const;
     void setStore(AppStore* store);
     [[nodiscard]] QVariantList rows() const;
 

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Veyra
+import Veyra.Journal
 
 // The home page of the root navigator: the window's own title bar over six pages kept alive in one
 // stack, five of them reached through a navigation rail (wide) or a bottom bar (narrow), and the
@@ -55,6 +56,10 @@ Item {
     Component {
         id: planPage
         PlanPage {}
+    }
+    Component {
+        id: daysPage
+        DaysEntryPage {}
     }
     Component {
         id: placeholderPage
@@ -116,7 +121,7 @@ Item {
                         isCurrent: controller.currentPage === index
                         Loader {
                             anchors.fill: parent
-                            sourceComponent: index === 0 ? planPage : placeholderPage
+                            sourceComponent: index === 0 ? planPage : index === 2 ? daysPage : placeholderPage
                             readonly property string pageTitle: modelData.title
                         }
                     }

@@ -4,6 +4,7 @@
 #include "support/qml_test_engines.h"
 #include "util/dates.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
 

@@ -17,12 +17,14 @@ QStringList labels(const QVariantList& chips)
     return texts;
 }
 
-int selectedCount(const QVariantList& chips)
+// The months among the chips: a chosen month that has no chip is marked nowhere.
+bool offersMonth(const LunarPicker& picker, int month)
 {
-    int count = 0;
-    for (const QVariant& chip : chips)
-        count += chip.toMap().value(u"selected"_s).toBool() ? 1 : 0;
-    return count;
+    for (const QVariant& chip : picker.months()) {
+        if (chip.toMap().value(u"month"_s).toInt() == month)
+            return true;
+    }
+    return false;
 }
 
 TEST(LunarPicker, TheYearsLeapMonthIsOfferedAfterTheTwelfthMonth)
@@ -67,7 +69,7 @@ TEST(LunarPicker, OnlyDaysTheChosenMonthHasAreOffered)
         LunarPicker picker;
         picker.open(c.year, c.month, 0);
         EXPECT_EQ(picker.dayCount(), c.dayCount);
-        const QStringList days = labels(picker.days());
+        const QStringList days = picker.dayNames();
         EXPECT_EQ(days.size(), c.dayCount);
         EXPECT_EQ(days.first(), u"初一"_s);
         EXPECT_EQ(days.at(19), u"二十"_s);
@@ -81,14 +83,16 @@ TEST(LunarPicker, TheButtonNamesTheChoiceOnceMonthAndDayAreChosen)
     test::RecordingHaptics haptics;
     LunarPicker picker;
     picker.open(2025, 0, 0);
-    EXPECT_EQ(selectedCount(picker.months()) + selectedCount(picker.days()), 0);
+    EXPECT_EQ(picker.month(), 0);
+    EXPECT_EQ(picker.day(), 0);
     EXPECT_FALSE(picker.canConfirm());
     EXPECT_EQ(picker.confirmLabel(), u"先选月和日"_s);
 
     picker.pickMonth(-6);
     EXPECT_FALSE(picker.canConfirm());
     EXPECT_EQ(picker.confirmLabel(), u"先选月和日"_s);
-    EXPECT_TRUE(picker.months().last().toMap().value(u"selected"_s).toBool());
+    EXPECT_EQ(picker.months().last().toMap().value(u"month"_s), -6);
+    EXPECT_EQ(picker.month(), -6);
 
     picker.pickDay(5);
     EXPECT_TRUE(picker.canConfirm());
@@ -112,9 +116,16 @@ TEST(LunarPicker, ALongerMonthsLastDayMovesToTheShorterMonthsLastDay)
     picker.open(2026, 1, 30);
     EXPECT_EQ(picker.day(), 30);
     EXPECT_TRUE(picker.notice().isEmpty());
+    // The day chips are rebuilt only when the month's length changes.
+    int rebuilt = 0;
+    QObject::connect(&picker, &LunarPicker::dayCountChanged, [&rebuilt] { ++rebuilt; });
+    picker.pickMonth(3);
+    picker.pickDay(30);
+    EXPECT_EQ(rebuilt, 0);
     picker.pickMonth(2);
+    EXPECT_EQ(rebuilt, 1);
     EXPECT_EQ(picker.day(), 29);
-    EXPECT_EQ(picker.days().size(), 29);
+    EXPECT_EQ(picker.dayNames().size(), 29);
     EXPECT_EQ(picker.confirmLabel(), u"选定 二月廿九"_s);
 }
 
@@ -143,8 +154,8 @@ TEST(LunarPicker, ADateTheYearDoesNotHaveOpensOnTheNearestDayAndSaysSo)
         EXPECT_EQ(picker.month(), c.shownMonth);
         EXPECT_EQ(picker.day(), c.shownDay);
         EXPECT_EQ(picker.notice(), c.notice);
-        EXPECT_EQ(selectedCount(picker.months()), c.shownMonth ? 1 : 0);
-        EXPECT_EQ(selectedCount(picker.days()), 1);
+        EXPECT_EQ(offersMonth(picker, c.shownMonth), c.shownMonth != 0);
+        EXPECT_LE(picker.day(), picker.dayNames().size());
     }
 }
 

@@ -5,6 +5,7 @@
 #include "util/dates.h"
 
 #include <QJsonObject>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
 

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Veyra
+import Veyra.Journal
+import Veyra.Milestones
 
 // The days tab until its journal page is there: today's mood and weather, and the user's own
 // milestones, added and edited through the milestone sheet.

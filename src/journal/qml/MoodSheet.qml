@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Veyra
+import Veyra.Journal
 
 // The twelve moods in a grid of four columns. The tile of the entry's mood is marked; a tap takes
 // that mood (or clears it when it is the marked one) and closes the sheet.

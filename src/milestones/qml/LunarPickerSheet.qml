@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Veyra
+import Veyra.Milestones
 
 // Chooses a lunar month and day of one lunar year. openAt(year, month, day) opens it (a negative
 // month is the leap month); it closes with {month, day, leap}, or with nothing when dismissed.
@@ -74,7 +75,7 @@ AppSheet {
                             required property var modelData
                             objectName: "lunarMonth" + modelData.month
                             text: modelData.label
-                            selected: modelData.selected
+                            selected: lunarPicker.month === modelData.month
                             onClicked: lunarPicker.pickMonth(modelData.month)
                         }
                     }
@@ -86,14 +87,15 @@ AppSheet {
                     Layout.bottomMargin: 8
                     spacing: 8
                     Repeater {
-                        model: lunarPicker.days
+                        model: lunarPicker.dayNames
                         delegate: FormChip {
-                            required property var modelData
-                            objectName: "lunarDay" + modelData.day
+                            required property string modelData
+                            required property int index
+                            objectName: "lunarDay" + (index + 1)
                             implicitWidth: 52
-                            text: modelData.label
-                            selected: modelData.selected
-                            onClicked: lunarPicker.pickDay(modelData.day)
+                            text: modelData
+                            selected: lunarPicker.day === index + 1
+                            onClicked: lunarPicker.pickDay(index + 1)
                         }
                     }
                 }

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Veyra
+import Veyra.Milestones
 
 // The sheet that adds or edits one of the user's own milestones. openFor(milestoneId) opens it:
 // an empty id starts a new one. The rules live in MilestoneEditForm; this file lays them out.

@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Veyra
+import Veyra.Milestones
 
 // Chooses how many days before a milestone its reminder fires, on a wheel of the day itself to
 // fourteen days ahead. openAt(days) opens it; "确定" closes it with the offset, a dismissal with

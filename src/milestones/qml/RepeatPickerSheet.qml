@@ -2,6 +2,7 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
 import Veyra
+import Veyra.Milestones
 
 // Chooses a milestone's repeat rule; a tap on an entry closes the sheet with its key.
 AppSheet {

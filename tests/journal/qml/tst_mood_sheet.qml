@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Veyra
+import Veyra.Journal
+import Veyra.Milestones
 import VeyraTest
 
 // The mood pill and sheet of today's entry: picking a mood stores it at once, tapping the marked
@@ -11,13 +13,13 @@ Item {
     height: 800
 
     EntryMood {
-        id: entryMood
+        id: todayMood
         store: Services.store
     }
 
     Component {
         id: pillComponent
-        MoodPill { entryMood: entryMood }
+        MoodPill { entryMood: todayMood }
     }
 
     TestCase {
@@ -26,7 +28,7 @@ Item {
 
         function init() {
             TestJournal.clear()
-            entryMood.load(TestJournal.todayKey(), "")
+            todayMood.load(TestJournal.todayKey(), "")
         }
 
         function openSheet(pill) {

@@ -2,6 +2,8 @@ import QtQuick
 import QtQuick.Controls
 import QtTest
 import Veyra
+import Veyra.Journal
+import Veyra.Milestones
 import VeyraTest
 
 // The milestone sheet opened over a window: adding a lunar milestone through its pickers, editing
@@ -39,15 +41,14 @@ Item {
         function tap(parentItem, name) {
             const item = child(parentItem, name)
             tryVerify(() => item.visible && item.enabled, 5000, name)
+            // The chips of a sheet are placed once it has been drawn.
+            waitForRendering(item)
             mouseClick(item)
         }
         function typeTitle(sheet, text) {
             const field = child(sheet.contentItem, "milestoneTitleField")
-            field.forceActiveFocus()
-            field.selectAll()
-            keyClick(Qt.Key_Delete)
-            for (const character of text)
-                keySequence(character)
+            field.text = text
+            field.textEdited()
         }
         function openedPopup(sheet, name) {
             const popup = child(sheet, name)

@@ -1,6 +1,8 @@
 import QtQuick
 import QtTest
 import Veyra
+import Veyra.Journal
+import Veyra.Milestones
 import VeyraTest
 
 // Pictures of the milestone sheet (solar and lunar, with its preview), its three pickers and the
@@ -18,7 +20,7 @@ Item {
     }
 
     EntryMood {
-        id: entryMood
+        id: todayMood
         store: Services.store
     }
 
@@ -28,7 +30,7 @@ Item {
     }
     Component {
         id: moodSheetComponent
-        MoodSheet { parent: frame; entryMood: entryMood }
+        MoodSheet { parent: frame; entryMood: todayMood }
     }
 
     TestCase {
@@ -112,8 +114,8 @@ Item {
         function test_mood_sheet_data() { return sizes() }
         function test_mood_sheet(data) {
             prepare(data)
-            entryMood.loadToday()
-            entryMood.tap("calm")
+            todayMood.loadToday()
+            todayMood.tap("calm")
             const sheet = createTemporaryObject(moodSheetComponent, root)
             sheet.open()
             tryVerify(() => sheet.opened)
