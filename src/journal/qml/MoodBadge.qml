@@ -1,5 +1,6 @@
 import QtQuick
-import Veyra
+import Veyra.Theme
+import Veyra.Components
 import Veyra.Journal
 
 // A mood as a small round badge: the mood's icon in its colour on a faint disc of that colour.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import Veyra
+import Veyra.Theme
+import Veyra.Components
 import Veyra.Journal
 
 // The open entry's mood in the editor row; a tap opens the mood sheet.

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
 import Veyra.Journal
 
 // The twelve moods in a grid of four columns. The tile of the entry's mood is marked; a tap takes

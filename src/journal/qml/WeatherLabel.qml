@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
 import Veyra.Journal
 
 // A weather text with its icon, as the editor row shows it; nothing without a text.

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
 import Veyra.Milestones
 
 // Chooses a lunar month and day of one lunar year. openAt(year, month, day) opens it (a negative

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
 import Veyra.Milestones
 
 // The sheet that adds or edits one of the user's own milestones. openFor(milestoneId) opens it:

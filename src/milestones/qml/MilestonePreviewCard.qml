@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
 import Veyra.Milestones
 
 // The milestone as the book will show it once saved, drawn from the edit form's values.

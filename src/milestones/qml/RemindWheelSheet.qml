@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
 import Veyra.Milestones
 
 // Chooses how many days before a milestone its reminder fires, on a wheel of the day itself to

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
 import Veyra.Milestones
 
 // Chooses a milestone's repeat rule; a tap on an entry closes the sheet with its key.

@@ -1,6 +1,7 @@
 import QtQuick
 import QtTest
-import Veyra
+import Veyra.Theme
+import Veyra.Components
 import Veyra.Journal
 import Veyra.Milestones
 import VeyraTest

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import Veyra
+import Veyra.Theme
+import Veyra.Components
 import Veyra.Journal
 import Veyra.Milestones
 import VeyraTest
@@ -41,9 +42,17 @@ Item {
         function tap(parentItem, name) {
             const item = child(parentItem, name)
             tryVerify(() => item.visible && item.enabled, 5000, name)
-            // The chips of a sheet are placed once it has been drawn.
-            waitForRendering(item)
             mouseClick(item)
+        }
+        // A new month's day chips are placed when the sheet is next drawn.
+        function tapDay(lunar, day) {
+            const placed = () => {
+                const first = findChild(lunar.contentItem, "lunarDay1")
+                const chip = findChild(lunar.contentItem, "lunarDay" + day)
+                return first && chip && (chip.x !== first.x || chip.y !== first.y) ? chip : null
+            }
+            tryVerify(() => placed() !== null, 5000, "day chips placed")
+            mouseClick(placed())
         }
         function typeTitle(sheet, text) {
             const field = child(sheet.contentItem, "milestoneTitleField")
@@ -72,7 +81,7 @@ Item {
             tap(content, "dateButton")
             const lunar = openedPopup(sheet, "lunarSheet")
             tap(lunar.contentItem, "lunarMonth8")
-            tap(lunar.contentItem, "lunarDay15")
+            tapDay(lunar, 15)
             compare(child(lunar.contentItem, "lunarConfirm").text, "选定 八月十五")
             tap(lunar.contentItem, "lunarConfirm")
             tryVerify(() => !lunar.visible)
