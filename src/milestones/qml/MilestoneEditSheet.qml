@@ -20,7 +20,6 @@ AppSheet {
         if (!editForm.load(milestoneId || ""))
             return false
         advanced.expanded = false
-        titleField.text = editForm.title
         open()
         return true
     }
@@ -53,6 +52,11 @@ AppSheet {
         id: editForm
         store: Services.store
         onCloseRequested: sheet.done(true)
+        // The field shows the name the form holds: the stored one on opening.
+        onChanged: {
+            if (titleField.text !== title)
+                titleField.text = title
+        }
     }
 
     // A tap on the barrier while the sheet is dirty.

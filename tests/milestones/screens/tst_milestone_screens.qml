@@ -103,6 +103,8 @@ Item {
             ]
             for (const picker of pickers) {
                 const popup = findChild(sheet, picker.name)
+                // Presented for the frame's width, as in a window of that size.
+                popup.parent = frame
                 picker.open(popup)
                 tryVerify(() => popup.opened)
                 save("milestone-" + picker.name, data)
