@@ -4,6 +4,7 @@
 #include "journal/moods.h"
 #include "platform/haptics.h"
 #include "util/dates.h"
+#include "util/rewire.h"
 
 namespace veyra {
 
@@ -15,14 +16,8 @@ AppStore* EntryMood::store() const { return _store; }
 
 void EntryMood::setStore(AppStore* store)
 {
-    if (_store == store)
-        return;
-    if (_store)
-        disconnect(_store, nullptr, this, nullptr);
-    _store = store;
-    if (_store)
-        connect(_store, &AppStore::changed, this, &EntryMood::changed);
-    emit changed();
+    if (rewire(this, _store, store, &AppStore::changed, &EntryMood::changed))
+        emit changed();
 }
 
 void EntryMood::load(const QString& day, const QString& entryId)

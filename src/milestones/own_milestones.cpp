@@ -4,6 +4,7 @@
 #include "data/colors.h"
 #include "data/milestone_icons.h"
 #include "util/dates.h"
+#include "util/rewire.h"
 
 #include <QVariantMap>
 
@@ -17,14 +18,8 @@ AppStore* OwnMilestones::store() const { return _store; }
 
 void OwnMilestones::setStore(AppStore* store)
 {
-    if (_store == store)
-        return;
-    if (_store)
-        disconnect(_store, nullptr, this, nullptr);
-    _store = store;
-    if (_store)
-        connect(_store, &AppStore::changed, this, &OwnMilestones::changed);
-    emit changed();
+    if (rewire(this, _store, store, &AppStore::changed, &OwnMilestones::changed))
+        emit changed();
 }
 
 QVariantList OwnMilestones::rows() const
