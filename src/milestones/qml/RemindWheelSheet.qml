@@ -39,38 +39,33 @@ AppSheet {
             font.bold: true
         }
 
-        Tumbler {
-            id: tumbler
-            objectName: "remindTumbler"
+        Item {
             Layout.alignment: Qt.AlignHCenter
             Layout.preferredWidth: 200
             Layout.preferredHeight: 200
-            model: remindWheel.entries
-            visibleItemCount: 5
-            wrap: false
-            onCurrentIndexChanged: remindWheel.days = currentIndex
-            Keys.onUpPressed: currentIndex = Math.max(0, currentIndex - 1)
-            Keys.onDownPressed: currentIndex = Math.min(count - 1, currentIndex + 1)
-            Keys.onReturnPressed: sheet.done(remindWheel.days)
-            Keys.onEnterPressed: sheet.done(remindWheel.days)
 
-            delegate: Text {
-                required property int index
-                required property string modelData
-                text: modelData
-                color: index === 0 ? Theme.onSurfaceVariant : Theme.onSurface
-                opacity: 1 - Math.abs(Tumbler.displacement) / 3
-                font.pixelSize: 18
-                horizontalAlignment: Text.AlignHCenter
-                verticalAlignment: Text.AlignVCenter
-            }
+            Tumbler {
+                id: tumbler
+                objectName: "remindTumbler"
+                anchors.fill: parent
+                model: remindWheel.entries
+                visibleItemCount: 5
+                wrap: false
+                onCurrentIndexChanged: remindWheel.days = currentIndex
+                Keys.onUpPressed: currentIndex = Math.max(0, currentIndex - 1)
+                Keys.onDownPressed: currentIndex = Math.min(count - 1, currentIndex + 1)
+                Keys.onReturnPressed: sheet.done(remindWheel.days)
+                Keys.onEnterPressed: sheet.done(remindWheel.days)
 
-            // One entry per notch of the mouse wheel.
-            WheelHandler {
-                acceptedDevices: PointerDevice.Mouse | PointerDevice.TouchPad
-                onWheel: event => {
-                    const step = event.angleDelta.y < 0 ? 1 : event.angleDelta.y > 0 ? -1 : 0
-                    tumbler.currentIndex = Math.max(0, Math.min(tumbler.count - 1, tumbler.currentIndex + step))
+                delegate: Text {
+                    required property int index
+                    required property string modelData
+                    text: modelData
+                    color: index === 0 ? Theme.onSurfaceVariant : Theme.onSurface
+                    opacity: 1 - Math.abs(Tumbler.displacement) / 3
+                    font.pixelSize: 18
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
                 }
             }
         }
