@@ -11,6 +11,7 @@
 #include "desktop/window_host.h"
 #include "desktop/windows_shell.h"
 #include "app/first_frame_probe.h"
+#include "journal/today_weather.h"
 #include "platform/autostart.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/prefs_store.h"
@@ -32,6 +33,7 @@
 #include "data/prefs/theme_store.h"
 #include "components/top_toast.h"
 #include "data/prefs/ui_prefs.h"
+#include "weather/weather_service.h"
 
 #include <QApplication>
 #include <QCoroSignal>
@@ -171,6 +173,11 @@ void AppStartup::loadServices()
     _services = std::make_unique<AppServices>(*_store, *_sync, *_themeStore, *_uiPrefs);
     _services->setAiQuickEntry(_aiQuickEntry.get());
     _services->setSaveBanner(_saveBanner.get());
+    _location = std::make_unique<PositioningDeviceLocation>();
+    _weather = std::make_unique<WeatherService>(*_prefs, *_location);
+    _todayWeather = std::make_unique<TodayWeather>(
+        *_store, [weather = _weather.get()] { return weather->getTodayWeather(); });
+    _services->setTodayWeather(_todayWeather.get());
 }
 
 QCoro::Task<void> AppStartup::startSync()

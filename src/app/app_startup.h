@@ -19,6 +19,7 @@ class AppStore;
 class AppWiring;
 class AutoStart;
 class ColorSchemePortal;
+class DeviceLocation;
 class FirstFrameProbe;
 class LauncherEntryProgress;
 class MainWindowFrame;
@@ -35,8 +36,10 @@ class SyncService;
 class SystemTrayIcon;
 class Theme;
 class ThemeStore;
+class TodayWeather;
 class UiPrefs;
 class UnsavedChanges;
+class WeatherService;
 class WindowEffects;
 class WindowHost;
 class WindowsShell;
@@ -107,6 +110,9 @@ private:
     // AI quick entry over the saved AI settings; outlives the services that hand it to the screens.
     std::unique_ptr<AiService> _ai;
     std::unique_ptr<AiQuickEntry> _aiQuickEntry;
+    std::unique_ptr<DeviceLocation> _location;
+    std::unique_ptr<WeatherService> _weather;
+    std::unique_ptr<TodayWeather> _todayWeather;
     std::unique_ptr<AppServices> _services;
     std::unique_ptr<StartupUpdateCheck> _updateCheck;
     std::unique_ptr<PostFrameSteps> _postFrame;

@@ -321,6 +321,9 @@ public:
         QString color = QStringLiteral("B0623C");
         QString icon = QStringLiteral("favorite");
         bool yearly = false;
+        // "none", "week", "month" or "year"; when set it wins over `yearly`, so any repeat is
+        // stored in the one change step that adds the milestone.
+        QString repeat;
         QList<int> reminds{0};
         bool pinned = false;
         bool lunar = false;

@@ -11,7 +11,10 @@ Milestone AppStore::addMilestone(QDate date, const QString& title, const Milesto
                         .lunar = fields.lunar, .lunarMonth = fields.lunarMonth, .lunarDay = fields.lunarDay,
                         .lunarLeap = fields.lunarLeap, .featured = fields.featured, .plusOne = fields.plusOne,
                         .highlight = fields.highlight};
-    milestone.setYearly(fields.yearly);
+    if (fields.repeat.isEmpty())
+        milestone.setYearly(fields.yearly);
+    else
+        milestone.repeat = fields.repeat;
     _touchMilestone(milestone.id);
     _data.milestones.append(std::move(milestone));
     _changed();

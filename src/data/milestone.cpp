@@ -16,10 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-const QString repeatNone = u"none"_s;
-const QString repeatWeek = u"week"_s;
-const QString repeatMonth = u"month"_s;
-const QString repeatYear = u"year"_s;
 
 const std::array<QString, 12> lunarMonthNames = {
     u"正月"_s, u"二月"_s, u"三月"_s, u"四月"_s, u"五月"_s, u"六月"_s,
@@ -62,7 +58,7 @@ std::optional<Countdown> countdownOf(const Milestone& milestone, QDate day)
     const std::optional<QDate> next = milestone.nextOccurrence(day);
     if (!next)
         return std::nullopt;
-    const int years = milestone.repeat == repeatYear ? next->year() - milestone.targetDate().year() : 0;
+    const int years = milestone.repeat == milestone_repeat::year ? next->year() - milestone.targetDate().year() : 0;
     return Countdown{day.daysTo(*next), years};
 }
 
@@ -101,9 +97,9 @@ int legacyRemindDays(const QList<int>& reminds)
 
 } // namespace
 
-bool Milestone::yearly() const { return repeat == repeatYear; }
+bool Milestone::yearly() const { return repeat == milestone_repeat::year; }
 
-void Milestone::setYearly(bool isYearly) { repeat = isYearly ? repeatYear : repeatNone; }
+void Milestone::setYearly(bool isYearly) { repeat = isYearly ? milestone_repeat::year : milestone_repeat::none; }
 
 bool Milestone::isLunar() const { return lunar && lunarMonth >= 1 && lunarDay >= 1; }
 
@@ -127,11 +123,11 @@ QDate Milestone::targetDate() const
 std::optional<QDate> Milestone::nextOccurrence(QDate from) const
 {
     const QDate target = targetDate();
-    if (repeat == repeatNone)
+    if (repeat == milestone_repeat::none)
         return target;
-    if (repeat == repeatWeek)
+    if (repeat == milestone_repeat::week)
         return from.addDays((target.dayOfWeek() + 7 - from.dayOfWeek()) % 7);
-    if (repeat == repeatMonth) {
+    if (repeat == milestone_repeat::month) {
         const QDate thisMonth = dayInMonth(from.year(), from.month(), target.day());
         if (thisMonth >= from)
             return thisMonth;
@@ -192,7 +188,7 @@ bool Milestone::occursOnDate(QDate day) const
     const QDate target = targetDate();
     if (day < target)
         return false;
-    if (repeat == repeatWeek || repeat == repeatMonth || repeat == repeatYear)
+    if (repeat == milestone_repeat::week || repeat == milestone_repeat::month || repeat == milestone_repeat::year)
         return nextOccurrence(day) == day;
     return day == target;
 }
@@ -228,11 +224,11 @@ std::pair<QString, QString> Milestone::daysParts(QDate day) const
 QString Milestone::occurrenceLabel() const
 {
     const QDate target = targetDate();
-    if (repeat == repeatWeek)
+    if (repeat == milestone_repeat::week)
         return u"每周"_s + weekdayCn(target);
-    if (repeat == repeatMonth)
+    if (repeat == milestone_repeat::month)
         return u"每月%1号"_s.arg(target.day());
-    if (repeat == repeatYear) {
+    if (repeat == milestone_repeat::year) {
         const QString lunarText = lunarLabel();
         if (!lunarText.isEmpty())
             return u"农历"_s + lunarText;
@@ -329,7 +325,7 @@ std::optional<Milestone> readMilestone(const Object& json)
     milestone.reminds = remindsFromJson(json);
     const auto repeatValue = json.value("repeat"_L1);
     milestone.repeat = repeatValue.isString() ? repeatValue.toString()
-                                              : (jBool(json, "yearly"_L1) ? repeatYear : repeatNone);
+                                              : (jBool(json, "yearly"_L1) ? milestone_repeat::year : milestone_repeat::none);
     milestone.title = jStr(json, "title"_L1);
     milestone.updatedAt = jInt(json, "u"_L1);
     return milestone;
@@ -365,5 +361,9 @@ QString lunarLabelOf(int month, int day, bool leap)
         return {};
     return (leap ? u"闰"_s : QString()) + lunarMonthNames.at(month - 1) + lunarDayNames.at(day - 1);
 }
+
+QString lunarMonthName(int month) { return month >= 1 && month <= 12 ? lunarMonthNames.at(month - 1) : QString(); }
+
+QString lunarDayName(int day) { return day >= 1 && day <= 30 ? lunarDayNames.at(day - 1) : QString(); }
 
 } // namespace veyra

@@ -13,6 +13,14 @@ namespace veyra {
 class JsonTextWriter;
 class TapeObject;
 
+// The repeat keys a milestone stores.
+namespace milestone_repeat {
+inline const QString none = QStringLiteral("none");
+inline const QString week = QStringLiteral("week");
+inline const QString month = QStringLiteral("month");
+inline const QString year = QStringLiteral("year");
+} // namespace milestone_repeat
+
 // An anniversary, countdown or recurring day. Every date operation works on calendar days.
 struct Milestone {
     QString id;
@@ -83,5 +91,9 @@ struct Milestone {
 
 // "闰四月初八"; empty unless 1 <= month <= 12 and 1 <= day <= 30.
 [[nodiscard]] QString lunarLabelOf(int month, int day, bool leap);
+// "正月" … "腊月" for 1 to 12; empty otherwise.
+[[nodiscard]] QString lunarMonthName(int month);
+// "初一" … "三十" for 1 to 30; empty otherwise.
+[[nodiscard]] QString lunarDayName(int day);
 
 } // namespace veyra

@@ -39,6 +39,8 @@ class AppServices : public QObject {
     Q_MOC_INCLUDE("ai/ai_quick_entry.h")
     // AI quick entry; null where the application offers none.
     Q_PROPERTY(veyra::AiQuickEntry* aiQuickEntry READ aiQuickEntry CONSTANT)
+    // Today's weather for the journal (a TodayWeather); null where no weather is looked up.
+    Q_PROPERTY(QObject* todayWeather READ todayWeather CONSTANT)
 
 public:
     AppServices(AppStore& store, SyncService& sync, ThemeStore& themeStore, UiPrefs& uiPrefs,
@@ -54,6 +56,9 @@ public:
     [[nodiscard]] QObject* saveBanner() const { return _saveBanner; }
     // Set before the first component loads; the services do not own it.
     void setSaveBanner(QObject* banner) { _saveBanner = banner; }
+    [[nodiscard]] QObject* todayWeather() const { return _todayWeather; }
+    // Set before the first component loads; the services do not own it.
+    void setTodayWeather(QObject* weather) { _todayWeather = weather; }
 
     // Makes these services the `Services` singleton of the engine.
     void attach(QQmlEngine& engine);
@@ -88,6 +93,7 @@ private:
     UiPrefs& _uiPrefs;
     AiQuickEntry* _aiQuickEntry = nullptr;
     QObject* _saveBanner = nullptr;
+    QObject* _todayWeather = nullptr;
     const QObject* _routeShell = nullptr;
     RouteHandler _routeHandler;
 };

@@ -9,6 +9,9 @@
 #include "theme/theme.h"
 #include "data/prefs/theme_store.h"
 #include "data/prefs/ui_prefs.h"
+#include "journal/mood_table.h"
+#include "milestones/milestone_choices.h"
+#include "milestones/repeat_picker.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -177,8 +180,18 @@ class IconFontTest : public QObject {
             const QVariantMap map = destination.toMap();
             names << map.value(QStringLiteral("icon")).toString() << map.value(QStringLiteral("selectedIcon")).toString();
         }
+        // The tables of moods, weather, repeats and milestone icons that QML draws by name.
+        for (const QVariant& mood : MoodTable::moods())
+            names << mood.toMap().value(QStringLiteral("icon")).toString();
+        names << MoodTable::icon(QString());
+        for (const char* weather : {"小雨", "大雪", "多云", "雾", "雷", "晴"})
+            names << MoodTable::weatherIcon(QString::fromUtf8(weather));
+        for (const QVariant& entry : RepeatPicker::entries())
+            names << entry.toMap().value(QStringLiteral("icon")).toString();
+        for (const MilestoneIconChoice& choice : milestoneIconChoices())
+            names << choice.icon;
         static const QRegularExpression iconProperty(
-            QStringLiteral(R"re((?:\bname|[iI]con)\s*:\s*"([a-z0-9_]+)")re"));
+            QStringLiteral(R"re((?:\bname|[iI]con(?:Name)?)\s*:\s*"([a-z0-9_]+)")re"));
         QDirIterator files(QStringLiteral(VEYRA_SOURCE_DIR), {QStringLiteral("*.qml")}, QDir::Files,
                            QDirIterator::Subdirectories);
         while (files.hasNext()) {

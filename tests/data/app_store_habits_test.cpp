@@ -208,6 +208,30 @@ TEST_F(MilestoneOperations, AddedWithDefaultsAndReplacedInPlace)
     EXPECT_EQ(store->data().milestones.size(), 1);
 }
 
+TEST_F(MilestoneOperations, AnyRepeatIsStoredInTheStepThatAddsTheMilestone)
+{
+    struct Case {
+        bool yearly;
+        QString repeat;
+        QString stored;
+    };
+    const Case cases[] = {
+        {false, {}, u"none"_s},
+        {true, {}, u"year"_s},
+        {false, u"week"_s, u"week"_s},
+        {true, u"month"_s, u"month"_s},
+        {false, u"year"_s, u"year"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.repeat.toStdString());
+        changeSteps = 0;
+        const Milestone added = store->addMilestone(day, u"周会"_s, {.yearly = c.yearly, .repeat = c.repeat});
+        EXPECT_EQ(changeSteps, 1);
+        EXPECT_EQ(added.repeat, c.stored);
+        EXPECT_EQ(store->milestoneById(added.id)->repeat, c.stored);
+    }
+}
+
 TEST_F(MilestoneOperations, RemindersReadTheSameBeforeAndAfterARestart)
 {
     struct Case {

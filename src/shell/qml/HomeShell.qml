@@ -5,6 +5,7 @@ import Veyra.Components
 import Veyra.Plan
 import Veyra.Lists
 import Veyra.Habits
+import Veyra.Journal
 import Veyra.Shell
 
 // The home page of the root navigator: the window's own title bar over six pages kept alive in one
@@ -73,6 +74,10 @@ Item {
         HabitsPage {}
     }
     Component {
+        id: daysPage
+        DaysEntryPage {}
+    }
+    Component {
         id: placeholderPage
         PlaceholderPage { title: parent ? parent.pageTitle : "" }
     }
@@ -133,7 +138,8 @@ Item {
                         isCurrent: controller.currentPage === index
                         Loader {
                             anchors.fill: parent
-                            sourceComponent: index === 0 ? planPage : index === 1 ? listsPage : index === 3 ? habitsPage : placeholderPage
+                            sourceComponent: index === 0 ? planPage : index === 1 ? listsPage : index === 2 ? daysPage
+                                           : index === 3 ? habitsPage : placeholderPage
                             readonly property string pageTitle: modelData.title
                         }
                     }

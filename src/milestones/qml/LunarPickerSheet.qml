@@ -1,0 +1,120 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Milestones
+
+// Chooses a lunar month and day of one lunar year. openAt(year, month, day) opens it (a negative
+// month is the leap month); it closes with {month, day, leap}, or with nothing when dismissed.
+AppSheet {
+    id: sheet
+
+    readonly property alias picker: lunarPicker
+
+    function openAt(year, month, day) {
+        lunarPicker.open(year, month, day)
+        open()
+    }
+
+    scrollControlled: true
+    implicitWidth: 560
+
+    LunarPicker { id: lunarPicker }
+
+    component FieldLabel: Text {
+        Layout.fillWidth: true
+        color: Theme.onSurfaceVariant
+        font.pixelSize: 12
+        font.weight: Font.DemiBold
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        Flickable {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            implicitHeight: fields.implicitHeight
+            contentHeight: fields.implicitHeight
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: AppScrollBar {}
+
+            ColumnLayout {
+                id: fields
+                x: 24
+                width: scroller.width - 48
+                spacing: 10
+
+                Text {
+                    objectName: "lunarTitle"
+                    Layout.fillWidth: true
+                    Layout.topMargin: sheet.bottomSheet ? 4 : 24
+                    text: lunarPicker.title
+                    color: Theme.onSurface
+                    font.pixelSize: 20
+                    font.bold: true
+                }
+                Text {
+                    objectName: "lunarNotice"
+                    Layout.fillWidth: true
+                    visible: text !== ""
+                    text: lunarPicker.notice
+                    color: Theme.error
+                    font.pixelSize: 13
+                    wrapMode: Text.Wrap
+                }
+                FieldLabel { text: "月" }
+                Flow {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Repeater {
+                        model: lunarPicker.months
+                        delegate: FormChip {
+                            required property var modelData
+                            objectName: "lunarMonth" + modelData.month
+                            text: modelData.label
+                            selected: lunarPicker.month === modelData.month
+                            onClicked: lunarPicker.pickMonth(modelData.month)
+                        }
+                    }
+                }
+                FieldLabel { text: "日" }
+                Flow {
+                    objectName: "lunarDays"
+                    Layout.fillWidth: true
+                    Layout.bottomMargin: 8
+                    spacing: 8
+                    Repeater {
+                        model: lunarPicker.dayNames
+                        delegate: FormChip {
+                            required property string modelData
+                            required property int index
+                            objectName: "lunarDay" + (index + 1)
+                            implicitWidth: 52
+                            text: modelData
+                            selected: lunarPicker.day === index + 1
+                            onClicked: lunarPicker.pickDay(index + 1)
+                        }
+                    }
+                }
+            }
+        }
+
+        DialogButton {
+            objectName: "lunarConfirm"
+            Layout.fillWidth: true
+            Layout.margins: 16
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            text: lunarPicker.confirmLabel
+            enabled: lunarPicker.canConfirm
+            opacity: enabled ? 1 : 0.38
+            fillColor: Theme.primary
+            textColor: Theme.onPrimary
+            onClicked: sheet.done({month: lunarPicker.month, day: lunarPicker.day, leap: lunarPicker.month < 0})
+        }
+    }
+}

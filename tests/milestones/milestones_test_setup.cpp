@@ -1,0 +1,79 @@
+// The engine setup of the milestone screens' QML tests: every test file gets its own services over
+// a preferences store in a temporary folder, as the application's start-up attaches them, and
+// `TestMilestones` puts milestones into that file's store and reads them back.
+#include "support/qml_test_engines.h"
+#include "util/dates.h"
+
+#include <QJsonObject>
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+class TestMilestones : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TestMilestones(veyra::AppStore& store) : _store(store) {}
+
+    Q_INVOKABLE [[nodiscard]] QString todayKey() const { return veyra::dateKey(veyra::today()); }
+    Q_INVOKABLE void clear() { _store.replaceData({}); }
+    // Stores a milestone from its stored form (as another screen or version wrote it); returns its id.
+    Q_INVOKABLE QString add(const QVariantMap& fields)
+    {
+        const veyra::Milestone added = _store.addMilestone(veyra::today(), fields.value(u"title"_s).toString());
+        QJsonObject json = added.toJson();
+        for (auto field = fields.begin(); field != fields.end(); ++field)
+            json.insert(field.key(), QJsonValue::fromVariant(field.value()));
+        std::optional<veyra::Milestone> milestone = veyra::Milestone::fromJson(json);
+        if (!milestone)
+            return {};
+        _store.replaceMilestone(*milestone);
+        return added.id;
+    }
+    // The stored milestones in their stored form.
+    Q_INVOKABLE [[nodiscard]] QVariantList milestones() const
+    {
+        QVariantList milestones;
+        for (const veyra::Milestone& milestone : _store.data().milestones)
+            milestones.append(milestone.toJson().toVariantMap());
+        return milestones;
+    }
+
+private:
+    veyra::AppStore& _store;
+};
+
+class MilestonesTestSetup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        veyra::test::QmlTestEngines::useApplicationLook();
+        qmlRegisterSingletonType<TestMilestones>("VeyraTest", 1, 0, "TestMilestones", [](QQmlEngine* engine, QJSEngine*) {
+            return new TestMilestones(*veyra::AppServices::of(*engine)->store());
+        });
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        _engines.add(*engine).services.attach(*engine);
+        // Where scripts/screens wants pictures; empty in the test run.
+        engine->rootContext()->setContextProperty(u"screensFolder"_s, qEnvironmentVariable("VEYRA_SCREENS_DIR"));
+    }
+
+    void cleanupTestCase() { _engines.clear(); }
+
+private:
+    veyra::test::QmlTestEngines _engines;
+};
+
+} // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(milestones, MilestonesTestSetup)
+
+#include "milestones_test_setup.moc"
