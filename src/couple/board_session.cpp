@@ -55,6 +55,12 @@ void BoardSession::replyTo(const QString& messageId)
     emit replyChanged();
 }
 
+void BoardSession::swipedToReply(const QString& messageId)
+{
+    Haptics::current().selectionClick();
+    replyTo(messageId);
+}
+
 void BoardSession::cancelReply()
 {
     if (!_replyingTo)

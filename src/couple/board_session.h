@@ -1,6 +1,7 @@
 #pragma once
 
 #include "sync/couple_models.h"
+#include "sync/sync_service.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -12,15 +13,12 @@
 
 namespace veyra {
 
-class SyncService;
-
 // What the bound view keeps for its message board while the board tab comes and goes: the
 // draft, the message the next send quotes, and the ids of the messages already shown once.
 // It also sends the draft.
 class BoardSession : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("sync/sync_service.h")
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
     Q_PROPERTY(QString draft READ draft WRITE setDraft NOTIFY draftChanged)
     Q_PROPERTY(bool replying READ replying NOTIFY replyChanged)
@@ -49,6 +47,8 @@ public:
 
     // The next send quotes the board's message with this id; an unknown id changes nothing.
     Q_INVOKABLE void replyTo(const QString& messageId);
+    // A bubble pulled far enough aside: a selection haptic, then replyTo().
+    Q_INVOKABLE void swipedToReply(const QString& messageId);
     Q_INVOKABLE void cancelReply();
 
     // Sends the trimmed draft with the quote. The draft and the quote are cleared at once and

@@ -1,6 +1,9 @@
 #pragma once
 
+#include "couple/board_session.h"
+#include "data/app_store.h"
 #include "sync/couple_models.h"
+#include "sync/sync_service.h"
 
 #include <QCoroTask>
 #include <QObject>
@@ -12,19 +15,12 @@
 
 namespace veyra {
 
-class AppStore;
-class BoardSession;
-class SyncService;
-
 // What a long press on a chat bubble offers and does: quote, copy, quick add as a task, habit
 // or list item, archive or take out of the archive, and recall an own text message. The view
 // opens the sheet with open(), asks first where a row needs it (recall) and reports the choice.
 class MessageActions : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("data/app_store.h")
-    Q_MOC_INCLUDE("sync/sync_service.h")
-    Q_MOC_INCLUDE("couple/board_session.h")
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY sourcesChanged)
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY sourcesChanged)
     Q_PROPERTY(veyra::BoardSession* session READ session WRITE setSession NOTIFY sourcesChanged)

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "couple/board_session.h"
 #include "couple/message_board_model.h"
+#include "sync/sync_service.h"
 
 #include <QObject>
 #include <QPointer>
@@ -8,17 +10,12 @@
 
 namespace veyra {
 
-class BoardSession;
-class SyncService;
-
 // The rules of the message board while its tab is shown: its messages, the empty state, the two
 // warning lines, and the jump-to-latest button that counts what arrived while the list was
 // scrolled away from the newest message.
 class MessageBoardController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("sync/sync_service.h")
-    Q_MOC_INCLUDE("couple/board_session.h")
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY sourcesChanged)
     Q_PROPERTY(veyra::BoardSession* session READ session WRITE setSession NOTIFY sourcesChanged)
     Q_PROPERTY(veyra::MessageBoardModel* messages READ messages CONSTANT)

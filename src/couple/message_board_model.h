@@ -1,6 +1,8 @@
 #pragma once
 
+#include "couple/board_session.h"
 #include "sync/couple_models.h"
+#include "sync/sync_service.h"
 
 #include <QAbstractListModel>
 #include <QDate>
@@ -10,9 +12,6 @@
 #include <QtQml/qqmlregistration.h>
 
 namespace veyra {
-
-class BoardSession;
-class SyncService;
 
 // The board's messages newest first (row 0 is drawn at the bottom of a bottom-to-top list),
 // with what each bubble shows worked out from its neighbours: groups, day pills, quotes, the

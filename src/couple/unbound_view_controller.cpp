@@ -153,57 +153,57 @@ void UnboundViewController::logout()
         (void)_sync->logout();
 }
 
-PairFingerprintLine::PairFingerprintLine(QObject* parent) : QObject(parent) {}
+PairFingerprintController::PairFingerprintController(QObject* parent) : QObject(parent) {}
 
-void PairFingerprintLine::setSync(SyncService* sync)
+void PairFingerprintController::setSync(SyncService* sync)
 {
     if (_sync == sync)
         return;
     disconnect(_syncChanged);
     _sync = sync;
     if (_sync)
-        _syncChanged = connect(_sync, &SyncService::changed, this, &PairFingerprintLine::changed);
+        _syncChanged = connect(_sync, &SyncService::changed, this, &PairFingerprintController::changed);
     emit changed();
 }
 
-bool PairFingerprintLine::safetyNumberKnown() const
+bool PairFingerprintController::safetyNumberKnown() const
 {
     return _sync && !_sync->safetyNumber().isEmpty();
 }
 
-QString PairFingerprintLine::label() const
+QString PairFingerprintController::label() const
 {
     return safetyNumberKnown() ? u"安全码"_s : u"配对指纹"_s;
 }
 
-QString PairFingerprintLine::value() const
+QString PairFingerprintController::value() const
 {
     if (!_sync)
         return {};
     return safetyNumberKnown() ? _sync->safetyNumber() : _sync->pairingFingerprint();
 }
 
-bool PairFingerprintLine::confirmable() const
+bool PairFingerprintController::confirmable() const
 {
     return shown() && !_sync->pairFpConfirmed;
 }
 
-QString PairFingerprintLine::dialogTitle() const
+QString PairFingerprintController::dialogTitle() const
 {
     return u"核对"_s + label();
 }
 
-QString PairFingerprintLine::dialogText() const
+QString PairFingerprintController::dialogText() const
 {
     return u"两台手机应显示同一串：\n\n"_s + value() + u"\n\n不一致说明密钥被换过，建议解绑重配"_s;
 }
 
-QCoro::Task<void> PairFingerprintLine::confirmNow()
+QCoro::Task<void> PairFingerprintController::confirmNow()
 {
     QPointer<SyncService> sync = _sync;
     if (!sync)
         co_return;
-    QPointer<PairFingerprintLine> self(this);
+    QPointer<PairFingerprintController> self(this);
     co_await sync->confirmPairFingerprint();
     if (self)
         showTopToast(u"已核对"_s);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/sync_service.h"
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
@@ -9,15 +10,12 @@
 
 namespace veyra {
 
-class SyncService;
-
 // The rules of the view for a signed-in person without a partner: who is signed in, the own
 // bind code (asked for at most once per quiet period unless forced), the partner's code as it
 // is typed, joining with it, and the error row with its retry.
 class UnboundViewController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("sync/sync_service.h")
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
     // The round avatar's letter: the first character of the name, "我" without one.
     Q_PROPERTY(QString avatarLetter READ avatarLetter NOTIFY changed)
@@ -83,10 +81,9 @@ private:
 
 // The small verification line above the overview of a pairing: the safety number once both
 // identity keys are known, else the pairing fingerprint, with the confirmation until given.
-class PairFingerprintLine : public QObject {
+class PairFingerprintController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_MOC_INCLUDE("sync/sync_service.h")
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY changed)
     Q_PROPERTY(bool shown READ shown NOTIFY changed)
     // "安全码" or "配对指纹".
@@ -98,7 +95,7 @@ class PairFingerprintLine : public QObject {
     Q_PROPERTY(QString dialogText READ dialogText NOTIFY changed)
 
 public:
-    explicit PairFingerprintLine(QObject* parent = nullptr);
+    explicit PairFingerprintController(QObject* parent = nullptr);
 
     [[nodiscard]] SyncService* sync() const { return _sync; }
     void setSync(SyncService* sync);

@@ -136,7 +136,7 @@ TEST_F(UnboundViewTest, ACodeTypedInLowerCaseWithBlanksPairsAndEmptiesTheField)
 TEST_F(UnboundViewTest, TheFingerprintLineShowsTheSafetyNumberOnceBothIdentitiesAreKnown)
 {
     signUpBoth();
-    PairFingerprintLine line;
+    PairFingerprintController line;
     line.setSync(bob.sync.get());
     EXPECT_FALSE(line.shown());
     bind();
