@@ -1,7 +1,7 @@
 #include "platform/prefs_store.h"
 #include "support/sqlite_write_lock.h"
-#include "theme_store.h"
-#include "ui_prefs.h"
+#include "data/prefs/theme_store.h"
+#include "data/prefs/ui_prefs.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>

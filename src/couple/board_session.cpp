@@ -3,7 +3,7 @@
 #include "platform/haptics.h"
 #include "sync/sync_service.h"
 #include "couple/message_board_texts.h"
-#include "ui/top_toast.h"
+#include "components/top_toast.h"
 
 using namespace Qt::Literals::StringLiterals;
 

@@ -5,7 +5,7 @@
 #include "data/app_store.h"
 #include "data/task_list.h"
 #include "sync/sync_service.h"
-#include "ui/top_toast.h"
+#include "components/top_toast.h"
 #include "util/dates.h"
 
 #include <QClipboard>

@@ -2,7 +2,7 @@
 
 #include "platform/haptics.h"
 #include "sync/sync_service.h"
-#include "ui/top_toast.h"
+#include "components/top_toast.h"
 #include "util/clock.h"
 
 #include <QClipboard>

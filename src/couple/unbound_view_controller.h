@@ -43,6 +43,8 @@ public:
     [[nodiscard]] QString joinCode() const { return _joinCode; }
     void setJoinCode(const QString& code);
     [[nodiscard]] bool joining() const { return _joining; }
+    // A bind-code request is under way.
+    [[nodiscard]] bool requestingCode() const { return _requesting; }
     [[nodiscard]] QString errorText() const;
 
     // What the join field keeps of a typed text: letters and digits only, at most six; the case

@@ -2,7 +2,12 @@ import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Partner
+import Veyra.Recovery
+import Veyra.Plan
+import Veyra.Shell
 
 // The shared view components side by side, in the states a person wants to judge: a reorderable
 // list with its pill open, the list sheet, a row half burnt, the wavy progress, the empty state, a

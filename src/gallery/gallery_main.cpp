@@ -1,14 +1,14 @@
 // The component gallery: the shared view components on one page, over services in a temporary
 // folder, drawn once and saved as a picture (VEYRA_CAPTURE, VEYRA_CAPTURE_SIZE, VEYRA_CAPTURE_DARK).
-#include "app_services.h"
 #include "couple_demo.h"
+#include "theme/app_services.h"
 #include "data/app_store.h"
-#include "first_frame_probe.h"
+#include "app/first_frame_probe.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/prefs_store.h"
 #include "sync/sync_service.h"
-#include "theme_store.h"
-#include "ui_prefs.h"
+#include "data/prefs/theme_store.h"
+#include "data/prefs/ui_prefs.h"
 
 #include <QFont>
 #include <QGuiApplication>
@@ -16,11 +16,8 @@
 #include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
-#include <QtQml/qqmlextensionplugin.h>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Veyra_CouplePlugin)
 
 using namespace veyra;
 

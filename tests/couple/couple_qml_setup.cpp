@@ -10,12 +10,9 @@
 #include "crypto/journal_crypto.h"
 
 #include <QQmlEngine>
-#include <QtQml/qqmlextensionplugin.h>
 #include <QtQuickTest>
 
 #include <memory>
-
-Q_IMPORT_QML_PLUGIN(Veyra_CouplePlugin)
 
 namespace {
 

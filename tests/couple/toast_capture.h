@@ -1,7 +1,7 @@
 #pragma once
 
 #include "support/manual_timers.h"
-#include "ui/top_toast.h"
+#include "components/top_toast.h"
 
 #include <QStringList>
 

@@ -92,7 +92,8 @@ TEST_F(UnboundViewTest, WithoutACodeTheQuietPeriodHoldsUnlessRetried)
     alice.sync->lastError = u"绑定码生成失败"_s;
     EXPECT_EQ(aliceView.errorText(), u"绑定码可能已过期，请查看最新绑定码"_s);
     aliceView.retry();
-    ASSERT_TRUE(waitUntil([&] { return codeRequests() == before + 1 && aliceView.codeReady(); }));
+    ASSERT_TRUE(waitUntil([&] { return !aliceView.requestingCode() && aliceView.codeReady(); }));
+    EXPECT_EQ(codeRequests(), before + 1);
     EXPECT_TRUE(aliceView.errorText().isEmpty());
 
     alice.sync->myCode.reset();

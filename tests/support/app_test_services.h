@@ -2,13 +2,13 @@
 
 // The application's shared services over a preferences store in a temporary folder, loaded as
 // start-up loads them; the QML tests attach one to each engine.
-#include "app_services.h"
+#include "theme/app_services.h"
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
 #include "support/memory_secret_store.h"
 #include "sync/sync_service.h"
-#include "theme_store.h"
-#include "ui_prefs.h"
+#include "data/prefs/theme_store.h"
+#include "data/prefs/ui_prefs.h"
 
 #include <QTemporaryDir>
 

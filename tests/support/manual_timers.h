@@ -1,6 +1,6 @@
 #pragma once
 
-#include "ui/delay_timer.h"
+#include "util/delay_timer.h"
 
 #include <algorithm>
 #include <vector>

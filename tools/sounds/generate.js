@@ -1,4 +1,4 @@
-// Writes the three short completion sounds (16-bit mono PCM WAV) into src/ui/assets/sounds/.
+// Writes the three short completion sounds (16-bit mono PCM WAV) into src/components/assets/sounds/.
 // Run with plain Node: node tools/sounds/generate.js
 'use strict';
 const fs = require('fs');

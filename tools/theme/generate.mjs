@@ -1,5 +1,5 @@
 #!/usr/bin/env node
-// Writes src/ui/tonal_schemes.inc: the light and dark tonal colour schemes of the seed colour,
+// Writes src/theme/tonal_schemes.inc: the light and dark tonal colour schemes of the seed colour,
 // computed by @material/material-color-utilities (tonal-spot scheme, standard contrast). Run at
 // development time only (see README.md); the build reads the written table.
 import fs from 'node:fs';
@@ -12,7 +12,7 @@ const packageVersion = JSON.parse(fs.readFileSync(
   path.join(here, 'node_modules/@material/material-color-utilities/package.json'), 'utf8')).version;
 
 const SEED = 0xff3e6b4f;
-const OUTPUT = path.resolve(here, '../../src/ui/tonal_schemes.inc');
+const OUTPUT = path.resolve(here, '../../src/theme/tonal_schemes.inc');
 
 // The roles of veyra::ColorScheme in its declaration order, each with the library's colour.
 const ROLES = [

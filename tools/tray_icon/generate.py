@@ -1,5 +1,5 @@
 #!/usr/bin/env python3
-"""Writes the tray icon (src/ui/assets/icon/tray.ico): a heart in the theme's seed colour,
+"""Writes the tray icon (src/components/assets/icon/tray.ico): a heart in the theme's seed colour,
 16 and 32 pixels, 32-bit BMP entries with alpha, drawn from the heart curve with 4x4 supersampling."""
 import struct
 import sys
@@ -43,4 +43,4 @@ def main(path):
 
 
 if __name__ == "__main__":
-    main(sys.argv[1] if len(sys.argv) > 1 else "src/ui/assets/icon/tray.ico")
+    main(sys.argv[1] if len(sys.argv) > 1 else "src/components/assets/icon/tray.ico")

@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Veyra
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Couple
 
 // A chat bubble with its avatar slot: own messages on the right in the primary colour, the
 // partner's on the left on a surface with a thin outline. It follows a sideways drag away from

@@ -1,7 +1,9 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Layouts
-import Veyra
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Couple
 
 // The sheet of a message's actions, or (with `rows` from quick add) of the places a message can
 // be added to. Each row closes the sheet with its key; `heading` and `text` stand above the rows

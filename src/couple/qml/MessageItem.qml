@@ -1,6 +1,8 @@
 import QtQuick
 import QtQuick.Controls
-import Veyra
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Couple
 
 // One row of the board: the day pill when the message opens a day, then a centred note (system
 // or recalled message) or a chat bubble that swipes to reply. Everything shown comes from the

@@ -1,7 +1,8 @@
 import QtQuick
 import QtQuick.Controls
 import QtTest
-import Veyra
+import Veyra.Theme
+import Veyra.Components
 import Veyra.Couple
 import VeyraTest
 

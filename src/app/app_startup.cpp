@@ -1,0 +1,261 @@
+#include "app/app_startup.h"
+
+#include "ai/ai_quick_entry.h"
+#include "ai/ai_service.h"
+#include "theme/app_services.h"
+#include "app/app_wiring.h"
+#include "data/app_store.h"
+#include "desktop/window_bridge.h"
+#include "desktop/window_host.h"
+#include "desktop/windows_shell.h"
+#include "app/first_frame_probe.h"
+#include "platform/autostart.h"
+#include "platform/keychain_secret_store.h"
+#include "platform/prefs_store.h"
+#include "platform/tray_icon.h"
+#include "platform/window_effects.h"
+#include "app/post_frame_steps.h"
+#include "sync/notify.h"
+#include "reminders/reminder_scheduler.h"
+#include "reminders/reminders.h"
+#include "sync/sync_api.h"
+#include "sync/sync_service.h"
+#include "data/prefs/theme_store.h"
+#include "components/top_toast.h"
+#include "data/prefs/ui_prefs.h"
+
+#include <QApplication>
+#include <QCoroSignal>
+#include <QDir>
+#include <QFont>
+#include <QLocale>
+#include <QPalette>
+#include <QQmlApplicationEngine>
+#include <QQuickStyle>
+#include <QQuickWindow>
+#include <QStandardPaths>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra {
+
+namespace {
+
+const QString kRootView = u"qrc:/Veyra/App/Main.qml"_s;
+const QString kTrayIcon = u":/assets/icon/tray.ico"_s;
+// Set by nothing in this application; honoured when an installation sets it.
+const QString kExactRescheduleNeeded = u"lm2_exact_reschedule_needed"_s;
+
+QString supportPath()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
+}
+
+} // namespace
+
+AppStartup::AppStartup(std::int64_t startedAtNs, QObject* parent) : QObject(parent), _startedAtNs(startedAtNs)
+{
+    connect(qApp, &QCoreApplication::aboutToQuit, this, &AppStartup::shutDown);
+}
+
+AppStartup::~AppStartup()
+{
+    // The view goes first: it observes the services.
+    _firstFrame.reset();
+    _engine.reset();
+}
+
+QString AppStartup::prefsPath()
+{
+    return supportPath() + u"/prefs.sqlite3"_s;
+}
+
+QCoro::Task<void> AppStartup::run()
+{
+    prepareToolkit();
+    openPrefs();
+    loadServices();
+    QQuickWindow* window = showRootView();
+    if (!window) {
+        // Queued: the loop may not run yet when this is reached.
+        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        co_return;
+    }
+    // What the first frame does not draw waits for it: the keyring and the notification server are
+    // answers from other processes, and the reminders read the whole document.
+    co_await qCoro(_firstFrame.get(), &FirstFrameProbe::firstFrameShown);
+    startNotifications();
+    co_await startSync();
+    startReminders();
+    wireServices();
+    co_await setUpDesktopShell(*window);
+    _postFrame->firstFrameShown();
+    if (!_sync->secretsRemembered())
+        showTopToast(_sync->secretStorageNotice());
+}
+
+void AppStartup::prepareToolkit()
+{
+    QCoreApplication::setApplicationName(u"Veyra"_s);
+    QCoreApplication::setApplicationVersion(QStringLiteral(VEYRA_VERSION));
+    QQuickStyle::setStyle(u"Material"_s);
+    // Without the Chinese font family Qt draws Han text in its Japanese forms.
+    QGuiApplication::setFont(QFont(u"Noto Sans CJK SC"_s));
+    QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+}
+
+void AppStartup::startNotifications()
+{
+    // Without a session bus this fails quietly and is tried again at the first notification. This
+    // desktop asks no permission: initialising is all there is to it.
+    Notify::instance().ensurePermission();
+}
+
+void AppStartup::openPrefs()
+{
+    const QString path = prefsPath();
+    QDir().mkpath(QFileInfo(path).absolutePath());
+    _prefs = std::make_unique<PrefsStore>(path);
+    // An unreadable file has been moved aside, so a fresh one loses nothing.
+    if (_prefs->status() == PrefsStore::Status::Corrupt && !_prefs->startFresh())
+        qWarning("[startup] preferences store: %s", qPrintable(_prefs->errorText()));
+    else if (!_prefs->isReady())
+        qWarning("[startup] preferences store unavailable, nothing will be saved: %s",
+                 qPrintable(_prefs->errorText()));
+}
+
+void AppStartup::loadServices()
+{
+    _store = std::make_unique<AppStore>(
+        AttachmentFiles(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
+    _store->load(_prefs->isReady() ? _prefs.get() : nullptr);
+
+    // Without a keyring the engine keeps its secrets for this run only and says so.
+    _secrets = std::make_unique<KeychainSecretStore>();
+    _sync = std::make_unique<SyncService>(*_store, *_prefs, *_secrets, supportPath());
+
+    _themeStore = std::make_unique<ThemeStore>(*_prefs);
+    _themeStore->load();
+    _uiPrefs = std::make_unique<UiPrefs>(*_prefs);
+    _uiPrefs->load();
+
+    // Screen renders (scripts/screens) run in a data folder of their own and ask for dark mode.
+    if (qEnvironmentVariableIntValue("VEYRA_CAPTURE_DARK") == 1)
+        _themeStore->setDarkMode(true);
+    const auto loadAiConfig = [prefs = _prefs.get(), secrets = _secrets.get()] { return AiConfig::load(*prefs, *secrets); };
+    _ai = std::make_unique<AiService>(loadAiConfig);
+    _aiQuickEntry = std::make_unique<ServiceAiQuickEntry>(*_ai, loadAiConfig);
+    _services = std::make_unique<AppServices>(*_store, *_sync, *_themeStore, *_uiPrefs);
+    _services->setAiQuickEntry(_aiQuickEntry.get());
+}
+
+QCoro::Task<void> AppStartup::startSync()
+{
+    const quint64 changesBefore = _store->changeSteps();
+    co_await _sync->init();
+    // The engine listens to the store from its init on; a change made before is pushed as well.
+    if (_store->changeSteps() != changesBefore)
+        _sync->_onStoreChanged();
+}
+
+void AppStartup::startReminders()
+{
+    _scheduler = std::make_unique<ReminderScheduler>(*_prefs, ReminderScheduler::showThrough(Notify::instance()));
+    _scheduler->start();
+    _reminders = std::make_unique<Reminders>(*_prefs, *_scheduler);
+    _reminders->initTimezones();
+}
+
+void AppStartup::wireServices()
+{
+    AppServices* services = _services.get();
+    SyncService* sync = _sync.get();
+    _wiring = std::make_unique<AppWiring>(
+        *_store, *_sync, *_reminders,
+        AppWiring::Hooks{.routeHome = [services](const QString& route) { services->routeHome(route); },
+                         // Shown once across the engines of this installation.
+                         .notifyOnce = [sync](const CoupleEvent& event) { (void)sync->notifyCoupleEventOnce(event); }});
+    const bool force = _prefs->flag(kExactRescheduleNeeded).valueOr(false);
+    _wiring->rescheduleReminders(force);
+    if (force)
+        (void)_prefs->remove(kExactRescheduleNeeded);
+
+    Notify::instance().tapHandler = [services](const QString& payload) { services->routeHome(payload); };
+    _wiring->connectListeners();
+    connect(services, &AppServices::foregroundChanged, _wiring.get(), &AppWiring::applicationShown);
+
+    _updateCheck = std::make_unique<StartupUpdateCheck>(
+        *_prefs, !SyncApi::installation().host.isEmpty(), QCoreApplication::applicationVersion(),
+        [services](const QVariantMap& reply) { emit services->updateAvailable(reply); });
+    _postFrame = std::make_unique<PostFrameSteps>(PostFrameSteps::Steps{
+        .routePendingLaunch = [] { Notify::instance().routePendingLaunch(); },
+        .shellMounted = [services] { return services->hasHomeRouteHandler(); },
+        .checkForUpdate = [check = _updateCheck.get()] { (void)check->runOnce(); },
+    });
+}
+
+QQuickWindow* AppStartup::showRootView()
+{
+    _engine = std::make_unique<QQmlApplicationEngine>();
+    _engine->addImportPath(u"qrc:/"_s);
+    _services->attach(*_engine);
+    // Watch the window from its creation on, before it can draw.
+    QQuickWindow* window = nullptr;
+    const QMetaObject::Connection created =
+        connect(_engine.get(), &QQmlApplicationEngine::objectCreated, this, [&window](QObject* root) {
+            if (!window)
+                window = qobject_cast<QQuickWindow*>(root);
+        });
+    _engine->load(QUrl(kRootView));
+    disconnect(created);
+    if (!window) {
+        qCritical("[startup] the root view could not be loaded");
+        return nullptr;
+    }
+    _firstFrame = std::make_unique<FirstFrameProbe>(*window, _startedAtNs);
+    return window;
+}
+
+QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
+{
+    // The glass effect and the window host act on the window itself, so this follows the root view.
+    _windowHost = std::make_unique<WindowHost>(WindowBridge::channel(), window, [] { QCoreApplication::quit(); });
+    _tray = std::make_unique<SystemTrayIcon>();
+    _windowEffects = std::make_unique<CompositorWindowEffects>(&window);
+    _autoStart = std::make_unique<AutoStart>();
+    _shell = std::make_unique<WindowsShell>(
+        *_prefs, WindowsShell::Facilities{
+                     .tray = *_tray,
+                     .effects = *_windowEffects,
+                     .autoStart = *_autoStart,
+                     .systemIsDark = [] { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; },
+                     .trayIconPath = kTrayIcon,
+                     .applicationName = QCoreApplication::applicationName(),
+                     .executablePath = QCoreApplication::applicationFilePath(),
+                 });
+    _wiring->setShell(_shell.get());
+    try {
+        // The stored choice, and only while a tray exists to hide into.
+        co_await _shell->applyMinimizeToTray();
+        AppWiring* wiring = _wiring.get();
+        co_await _shell->setup([wiring] { wiring->quitFromTray(); }, [wiring] { wiring->showFromTray(); },
+                               [wiring] { (void)wiring->syncFromTray(); });
+        WindowBridge::onCloseRequested([wiring] { return wiring->closeRequested(); });
+    } catch (const std::exception& error) {
+        qDebug().noquote() << u"windows shell init failed: "_s + QString::fromUtf8(error.what());
+    }
+}
+
+void AppStartup::shutDown()
+{
+    Notify::instance().tapHandler = nullptr;
+    WindowBridge::onCloseRequested({});
+    if (_wiring)
+        (void)_wiring->shutDown();
+    else if (_store)
+        (void)_store->waitForSaves();
+    if (_prefs)
+        _prefs->waitForWrites();
+}
+
+} // namespace veyra

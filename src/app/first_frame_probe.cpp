@@ -1,0 +1,63 @@
+#include "app/first_frame_probe.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <ctime>
+
+namespace veyra {
+
+namespace {
+// Long enough for the theme's colour animation (450 ms) and the page entrance (350 ms).
+constexpr int kSettleMs = 900;
+}
+
+FirstFrameProbe::FirstFrameProbe(QQuickWindow& window, std::int64_t startedAtNs, QObject* parent)
+    : QObject(parent),
+      _window(window),
+      _startedAtNs(startedAtNs),
+      _quitAfterFrame(qEnvironmentVariableIntValue("VEYRA_QUIT_AFTER_FIRST_FRAME") == 1),
+      _capturePath(qEnvironmentVariable("VEYRA_CAPTURE"))
+{
+    if (!_capturePath.isEmpty()) {
+        const QStringList size = qEnvironmentVariable("VEYRA_CAPTURE_SIZE").split(u'x');
+        if (size.size() == 2)
+            window.resize(size[0].toInt(), size[1].toInt());
+    }
+    // frameSwapped comes from the render thread: take the time there, report on this thread.
+    connect(&window, &QQuickWindow::frameSwapped, this, [this] {
+        if (_seen.exchange(true))
+            return;
+        const double elapsedMs = double(steadyNowNs() - _startedAtNs) / 1e6;
+        QMetaObject::invokeMethod(this, [this, elapsedMs] { onFirstFrame(elapsedMs); }, Qt::QueuedConnection);
+    }, Qt::DirectConnection);
+}
+
+std::int64_t FirstFrameProbe::steadyNowNs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_MONOTONIC, &now);
+    return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
+}
+
+void FirstFrameProbe::onFirstFrame(double elapsedMs)
+{
+    qInfo("[startup] first frame after %.1f ms", elapsedMs);
+    emit firstFrameShown();
+    if (!_capturePath.isEmpty())
+        QTimer::singleShot(kSettleMs, this, &FirstFrameProbe::capture);
+    else if (_quitAfterFrame)
+        QCoreApplication::quit();
+}
+
+void FirstFrameProbe::capture()
+{
+    const QImage image = _window.grabWindow();
+    if (image.isNull() || !image.save(_capturePath))
+        qWarning("[startup] could not save the window picture to %s", qPrintable(_capturePath));
+    QCoreApplication::quit();
+}
+
+} // namespace veyra

@@ -1,0 +1,82 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Shell
+import Veyra.App
+
+// The root of the view tree: the window with the theme, the background and glass layers, and the
+// root navigator whose home is the home shell.
+ApplicationWindow {
+    id: window
+    objectName: "rootWindow"
+    title: "Veyra"
+    width: 1100
+    height: 720
+    minimumWidth: 360
+    minimumHeight: 480
+    visible: true
+    // The home shell draws the caption itself; the borders below resize the window.
+    flags: Qt.Window | Qt.FramelessWindowHint
+
+    // Pages pushed over the home shell (archive, couple page) and root dialogs go through it.
+    readonly property alias rootNavigator: rootNavigator
+
+    font.family: "Noto Sans CJK SC"
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.primary: Theme.primary
+    Material.accent: Theme.primary
+    Material.background: Theme.surface
+    Material.foreground: Theme.onSurface
+
+    color: Theme.hasBackground || Theme.glass ? "transparent" : Theme.pageBackground
+    Behavior on color { ColorAnimation { duration: 450; easing.type: Easing.OutCubic } }
+
+    // With a background image: the page colour, the image scaled to cover, then the content.
+    Rectangle {
+        anchors.fill: parent
+        visible: Theme.hasBackground
+        color: Theme.surface
+        Image {
+            objectName: "backgroundImage"
+            anchors.fill: parent
+            source: Theme.backgroundSource
+            fillMode: Image.PreserveAspectCrop
+            smooth: false
+            asynchronous: true
+            opacity: Theme.backgroundOpacity
+        }
+    }
+
+    // With glass: a layer of the surface colour whose opacity follows the glass strength.
+    Rectangle {
+        objectName: "glassLayer"
+        anchors.fill: parent
+        visible: Theme.glass
+        color: Theme.surface
+        opacity: Theme.glassOpacity
+    }
+
+    // A tap that no control takes moves the keyboard focus away from the focused field.
+    MouseArea {
+        anchors.fill: parent
+        onPressed: mouse => {
+            forceActiveFocus();
+            mouse.accepted = false;
+        }
+    }
+
+    StackView {
+        id: rootNavigator
+        objectName: "rootNavigator"
+        anchors.fill: parent
+        initialItem: HomeShell {}
+    }
+
+    WindowResizeBorders {
+        z: 1000
+    }
+
+    TransientLayer {}
+}

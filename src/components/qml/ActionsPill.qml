@@ -1,0 +1,98 @@
+import QtQuick
+import QtQuick.Controls
+import Veyra.Theme
+import Veyra.Components
+
+// The floating bar of a row's actions. Each action is {icon, label, onTap, color}; color is
+// optional. show() places the bar across the window near the press point; a press beside it
+// closes it, choosing an action closes it and then runs the action.
+Popup {
+    id: pill
+
+    property var actions: []
+
+    // `point` is in the coordinates of `item` (as a rule the row that was pressed).
+    function show(item, point, actions) {
+        if (!actions || actions.length === 0)
+            return;
+        pill.actions = actions;
+        const inOverlay = item.mapToItem(parent, point.x, point.y);
+        y = Math.max(12, inOverlay.y - 108);
+        open();
+    }
+
+    function choose(action) {
+        close();
+        if (action.onTap)
+            action.onTap();
+    }
+
+    parent: Overlay.overlay
+    x: 16
+    width: parent ? parent.width - 32 : 0
+    padding: 6
+    modal: true
+    dim: false
+    closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
+
+    background: Rectangle {
+        radius: 28
+        color: Theme.surfaceContainerHigh
+        border.width: 1
+        border.color: Qt.rgba(Theme.shadow.r, Theme.shadow.g, Theme.shadow.b, 0.08)
+
+        // A soft drop shadow without graphical effects: one offset, translucent copy.
+        Rectangle {
+            z: -1
+            anchors.fill: parent
+            anchors.topMargin: 3
+            anchors.bottomMargin: -3
+            radius: parent.radius
+            color: Qt.rgba(Theme.shadow.r, Theme.shadow.g, Theme.shadow.b, 0.3)
+        }
+    }
+
+    contentItem: Row {
+        objectName: "pillActions"
+        readonly property real cellWidth: pill.actions.length > 0 ? width / pill.actions.length : 0
+
+        Repeater {
+            model: pill.actions
+
+            delegate: ItemDelegate {
+                id: cell
+
+                required property var modelData
+                required property int index
+                readonly property color tint: modelData.color !== undefined ? modelData.color : Theme.onSurfaceVariant
+
+                objectName: "pillAction" + index
+                width: parent.cellWidth
+                leftPadding: 12
+                rightPadding: 12
+                topPadding: 8
+                bottomPadding: 8
+                background: Rectangle {
+                    radius: 22
+                    color: cell.down ? Qt.rgba(cell.tint.r, cell.tint.g, cell.tint.b, 0.12) : "transparent"
+                }
+                contentItem: Column {
+                    spacing: 3
+                    MaterialIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: cell.modelData.icon
+                        size: 20
+                        color: cell.tint
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: cell.modelData.label
+                        font.pixelSize: 11
+                        color: cell.tint
+                    }
+                }
+                onClicked: pill.choose(modelData)
+            }
+        }
+    }
+}

@@ -1,0 +1,77 @@
+import QtQuick
+import QtQuick.Controls
+import Veyra.Theme
+import Veyra.Components
+
+// A modal dialog of the whole window. It closes with a value through done(); a tap on the barrier
+// or the back action closes it without one. `finished` reports the outcome once per opening, with
+// undefined for a dismissal; a confirmation counts only when the value is true (Dialogs.consents).
+Popup {
+    id: dialog
+
+    signal finished(var result)
+
+    readonly property var presentation: Dialogs.dialogFor(parent ? parent.width : 0, parent ? parent.height : 0)
+    property var result
+    property bool _settled: false
+
+    function done(value) {
+        if (_settled || !opened)
+            return
+        _settled = true
+        result = value
+        close()
+    }
+
+    parent: Overlay.overlay
+    anchors.centerIn: parent
+    width: Math.min(implicitWidth, presentation.maxWidth, parent ? parent.width : implicitWidth)
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 0
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(Theme.scrim.r, Theme.scrim.g, Theme.scrim.b, Dialogs.barrierOpacity)
+        Accessible.role: Accessible.Button
+        Accessible.name: "关闭"
+    }
+
+    onAboutToShow: {
+        _settled = false
+        result = undefined
+    }
+    // A close that did not come through done() is a dismissal.
+    onAboutToHide: _settled = true
+    onClosed: finished(result)
+
+    enter: Transition {
+        ParallelAnimation {
+            NumberAnimation {
+                property: "opacity"; from: 0; to: 1; duration: dialog.presentation.enterMs
+                easing.type: Easing.Bezier; easing.bezierCurve: Motion.emphasizedDecelerate
+            }
+            NumberAnimation {
+                property: "scale"; from: dialog.presentation.scaleFrom; to: 1; duration: dialog.presentation.enterMs
+                easing.type: Easing.Bezier; easing.bezierCurve: Motion.emphasizedDecelerate
+            }
+        }
+    }
+    exit: Transition {
+        ParallelAnimation {
+            NumberAnimation {
+                property: "opacity"; to: 0; duration: dialog.presentation.exitMs
+                easing.type: Easing.Bezier; easing.bezierCurve: Motion.emphasizedAccelerateBackwards
+            }
+            NumberAnimation {
+                property: "scale"; to: dialog.presentation.scaleFrom; duration: dialog.presentation.exitMs
+                easing.type: Easing.Bezier; easing.bezierCurve: Motion.emphasizedAccelerateBackwards
+            }
+        }
+    }
+
+    background: Rectangle {
+        color: Theme.surfaceContainerLow
+        radius: 24
+    }
+}

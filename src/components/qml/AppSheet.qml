@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import Veyra.Theme
+import Veyra.Components
+
+// An action or edit sheet: a bottom sheet on compact and medium windows, a centred dialog on
+// expanded ones. It closes with a value through done(); a tap on the barrier (or, for a bottom sheet
+// that allows it, a drag downwards) closes it without one. `finished` reports the outcome once per
+// opening, with undefined for a dismissal.
+Popup {
+    id: sheet
+
+    signal finished(var result)
+
+    // A bottom sheet may grow to the window's full height instead of nine sixteenths of it.
+    property bool scrollControlled: false
+    property bool enableDrag: true
+
+    readonly property real windowWidth: parent ? parent.width : 0
+    readonly property real windowHeight: parent ? parent.height : 0
+    readonly property var presentation: Dialogs.sheetFor(windowWidth, windowHeight, scrollControlled, enableDrag)
+    readonly property bool bottomSheet: presentation.bottomSheet
+
+    property var result
+    property bool _settled: false
+    // Share of its height by which a bottom sheet is moved down, out of sight at 1.
+    property real hiddenShare: 0
+    property real dragOffset: 0
+
+    function done(value) {
+        if (_settled || !opened)
+            return
+        _settled = true
+        result = value
+        close()
+    }
+
+    parent: Overlay.overlay
+    modal: true
+    focus: true
+    closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    padding: 0
+    topPadding: bottomSheet ? 22 : 0
+
+    width: bottomSheet ? Math.min(windowWidth, 640) : Math.min(implicitWidth, presentation.maxWidth, windowWidth)
+    height: Math.min(implicitHeight,
+                     bottomSheet ? (scrollControlled ? windowHeight : windowHeight * 9 / 16) : presentation.maxHeight)
+    x: (windowWidth - width) / 2
+    y: bottomSheet ? windowHeight - height + hiddenShare * height + dragOffset : (windowHeight - height) / 2
+
+    Overlay.modal: Rectangle {
+        color: Qt.rgba(Theme.scrim.r, Theme.scrim.g, Theme.scrim.b, Dialogs.barrierOpacity)
+        Accessible.role: Accessible.Button
+        Accessible.name: "关闭"
+    }
+
+    onAboutToShow: {
+        _settled = false
+        result = undefined
+        dragOffset = 0
+    }
+    onAboutToHide: _settled = true
+    onClosed: finished(result)
+
+    enter: Transition {
+        ParallelAnimation {
+            NumberAnimation {
+                property: "hiddenShare"; from: sheet.bottomSheet ? 1 : 0; to: 0; duration: sheet.presentation.enterMs
+                easing.type: Easing.Bezier; easing.bezierCurve: Motion.emphasizedDecelerate
+            }
+            NumberAnimation {
+                property: "opacity"; from: sheet.bottomSheet ? 1 : 0; to: 1; duration: sheet.presentation.enterMs
+                easing.type: Easing.Bezier; easing.bezierCurve: Motion.emphasizedDecelerate
+            }
+            NumberAnimation {
+                property: "scale"; from: sheet.presentation.scaleFrom; to: 1; duration: sheet.presentation.enterMs
+                easing.type: Easing.Bezier; easing.bezierCurve: Motion.emphasizedDecelerate
+            }
+        }
+    }
+    exit: Transition {
+        ParallelAnimation {
+            NumberAnimation {
+                property: "hiddenShare"; to: sheet.bottomSheet ? 1 : 0; duration: sheet.presentation.exitMs
+                easing.type: Easing.Bezier; easing.bezierCurve: Motion.emphasizedAccelerateBackwards
+            }
+            NumberAnimation {
+                property: "opacity"; to: sheet.bottomSheet ? 1 : 0; duration: sheet.presentation.exitMs
+                easing.type: Easing.Bezier; easing.bezierCurve: Motion.emphasizedAccelerateBackwards
+            }
+            NumberAnimation {
+                property: "scale"; to: sheet.presentation.scaleFrom; duration: sheet.presentation.exitMs
+                easing.type: Easing.Bezier; easing.bezierCurve: Motion.emphasizedAccelerateBackwards
+            }
+        }
+    }
+
+    background: Rectangle {
+        color: Theme.surfaceContainerLow
+        radius: sheet.bottomSheet ? 28 : 24
+        clip: true
+
+        // A bottom sheet is rounded at the top only.
+        Rectangle {
+            visible: sheet.bottomSheet
+            anchors.left: parent.left
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            height: parent.radius
+            color: parent.color
+        }
+
+        Rectangle {
+            objectName: "sheetDragHandle"
+            visible: sheet.bottomSheet
+            anchors.horizontalCenter: parent.horizontalCenter
+            y: 9
+            width: 32
+            height: 4
+            radius: 2
+            color: Theme.onSurfaceVariant
+            opacity: 0.4
+        }
+
+        DragHandler {
+            objectName: "sheetDrag"
+            enabled: sheet.bottomSheet && sheet.presentation.dragEnabled
+            target: null
+            yAxis.enabled: true
+            xAxis.enabled: false
+            onTranslationChanged: sheet.dragOffset = Math.max(0, translation.y)
+            onActiveChanged: {
+                if (active)
+                    return
+                // Dragged down by a third of its height or more: dismissed; otherwise it returns.
+                if (sheet.dragOffset > sheet.height / 3)
+                    sheet.close()
+                else
+                    sheet.dragOffset = 0
+            }
+        }
+    }
+}

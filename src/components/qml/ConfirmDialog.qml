@@ -1,0 +1,64 @@
+import QtQuick
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+
+// A confirmation: title, a short explanation, "取消" or another way back (closes with false) and
+// the action's verb (closes with true). A destructive action's button is drawn in the error colours.
+AppDialog {
+    id: dialog
+
+    property string title
+    property string text
+    property string confirmText
+    property string cancelText: "取消"
+    property bool destructive: false
+
+    implicitWidth: 360
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        Text {
+            objectName: "confirmTitle"
+            Layout.fillWidth: true
+            Layout.margins: 24
+            Layout.bottomMargin: 12
+            text: dialog.title
+            color: Theme.onSurface
+            font.pixelSize: 18
+            font.bold: true
+            wrapMode: Text.Wrap
+        }
+        Text {
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            text: dialog.text
+            visible: text.length > 0
+            color: Theme.onSurfaceVariant
+            font.pixelSize: 14
+            wrapMode: Text.Wrap
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Layout.margins: 24
+            Layout.topMargin: 20
+            spacing: 8
+
+            DialogButton {
+                objectName: "confirmCancel"
+                text: dialog.cancelText
+                textColor: Theme.primary
+                onClicked: dialog.done(false)
+            }
+            DialogButton {
+                objectName: "confirmAccept"
+                text: dialog.confirmText
+                fillColor: dialog.destructive ? Theme.errorFilledButtonBackground : Theme.primary
+                textColor: dialog.destructive ? Theme.errorFilledButtonForeground : Theme.onPrimary
+                onClicked: dialog.done(true)
+            }
+        }
+    }
+}

@@ -1,0 +1,291 @@
+import QtQuick
+import QtQuick.Controls
+import Veyra.Theme
+import Veyra.Components
+
+// The reorderable list: a long press (or a right click) on a row opens the pill of its actions,
+// and moving on from the long press lifts the row and drags it to a new place. The list owns no
+// data: a finished move is reported by reorder(from, to), where `to` is the row's index in the
+// new order; the screen moves its data and the list follows its model.
+// The gestures are caught beneath the rows, so the rows' own buttons and taps keep working.
+Item {
+    id: root
+
+    property alias model: repeater.model
+    property Component delegate
+    property alias spacing: column.spacing
+    // Index → list of {icon, label, onTap, color}; a row without actions can be neither opened
+    // nor dragged.
+    property var actionsFor: function (index) { return []; }
+    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval
+    property int settleDuration: 150
+    property int bounceDuration: 420
+
+    readonly property alias count: repeater.count
+    readonly property int pillIndex: pill.visible ? _pillIndex : -1
+    property int _pillIndex: -1
+    property int _bounceIndex: -1
+    property real _bounceProgress: 1
+    property real _liftedOffset: 0
+    property int _settleFrom: -1
+    property int _settleTo: -1
+    property point _pressOrigin
+
+    signal reorder(int from, int to)
+
+    function itemAt(index) { return repeater.itemAt(index); }
+
+    function _indexAt(y) {
+        for (let i = 0; i < repeater.count; ++i) {
+            const tile = repeater.itemAt(i);
+            if (tile && y >= tile.y && y < tile.y + tile.height + column.spacing)
+                return i;
+        }
+        return -1;
+    }
+
+    function _indexOf(tile) {
+        for (let i = 0; i < repeater.count; ++i) {
+            if (repeater.itemAt(i) === tile)
+                return i;
+        }
+        return -1;
+    }
+
+    function _showPill(index, point) {
+        pill.close();
+        const actions = index >= 0 ? root.actionsFor(index) : [];
+        if (!actions || actions.length === 0)
+            return;
+        _pillIndex = index;
+        pill.show(root, point, actions);
+    }
+
+    function _beginDrag(index, pointerY) {
+        const tops = [], heights = [];
+        for (let i = 0; i < repeater.count; ++i) {
+            const tile = repeater.itemAt(i);
+            if (!tile)
+                return;
+            tops.push(tile.y);
+            heights.push(tile.height);
+        }
+        bounce.stop();
+        _bounceIndex = -1;
+        if (!drag.begin(index, tops, heights, pointerY))
+            return;
+        _liftedOffset = 0;
+        lifted.scheduleUpdate();
+    }
+
+    function _drop() {
+        const from = drag.dragIndex;
+        const to = drag.dropIndex();
+        if (to === from) {
+            _resetDragState();
+            return;
+        }
+        _settleFrom = from;
+        _settleTo = to;
+        settle.to = drag.restingOffset(to);
+        settle.restart();
+    }
+
+    function _commitDrop() {
+        const from = _settleFrom, to = _settleTo;
+        _clearDragFields();
+        _bounceIndex = to;
+        bounce.restart();
+        root.reorder(from, to);
+    }
+
+    function _clearDragFields() {
+        settle.stop();
+        bounce.stop();
+        _settleFrom = _settleTo = -1;
+        _bounceIndex = -1;
+        _pillIndex = -1;
+        pill.close();
+        _liftedOffset = 0;
+        drag.reset();
+    }
+
+    function _resetDragState() { _clearDragFields(); }
+
+    implicitWidth: column.implicitWidth
+    implicitHeight: column.implicitHeight
+
+    ReorderDrag {
+        id: drag
+        spacing: column.spacing
+    }
+
+    MouseArea {
+        id: gestures
+
+        property int pressedIndex: -1
+
+        objectName: "reorderGestures"
+        anchors.fill: parent
+        acceptedButtons: Qt.LeftButton | Qt.RightButton
+        pressAndHoldInterval: root.longPressInterval
+
+        onPressed: mouse => {
+            pressedIndex = root._indexAt(mouse.y);
+            root._pressOrigin = Qt.point(mouse.x, mouse.y);
+        }
+        onPressAndHold: mouse => {
+            if (mouse.button === Qt.LeftButton && !drag.active)
+                root._showPill(pressedIndex, Qt.point(mouse.x, mouse.y));
+        }
+        onClicked: mouse => {
+            if (mouse.button === Qt.RightButton)
+                root._showPill(root._indexAt(mouse.y), Qt.point(mouse.x, mouse.y));
+        }
+        onPositionChanged: mouse => {
+            if (drag.active) {
+                if (drag.dragIndex === pressedIndex && root._settleFrom < 0) {
+                    drag.move(mouse.y);
+                    root._liftedOffset = drag.dragOffset;
+                }
+                return;
+            }
+            if (root.pillIndex !== pressedIndex || pressedIndex < 0)
+                return;
+            const distance = Math.hypot(mouse.x - root._pressOrigin.x, mouse.y - root._pressOrigin.y);
+            if (!(distance < 18)) {
+                pill.close();
+                root._pillIndex = -1;
+                // Measured from the press, so the lifted row stays under the pointer.
+                root._beginDrag(pressedIndex, root._pressOrigin.y);
+                drag.move(mouse.y);
+                root._liftedOffset = drag.dragOffset;
+            }
+        }
+        onReleased: {
+            if (drag.active && root._settleFrom < 0) {
+                if (drag.dragIndex === pressedIndex)
+                    root._drop();
+                else
+                    root._resetDragState();
+            }
+        }
+        onCanceled: {
+            if (drag.active || pill.opened)
+                root._resetDragState();
+        }
+    }
+
+    Column {
+        id: column
+
+        width: parent.width
+
+        Repeater {
+            id: repeater
+
+            delegate: root.delegate
+            onItemAdded: (index, item) => {
+                item.transform = [shift.createObject(item, {tile: item}), bounceScale.createObject(item, {tile: item})];
+            }
+            // Another number of rows means the indexes no longer name the same rows.
+            onCountChanged: {
+                if (drag.active || pill.opened || root._bounceIndex >= 0)
+                    root._resetDragState();
+            }
+        }
+    }
+
+    Component {
+        id: shift
+
+        Translate {
+            required property Item tile
+
+            y: {
+                drag.targetIndex;
+                return drag.displacementFor(root._indexOf(tile));
+            }
+            Behavior on y {
+                NumberAnimation {
+                    duration: 200
+                    easing.type: Easing.BezierSpline
+                    easing.bezierCurve: [0.05, 0.7, 0.1, 1.0, 1, 1]
+                }
+            }
+        }
+    }
+
+    Component {
+        id: bounceScale
+
+        // Starts at 1.08 times the row's size and settles at 1 with a small wobble.
+        Scale {
+            required property Item tile
+            readonly property bool bouncing: root._bounceIndex >= 0 && root._indexOf(tile) === root._bounceIndex
+            readonly property real t: root._bounceProgress
+            readonly property real s: bouncing ? (1 + 0.08 * (1 - t)) * (1 + 0.03 * Math.sin(3 * Math.PI * t) * (1 - t)) : 1
+
+            origin.x: tile.width / 2
+            origin.y: tile.height / 2
+            xScale: s
+            yScale: s
+        }
+    }
+
+    // The lifted row: an image of it rendered once at the lift, while its slot stays empty.
+    Item {
+        id: liftedLayer
+
+        readonly property Item origin: drag.dragIndex >= 0 ? repeater.itemAt(drag.dragIndex) : null
+
+        objectName: "liftedRow"
+        visible: origin !== null
+        x: origin ? origin.x : 0
+        y: origin ? origin.y + root._liftedOffset : 0
+        z: 2
+        width: origin ? origin.width : 0
+        height: origin ? origin.height : 0
+        scale: 1.05
+
+        Rectangle {
+            anchors.fill: parent
+            anchors.topMargin: 10
+            anchors.bottomMargin: -10
+            radius: 20
+            color: Qt.rgba(Theme.shadow.r, Theme.shadow.g, Theme.shadow.b, 0.28)
+        }
+        ShaderEffectSource {
+            id: lifted
+            anchors.fill: parent
+            sourceItem: liftedLayer.origin
+            hideSource: liftedLayer.visible
+            live: false
+        }
+    }
+
+    NumberAnimation {
+        id: settle
+        target: root
+        property: "_liftedOffset"
+        duration: root.settleDuration
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: [0, 0, 0.58, 1, 1, 1]
+        onFinished: root._commitDrop()
+    }
+
+    NumberAnimation {
+        id: bounce
+        target: root
+        property: "_bounceProgress"
+        from: 0
+        to: 1
+        duration: root.bounceDuration
+        onFinished: root._bounceIndex = -1
+    }
+
+    ActionsPill {
+        id: pill
+        onClosed: if (!drag.active) root._pillIndex = -1
+    }
+}

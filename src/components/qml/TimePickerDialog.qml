@@ -1,0 +1,94 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+
+// Picks a time of day. It opens at the current time; "确定" closes it with "HH:MM", "取消" or a
+// dismissal with no value.
+AppDialog {
+    id: dialog
+
+    implicitWidth: 300
+
+    TimeOfDayPicker { id: picker }
+
+    onAboutToShow: picker.startAtNow()
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        Text {
+            Layout.margins: 24
+            Layout.bottomMargin: 8
+            text: "选择时间"
+            color: Theme.onSurface
+            font.pixelSize: 18
+            font.bold: true
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignHCenter
+            spacing: 8
+
+            Tumbler {
+                id: hours
+                objectName: "hourTumbler"
+                model: 24
+                visibleItemCount: 3
+                currentIndex: picker.hour
+                onCurrentIndexChanged: picker.hour = currentIndex
+                delegate: tumblerText
+            }
+            Text {
+                text: ":"
+                color: Theme.onSurface
+                font.pixelSize: 24
+            }
+            Tumbler {
+                id: minutes
+                objectName: "minuteTumbler"
+                model: 60
+                visibleItemCount: 3
+                currentIndex: picker.minute
+                onCurrentIndexChanged: picker.minute = currentIndex
+                delegate: tumblerText
+            }
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Layout.margins: 24
+            Layout.topMargin: 16
+            spacing: 8
+
+            DialogButton {
+                objectName: "timeCancel"
+                text: "取消"
+                textColor: Theme.primary
+                onClicked: dialog.close()
+            }
+            DialogButton {
+                objectName: "timeAccept"
+                text: "确定"
+                fillColor: Theme.primary
+                textColor: Theme.onPrimary
+                onClicked: dialog.done(picker.text)
+            }
+        }
+    }
+
+    Component {
+        id: tumblerText
+        Text {
+            required property int index
+            required property int modelData
+            text: String(modelData).padStart(2, "0")
+            color: Theme.onSurface
+            opacity: 1 - Math.abs(Tumbler.displacement) / 2
+            font.pixelSize: 22
+            horizontalAlignment: Text.AlignHCenter
+            verticalAlignment: Text.AlignVCenter
+        }
+    }
+}

@@ -1,0 +1,68 @@
+import QtQuick
+import QtQuick.Window
+import Veyra.Theme
+import Veyra.Components
+
+// The top toast, the partner banners and the celebration effects, above every page, sheet and
+// dialog of the window. The root view holds one; while it exists, the three services show there.
+Item {
+    id: transientLayer
+
+    // Above the overlay that holds dialogs and sheets, and outside it, so that a modal dialog's
+    // barrier neither covers the toast nor swallows a tap on its action.
+    z: 2000000
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+
+    // Known only once the layer is in its window. The move waits for the window to finish taking
+    // in the layer's siblings: moving during that walk would leave the next sibling windowless.
+    readonly property Item windowRoot: Window.contentItem
+    onWindowRootChanged: Qt.callLater(() => {
+        if (windowRoot && parent !== windowRoot)
+            parent = windowRoot
+    })
+
+    Component.onCompleted: {
+        TopToast.hosted = true
+        InAppBanner.hosted = true
+        Celebration.hosted = true
+    }
+    Component.onDestruction: {
+        TopToast.hosted = false
+        InAppBanner.hosted = false
+        Celebration.hosted = false
+    }
+
+    Repeater {
+        objectName: "celebrationEffects"
+        model: Celebration.effects
+        delegate: ConfettiBurst {
+            width: transientLayer.width
+            height: transientLayer.height
+        }
+    }
+
+    Repeater {
+        objectName: "partnerBanners"
+        model: InAppBanner
+        delegate: PartnerBanner {
+            x: 12
+            y: 8
+            width: transientLayer.width - 24
+        }
+    }
+
+    Repeater {
+        objectName: "topToast"
+        // One card per toast: a new toast builds a new card, which slides in afresh.
+        model: TopToast.shown ? [TopToast.serial] : []
+        delegate: TopToastCard {
+            x: 16
+            y: 8
+            width: transientLayer.width - 32
+            message: TopToast.text
+            actionLabel: TopToast.actionLabel
+            leaving: TopToast.leaving
+        }
+    }
+}

@@ -1,0 +1,115 @@
+#pragma once
+
+#include "data/plan_task.h"
+#include "partner/partner_comments.h"
+
+#include <QDate>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace veyra {
+
+// A partner's task as its row and its sheet show it, for one day: done mark, time, details and the
+// number of comments the user sent on it. Read-only: nothing here changes the partner's data.
+class PartnerTaskView : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(veyra::PartnerComments* comments READ comments WRITE setComments NOTIFY changed)
+    // The task in its stored JSON form.
+    Q_PROPERTY(QJsonObject task READ taskJson WRITE setTaskJson NOTIFY changed)
+    // Date key of the day the row stands for; today when empty.
+    Q_PROPERTY(QString day READ day WRITE setDay NOTIFY changed)
+    Q_PROPERTY(QString taskId READ taskId NOTIFY changed)
+    Q_PROPERTY(QString title READ title NOTIFY changed)
+    Q_PROPERTY(bool done READ done NOTIFY changed)
+    Q_PROPERTY(QString timeLabel READ timeLabel NOTIFY changed)
+    Q_PROPERTY(QString detailLine READ detailLine NOTIFY changed)
+    Q_PROPERTY(bool starred READ starred NOTIFY changed)
+    Q_PROPERTY(QString note READ note NOTIFY changed)
+    Q_PROPERTY(int commentCount READ commentCount NOTIFY changed)
+
+public:
+    explicit PartnerTaskView(QObject* parent = nullptr);
+
+    [[nodiscard]] PartnerComments* comments() const { return _comments; }
+    void setComments(PartnerComments* comments);
+    [[nodiscard]] QJsonObject taskJson() const { return _json; }
+    void setTaskJson(const QJsonObject& json);
+    [[nodiscard]] QString day() const { return _day; }
+    void setDay(const QString& day);
+
+    [[nodiscard]] QString taskId() const { return _task.id; }
+    [[nodiscard]] QString title() const { return _task.title; }
+    [[nodiscard]] bool done() const { return _task.isDoneOn(shownDay()); }
+    [[nodiscard]] QString timeLabel() const { return _task.timeLabel(); }
+    [[nodiscard]] QString detailLine() const;
+    [[nodiscard]] bool starred() const { return _task.starred; }
+    [[nodiscard]] QString note() const { return _task.note; }
+    [[nodiscard]] int commentCount() const;
+
+signals:
+    void changed();
+
+private:
+    [[nodiscard]] QDate shownDay() const;
+
+    QPointer<PartnerComments> _comments;
+    QJsonObject _json;
+    PlanTask _task;
+    QString _day;
+};
+
+// The sheet in which the user reacts to, or leaves a note on, one of the partner's items, and sees
+// what they already sent. A send asks the sheet to close (closeRequested) before the comment goes
+// out; it then travels on its own, and a failure shows "发送失败：" with the engine's message.
+class EvaluateSheetController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(veyra::PartnerComments* comments READ comments WRITE setComments NOTIFY changed)
+    Q_PROPERTY(QString targetId MEMBER _targetId NOTIFY changed)
+    // "task" or "habit".
+    Q_PROPERTY(QString targetKind MEMBER _targetKind NOTIFY changed)
+    Q_PROPERTY(QString displayTitle MEMBER _displayTitle NOTIFY changed)
+    // The word for the item's kind in the heading.
+    Q_PROPERTY(QString kindLabel MEMBER _kindLabel NOTIFY changed)
+    Q_PROPERTY(QString heading READ heading NOTIFY changed)
+    Q_PROPERTY(QString quotedTitle READ quotedTitle NOTIFY changed)
+    // {value, icon, label} in the order offered.
+    Q_PROPERTY(QVariantList reactions READ reactions CONSTANT)
+    // {icon, text} per comment already sent on the item.
+    Q_PROPERTY(QVariantList sent READ sent NOTIFY changed)
+
+public:
+    explicit EvaluateSheetController(QObject* parent = nullptr);
+
+    [[nodiscard]] PartnerComments* comments() const { return _comments; }
+    void setComments(PartnerComments* comments);
+    [[nodiscard]] QString heading() const;
+    [[nodiscard]] QString quotedTitle() const;
+    [[nodiscard]] static QVariantList reactions();
+    [[nodiscard]] QVariantList sent() const;
+
+    // Sends the reaction; true: the sheet closes.
+    Q_INVOKABLE bool sendReaction(const QString& value);
+    // Sends the note without its surrounding blanks; a blank note sends nothing and keeps the sheet.
+    Q_INVOKABLE bool sendNote(const QString& text);
+
+signals:
+    void changed();
+    // A send starts: the sheet closes first, then the comment goes out.
+    void closeRequested();
+
+private:
+    bool send(std::optional<QString> emoji, QString text);
+
+    QPointer<PartnerComments> _comments;
+    QString _targetId;
+    QString _targetKind;
+    QString _displayTitle;
+    QString _kindLabel;
+};
+
+} // namespace veyra

@@ -1,0 +1,126 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Partner
+
+// The sheet in which the user sends a reaction or a note about one of the partner's items and sees
+// what they already sent. Opened through PartnerSheets.showEvaluateSheet; a send closes it first.
+AppSheet {
+    id: popup
+
+    property alias comments: controller.comments
+    property alias targetId: controller.targetId
+    property alias targetKind: controller.targetKind
+    property alias displayTitle: controller.displayTitle
+    property alias kindLabel: controller.kindLabel
+    readonly property alias controller: controller
+
+    scrollControlled: true
+
+    EvaluateSheetController {
+        id: controller
+        onCloseRequested: popup.done(true)
+    }
+
+    onOpened: noteField.forceActiveFocus()
+
+    contentItem: Flickable {
+        implicitWidth: 420
+        implicitHeight: column.implicitHeight + 32
+        contentHeight: column.implicitHeight + 32
+        clip: true
+
+        ColumnLayout {
+            id: column
+            x: 24
+            y: 8
+            width: parent.width - 48
+            spacing: 12
+
+            Label {
+                objectName: "evaluateHeading"
+                text: controller.heading
+                font.pixelSize: 20
+                font.bold: true
+                color: Theme.onSurface
+            }
+            Label {
+                Layout.fillWidth: true
+                text: controller.quotedTitle
+                elide: Text.ElideRight
+                color: Theme.onSurfaceVariant
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                spacing: 8
+                Repeater {
+                    model: controller.reactions
+                    delegate: Button {
+                        required property var modelData
+                        objectName: "reaction_" + modelData.value
+                        Layout.fillWidth: true
+                        Layout.preferredWidth: 1
+                        implicitHeight: 64
+                        text: modelData.label
+                        contentItem: Column {
+                            spacing: 2
+                            MaterialIcon {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                name: modelData.icon
+                                size: 22
+                                color: Theme.primary
+                            }
+                            Text {
+                                anchors.horizontalCenter: parent.horizontalCenter
+                                text: modelData.label
+                                color: Theme.onSurface
+                                font.pixelSize: 13
+                            }
+                        }
+                        onClicked: controller.sendReaction(modelData.value)
+                    }
+                }
+            }
+            TextArea {
+                id: noteField
+                objectName: "noteField"
+                Layout.fillWidth: true
+                Layout.minimumHeight: 64
+                Layout.maximumHeight: 96
+                placeholderText: "写句备注送给 TA……"
+                wrapMode: TextEdit.Wrap
+            }
+            Button {
+                objectName: "sendNote"
+                Layout.fillWidth: true
+                highlighted: true
+                text: "发送备注"
+                onClicked: controller.sendNote(noteField.text)
+            }
+            Label {
+                visible: controller.sent.length > 0
+                text: "我送出的"
+                color: Theme.onSurfaceVariant
+            }
+            Repeater {
+                objectName: "sentLines"
+                model: controller.sent
+                delegate: RowLayout {
+                    required property var modelData
+                    Layout.fillWidth: true
+                    spacing: 8
+                    MaterialIcon { name: modelData.icon; size: 18; color: Theme.primary }
+                    Label {
+                        Layout.fillWidth: true
+                        text: modelData.text
+                        elide: Text.ElideRight
+                        maximumLineCount: 1
+                        color: Theme.onSurface
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,162 @@
+#include "plan/day_view_controller.h"
+
+#include "data/app_store.h"
+#include "platform/haptics.h"
+#include "sync/sync_service.h"
+#include "util/dates.h"
+#include "util/rewire.h"
+
+#include <algorithm>
+
+namespace veyra {
+
+using namespace Qt::Literals::StringLiterals;
+
+DayViewController::DayViewController(QObject* parent) : QObject(parent) {}
+
+void DayViewController::setStore(AppStore* store)
+{
+    if (!rewire(this, _store, store, &AppStore::changed, &DayViewController::rebuild))
+        return;
+    rebuild();
+    emit storeChanged();
+}
+
+void DayViewController::setSync(SyncService* sync)
+{
+    if (!rewire(this, _sync, sync, &SyncService::changed, &DayViewController::rebuild))
+        return;
+    rebuild();
+    emit syncChanged();
+}
+
+void DayViewController::setDayKey(const QString& dayKey)
+{
+    if (_dayKey == dayKey)
+        return;
+    _dayKey = dayKey;
+    _day = dateFromKey(dayKey);
+    setReorderMode(false);
+    rebuild();
+    emit dayKeyChanged();
+}
+
+void DayViewController::setFilter(Filter filter)
+{
+    if (_filter == filter)
+        return;
+    _filter = filter;
+    rebuild();
+    emit filterChanged();
+}
+
+bool DayViewController::ownSectionShown() const { return ownShown() && _undone.count() + _done.count() > 0; }
+
+bool DayViewController::partnerSectionShown() const
+{
+    return _paired && _partnerPresent && partnerShown() && _partner.count() > 0;
+}
+
+QString DayViewController::emptyTitle() const
+{
+    return _filter == Filter::Ta ? u"TA 这一天还没有安排"_s : u"这一天还没有安排"_s;
+}
+
+QString DayViewController::emptySubtitle() const
+{
+    return _filter == Filter::Ta ? u"点上面的筛选可以切回全部"_s : u"点右下角「+」新建一件今天要做的事"_s;
+}
+
+QString DayViewController::filterLabel() const
+{
+    switch (_filter) {
+    case Filter::All: return u"全部"_s;
+    case Filter::Mine: return u"我的"_s;
+    case Filter::Ta: return _partnerName;
+    }
+    return {};
+}
+
+// Ordered by the done state of the shown day, so that a repeating task the partner ticked that
+// day goes with the done ones like a ticked one-off task.
+QList<PlanTask> DayViewController::partnerTasksOn(const AppData& partner, QDate day)
+{
+    QList<PlanTask> tasks;
+    for (const PlanTask& task : partner.tasks) {
+        if (!task.archived && task.occursOn(day))
+            tasks.append(task);
+    }
+    const auto startKey = [](const PlanTask& task) { return task.start.isEmpty() ? u"99:99"_s : task.start; };
+    std::stable_sort(tasks.begin(), tasks.end(), [day, &startKey](const PlanTask& a, const PlanTask& b) {
+        const bool aDone = a.isDoneOn(day);
+        if (aDone != b.isDoneOn(day))
+            return !aDone;
+        if (a.starred != b.starred)
+            return a.starred;
+        return startKey(a) < startKey(b);
+    });
+    return tasks;
+}
+
+void DayViewController::toggleReorderMode()
+{
+    if (!reorderEnabled())
+        return;
+    Haptics::current().selectionClick();
+    setReorderMode(!_reorderMode);
+}
+
+void DayViewController::reorder(int from, int to)
+{
+    if (_store)
+        _store->reorderTaskOn(_dayKey, from, to);
+}
+
+void DayViewController::move(const QString& taskId, int step)
+{
+    if (_store)
+        _store->moveTaskUpDown(_dayKey, taskId, step);
+}
+
+QStringList DayViewController::pillActions(int index) const
+{
+    if (index < 0 || index >= _undone.count())
+        return {};
+    const PlanTask& task = _undone.taskAt(index);
+    QStringList actions{u"edit"_s, task.starred ? u"unstar"_s : u"star"_s};
+    if (!task.repeats())
+        actions.append(u"moveToToday"_s);
+    actions << u"archive"_s << u"delete"_s;
+    return actions;
+}
+
+void DayViewController::rebuild()
+{
+    QList<PlanTask> undone;
+    QList<PlanTask> done;
+    if (_store && ownShown()) {
+        for (const PlanTask& task : _store->tasksOn(_dayKey))
+            (task.isDoneOn(_day) ? done : undone).append(task);
+    }
+    _paired = _sync && _sync->status == CoupleStatus::bound;
+    _partnerPresent = _paired && _sync->partner.has_value();
+    _partnerName = _sync && !_sync->partnerName.isEmpty() ? _sync->partnerName : u"TA"_s;
+    const bool withPartner = _partnerPresent && partnerShown();
+
+    _undone.setTasks(undone, _day);
+    _done.setTasks(done, _day);
+    _partner.setTasks(withPartner ? partnerTasksOn(_sync->partner->data, _day) : QList<PlanTask>{}, _day);
+    if (!ownSectionShown())
+        setReorderMode(false);
+    emit rebuilt();
+}
+
+void DayViewController::setReorderMode(bool on)
+{
+    if (_reorderMode == on)
+        return;
+    _reorderMode = on;
+    emit reorderModeChanged();
+}
+
+} // namespace veyra

@@ -1,0 +1,136 @@
+#include "plan/plan_page_controller.h"
+
+#include "theme/app_services.h"
+#include "data/app_store.h"
+#include "platform/haptics.h"
+#include "sync/sync_service.h"
+#include "util/dates.h"
+#include "util/rewire.h"
+
+#include <QQmlEngine>
+
+namespace veyra {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+PickerDays pickerDays() { return PickerDays::aroundToday(730, 730); }
+
+} // namespace
+
+PlanPageController::PlanPageController(QObject* parent)
+    : QObject(parent), _date(today()), _lastSeenToday(_date)
+{
+}
+
+void PlanPageController::componentComplete()
+{
+    const QQmlEngine* engine = qmlEngine(this);
+    if (AppServices* services = engine ? AppServices::of(*engine) : nullptr) {
+        connect(services, &AppServices::foregroundChanged, this, [this](bool foreground) {
+            if (foreground)
+                applicationResumed();
+        });
+    }
+}
+
+void PlanPageController::setStore(AppStore* store)
+{
+    if (!rewire(this, _store, store, &AppStore::changed, &PlanPageController::updateWeekStat))
+        return;
+    updateWeekStat();
+    emit storeChanged();
+}
+
+void PlanPageController::setSync(SyncService* sync)
+{
+    if (!rewire(this, _sync, sync, &SyncService::changed, &PlanPageController::onSyncChanged))
+        return;
+    onSyncChanged();
+    emit syncChanged();
+}
+
+QString PlanPageController::dayKey() const { return veyra::dateKey(_date); }
+
+bool PlanPageController::showingToday() const { return _date == today(); }
+
+QString PlanPageController::dayTitle() const { return monthDay(_date) + u' ' + weekdayCn(_date); }
+
+bool PlanPageController::paired() const { return _paired; }
+
+void PlanPageController::setFilter(Filter filter)
+{
+    Haptics::current().selectionClick();
+    if (_filter == filter)
+        return;
+    _filter = filter;
+    emit filterChanged();
+}
+
+void PlanPageController::shiftDay(int days) { setDay(_date.addDays(days)); }
+
+void PlanPageController::showToday() { setDay(today()); }
+
+void PlanPageController::showDay(const QString& key)
+{
+    const QDate day = dateFromKey(key);
+    if (day.isValid())
+        setDay(day);
+}
+
+QString PlanPageController::datePickerFirst() const { return dateKey(pickerDays().first); }
+
+QString PlanPageController::datePickerLast() const { return dateKey(pickerDays().last); }
+
+// The arrows can step beyond the picker's range; the picker then opens at its nearest end.
+QString PlanPageController::datePickerInitial() const { return dateKey(pickerDays().openingDay(_date)); }
+
+void PlanPageController::applicationResumed()
+{
+    const QDate now = today();
+    const bool newDay = now != _lastSeenToday;
+    const bool followed = newDay && _date == _lastSeenToday;
+    _lastSeenToday = now;
+    if (followed)
+        setDay(now);
+    else if (newDay)
+        emit dayChanged();  // the shown day is no longer, or has become, today
+    // The week of "today" may have moved on as well.
+    updateWeekStat();
+}
+
+void PlanPageController::setDay(QDate day)
+{
+    if (day == _date)
+        return;
+    _date = day;
+    emit dayChanged();
+}
+
+// An unpaired account sees everything; a filter left from an earlier pairing goes back to "all".
+void PlanPageController::onSyncChanged()
+{
+    const bool paired = _sync && _sync->status == CoupleStatus::bound;
+    const Filter effectiveBefore = effectiveFilter();
+    const bool pairedChanged = paired != _paired;
+    _paired = paired;
+    if (!_paired)
+        _filter = Filter::All;
+    if (pairedChanged)
+        emit this->pairedChanged();
+    if (effectiveFilter() != effectiveBefore || pairedChanged)
+        emit filterChanged();
+}
+
+void PlanPageController::updateWeekStat()
+{
+    const AppStore::WeekStat stat = _store ? _store->weekStat(weekStartOf(today())) : AppStore::WeekStat{};
+    if (stat.done == _weekDone && stat.total == _weekTotal)
+        return;
+    _weekDone = stat.done;
+    _weekTotal = stat.total;
+    emit weekStatChanged();
+}
+
+} // namespace veyra

@@ -1,0 +1,370 @@
+import QtQuick
+import QtQuick.Controls
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Partner
+import Veyra.Plan
+
+// The body of the plan tab in day mode: the filter (while paired), the own tasks of the day as a
+// reorderable undone part over the done part, the partner's tasks, or the empty card. Everything
+// shown comes from DayViewController; rows act on the store through their ids.
+Column {
+    id: dayView
+
+    required property string dayKey
+    property int filter: PlanPageController.All
+    property var sync: null
+    // The user's reactions and notes on the partner's tasks.
+    property PartnerComments partnerComments: CommentSource
+
+    readonly property alias controller: day
+
+    signal filterChangeRequested(int filter)
+    signal editRequested(string taskId)
+
+    objectName: "dayView"
+    spacing: 0
+
+    DayViewController {
+        id: day
+        store: Services.store
+        sync: dayView.sync
+        dayKey: dayView.dayKey
+        filter: dayView.filter
+    }
+
+    // What each entry of the long-press pill looks like and which entry point of the row it calls.
+    readonly property var _pillLook: ({
+        edit: {icon: "edit", label: "编辑", call: "editViaMenu"},
+        star: {icon: "star", label: "置顶", tone: "tertiary", call: "starViaMenu"},
+        unstar: {icon: "star_border", label: "取消置顶", tone: "tertiary", call: "starViaMenu"},
+        moveToToday: {icon: "today", label: "移到今天", call: "moveToTodayViaMenu"},
+        archive: {icon: "inventory_2", label: "归档", call: "archiveViaMenu"},
+        delete: {icon: "delete_outline", label: "删除", tone: "error", call: "deleteViaMenu"}
+    })
+
+    function _pillActions(index) {
+        const shown = undoneList.itemAt(index);
+        if (!shown)
+            return [];
+        const key = TaskRows.keyFor("day", dayView.dayKey, shown.taskId);
+        return day.pillActions(index).map(kind => {
+            const look = dayView._pillLook[kind];
+            const action = {
+                icon: look.icon,
+                label: look.label,
+                onTap: () => {
+                    const target = TaskRows.find(key);
+                    if (target)
+                        target[look.call]();
+                }
+            };
+            if (look.tone === "tertiary")
+                action.color = Theme.tertiary;
+            else if (look.tone === "error")
+                action.color = Theme.error;
+            return action;
+        });
+    }
+
+    // The filter: whose tasks are shown.
+    Item {
+        visible: day.paired
+        width: parent.width
+        height: visible ? filterButton.height + 10 : 0
+
+        Button {
+            id: filterButton
+            objectName: "filterButton"
+            flat: true
+            leftPadding: 14
+            rightPadding: 8
+            background: Rectangle {
+                radius: height / 2
+                color: Theme.surfaceContainerHigh
+            }
+            contentItem: Row {
+                spacing: 2
+                Text {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: day.filterLabel
+                    color: Theme.onSurface
+                    font.pixelSize: 13
+                }
+                MaterialIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "arrow_drop_down"
+                    size: 20
+                }
+            }
+            onClicked: filterMenu.open()
+
+            Menu {
+                id: filterMenu
+                objectName: "filterMenu"
+                y: filterButton.height
+
+                Repeater {
+                    model: [
+                        {value: PlanPageController.All, icon: "grid_view", label: "全部"},
+                        {value: PlanPageController.Mine, icon: "person", label: "我的"},
+                        {value: PlanPageController.Ta, icon: "favorite", label: "TA（" + day.partnerName + "）"}
+                    ]
+                    delegate: MenuItem {
+                        id: entry
+                        required property var modelData
+                        readonly property color tint: modelData.value === dayView.filter ? Theme.primary : Theme.onSurface
+                        objectName: "filterEntry" + modelData.value
+                        height: 48
+                        // Not checkable: without the style's check mark, whose image outlives the window.
+                        indicator: null
+                        arrow: null
+                        contentItem: Row {
+                            spacing: 12
+                            MaterialIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: entry.modelData.icon
+                                size: 20
+                                color: entry.tint
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: entry.modelData.label
+                                color: entry.tint
+                                font.pixelSize: 14
+                            }
+                        }
+                        onTriggered: dayView.filterChangeRequested(modelData.value)
+                    }
+                }
+            }
+        }
+    }
+
+    // The own tasks.
+    Column {
+        id: ownSection
+        objectName: "ownSection"
+        visible: day.ownSectionShown
+        width: parent.width
+        spacing: 6
+
+        Item {
+            width: parent.width
+            height: 40
+
+            Text {
+                anchors.left: parent.left
+                anchors.leftMargin: 4
+                anchors.verticalCenter: parent.verticalCenter
+                text: "我的"
+                color: Theme.onSurfaceVariant
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+            }
+            ToolButton {
+                objectName: "reorderSwitch"
+                anchors.right: parent.right
+                anchors.verticalCenter: parent.verticalCenter
+                implicitWidth: 40
+                implicitHeight: 40
+                enabled: day.reorderEnabled
+                ToolTip.text: day.reorderMode ? "完成排序" : "调整顺序"
+                ToolTip.visible: hovered
+                contentItem: MaterialIcon {
+                    name: day.reorderMode ? "check" : "swap_vert"
+                    size: 20
+                    color: day.reorderMode ? Theme.primary : Theme.onSurfaceVariant
+                    opacity: parent.enabled ? 1 : 0.38
+                }
+                onClicked: day.toggleReorderMode()
+            }
+        }
+
+        Rectangle {
+            width: parent.width
+            height: cardColumn.height
+            radius: 16
+            color: Theme.cardColor
+            clip: false
+
+            Column {
+                id: cardColumn
+                width: parent.width
+
+                MagnetReorder {
+                    id: undoneList
+                    objectName: "undoneList"
+                    width: parent.width
+                    model: day.undoneTasks
+                    actionsFor: index => dayView._pillActions(index)
+                    onReorder: (from, to) => day.reorder(from, to)
+                    delegate: Item {
+                        id: undoneSlot
+                        required property string taskId
+                        required property string title
+                        required property bool done
+                        required property bool starred
+                        required property bool repeats
+                        required property string timeLabel
+                        required property int index
+                        width: undoneList.width
+                        height: undoneRow.height
+
+                        TaskRow {
+                            id: undoneRow
+                            width: parent.width
+                            taskId: undoneSlot.taskId
+                            title: undoneSlot.title
+                            done: undoneSlot.done
+                            starred: undoneSlot.starred
+                            repeats: undoneSlot.repeats
+                            timeLabel: undoneSlot.timeLabel
+                            index: undoneSlot.index
+                            dayKey: dayView.dayKey
+                            section: "day"
+                            longPressInterval: undoneList.longPressInterval
+                            arrowsShown: day.reorderMode
+                            upAllowed: index > 0
+                            downAllowed: index < undoneList.count - 1
+                            onEditRequested: dayView.editRequested(taskId)
+                            onMoveRequested: step => day.move(taskId, step)
+                        }
+                        Rectangle {
+                            visible: undoneSlot.index > 0
+                            x: 64
+                            width: parent.width - 64
+                            height: 1
+                            color: Theme.outlineVariant
+                        }
+                    }
+                }
+
+                Repeater {
+                    id: doneList
+                    objectName: "doneList"
+                    model: day.doneTasks
+                    delegate: Item {
+                        id: doneSlot
+                        required property string taskId
+                        required property string title
+                        required property bool done
+                        required property bool starred
+                        required property bool repeats
+                        required property string timeLabel
+                        required property int index
+                        width: cardColumn.width
+                        height: doneRow.height
+
+                        TaskRow {
+                            id: doneRow
+                            width: parent.width
+                            taskId: doneSlot.taskId
+                            title: doneSlot.title
+                            done: doneSlot.done
+                            starred: doneSlot.starred
+                            repeats: doneSlot.repeats
+                            timeLabel: doneSlot.timeLabel
+                            index: undoneList.count + doneSlot.index
+                            dayKey: dayView.dayKey
+                            section: "day"
+                            doneRow: true
+                            onEditRequested: dayView.editRequested(taskId)
+                        }
+                        Rectangle {
+                            visible: doneRow.index > 0
+                            x: 64
+                            width: parent.width - 64
+                            height: 1
+                            color: Theme.outlineVariant
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        width: 1
+        height: ownSection.visible && partnerSection.visible ? 12 : 0
+    }
+
+    // The partner's tasks: shown, never ticked, edited or reordered here.
+    Column {
+        id: partnerSection
+        objectName: "partnerSection"
+        visible: day.partnerSectionShown
+        width: parent.width
+        spacing: 6
+
+        Text {
+            leftPadding: 4
+            height: 28
+            verticalAlignment: Text.AlignVCenter
+            text: "TA 的"
+            color: Theme.onSurfaceVariant
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+        }
+
+        Rectangle {
+            width: parent.width
+            height: partnerColumn.height
+            radius: 16
+            color: Theme.cardColor
+
+            Column {
+                id: partnerColumn
+                width: parent.width
+
+                Repeater {
+                    model: day.partnerTasks
+                    delegate: Item {
+                        id: partnerSlot
+                        required property string taskId
+                        required property var record
+                        required property int index
+                        objectName: "partner-day-" + taskId
+                        width: partnerColumn.width
+                        height: partnerRow.height
+
+                        Rectangle {
+                            visible: partnerSlot.index > 0
+                            x: 64
+                            width: parent.width - 64
+                            height: 1
+                            color: Theme.outlineVariant
+                        }
+                        PartnerTaskRow {
+                            id: partnerRow
+                            objectName: "partnerRow"
+                            width: parent.width
+                            task: partnerSlot.record
+                            day: dayView.dayKey
+                            comments: dayView.partnerComments
+                            onTapped: PartnerSheets.showPartnerTaskSheet(dayView, {
+                                comments: dayView.partnerComments, task: partnerSlot.record, day: dayView.dayKey})
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    // Nothing to show for the day.
+    Rectangle {
+        objectName: "dayEmpty"
+        visible: day.emptyShown
+        width: parent.width
+        height: visible ? 190 : 0
+        radius: 16
+        color: Theme.cardColor
+
+        EmptyState {
+            anchors.fill: parent
+            icon: "event_available"
+            title: day.emptyTitle
+            subtitle: day.emptySubtitle
+        }
+    }
+}

@@ -1,0 +1,198 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Plan
+
+// The plan tab: the app bar with the week's progress, the day navigation over the day view, and
+// the button that adds a task to the shown day.
+Item {
+    id: page
+
+    // The couple state; without it the page shows only own tasks.
+    property var sync: Services.sync
+    readonly property alias controller: plan
+    readonly property Item dayView: dayViews.count > 0 ? dayViews.itemAt(0) : null
+    property bool _dayShown: false
+
+    // Opens the task edit sheet: for a task (its id), or empty with a default date.
+    signal taskEditRequested(string taskId, string defaultDate)
+
+    objectName: "planPage"
+
+    PlanPageController {
+        id: plan
+        store: Services.store
+        sync: page.sync
+    }
+
+    Rectangle {
+        id: appBar
+        width: parent.width
+        height: 64
+        color: Theme.appBarBackground
+
+        Text {
+            objectName: "pageTitle"
+            anchors.left: parent.left
+            anchors.leftMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: "计划"
+            color: Theme.onSurface
+            font.pixelSize: 22
+            font.bold: true
+        }
+
+        // The current week's progress, whatever day is shown.
+        Row {
+            anchors.right: parent.right
+            anchors.rightMargin: 16
+            anchors.verticalCenter: parent.verticalCenter
+            spacing: 8
+
+            Text {
+                objectName: "weekProgress"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "本周 " + plan.weekDone + "/" + plan.weekTotal
+                font.pixelSize: 12
+                font.weight: Font.DemiBold
+                color: plan.weekTotal > 0 && plan.weekDone === plan.weekTotal ? Theme.primary : Theme.onSurfaceVariant
+            }
+            M3EWavyProgress {
+                anchors.verticalCenter: parent.verticalCenter
+                width: 92
+                height: 6
+                value: plan.weekTotal > 0 ? plan.weekDone / plan.weekTotal : 0
+            }
+        }
+    }
+
+    Flickable {
+        id: body
+        objectName: "planBody"
+        anchors.top: appBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        contentWidth: width
+        contentHeight: content.implicitHeight + 96
+        boundsBehavior: Flickable.StopAtBounds
+        clip: true
+        // A row's open swipe pane does not scroll away with its list.
+        onMovementStarted: SwipeRowScope.closeAll()
+
+        ResponsiveContent {
+            id: content
+            width: body.width
+            maxWidth: 820
+
+            Column {
+                padding: 16
+                topPadding: 4
+                spacing: 8
+
+                // The day: back, the date, forward, and the way back to today.
+                Item {
+                    objectName: "dateNavRow"
+                    width: parent.width - 32
+                    height: 48
+
+                    ToolButton {
+                        id: previousDay
+                        objectName: "previousDay"
+                        anchors.left: parent.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        ToolTip.text: "前一天"
+                        ToolTip.visible: hovered
+                        contentItem: MaterialIcon { name: "chevron_left" }
+                        onClicked: plan.shiftDay(-1)
+                    }
+                    Text {
+                        objectName: "dayTitle"
+                        anchors.left: previousDay.right
+                        anchors.right: nextDay.left
+                        anchors.verticalCenter: parent.verticalCenter
+                        horizontalAlignment: Text.AlignHCenter
+                        text: plan.dayTitle
+                        color: Theme.onSurface
+                        font.pixelSize: 16
+                        font.weight: Font.DemiBold
+                        TapHandler {
+                            onTapped: datePicker.openAt(plan.datePickerFirst(), plan.datePickerLast(),
+                                                        plan.datePickerInitial())
+                        }
+                    }
+                    ToolButton {
+                        id: nextDay
+                        objectName: "nextDay"
+                        anchors.right: backToToday.visible ? backToToday.left : parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        ToolTip.text: "后一天"
+                        ToolTip.visible: hovered
+                        contentItem: MaterialIcon { name: "chevron_right" }
+                        onClicked: plan.shiftDay(1)
+                    }
+                    Button {
+                        id: backToToday
+                        objectName: "backToToday"
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        visible: !plan.showingToday
+                        flat: true
+                        text: "回今天"
+                        onClicked: plan.showToday()
+                    }
+                }
+
+                // One day view per shown day: a new day fades in.
+                Repeater {
+                    id: dayViews
+                    model: [plan.dayKey]
+                    delegate: DayView {
+                        required property string modelData
+                        width: parent.width - 32
+                        dayKey: modelData
+                        filter: plan.effectiveFilter
+                        sync: page.sync
+                        onFilterChangeRequested: filter => plan.filter = filter
+                        onEditRequested: taskId => page.taskEditRequested(taskId, "")
+                        // The first day shows at once; a day moved to fades in.
+                        Component.onCompleted: {
+                            if (page._dayShown)
+                                fadeIn.start();
+                            page._dayShown = true;
+                        }
+                        NumberAnimation on opacity { id: fadeIn; running: false; from: 0; to: 1; duration: 200 }
+                    }
+                }
+            }
+        }
+    }
+
+    RoundButton {
+        objectName: "addTask"
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        anchors.margins: 16
+        width: 56
+        height: 56
+        radius: 16
+        Material.background: Theme.primaryContainer
+        contentItem: MaterialIcon { name: "add"; color: Theme.onPrimaryContainer }
+        onClicked: page.taskEditRequested("", plan.dayKey)
+    }
+
+    TaskDateDialog {
+        id: datePicker
+        objectName: "datePicker"
+        onFinished: result => {
+            if (typeof result === "string")
+                plan.showDay(result)
+        }
+    }
+
+    // The one sheet of the page that adds and edits tasks; each opening starts afresh.
+    TaskEditSheet { id: taskSheet; objectName: "taskEditSheet" }
+    onTaskEditRequested: (taskId, defaultDate) => taskSheet.openFor(taskId, defaultDate)
+}

@@ -1,0 +1,229 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
+import QtQuick.Dialogs
+import QtQuick.Layouts
+import QtCore
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Recovery
+
+// The popups of the recovery-code flow, one per step of RecoverySetupFlow: the explanation, the
+// replace question, the wait that cannot be dismissed, and the sheet with the codes. Opened
+// through RecoveryFlow.showRecoverySetupFlow; it removes itself when the flow ends.
+Item {
+    id: view
+
+    property alias source: flow.source
+    readonly property alias flow: flow
+    // Asks where to save the codes and calls done(fileUrl); tests hand in their own.
+    property var pickSaveFile: function (suggestedName, done) {
+        saveDialog.done = done;
+        saveDialog.selectedFile = saveDialog.currentFolder + "/" + suggestedName;
+        saveDialog.open();
+    }
+
+    signal ended()
+
+    RecoverySetupFlow {
+        id: flow
+        onStepChanged: {
+            intro.visible = step === RecoverySetupFlow.Intro;
+            replace.visible = step === RecoverySetupFlow.ConfirmReplace;
+            waiting.visible = step === RecoverySetupFlow.Generating;
+            codes.visible = step === RecoverySetupFlow.Codes;
+        }
+        onFinished: view.ended()
+    }
+
+    function start() { flow.start(); }
+
+    AppDialog {
+        id: intro
+        objectName: "recoveryIntro"
+        implicitWidth: 380
+        onFinished: result => flow.answerIntro(result === "go")
+
+        contentItem: ColumnLayout {
+            spacing: 0
+            Text {
+                Layout.fillWidth: true
+                Layout.margins: 24
+                Layout.bottomMargin: 12
+                text: "生成并保存恢复码"
+                color: Theme.onSurface
+                font.pixelSize: 18
+                font.bold: true
+                wrapMode: Text.Wrap
+            }
+            Text {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                text: flow.introText
+                color: Theme.onSurfaceVariant
+                font.pixelSize: 13
+                lineHeight: 1.5
+                wrapMode: Text.Wrap
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignHCenter
+                Layout.margins: 24
+                Layout.topMargin: 20
+                spacing: 12
+                DialogButton {
+                    objectName: "recoveryLater"
+                    text: flow.laterLabel
+                    textColor: Theme.primary
+                    onClicked: intro.close()
+                }
+                DialogButton {
+                    objectName: "recoveryGo"
+                    text: flow.goLabel
+                    fillColor: Theme.primary
+                    textColor: Theme.onPrimary
+                    onClicked: intro.done("go")
+                }
+            }
+        }
+    }
+
+    ConfirmDialog {
+        id: replace
+        objectName: "recoveryReplace"
+        title: "重新生成恢复码？"
+        text: "旧恢复码立即失效；本机保留上一把密钥用于迁移，其它设备需用新恢复码解锁"
+        confirmText: "重新生成"
+        onFinished: result => flow.answerReplace(Dialogs.consents(result))
+    }
+
+    // Blocks the window while the engine makes and uploads the new key.
+    AppDialog {
+        id: waiting
+        objectName: "recoveryWaiting"
+        closePolicy: Popup.NoAutoClose
+        implicitWidth: 120
+        contentItem: Item {
+            implicitWidth: 120
+            implicitHeight: 120
+            BusyIndicator {
+                anchors.centerIn: parent
+                running: waiting.visible
+                Material.accent: Theme.primary
+            }
+        }
+    }
+
+    AppSheet {
+        id: codes
+        objectName: "recoveryCodes"
+        scrollControlled: true
+        onFinished: flow.closeCodes()
+
+        contentItem: ColumnLayout {
+            spacing: 12
+
+            Label {
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                Layout.topMargin: 16
+                text: "备份恢复码"
+                font.pixelSize: 20
+                font.bold: true
+                color: Theme.onSurface
+            }
+            Label {
+                Layout.fillWidth: true
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                text: "恢复码是找回云端备份的唯一方式，换机后在解锁框按顺序输入。"
+                font.pixelSize: 12
+                lineHeight: 1.5
+                wrapMode: Text.Wrap
+                color: Theme.onSurfaceVariant
+            }
+            ListView {
+                id: codeList
+                objectName: "codeList"
+                Layout.fillWidth: true
+                Layout.fillHeight: true
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                Layout.preferredHeight: Math.min(contentHeight, 360)
+                clip: true
+                spacing: 6
+                model: flow.numberedCodes
+                delegate: Rectangle {
+                    required property var modelData
+                    width: codeList.width
+                    height: 44
+                    radius: 10
+                    color: Theme.surfaceContainerHigh
+                    Row {
+                        x: 14
+                        anchors.verticalCenter: parent.verticalCenter
+                        Text {
+                            width: 30
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData.number
+                            font.family: "monospace"
+                            font.pixelSize: 13
+                            color: Theme.onSurfaceVariant
+                        }
+                        Text {
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: modelData.code
+                            font.family: "monospace"
+                            font.pixelSize: 18
+                            font.weight: Font.DemiBold
+                            font.letterSpacing: 2
+                            color: Theme.onSurface
+                        }
+                    }
+                }
+            }
+            RowLayout {
+                Layout.fillWidth: true
+                Layout.leftMargin: 20
+                Layout.rightMargin: 20
+                Layout.bottomMargin: 24
+                spacing: 10
+                Button {
+                    objectName: "copyCodes"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    implicitHeight: 46
+                    text: "复制"
+                    onClicked: flow.copyCodes()
+                }
+                Button {
+                    objectName: "saveCodes"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    implicitHeight: 46
+                    highlighted: true
+                    text: "下载"
+                    onClicked: view.pickSaveFile(flow.suggestedFileName, file => flow.saveTo(file))
+                }
+                Button {
+                    objectName: "doneCodes"
+                    Layout.fillWidth: true
+                    Layout.preferredWidth: 1
+                    implicitHeight: 46
+                    highlighted: true
+                    text: "完成"
+                    onClicked: codes.done(true)
+                }
+            }
+        }
+    }
+
+    FileDialog {
+        id: saveDialog
+        property var done: null
+        fileMode: FileDialog.SaveFile
+        nameFilters: ["文本文件 (*.txt)"]
+        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
+        onAccepted: if (done) done(selectedFile)
+    }
+}

@@ -1,0 +1,42 @@
+import QtQuick
+import Veyra.Shell
+
+// One page of the home shell's stack. Only the current page is visible; when it becomes current
+// it fades in and rises from 2% of its height below its place.
+Item {
+    id: page
+    property bool isCurrent: false
+    default property alias content: holder.data
+
+    visible: isCurrent
+
+    // 0 hidden, 1 in place; a page that is current when it is made starts fully shown.
+    property real progress: 0
+    Component.onCompleted: progress = isCurrent ? 1 : 0
+
+    onIsCurrentChanged: {
+        entrance.stop();
+        progress = 0;
+        if (isCurrent)
+            entrance.start();
+    }
+
+    NumberAnimation {
+        id: entrance
+        target: page
+        property: "progress"
+        from: 0
+        to: 1
+        duration: 350
+        easing.type: Easing.BezierSpline
+        easing.bezierCurve: [0.05, 0.7, 0.1, 1.0, 1, 1]
+    }
+
+    Item {
+        id: holder
+        width: parent.width
+        height: parent.height
+        opacity: page.progress
+        y: (1 - page.progress) * 0.02 * parent.height
+    }
+}

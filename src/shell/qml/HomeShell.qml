@@ -1,0 +1,141 @@
+import QtQuick
+import QtQuick.Controls
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Plan
+import Veyra.Shell
+
+// The home page of the root navigator: the window's own title bar over six pages kept alive in one
+// stack, five of them reached through a navigation rail (wide) or a bottom bar (narrow), and the
+// dispatch of home routes.
+Item {
+    id: shell
+    objectName: "homeShell"
+
+    readonly property alias controller: controller
+    readonly property int navigation: controller.navigationFor(body.width)
+    readonly property bool railShown: navigation !== HomeShellController.BottomBar
+
+    // The pages pushed as full pages on the root navigator; set by the view that hosts the shell.
+    property Component archivePage: null
+    property Component couplePage: null
+
+    HomeShellController {
+        id: controller
+        onArchiveRequested: {
+            if (shell.archivePage && shell.StackView.view)
+                shell.StackView.view.push(shell.archivePage);
+        }
+        onCouplePageRequested: initialTab => {
+            const navigator = shell.StackView.view;
+            if (!shell.couplePage || !navigator) {
+                controller.couplePageClosed();
+                return;
+            }
+            const page = navigator.push(shell.couplePage, {embedded: false, initialTab: initialTab});
+            page.StackView.removed.connect(controller.couplePageClosed);
+        }
+    }
+
+    // Coming to the front resumes the application; hiding or minimising the window hides it.
+    Connections {
+        target: shell.Window.window
+        function onActiveChanged() {
+            if (shell.Window.window.active)
+                controller.setApplicationShown(true);
+        }
+        function onVisibilityChanged(visibility) {
+            if (visibility === Window.Hidden || visibility === Window.Minimized)
+                controller.setApplicationShown(false);
+        }
+    }
+
+    WindowsTitleBar {
+        id: titleBar
+        width: parent.width
+    }
+
+    Component {
+        id: planPage
+        PlanPage {}
+    }
+    Component {
+        id: placeholderPage
+        PlaceholderPage { title: parent ? parent.pageTitle : "" }
+    }
+
+    // Opening one swipe row closes any other open one, and a press elsewhere closes it.
+    SwipeRowScope {
+        id: body
+        objectName: "swipeRowScope"
+        anchors.top: titleBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+
+        NavigationRail {
+            id: rail
+            visible: shell.railShown
+            extended: shell.navigation === HomeShellController.ExtendedRail
+            height: parent.height
+            destinations: controller.destinations
+            selectedIndex: controller.selectedDestination
+            onDestinationSelected: index => controller.selectDestination(index)
+        }
+
+        Rectangle {
+            id: divider
+            visible: shell.railShown
+            anchors.left: rail.right
+            width: 1
+            height: parent.height
+            color: Theme.outlineVariant
+        }
+
+        Item {
+            id: pageArea
+            anchors.left: shell.railShown ? divider.right : parent.left
+            anchors.right: parent.right
+            anchors.top: parent.top
+            anchors.bottom: shell.railShown ? parent.bottom : bottomBar.top
+
+            Item {
+                id: pageStack
+                objectName: "pageStack"
+                width: Math.min(parent.width, 1280)
+                height: parent.height
+                anchors.horizontalCenter: parent.horizontalCenter
+
+                Repeater {
+                    model: [
+                        {title: "计划"}, {title: "清单"}, {title: "日子"}, {title: "习惯"},
+                        {title: ""}, {title: "我的"}
+                    ]
+                    delegate: AnimatedPage {
+                        required property var modelData
+                        required property int index
+                        objectName: "page" + index
+                        anchors.fill: parent
+                        isCurrent: controller.currentPage === index
+                        Loader {
+                            anchors.fill: parent
+                            sourceComponent: index === 0 ? planPage : placeholderPage
+                            readonly property string pageTitle: modelData.title
+                        }
+                    }
+                }
+            }
+        }
+
+        NavigationBar {
+            id: bottomBar
+            visible: !shell.railShown
+            anchors.bottom: parent.bottom
+            width: parent.width
+            height: visible ? 68 : 0
+            destinations: controller.destinations
+            selectedIndex: controller.selectedDestination
+            onDestinationSelected: index => controller.selectDestination(index)
+        }
+    }
+}

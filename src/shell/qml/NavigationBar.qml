@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Controls
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Shell
+
+// The bottom navigation of narrow windows, with every label shown.
+Rectangle {
+    id: bar
+    objectName: "navigationBar"
+    property var destinations: []
+    property int selectedIndex: 0
+    signal destinationSelected(int index)
+
+    height: 68
+    color: Theme.navigationBarBackground
+
+    Item {
+        anchors.fill: parent
+
+        Repeater {
+            model: bar.destinations
+            delegate: ItemDelegate {
+                id: entry
+                required property var modelData
+                required property int index
+                readonly property bool selected: index === bar.selectedIndex
+
+                objectName: "barDestination" + index
+                x: index * width
+                width: bar.width / bar.destinations.length
+                height: bar.height
+                padding: 0
+                background: null
+                onClicked: bar.destinationSelected(index)
+
+                contentItem: Item {
+                    Rectangle {
+                        id: indicator
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: 8
+                        width: 64
+                        height: 32
+                        radius: 16
+                        color: entry.selected ? Theme.primaryContainer
+                             : entry.hovered ? Qt.rgba(Theme.onSurface.r, Theme.onSurface.g, Theme.onSurface.b, 0.08) : "transparent"
+                    }
+                    MaterialIcon {
+                        anchors.centerIn: indicator
+                        name: entry.selected ? entry.modelData.selectedIcon : entry.modelData.icon
+                        color: entry.selected ? Theme.onPrimaryContainer : Theme.onSurfaceVariant
+                    }
+                    Text {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        y: indicator.y + indicator.height + 4
+                        text: entry.modelData.label
+                        color: entry.selected ? Theme.onSurface : Theme.onSurfaceVariant
+                        font.pixelSize: 12
+                        font.bold: entry.selected
+                    }
+                }
+            }
+        }
+    }
+}

@@ -1,0 +1,88 @@
+#pragma once
+
+#include <QObject>
+#include <QVariantMap>
+#include <QtQml/qqmlregistration.h>
+
+#include <functional>
+
+class QQmlEngine;
+class QJSEngine;
+
+namespace veyra {
+
+class AiQuickEntry;
+class AppStore;
+class SyncService;
+class ThemeStore;
+class UiPrefs;
+
+
+// The shared services as the view tree sees them: the start-up wiring (or a test) creates one,
+// attaches it to the QML engine before the first component loads, and QML reads it as the
+// singleton `Services`. The view tree observes the services and never owns them.
+class AppServices : public QObject {
+    Q_OBJECT
+    QML_NAMED_ELEMENT(Services)
+    QML_SINGLETON
+    Q_MOC_INCLUDE("data/app_store.h")
+    Q_MOC_INCLUDE("sync/sync_service.h")
+    Q_MOC_INCLUDE("data/prefs/theme_store.h")
+    Q_MOC_INCLUDE("data/prefs/ui_prefs.h")
+    Q_PROPERTY(veyra::AppStore* store READ store CONSTANT)
+    Q_PROPERTY(veyra::SyncService* sync READ sync CONSTANT)
+    Q_PROPERTY(veyra::ThemeStore* themeStore READ themeStore CONSTANT)
+    Q_PROPERTY(veyra::UiPrefs* uiPrefs READ uiPrefs CONSTANT)
+    Q_MOC_INCLUDE("ai/ai_quick_entry.h")
+    // AI quick entry; null where the application offers none.
+    Q_PROPERTY(veyra::AiQuickEntry* aiQuickEntry READ aiQuickEntry CONSTANT)
+
+public:
+    AppServices(AppStore& store, SyncService& sync, ThemeStore& themeStore, UiPrefs& uiPrefs,
+                QObject* parent = nullptr);
+
+    [[nodiscard]] AppStore* store() const { return &_store; }
+    [[nodiscard]] SyncService* sync() const { return &_sync; }
+    [[nodiscard]] ThemeStore* themeStore() const { return &_themeStore; }
+    [[nodiscard]] UiPrefs* uiPrefs() const { return &_uiPrefs; }
+    [[nodiscard]] AiQuickEntry* aiQuickEntry() const { return _aiQuickEntry; }
+    // Set before the first component loads; the services do not own it.
+    void setAiQuickEntry(AiQuickEntry* entry) { _aiQuickEntry = entry; }
+
+    // Makes these services the `Services` singleton of the engine.
+    void attach(QQmlEngine& engine);
+    // The services attached to the engine; the singleton's factory.
+    [[nodiscard]] static AppServices* of(const QQmlEngine& engine);
+    static AppServices* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
+
+    // The live home shell's route handler: notification taps, banner taps and the message board
+    // hand their routes here; a route handed while no shell is registered is dropped.
+    using RouteHandler = std::function<void(const QString& route)>;
+    void setHomeRouteHandler(const QObject* shell, RouteHandler handler);
+    // Clears the handler when it is still the one that shell registered.
+    void clearHomeRouteHandler(const QObject* shell);
+    [[nodiscard]] bool hasHomeRouteHandler() const { return bool(_routeHandler); }
+    Q_INVOKABLE void routeHome(const QString& route) const;
+
+    // The home shell reports that the application came to the front or was hidden.
+    void reportForeground(bool foreground);
+
+signals:
+    // The native window caption should take these colours (ARGB).
+    void captionColorsChanged(bool dark, quint32 caption, quint32 captionText);
+    // The application came to the front (the sync engine then syncs at once) or was hidden.
+    void foregroundChanged(bool foreground);
+    // The silent check at start found a newer version; `reply` is the server's answer.
+    void updateAvailable(const QVariantMap& reply);
+
+private:
+    AppStore& _store;
+    SyncService& _sync;
+    ThemeStore& _themeStore;
+    UiPrefs& _uiPrefs;
+    AiQuickEntry* _aiQuickEntry = nullptr;
+    const QObject* _routeShell = nullptr;
+    RouteHandler _routeHandler;
+};
+
+} // namespace veyra

@@ -1,0 +1,159 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Partner
+import Veyra.Recovery
+import Veyra.Plan
+import Veyra.Shell
+
+// The home shell inside a root navigator, as the root view hosts it.
+Item {
+    id: root
+    width: 1200
+    height: 700
+
+    Component {
+        id: coupleStub
+        Item {
+            property bool embedded: true
+            property int initialTab: -1
+        }
+    }
+
+    Component {
+        id: hostComponent
+        StackView {
+            readonly property var shell: currentItem
+            initialItem: HomeShell { couplePage: coupleStub }
+        }
+    }
+
+    TestCase {
+        id: testCase
+        name: "HomeShell"
+        when: windowShown
+
+        function makeShell(width) {
+            const host = createTemporaryObject(hostComponent, root, {width: width, height: 700});
+            verify(host);
+            return host;
+        }
+
+        function visiblePageIndices(shell) {
+            const stack = findChild(shell, "pageStack");
+            const shown = [];
+            for (let i = 0; i < 6; ++i) {
+                if (findChild(stack, "page" + i).visible)
+                    shown.push(i);
+            }
+            return shown;
+        }
+
+        function test_tabs_in_order() {
+            const shell = makeShell(1200).shell;
+            const labels = shell.controller.destinations.map(d => d.label);
+            compare(labels, ["计划", "清单", "日子", "习惯", "我的"]);
+            compare(shell.controller.destinations.map(d => d.pageIndex), [0, 1, 2, 3, 5]);
+        }
+
+        function test_navigation_at_width_data() {
+            return [
+                {tag: "599 bottom bar", width: 599, rail: false, extended: false},
+                {tag: "600 narrow rail", width: 600, rail: true, extended: false},
+                {tag: "999 narrow rail", width: 999, rail: true, extended: false},
+                {tag: "1000 extended rail", width: 1000, rail: true, extended: true},
+            ];
+        }
+
+        function test_navigation_at_width(data) {
+            const shell = makeShell(data.width).shell;
+            const rail = findChild(shell, "navigationRail");
+            const bar = findChild(shell, "navigationBar");
+            compare(rail.visible, data.rail);
+            compare(bar.visible, !data.rail);
+            if (data.rail) {
+                compare(rail.extended, data.extended);
+                verify(rail.width >= (data.extended ? 168 : 72));
+            }
+        }
+
+        function test_choosing_a_tab_shows_its_page_data() {
+            return [
+                {tag: "rail", width: 1200, prefix: "railDestination"},
+                {tag: "bottom bar", width: 400, prefix: "barDestination"},
+            ];
+        }
+
+        function test_choosing_a_tab_shows_its_page(data) {
+            const shell = makeShell(data.width).shell;
+            const expectedPages = [0, 1, 2, 3, 5];
+            for (let i = 4; i >= 0; --i) {
+                const entry = findChild(shell, data.prefix + i);
+                mouseClick(entry);
+                compare(shell.controller.currentPage, expectedPages[i]);
+                compare(shell.controller.selectedDestination, i);
+                compare(visiblePageIndices(shell), [expectedPages[i]]);
+            }
+        }
+
+        function test_routes_data() {
+            return [
+                {tag: "plan", route: "plan", page: 0},
+                {tag: "milestone", route: "milestone", page: 2},
+                {tag: "habits", route: "habits", page: 3},
+                {tag: "maintenance", route: "maintenance", page: 1},
+                {tag: "update-install", route: "update-install", page: 1},
+                {tag: "first hide to the tray", route: "/settings", page: 5},
+            ];
+        }
+
+        function test_routes(data) {
+            const shell = makeShell(1200).shell;
+            shell.controller.selectPage(1);
+            // Routes arrive through the services' slot, as notification taps hand them.
+            Services.routeHome(data.route);
+            compare(shell.controller.currentPage, data.page);
+            compare(visiblePageIndices(shell), [data.page]);
+        }
+
+        function test_switching_to_a_tab_plays_its_entrance() {
+            const shell = makeShell(1200).shell;
+            shell.controller.selectPage(1);
+            Services.routeHome("habits");
+            const page = findChild(shell, "page3");
+            verify(page.progress < 1);
+            tryCompare(page, "progress", 1, 2000);
+            // The same route again changes nothing visible.
+            Services.routeHome("habits");
+            compare(page.progress, 1);
+        }
+
+        function test_couple_routes_open_one_page_at_a_time() {
+            const host = makeShell(1200);
+            const shell = host.shell;
+            Services.routeHome("couple_board");
+            Services.routeHome("something else");
+            compare(host.depth, 2);
+            compare(host.currentItem.embedded, false);
+            compare(host.currentItem.initialTab, 1);
+            verify(shell.controller.couplePageOpen);
+
+            host.pop(null, StackView.Immediate);
+            verify(!shell.controller.couplePageOpen);
+            Services.routeHome("/unknown");
+            compare(host.depth, 2);
+            compare(host.currentItem.initialTab, 0);
+        }
+
+        function test_routes_without_a_shell_are_dropped() {
+            const host = makeShell(1200);
+            host.destroy();
+            wait(0);
+            Services.routeHome("habits");
+            Services.routeHome("couple_board");
+            verify(true, "no shell, no effect and no error");
+        }
+    }
+}

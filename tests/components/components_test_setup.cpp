@@ -1,0 +1,90 @@
+// The engine setup of the shared components' QML tests: every test file gets its own services over
+// a preferences store in a temporary folder, as the application's start-up attaches them, and
+// delays that the tests move forward by hand through the singleton `TestTimers`, AI quick entry
+// with prepared answers (`TestAi`), and a look into the engine's store (`TestStore`).
+#include "data/app_store.h"
+#include "partner/fake_partner_comments.h"
+#include "recovery/fake_recovery_codes.h"
+#include "support/fake_ai_quick_entry.h"
+#include "support/qml_test_engines.h"
+#include "support/qml_test_timers.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+
+namespace {
+
+// Plan tasks of the store the engine's screens see, as QML reads and seeds them.
+class TestStore : public QObject {
+    Q_OBJECT
+
+public:
+    explicit TestStore(veyra::AppStore& store) : _store(store) {}
+
+    Q_INVOKABLE QString addTask(const QString& dayKey, const QString& title, const QString& repeat)
+    {
+        const auto mode = repeat == QStringLiteral("daily") ? veyra::TaskRepeatMode::daily : veyra::TaskRepeatMode::none;
+        return _store.addTask(dayKey, title, mode).id;
+    }
+    Q_INVOKABLE QVariantList tasks() const
+    {
+        QVariantList tasks;
+        for (const veyra::PlanTask& task : _store.data().tasks)
+            tasks.append(task.toJson().toVariantMap());
+        return tasks;
+    }
+    Q_INVOKABLE void clear() { _store.replaceData({}); }
+
+private:
+    veyra::AppStore& _store;
+};
+
+class WidgetsTestSetup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        veyra::test::QmlTestEngines::useApplicationLook();
+        veyra::DelayTimers::setCurrent(&_timers.timers);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestAi", &_ai);
+        qmlRegisterSingletonType<TestStore>("VeyraTest", 1, 0, "TestStore", [](QQmlEngine* engine, QJSEngine*) {
+            return new TestStore(*veyra::AppServices::of(*engine)->store());
+        });
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestComments", &_comments);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestRecoveryCodes", &_recoveryCodes);
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        veyra::AppServices& services = _engines.add(*engine).services;
+        services.setAiQuickEntry(&_ai);
+        // Where scripts/screens wants pictures (tests/widgets/screens); empty in the test run.
+        engine->rootContext()->setContextProperty(QStringLiteral("screensFolder"),
+                                                  qEnvironmentVariable("VEYRA_SCREENS_DIR"));
+        services.attach(*engine);
+    }
+
+    // The engines, and with them the controllers that use the timers, are gone by now.
+    void cleanupTestCase()
+    {
+        _engines.clear();
+        veyra::DelayTimers::setCurrent(nullptr);
+    }
+
+private:
+    veyra::test::QmlTestTimers _timers;
+    veyra::test::FakeAiQuickEntry _ai;
+    veyra::test::FakePartnerComments _comments;
+    veyra::test::FakeRecoveryCodes _recoveryCodes;
+    veyra::test::QmlTestEngines _engines;
+};
+
+} // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(widgets, WidgetsTestSetup)
+
+#include "components_test_setup.moc"

@@ -1,0 +1,154 @@
+import QtQuick
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Partner
+import Veyra.Recovery
+import Veyra.Plan
+import Veyra.Shell
+
+// Dialogs and sheets close with their results, and take their place from the window's width.
+Item {
+    id: root
+    width: 1200
+    height: 800
+
+    // Stands in for windows of other widths: dialogs and sheets measure their parent.
+    Item {
+        id: area
+        width: 800
+        height: 800
+    }
+
+    Component {
+        id: confirmComponent
+        ConfirmDialog {
+            parent: area
+            title: "删除这条记录？"
+            text: "删除后无法恢复。"
+            confirmText: "删除"
+            destructive: true
+        }
+    }
+
+    Component {
+        id: wideDialogComponent
+        AppDialog {
+            parent: area
+            contentItem: Item { implicitWidth: 580; implicitHeight: 120 }
+        }
+    }
+
+    Component {
+        id: sheetComponent
+        AppSheet {
+            parent: area
+            contentItem: Item { objectName: "sheetContent"; implicitWidth: 900; implicitHeight: 2000 }
+        }
+    }
+
+    TestCase {
+        name: "Dialogs"
+        when: windowShown
+
+        function openedWithResults(component) {
+            const dialog = createTemporaryObject(component, root);
+            const results = [];
+            dialog.finished.connect(result => results.push(result));
+            dialog.open();
+            tryVerify(() => dialog.opened);
+            return {dialog: dialog, results: results};
+        }
+        function waitClosed(dialog) { tryVerify(() => !dialog.visible); }
+
+        function test_a_confirmation_closes_with_its_answer_data() {
+            return [
+                {tag: "confirm", button: "confirmAccept", result: true, consent: true},
+                {tag: "cancel", button: "confirmCancel", result: false, consent: false},
+            ];
+        }
+        function test_a_confirmation_closes_with_its_answer(data) {
+            area.width = 800;
+            const opened = openedWithResults(confirmComponent);
+            mouseClick(findChild(opened.dialog.contentItem, data.button));
+            waitClosed(opened.dialog);
+            compare(opened.results, [data.result]);
+            compare(Dialogs.consents(opened.results[0]), data.consent);
+        }
+
+        function test_a_dismissal_has_no_result_data() {
+            return [{tag: "barrier tap"}, {tag: "escape"}];
+        }
+        function test_a_dismissal_has_no_result(data) {
+            area.width = 800;
+            const opened = openedWithResults(confirmComponent);
+            if (data.tag === "escape")
+                keyClick(Qt.Key_Escape);
+            else
+                mouseClick(root, 5, 5);
+            waitClosed(opened.dialog);
+            compare(opened.results.length, 1);
+            compare(opened.results[0], undefined);
+            verify(!Dialogs.consents(opened.results[0]));
+        }
+
+        function test_the_first_answer_counts() {
+            const opened = openedWithResults(confirmComponent);
+            opened.dialog.done(true);
+            opened.dialog.done(false);
+            waitClosed(opened.dialog);
+            compare(opened.results, [true]);
+        }
+
+        function test_dialog_width_by_window_width_data() {
+            return [
+                {tag: "599", width: 599, expected: 580},
+                {tag: "600", width: 600, expected: 520},
+                {tag: "1400", width: 1200, expected: 520},
+            ];
+        }
+        function test_dialog_width_by_window_width(data) {
+            area.width = data.width;
+            const opened = openedWithResults(wideDialogComponent);
+            compare(opened.dialog.width, data.expected);
+            opened.dialog.close();
+            waitClosed(opened.dialog);
+        }
+
+        function test_sheet_form_by_window_width_data() {
+            return [
+                {tag: "999 bottom sheet", width: 999, bottom: true},
+                {tag: "1000 dialog", width: 1000, bottom: false},
+            ];
+        }
+        function test_sheet_form_by_window_width(data) {
+            area.width = data.width;
+            const opened = openedWithResults(sheetComponent);
+            const sheet = opened.dialog;
+            compare(sheet.bottomSheet, data.bottom);
+            compare(findChild(sheet.background, "sheetDragHandle").visible, data.bottom);
+            compare(findChild(sheet.background, "sheetDrag").enabled, data.bottom);
+            if (data.bottom) {
+                compare(sheet.width, 640);
+                compare(sheet.height, 800 * 9 / 16);
+                tryCompare(sheet, "y", 800 - sheet.height);
+            } else {
+                compare(sheet.width, 640);
+                compare(sheet.height, 800 * 0.86);
+            }
+            mouseClick(root, 2, 2);  // the barrier
+            waitClosed(sheet);
+            compare(opened.results, [undefined]);
+        }
+
+        function test_a_bottom_sheet_dragged_down_is_dismissed() {
+            area.width = 500;
+            const opened = openedWithResults(sheetComponent);
+            const sheet = opened.dialog;
+            tryCompare(sheet, "y", 800 - sheet.height);
+            mouseDrag(sheet.background, sheet.width / 2, 4, 0, sheet.height / 2);
+            waitClosed(sheet);
+            compare(opened.results, [undefined]);
+        }
+    }
+}

@@ -1,0 +1,197 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Partner
+import Veyra.Recovery
+import Veyra.Plan
+import Veyra.Shell
+
+Item {
+    id: window
+    width: 400
+    height: 800
+
+    Component {
+        id: listComponent
+
+        MagnetReorder {
+            id: list
+
+            property var heights: [60, 60, 60, 60, 60]
+            property var chosen: []
+
+            width: window.width
+            longPressInterval: 20
+            settleDuration: 10
+            bounceDuration: 10
+            model: heights.length
+            delegate: Rectangle {
+                required property int index
+                width: list.width
+                height: list.heights[index]
+                color: Theme.surfaceContainer
+            }
+            actionsFor: function (index) {
+                if (index === 4)
+                    return [];
+                return [
+                    {icon: "edit", label: "编辑", onTap: () => list.chosen.push("edit " + index)},
+                    {icon: "delete", label: "删除", onTap: () => list.chosen.push("delete " + index), color: Theme.error},
+                ];
+            }
+        }
+    }
+
+    SignalSpy {
+        id: reorderSpy
+        signalName: "reorder"
+    }
+
+    TestCase {
+        name: "MagnetReorder"
+        when: windowShown
+
+        function makeList(heights) {
+            const list = createTemporaryObject(listComponent, window, {heights: heights});
+            verify(list);
+            reorderSpy.clear();
+            reorderSpy.target = list;
+            waitForRendering(list);
+            return list;
+        }
+
+        function centreOf(list, index) {
+            const tile = list.itemAt(index);
+            return tile.y + tile.height / 2;
+        }
+
+        function longPress(list, index) {
+            const y = centreOf(list, index);
+            mousePress(list, 100, y);
+            tryCompare(list, "pillIndex", index);
+            return y;
+        }
+
+        // Lifts row `from` and moves the pointer, in steps, to the centre of row `over` and
+        // a little beyond it.
+        function dragRow(list, from, over, beyond) {
+            let y = longPress(list, from);
+            const target = centreOf(list, over) + beyond;
+            const step = (target - y) / 8;
+            for (let i = 1; i <= 8; ++i)
+                mouseMove(list, 100, y + step * i, -1, Qt.LeftButton);
+            mouseRelease(list, 100, target, Qt.LeftButton);
+        }
+
+        function test_drag_reports_the_move_data() {
+            return [
+                {tag: "row 0 below row 3", heights: [60, 60, 60, 60, 60], from: 0, over: 3, beyond: 5, to: 3},
+                {tag: "row 3 above row 0", heights: [60, 60, 60, 60, 60], from: 3, over: 0, beyond: -5, to: 0},
+                {tag: "rows of different heights, down", heights: [40, 140, 30, 90, 50], from: 0, over: 3, beyond: 5, to: 3},
+                {tag: "rows of different heights, up", heights: [40, 140, 30, 90, 50], from: 3, over: 1, beyond: -5, to: 1},
+                {tag: "first below the last of three", heights: [60, 60, 60], from: 0, over: 2, beyond: 500, to: 2},
+            ];
+        }
+
+        function test_drag_reports_the_move(data) {
+            const list = makeList(data.heights);
+            dragRow(list, data.from, data.over, data.beyond);
+            tryCompare(reorderSpy, "count", 1);
+            compare(reorderSpy.signalArguments[0][0], data.from);
+            compare(reorderSpy.signalArguments[0][1], data.to);
+            compare(list.pillIndex, -1);
+        }
+
+        function test_rows_of_different_heights_make_room_for_the_lifted_row() {
+            const list = makeList([40, 140, 30, 90, 50]);
+            let y = longPress(list, 0);
+            const target = centreOf(list, 3) + 5;
+            for (let i = 1; i <= 8; ++i)
+                mouseMove(list, 100, y + (target - y) * i / 8, -1, Qt.LeftButton);
+            // Rows 1 to 3 step up by the lifted row's height; row 4 stays.
+            for (let i = 1; i <= 3; ++i)
+                tryCompare(list.itemAt(i).transform[0], "y", -40);
+            compare(list.itemAt(4).transform[0].y, 0);
+            mouseRelease(list, 100, target, Qt.LeftButton);
+            tryCompare(reorderSpy, "count", 1);
+        }
+
+        function test_release_on_the_starting_slot_reports_nothing() {
+            const list = makeList([60, 60, 60, 60, 60]);
+            const y = longPress(list, 1);
+            mouseMove(list, 100, y + 25, -1, Qt.LeftButton);
+            mouseRelease(list, 100, y + 25, Qt.LeftButton);
+            wait(30);
+            compare(reorderSpy.count, 0);
+        }
+
+        function test_pill_entries_run_their_action_data() {
+            return [
+                {tag: "first entry", entry: 0, chosen: ["edit 2"]},
+                {tag: "second entry", entry: 1, chosen: ["delete 2"]},
+            ];
+        }
+
+        function test_pill_entries_run_their_action(data) {
+            const list = makeList([60, 60, 60, 60, 60]);
+            const y = longPress(list, 2);
+            mouseRelease(list, 100, y);
+            compare(list.pillIndex, 2, "a long press released in place keeps the pill open");
+            const entries = findChild(window.Overlay.overlay, "pillActions");
+            verify(entries);
+            // The row lays out its cells on the next polish; until then they overlap at x 0.
+            verify(waitForItemPolished(entries));
+            const labels = [];
+            for (let i = 0; i < 2; ++i)
+                labels.push(findChild(entries, "pillAction" + i).modelData.label);
+            compare(labels, ["编辑", "删除"]);
+            mouseClick(findChild(entries, "pillAction" + data.entry));
+            compare(list.chosen, data.chosen);
+            tryCompare(list, "pillIndex", -1);
+        }
+
+        function test_right_click_opens_the_pill_and_a_press_beside_closes_it() {
+            const list = makeList([60, 60, 60, 60, 60]);
+            mouseClick(list, 100, centreOf(list, 1), Qt.RightButton);
+            tryCompare(list, "pillIndex", 1);
+            mouseClick(list, 100, 700);
+            tryCompare(list, "pillIndex", -1);
+            compare(list.chosen, []);
+        }
+
+        function test_row_without_actions_opens_nothing_and_cannot_be_dragged() {
+            const list = makeList([60, 60, 60, 60, 60]);
+            const y = centreOf(list, 4);
+            mousePress(list, 100, y);
+            wait(60);
+            compare(list.pillIndex, -1);
+            mouseMove(list, 100, y - 200, -1, Qt.LeftButton);
+            mouseRelease(list, 100, y - 200, Qt.LeftButton);
+            wait(30);
+            compare(reorderSpy.count, 0);
+        }
+
+        function test_a_single_row_opens_its_pill_but_is_not_lifted() {
+            const list = makeList([60]);
+            const y = longPress(list, 0);
+            mouseMove(list, 100, y + 40, -1, Qt.LeftButton);
+            compare(list.pillIndex, -1);
+            mouseRelease(list, 100, y + 40, Qt.LeftButton);
+            wait(30);
+            compare(reorderSpy.count, 0);
+        }
+
+        function test_a_change_of_the_row_count_ends_the_drag() {
+            const list = makeList([60, 60, 60, 60, 60]);
+            const y = longPress(list, 0);
+            mouseMove(list, 100, y + 100, -1, Qt.LeftButton);
+            list.heights = [60, 60, 60];
+            mouseMove(list, 100, y + 150, -1, Qt.LeftButton);
+            mouseRelease(list, 100, y + 150, Qt.LeftButton);
+            wait(30);
+            compare(reorderSpy.count, 0);
+        }
+    }
+}

@@ -1,0 +1,106 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Partner
+import Veyra.Recovery
+import Veyra.Plan
+import Veyra.Shell
+import VeyraTest
+
+// The partner's task row and sheet, and the evaluate sheet that sends reactions and notes.
+Item {
+    id: root
+    width: 420
+    height: 760
+
+    TransientLayer {}
+
+    readonly property var runTask: ({id: "t1", title: "晚上跑步", date: "2025-03-07", start: "19:00"})
+
+    Component {
+        id: rowComponent
+        PartnerTaskRow {
+            property int taps: 0
+            width: 400
+            comments: TestComments
+            task: root.runTask
+            day: "2025-03-07"
+            onTapped: taps += 1
+        }
+    }
+
+    TestCase {
+        name: "PartnerItems"
+        when: windowShown
+
+        function init() { TestComments.clear(); }
+
+        function closeAll(popup) {
+            if (popup) {
+                popup.close();
+                tryVerify(() => !popup || !popup.visible);
+            }
+        }
+
+        function test_the_row_counts_the_comments_sent_on_the_task() {
+            const row = createTemporaryObject(rowComponent, root);
+            compare(findChild(row, "commentCount").visible, false);
+            compare(findChild(row, "partnerTaskTime").text, "19:00");
+            TestComments.addOwn("t1", "emoji", "like");
+            TestComments.addOwn("t1", "text", "加油");
+            TestComments.addOwn("t2", "text", "别的计划");
+            compare(findChild(row, "commentCount").visible, true);
+            compare(findChild(row, "commentCount").text, "2");
+            mouseClick(row);
+            compare(row.taps, 1);
+        }
+
+        function test_the_task_sheet_leads_to_the_evaluate_sheet() {
+            const sheet = PartnerSheets.showPartnerTaskSheet(root, {comments: TestComments, task: root.runTask, day: "2025-03-07"});
+            tryVerify(() => sheet.opened);
+            compare(findChild(sheet.contentItem, "partnerSheetDetails").text, "2025-03-07 · 19:00 · 还没完成");
+            let evaluate = null;
+            mouseClick(findChild(sheet.contentItem, "evaluateButton"));
+            tryVerify(() => !sheet || !sheet.visible);
+            // The evaluate sheet opens in the window's overlay.
+            tryVerify(() => {
+                const overlay = root.Overlay.overlay;
+                for (let i = 0; i < overlay.children.length; ++i) {
+                    const heading = findChild(overlay.children[i], "evaluateHeading");
+                    if (heading) {
+                        evaluate = heading;
+                        return true;
+                    }
+                }
+                return false;
+            });
+            compare(evaluate.text, "给 TA 的计划评价");
+        }
+
+        function test_a_blank_note_keeps_the_sheet_and_a_reaction_closes_it_and_goes_out() {
+            const sheet = PartnerSheets.showEvaluateSheet(root, {comments: TestComments, targetId: "h1", targetKind: "habit",
+                                                         displayTitle: "早起", kindLabel: "习惯"});
+            tryVerify(() => sheet.opened);
+            compare(findChild(sheet.contentItem, "evaluateHeading").text, "给 TA 的习惯评价");
+            findChild(sheet.contentItem, "noteField").text = "   ";
+            mouseClick(findChild(sheet.contentItem, "sendNote"));
+            compare(sheet.opened, true);
+            compare(TestComments.sentTexts(), []);
+            mouseClick(findChild(sheet.contentItem, "reaction_like"));
+            tryVerify(() => !sheet || !sheet.visible);
+            compare(TestComments.sentTexts(), ["emoji:like"]);
+        }
+
+        function test_a_note_goes_out_trimmed() {
+            const sheet = PartnerSheets.showEvaluateSheet(root, {comments: TestComments, targetId: "t1", targetKind: "task",
+                                                         displayTitle: "晚上跑步"});
+            tryVerify(() => sheet.opened);
+            findChild(sheet.contentItem, "noteField").text = "  一起去吧 ";
+            mouseClick(findChild(sheet.contentItem, "sendNote"));
+            tryVerify(() => !sheet || !sheet.visible);
+            compare(TestComments.sentTexts(), ["text:一起去吧"]);
+        }
+    }
+}

@@ -1,0 +1,110 @@
+import QtQuick
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Partner
+import Veyra.Recovery
+import Veyra.Plan
+import Veyra.Shell
+import VeyraTest
+
+// The top toast as the root view hosts it: one card at a time, its action, its timing.
+Item {
+    id: root
+    width: 800
+    height: 600
+
+    TransientLayer { id: hostLayer }
+
+    ConfirmDialog {
+        id: dialog
+        title: "删除清单"
+        confirmText: "删除"
+    }
+
+    TestCase {
+        id: testCase
+        name: "TopToast"
+        when: windowShown
+
+        property int undone: 0
+
+        function cards() {
+            const cards = [];
+            const repeater = findChild(hostLayer, "topToast");
+            for (let i = 0; i < repeater.count; ++i)
+                cards.push(repeater.itemAt(i));
+            return cards;
+        }
+        function messageOf(card) { return findChild(card, "toastMessage").text; }
+        // Taps land where the card is drawn: wait until it has slid into place.
+        function settledCard() {
+            const card = cards()[0];
+            tryCompare(card, "slideValue", 1);
+            return card;
+        }
+
+        function init() {
+            undone = 0;
+        }
+        function cleanup() {
+            TopToast.hide();
+            dialog.close();
+            TestTimers.advance(1000);
+        }
+
+        function test_a_new_toast_replaces_the_shown_one() {
+            TopToast.show("已删除", "撤销", () => undone++);
+            compare(cards().length, 1);
+            const first = cards()[0];
+            TestTimers.advance(3000);
+            TopToast.show("已保存");
+            waitForRendering(hostLayer);
+            compare(cards().length, 1);
+            verify(cards()[0] !== first);
+            compare(messageOf(cards()[0]), "已保存");
+            verify(!findChild(cards()[0], "toastAction").visible);
+
+            // The new toast gets its full 3.4 seconds from its own show.
+            TestTimers.advance(3399);
+            verify(!TopToast.leaving);
+            TestTimers.advance(1);
+            verify(TopToast.leaving);
+            TestTimers.advance(180);
+            compare(cards().length, 0);
+            compare(undone, 0);
+        }
+
+        function test_the_action_removes_the_toast_at_once_and_runs_once() {
+            TopToast.show("已删除", "撤销", () => undone++);
+            const card = settledCard();
+            mouseClick(findChild(card, "toastMessage"));
+            verify(TopToast.shown);
+            verify(!TopToast.leaving);
+
+            const action = findChild(card, "toastAction");
+            verify(action.width >= 40 && action.height >= 40);
+            mouseClick(action);
+            tryCompare(testCase, "undone", 1);
+            compare(cards().length, 0);
+        }
+
+        function test_a_toast_without_action_leaves_early_when_tapped() {
+            TopToast.show("已复制");
+            mouseClick(settledCard());
+            verify(TopToast.leaving);
+            compare(cards().length, 1);  // still sliding out
+            TestTimers.advance(180);
+            compare(cards().length, 0);
+        }
+
+        function test_the_toast_floats_above_a_modal_dialog() {
+            dialog.open();
+            tryVerify(() => dialog.opened);
+            TopToast.show("已删除", "撤销", () => undone++);
+            mouseClick(findChild(settledCard(), "toastAction"));
+            tryCompare(testCase, "undone", 1);
+            verify(dialog.opened);  // the tap went to the toast, not to the dialog's barrier
+        }
+    }
+}

@@ -1,0 +1,167 @@
+#include "plan/plan_page_controller.h"
+
+#include "data/app_store.h"
+#include "support/memory_secret_store.h"
+#include "support/recording_haptics.h"
+#include "support/store_fixture.h"
+#include "sync/sync_service.h"
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace veyra::test;
+using namespace Qt::Literals::StringLiterals;
+using Filter = PlanPageController::Filter;
+
+namespace {
+
+class PlanPageTest : public StoreFixture {
+protected:
+    PlanPageTest()
+    {
+        plan.setStore(store.get());
+        plan.setSync(&sync);
+    }
+
+    void setCouple(CoupleStatus status)
+    {
+        sync.status = status;
+        sync.notifyListeners();
+    }
+
+    MemorySecretStore secrets;
+    SyncService sync{*store, *prefs, secrets, root.filePath(u"support"_s)};
+    PlanPageController plan;
+};
+
+} // namespace
+
+// The fixture's clock stands on Tuesday 2024-03-05 at noon.
+TEST_F(PlanPageTest, StartsOnTodayAndComesBackToIt)
+{
+    EXPECT_EQ(plan.dayKey(), u"2024-03-05"_s);
+    EXPECT_EQ(plan.dayTitle(), u"3月5日 星期二"_s);
+    EXPECT_TRUE(plan.showingToday());
+
+    plan.shiftDay(1);
+    EXPECT_EQ(plan.dayKey(), u"2024-03-06"_s);
+    EXPECT_FALSE(plan.showingToday());
+    plan.showToday();
+    EXPECT_TRUE(plan.showingToday());
+
+    plan.showDay(u"2024-02-30"_s);
+    EXPECT_EQ(plan.dayKey(), u"2024-03-05"_s);
+    plan.showDay(u"2023-12-31"_s);
+    EXPECT_EQ(plan.dayTitle(), u"12月31日 星期日"_s);
+}
+
+// The picker offers two years either side of today and opens at the shown day, or at the nearest
+// day it offers when the arrows went further.
+TEST_F(PlanPageTest, TheDatePickerOpensAtTheShownDayWithinTwoYears)
+{
+    const struct Case {
+        const char* name;
+        int shift;
+        QString opensAt;
+    } cases[] = {
+        {"today", 0, u"2024-03-05"_s},
+        {"the picker's first day", -730, u"2022-03-06"_s},
+        {"a day before the range", -731, u"2022-03-06"_s},
+        {"the picker's last day", 730, u"2026-03-05"_s},
+        {"a day after the range", 800, u"2026-03-05"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        plan.showToday();
+        plan.shiftDay(c.shift);
+        EXPECT_EQ(plan.datePickerFirst(), u"2022-03-06"_s);
+        EXPECT_EQ(plan.datePickerLast(), u"2026-03-05"_s);
+        EXPECT_EQ(plan.datePickerInitial(), c.opensAt);
+    }
+}
+
+// A day of 23 or 25 hours is still one step: the arrows never skip or repeat a date.
+TEST(PlanPageDays, StepsAreCalendarDaysAcrossDaylightSavingChanges)
+{
+    struct Case {
+        const char* name;
+        QDateTime now;
+        int steps;
+        QString expected;
+    };
+    const QTimeZone berlin("Europe/Berlin");
+    const Case cases[] = {
+        {"back over the spring change", QDateTime(QDate(2026, 3, 30), QTime(0, 10), berlin), -1, u"2026-03-29"_s},
+        {"back twice over it", QDateTime(QDate(2026, 3, 30), QTime(0, 10), berlin), -2, u"2026-03-28"_s},
+        {"forward over the autumn change", QDateTime(QDate(2026, 10, 24), QTime(23, 50), berlin), 2, u"2026-10-26"_s},
+        {"forward over a year end", QDateTime(QDate(2026, 12, 31), QTime(12, 0), berlin), 1, u"2027-01-01"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedClock clock(c.now);
+        PlanPageController plan;
+        for (int i = 0; i < std::abs(c.steps); ++i)
+            plan.shiftDay(c.steps > 0 ? 1 : -1);
+        EXPECT_EQ(plan.dayKey(), c.expected);
+    }
+}
+
+TEST_F(PlanPageTest, FilterCountsOnlyWhilePairedAndFallsBackToAllWhenUnpaired)
+{
+    RecordingHaptics haptics;
+    plan.setFilter(Filter::Ta);
+    EXPECT_EQ(haptics.taps, (std::vector<std::string>{"selection"}));
+    EXPECT_EQ(plan.effectiveFilter(), Filter::All);
+
+    setCouple(CoupleStatus::bound);
+    plan.setFilter(Filter::Ta);
+    EXPECT_TRUE(plan.paired());
+    EXPECT_EQ(plan.effectiveFilter(), Filter::Ta);
+
+    setCouple(CoupleStatus::waiting);
+    EXPECT_FALSE(plan.paired());
+    EXPECT_EQ(plan.filter(), Filter::All);
+    setCouple(CoupleStatus::bound);
+    EXPECT_EQ(plan.effectiveFilter(), Filter::All);
+}
+
+TEST_F(PlanPageTest, ComingBackAfterMidnightFollowsTodayButNotAnotherChosenDay)
+{
+    struct Case {
+        const char* name;
+        int shownOffset;        // days from today when the application went away
+        QString expectedAfter;  // shown day when it returns the next day
+    };
+    const Case cases[] = {
+        {"left on today", 0, u"2024-03-06"_s},
+        {"left on yesterday", -1, u"2024-03-04"_s},
+        {"left on tomorrow", 1, u"2024-03-06"_s},  // tomorrow has become today on its own
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.clock().setNow(shanghaiTime(2024, 3, 5, 23, 30));
+        PlanPageController page;
+        page.shiftDay(c.shownOffset);
+        clock.clock().setNow(shanghaiTime(2024, 3, 6, 8, 0));
+        page.applicationResumed();
+        EXPECT_EQ(page.dayKey(), c.expectedAfter);
+        EXPECT_EQ(page.showingToday(), c.expectedAfter == u"2024-03-06"_s);
+    }
+}
+
+TEST_F(PlanPageTest, WeekProgressCountsTheCurrentWeekWhateverDayIsShown)
+{
+    store->mutableData().tasks = {
+        PlanTask{.id = u"mon"_s, .date = u"2024-03-04"_s, .done = true},
+        PlanTask{.id = u"tue"_s, .date = u"2024-03-05"_s},
+        PlanTask{.id = u"next-week"_s, .date = u"2024-03-12"_s},
+        PlanTask{.id = u"week"_s, .done = true},
+    };
+    store->_changed();
+    plan.shiftDay(7);
+    EXPECT_EQ(plan.weekDone(), 2);
+    EXPECT_EQ(plan.weekTotal(), 3);
+
+    store->setTaskDoneOn(u"tue"_s, QDate(2024, 3, 5), true);
+    EXPECT_EQ(plan.weekDone(), 3);
+}

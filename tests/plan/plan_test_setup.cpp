@@ -1,0 +1,122 @@
+// The engine setup of the screens' QML tests: every test file gets its own services over a
+// preferences store in a temporary folder, as the application's start-up attaches them; delays
+// of the toast and the celebration move forward by hand through `TestTimers`, and `TestTasks`
+// puts tasks into that file's store and reads them back.
+#include "support/qml_test_engines.h"
+#include "support/qml_test_timers.h"
+#include "sync/sync_service.h"
+#include "util/dates.h"
+
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+
+// The store and the couple state of the test file's engine, as a test sets them up and checks
+// them.
+class TestTasks : public QObject {
+    Q_OBJECT
+
+public:
+    TestTasks(veyra::AppStore& store, veyra::SyncService& sync) : _store(store), _sync(sync)
+    {
+        connect(&_store, &veyra::AppStore::changed, this, [this] { ++_changes; });
+    }
+
+    Q_INVOKABLE [[nodiscard]] QString todayKey() const { return veyra::dateKey(veyra::today()); }
+    // No tasks, and not paired.
+    Q_INVOKABLE void clear()
+    {
+        _store.mutableData().tasks.clear();
+        _store._changed();
+        _sync.status = veyra::CoupleStatus::unbound;
+        _sync.partner.reset();
+        _sync.notifyListeners();
+    }
+    // Paired with a partner named `name` who shares one undone task per title on the day.
+    Q_INVOKABLE void pair(const QString& name, const QString& dayKey, const QStringList& titles)
+    {
+        veyra::PartnerData partner;
+        partner.name = name;
+        for (const QString& title : titles)
+            partner.data.tasks.append({.id = u"partner-"_s + title, .title = title, .date = dayKey});
+        _sync.status = veyra::CoupleStatus::bound;
+        _sync.partnerName = name;
+        _sync.partner = partner;
+        _sync.notifyListeners();
+    }
+    // A new task in front of the day's undone tasks; returns its id.
+    Q_INVOKABLE QString add(const QString& dayKey, const QString& title) { return _store.addTask(dayKey, title).id; }
+    Q_INVOKABLE QString addDaily(const QString& dayKey, const QString& title)
+    {
+        return _store.addTask(dayKey, title, veyra::TaskRepeatMode::daily).id;
+    }
+    // The ids of the day's tasks in the order the store lists them.
+    Q_INVOKABLE [[nodiscard]] QStringList idsOn(const QString& dayKey) const
+    {
+        QStringList ids;
+        for (const veyra::PlanTask& task : _store.tasksOn(dayKey))
+            ids.append(task.id);
+        return ids;
+    }
+    // How many changes the store has made so far.
+    Q_INVOKABLE [[nodiscard]] int changes() const { return _changes; }
+    // {exists, title, done (on the day), starred, archived}.
+    Q_INVOKABLE [[nodiscard]] QVariantMap task(const QString& id, const QString& dayKey) const
+    {
+        const std::optional<veyra::PlanTask> task = _store.taskById(id);
+        if (!task)
+            return {{u"exists"_s, false}};
+        return {{u"exists"_s, true},
+                {u"title"_s, task->title},
+                {u"done"_s, task->isDoneOn(veyra::dateFromKey(dayKey))},
+                {u"starred"_s, task->starred},
+                {u"archived"_s, task->archived}};
+    }
+
+private:
+    veyra::AppStore& _store;
+    veyra::SyncService& _sync;
+    int _changes = 0;
+};
+
+class PagesTestSetup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        veyra::test::QmlTestEngines::useApplicationLook();
+        veyra::DelayTimers::setCurrent(&_timers.timers);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
+        qmlRegisterSingletonType<TestTasks>("VeyraTest", 1, 0, "TestTasks", [](QQmlEngine* engine, QJSEngine*) {
+            veyra::AppServices* services = veyra::AppServices::of(*engine);
+            return new TestTasks(*services->store(), *services->sync());
+        });
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        _engines.add(*engine).services.attach(*engine);
+    }
+
+    // The engines, and with them the controllers that use the timers, are gone by now.
+    void cleanupTestCase()
+    {
+        _engines.clear();
+        veyra::DelayTimers::setCurrent(nullptr);
+    }
+
+private:
+    veyra::test::QmlTestTimers _timers;
+    veyra::test::QmlTestEngines _engines;
+};
+
+} // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(pages, PagesTestSetup)
+
+#include "plan_test_setup.moc"

@@ -1,0 +1,448 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Partner
+import Veyra.Recovery
+import Veyra.Plan
+import Veyra.Shell
+import VeyraTest
+
+// The plan tab's day view clicked through: add, tick and undo, star, archive, delete and reorder.
+Item {
+    id: window
+    width: 420
+    height: 800
+
+    TransientLayer {}
+
+    // The application shell's scope, within which swipe rows close each other.
+    SwipeRowScope {
+        id: scope
+        anchors.fill: parent
+    }
+
+    Component {
+        id: pageComponent
+        PlanPage {
+            width: window.width
+            height: window.height
+        }
+    }
+
+    SignalSpy {
+        id: editSpy
+        signalName: "taskEditRequested"
+    }
+
+    TestCase {
+        name: "DayView"
+        when: windowShown
+
+        property string today
+
+        function init() {
+            TestTasks.clear();
+            TopToast.hide();
+            today = TestTasks.todayKey();
+        }
+
+        function makePage() {
+            const page = createTemporaryObject(pageComponent, scope);
+            verify(page);
+            editSpy.clear();
+            editSpy.target = page;
+            waitForRendering(page);
+            return page;
+        }
+
+        function rowOf(page, id) {
+            const row = findChild(page, "taskRow-" + id);
+            verify(row, "row of " + id);
+            row.archiveDuration = 10;
+            row.burnDuration = 10;
+            return row;
+        }
+
+        function openPill(page, id) {
+            const list = findChild(page, "undoneList");
+            list.longPressInterval = 20;
+            const row = rowOf(page, id);
+            mousePress(row, row.width / 2, row.height / 2);
+            tryVerify(() => list.pillIndex >= 0);
+            mouseRelease(row, row.width / 2, row.height / 2);
+            return list;
+        }
+
+        // A sideways drag across the row, from its middle part, released there once it settles.
+        function swipe(row, dx) {
+            const y = row.height / 2;
+            const x0 = dx > 0 ? 80 : row.width - 40;
+            mousePress(row, x0, y);
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(row, x0 + dx * i / 10, y, 5, Qt.LeftButton);
+            mouseRelease(row, x0 + dx, y, Qt.LeftButton, Qt.NoModifier, 5);
+            tryCompare(findChild(row, "swipeSurface"), "x", row.swipePane.offset);
+        }
+
+        function tapPaneAction(row, name) {
+            const action = findChild(row, name);
+            verify(action && action.visible, name + " shown");
+            mouseClick(action);
+        }
+
+        function choosePill(label) {
+            const actions = findChild(Overlay.overlay, "pillActions");
+            verify(actions);
+            tryVerify(() => actions.visible && actions.width > 0);
+            waitForRendering(actions);
+            for (let i = 0; i < actions.children.length; ++i) {
+                const cell = actions.children[i];
+                if (cell.modelData && cell.modelData.label === label) {
+                    mouseClick(cell);
+                    return;
+                }
+            }
+            fail("no pill action " + label);
+        }
+
+        function test_partner_tasks_and_the_filter() {
+            TestTasks.add(today, "我的事");
+            TestTasks.pair("小雨", today, ["看电影"]);
+            const page = makePage();
+            const view = page.dayView;
+            verify(findChild(view, "ownSection").visible);
+            verify(findChild(view, "partnerSection").visible);
+            const partnerRow = findChild(findChild(view, "partner-day-partner-看电影"), "partnerRow");
+            compare(partnerRow.day, today, "the partner's row stands for the shown day");
+
+            mouseClick(findChild(view, "filterButton"));
+            const ta = findChild(Overlay.overlay, "filterEntry" + PlanPageController.Ta);
+            tryVerify(() => ta && ta.visible);
+            mouseClick(ta);
+            compare(page.controller.effectiveFilter, PlanPageController.Ta);
+            tryVerify(() => !findChild(page.dayView, "ownSection").visible);
+            verify(findChild(page.dayView, "partnerSection").visible);
+
+            TestTasks.pair("小雨", today, []);
+            tryVerify(() => findChild(page.dayView, "dayEmpty").visible);
+            compare(findChild(findChild(page.dayView, "dayEmpty"), "emptyTitle").text, "TA 这一天还没有安排");
+            TestTasks.clear();
+            compare(page.controller.effectiveFilter, PlanPageController.All);
+        }
+
+        function test_empty_day_and_the_add_button() {
+            const page = makePage();
+            const empty = findChild(page, "dayEmpty");
+            verify(empty.visible);
+            compare(findChild(empty, "emptyTitle").text, "这一天还没有安排");
+
+            // The add button opens the task sheet for the shown day; it is closed again unchanged.
+            const sheet = findChild(page, "taskEditSheet");
+            const addAndClose = () => {
+                mouseClick(findChild(page, "addTask"));
+                tryVerify(() => sheet.opened);
+                compare(sheet.form.date, page.controller.dayKey);
+                sheet.confirmDiscard();
+                tryVerify(() => !sheet.visible);
+            };
+            addAndClose();
+            compare(editSpy.count, 1);
+            compare(editSpy.signalArguments[0][0], "");
+            compare(editSpy.signalArguments[0][1], today);
+
+            mouseClick(findChild(page, "nextDay"));
+            verify(findChild(page, "backToToday").visible);
+            addAndClose();
+            compare(editSpy.signalArguments[1][1], page.controller.dayKey);
+            verify(editSpy.signalArguments[1][1] !== today);
+            mouseClick(findChild(page, "backToToday"));
+            compare(page.controller.dayKey, today);
+            verify(!findChild(page, "backToToday").visible);
+        }
+
+        function test_the_date_title_opens_the_date_picker() {
+            const page = makePage();
+            const picker = findChild(page, "datePicker");
+            mouseClick(findChild(page, "dayTitle"));
+            tryVerify(() => picker.opened);
+            compare(picker.initialKey, today);
+            mouseClick(findChild(picker.contentItem, "dateCancel"));
+            tryVerify(() => !picker.visible);
+            compare(page.controller.dayKey, today);
+
+            // Another day of this month: the picker opens on today's month.
+            const other = today.slice(0, 8) + (today.endsWith("-01") ? "28" : "01");
+            mouseClick(findChild(page, "dayTitle"));
+            tryVerify(() => picker.opened);
+            mouseClick(findChild(picker.contentItem, "day_" + other));
+            tryVerify(() => !picker.visible);
+            compare(page.controller.dayKey, other);
+            verify(findChild(page, "backToToday").visible);
+        }
+
+        function test_tap_on_a_row_opens_its_task() {
+            const id = TestTasks.add(today, "写周报");
+            const page = makePage();
+            const row = rowOf(page, id);
+            mouseClick(row, row.width / 2, row.height / 2);
+            tryCompare(editSpy, "count", 1);
+            compare(editSpy.signalArguments[0][0], id);
+            compare(editSpy.signalArguments[0][1], "");
+            const sheet = findChild(page, "taskEditSheet");
+            tryVerify(() => sheet.opened);
+            compare(sheet.form.title, "写周报");
+        }
+
+        function test_tick_then_undo_from_the_toast() {
+            const id = TestTasks.add(today, "买菜");
+            const page = makePage();
+            mouseClick(findChild(rowOf(page, id), "taskCheck"));
+            verify(TestTasks.task(id, today).done);
+            compare(TopToast.text, "「买菜」已完成");
+            compare(TopToast.actionLabel, "取消打勾");
+            // The ticked task moves to the done part.
+            tryVerify(() => findChild(findChild(page, "doneList").parent, "taskRow-" + id).doneRow);
+
+            TopToast.tapAction();
+            verify(!TestTasks.task(id, today).done);
+            tryVerify(() => !findChild(page, "taskRow-" + id).doneRow);
+        }
+
+        function test_done_row_pill_takes_the_tick_back() {
+            const id = TestTasks.add(today, "晨跑");
+            const page = makePage();
+            mouseClick(findChild(rowOf(page, id), "taskCheck"));
+            TopToast.hide();
+            tryVerify(() => findChild(page, "taskRow-" + id).doneRow);
+            const row = rowOf(page, id);
+            mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton);
+            choosePill("取消完成");
+            verify(!TestTasks.task(id, today).done);
+        }
+
+        function test_long_press_on_a_done_row_opens_its_pill() {
+            const id = TestTasks.add(today, "午睡");
+            const page = makePage();
+            mouseClick(findChild(rowOf(page, id), "taskCheck"));
+            TopToast.hide();
+            tryVerify(() => findChild(page, "taskRow-" + id).doneRow);
+            const row = rowOf(page, id);
+            row.longPressInterval = 20;
+            editSpy.clear();
+            mousePress(row, 120, row.height / 2);
+            tryVerify(() => {
+                const actions = findChild(Overlay.overlay, "pillActions");
+                return actions && actions.visible;
+            });
+            mouseRelease(row, 120, row.height / 2);
+            compare(editSpy.count, 0, "a long press opens no task");
+            choosePill("取消完成");
+            verify(!TestTasks.task(id, today).done);
+        }
+
+        function test_star_from_the_pill_puts_the_task_first() {
+            const second = TestTasks.add(today, "第二件");
+            const first = TestTasks.add(today, "第一件");
+            compare(TestTasks.idsOn(today), [first, second]);
+            const page = makePage();
+            openPill(page, second);
+            choosePill("置顶");
+            verify(TestTasks.task(second, today).starred);
+            compare(TestTasks.idsOn(today), [second, first]);
+            tryCompare(findChild(page, "undoneList").itemAt(0), "taskId", second);
+        }
+
+        function test_archive_from_the_pill() {
+            const id = TestTasks.add(today, "归档我");
+            const page = makePage();
+            openPill(page, id);
+            choosePill("归档");
+            tryVerify(() => TestTasks.task(id, today).archived);
+            tryVerify(() => findChild(page, "taskRow-" + id) === null);
+            verify(findChild(page, "dayEmpty").visible);
+        }
+
+        function test_delete_asks_then_burns_the_row() {
+            const id = TestTasks.add(today, "烧掉我");
+            const page = makePage();
+            openPill(page, id);
+            choosePill("删除");
+            const dialog = rowOf(page, id).deleteDialog;
+            tryVerify(() => dialog.opened);
+            compare(findChild(dialog.contentItem, "confirmTitle").text, "烧掉这个计划？");
+            mouseClick(findChild(dialog.contentItem, "confirmAccept"));
+            tryVerify(() => !TestTasks.task(id, today).exists);
+        }
+
+        function test_cancelled_delete_keeps_the_task() {
+            const id = TestTasks.add(today, "留下我");
+            const page = makePage();
+            openPill(page, id);
+            choosePill("删除");
+            const dialog = rowOf(page, id).deleteDialog;
+            tryVerify(() => dialog.opened);
+            mouseClick(findChild(dialog.contentItem, "confirmCancel"));
+            tryVerify(() => !dialog.visible);
+            verify(TestTasks.task(id, today).exists);
+            verify(!rowOf(page, id).busy);
+        }
+
+        function test_the_start_pane_stars_and_closes() {
+            const second = TestTasks.add(today, "第二件");
+            const first = TestTasks.add(today, "第一件");
+            const page = makePage();
+            const row = rowOf(page, second);
+            swipe(row, 120);
+            compare(row.swipePane.openSide, SwipePane.Start);
+            compare(findChild(row, "swipeStar").label, "星标");
+            tapPaneAction(row, "swipeStar");
+            verify(TestTasks.task(second, today).starred);
+            compare(row.swipePane.openSide, SwipePane.None);
+            // The starred task moves to the top, its row with it.
+            compare(TestTasks.idsOn(today), [second, first]);
+            tryCompare(findChild(page, "undoneList").itemAt(0), "taskId", second);
+            compare(findChild(page, "taskRow-" + second), row);
+
+            tryCompare(findChild(row, "swipeSurface"), "x", 0);
+            swipe(row, 120);
+            compare(findChild(row, "swipeStar").label, "已置顶");
+            tapPaneAction(row, "swipeStar");
+            verify(!TestTasks.task(second, today).starred);
+            compare(row.swipePane.openSide, SwipePane.None);
+        }
+
+        function test_the_start_pane_archives_once() {
+            const id = TestTasks.add(today, "归档我");
+            const page = makePage();
+            const row = rowOf(page, id);
+            row.archiveDuration = 200;
+            swipe(row, 120);
+            const before = TestTasks.changes();
+            tapPaneAction(row, "swipeArchive");
+            verify(row.busy);
+            compare(row.swipePane.openSide, SwipePane.Start, "the archive leaves its pane open");
+            mouseClick(findChild(row, "swipeArchive"));
+            tryVerify(() => TestTasks.task(id, today).archived);
+            tryVerify(() => findChild(page, "taskRow-" + id) === null);
+            compare(TestTasks.changes() - before, 1);
+        }
+
+        function test_the_end_pane_asks_before_burning_data() {
+            return [
+                {tag: "confirmed", button: "confirmAccept", kept: false},
+                {tag: "cancelled", button: "confirmCancel", kept: true},
+            ];
+        }
+
+        function test_the_end_pane_asks_before_burning(data) {
+            const id = TestTasks.add(today, "烧掉我");
+            const page = makePage();
+            const row = rowOf(page, id);
+            swipe(row, -100);
+            compare(row.swipePane.openSide, SwipePane.End);
+            tapPaneAction(row, "swipeDelete");
+            const dialog = row.deleteDialog;
+            tryVerify(() => dialog.opened);
+            mouseClick(findChild(dialog.contentItem, data.button));
+            tryVerify(() => !dialog.visible);
+            tryVerify(() => TestTasks.task(id, today).exists === data.kept);
+            if (data.kept) {
+                verify(!row.busy);
+                compare(row.swipePane.openSide, SwipePane.End, "the pane stays open");
+            }
+        }
+
+        function test_a_done_row_slides_too() {
+            const id = TestTasks.add(today, "已做完");
+            const page = makePage();
+            mouseClick(findChild(rowOf(page, id), "taskCheck"));
+            TopToast.hide();
+            tryVerify(() => findChild(page, "taskRow-" + id).doneRow);
+            const row = rowOf(page, id);
+            swipe(row, -100);
+            compare(row.swipePane.openSide, SwipePane.End);
+            tapPaneAction(row, "swipeDelete");
+            tryVerify(() => row.deleteDialog.opened);
+            mouseClick(findChild(row.deleteDialog.contentItem, "confirmCancel"));
+            tryVerify(() => !row.deleteDialog.visible);
+        }
+
+        function test_one_open_pane_among_the_rows() {
+            const b = TestTasks.add(today, "乙");
+            const a = TestTasks.add(today, "甲");
+            const page = makePage();
+            const rowA = rowOf(page, a), rowB = rowOf(page, b);
+            swipe(rowA, 120);
+            swipe(rowB, -100);
+            compare(rowA.swipePane.openSide, SwipePane.None);
+            compare(rowB.swipePane.openSide, SwipePane.End);
+            // A task added in front moves the open row down; its pane stays with it.
+            const c = TestTasks.add(today, "丙");
+            tryCompare(findChild(page, "undoneList"), "count", 3);
+            compare(TestTasks.idsOn(today), [c, a, b]);
+            compare(rowOf(page, b).swipePane.openSide, SwipePane.End);
+            compare(rowOf(page, c).swipePane.openSide, SwipePane.None);
+        }
+
+        function test_scrolling_closes_the_open_pane() {
+            for (let i = 0; i < 16; ++i)
+                TestTasks.add(today, "事情" + i);
+            const page = makePage();
+            const body = findChild(page, "planBody");
+            verify(body.contentHeight > body.height);
+            const row = rowOf(page, TestTasks.idsOn(today)[1]);
+            swipe(row, 120);
+            compare(row.swipePane.openSide, SwipePane.Start);
+            // An upright drag on the open row itself scrolls the page.
+            const x = row.width / 2, y = row.height / 2;
+            mousePress(row, x, y);
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(row, x, y - 20 * i, 5, Qt.LeftButton);
+            mouseRelease(row, x, y - 200, Qt.LeftButton, Qt.NoModifier, 5);
+            verify(body.contentY > 0, "the page scrolled");
+            compare(row.swipePane.openSide, SwipePane.None);
+        }
+
+        function test_reorder_with_the_arrows() {
+            const c = TestTasks.add(today, "丙");
+            const b = TestTasks.add(today, "乙");
+            const a = TestTasks.add(today, "甲");
+            const page = makePage();
+            const toggle = findChild(page, "reorderSwitch");
+            verify(toggle.enabled);
+            verify(!findChild(rowOf(page, a), "moveUp").visible);
+            mouseClick(toggle);
+            const firstUp = findChild(rowOf(page, a), "moveUp");
+            tryVerify(() => firstUp.visible);
+            verify(!firstUp.enabled);
+            verify(!findChild(rowOf(page, c), "moveDown").enabled);
+
+            mouseClick(findChild(rowOf(page, a), "moveDown"));
+            compare(TestTasks.idsOn(today), [b, a, c]);
+            tryCompare(findChild(page, "undoneList").itemAt(0), "taskId", b);
+        }
+
+        function test_reorder_by_dragging() {
+            const c = TestTasks.add(today, "丙");
+            const b = TestTasks.add(today, "乙");
+            const a = TestTasks.add(today, "甲");
+            const page = makePage();
+            const list = findChild(page, "undoneList");
+            list.longPressInterval = 20;
+            list.settleDuration = 10;
+            list.bounceDuration = 10;
+            const row = rowOf(page, a);
+            const start = row.mapToItem(list, row.width / 2, row.height / 2);
+            const target = rowOf(page, c).mapToItem(list, row.width / 2, row.height * 0.8);
+            mousePress(list, start.x, start.y);
+            tryVerify(() => list.pillIndex === 0);
+            for (let i = 1; i <= 8; ++i)
+                mouseMove(list, start.x, start.y + (target.y - start.y) * i / 8, -1, Qt.LeftButton);
+            mouseRelease(list, start.x, target.y, Qt.LeftButton);
+            tryVerify(() => String(TestTasks.idsOn(today)) === String([b, c, a]));
+            compare(rowOf(page, a).swipePane.openSide, SwipePane.None, "the drag slid no row open");
+        }
+    }
+}

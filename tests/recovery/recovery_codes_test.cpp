@@ -1,0 +1,185 @@
+#include "fake_recovery_codes.h"
+#include "support/manual_timers.h"
+#include "components/top_toast.h"
+#include "recovery/recovery_setup_flow.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+using namespace veyra;
+
+namespace {
+
+mode_t modeOf(const QString& path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 0777 : 0;
+}
+
+QString contentOf(const QString& path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+}
+
+} // namespace
+
+TEST(RecoveryCodes, TheFileAndTheClipboardHoldTheCodesInOrder)
+{
+    const QStringList codes = test::FakeRecoveryCodes::sixteenCodes();
+    const QStringList lines = recovery_codes::fileText(codes).split(u'\n');
+    ASSERT_EQ(lines.size(), 19) << "heading, empty line, 16 codes, and the last line's end";
+    EXPECT_EQ(lines[0], u"Veyra · 备份恢复码（共 16 组，请妥善保管）"_qs);
+    EXPECT_EQ(lines[1], QString());
+    EXPECT_EQ(lines[2], u"1. 1000"_qs);
+    EXPECT_EQ(lines[17], u"16. 1015"_qs);
+    EXPECT_EQ(lines[18], QString());
+
+    const QString clip = recovery_codes::clipboardText(codes);
+    EXPECT_EQ(clip.count(u' '), 15);
+    EXPECT_TRUE(clip.startsWith(u"1000 1001"_qs));
+    EXPECT_TRUE(clip.endsWith(u"1015"_qs));
+}
+
+TEST(RecoveryCodes, ASavedFileIsTheOwnersAloneAndReplacesTheOldOneWhole)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"codes.txt"_qs);
+    const QStringList codes = test::FakeRecoveryCodes::sixteenCodes();
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        old.write("old codes that were readable by everyone\n");
+        old.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                           | QFileDevice::ReadOther);
+    }
+    for (const char* round : {"over a world-readable file", "over its own file"}) {
+        SCOPED_TRACE(round);
+        EXPECT_EQ(recovery_codes::save(path, codes), QString());
+        EXPECT_EQ(modeOf(path), mode_t(0600));
+        EXPECT_EQ(contentOf(path), recovery_codes::fileText(codes));
+    }
+    EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList{u"codes.txt"_qs}) << "no file left beside it";
+}
+
+TEST(RecoveryCodes, AFailedSaveSaysWhyAndWritesNothing)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(u"missing/codes.txt"_qs);
+    EXPECT_FALSE(recovery_codes::save(path, test::FakeRecoveryCodes::sixteenCodes()).isEmpty());
+    EXPECT_FALSE(QFile::exists(path));
+}
+
+class RecoveryFlowTest : public ::testing::Test {
+protected:
+    RecoveryFlowTest()
+    {
+        toast.setHosted(true);
+        TopToast::setCurrent(&toast);
+        flow->setSource(&source);
+    }
+    ~RecoveryFlowTest() override { TopToast::setCurrent(nullptr); }
+
+    test::ManualTimers timers;
+    TopToast toast{timers};
+    test::FakeRecoveryCodes source;
+    std::unique_ptr<RecoverySetupFlow> flow = std::make_unique<RecoverySetupFlow>();
+};
+
+TEST_F(RecoveryFlowTest, TheAnswersLeadThroughTheSteps)
+{
+    using Step = RecoverySetupFlow::Step;
+    const struct Case {
+        const char* name;
+        bool hadCodes;
+        bool go;
+        bool replace;
+        QString failure;
+        QList<Step> steps;
+        int calls;
+        QString toast;
+    } cases[] = {
+        {"first codes", false, true, false, {}, {Step::Intro, Step::Generating, Step::Codes}, 1, {}},
+        {"skipped", false, false, false, {}, {Step::Intro, Step::Done}, 0, {}},
+        {"replacing", true, true, true, {}, {Step::Intro, Step::ConfirmReplace, Step::Generating, Step::Codes}, 1, {}},
+        {"replacing declined", true, true, false, {}, {Step::Intro, Step::ConfirmReplace, Step::Done}, 0, {}},
+        {"later", true, false, false, {}, {Step::Intro, Step::Done}, 0, {}},
+        {"generation fails", false, true, false, u"这次没有更换恢复码，原来那套仍然有效；等网络恢复后再试一次"_qs,
+         {Step::Intro, Step::Generating, Step::Done}, 1,
+         u"生成失败：这次没有更换恢复码，原来那套仍然有效；等网络恢复后再试一次"_qs},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        toast.hide();
+        source.setUp(c.hadCodes, c.failure);
+        flow = std::make_unique<RecoverySetupFlow>();
+        flow->setSource(&source);
+        QList<Step> steps;
+        QObject::connect(flow.get(), &RecoverySetupFlow::changed, [&] {
+            if (steps.isEmpty() || steps.last() != flow->step())
+                steps << flow->step();
+        });
+        flow->start();
+        flow->answerIntro(c.go);
+        if (flow->step() == Step::ConfirmReplace)
+            flow->answerReplace(c.replace);
+        EXPECT_EQ(steps, c.steps);
+        EXPECT_EQ(source.calls, c.calls);
+        EXPECT_EQ(toast.shown() ? toast.text() : QString(), c.toast);
+        EXPECT_EQ(flow->hadCodes(), c.hadCodes);
+        EXPECT_EQ(flow->goLabel(), c.hadCodes ? u"重新生成"_qs : u"生成恢复码"_qs);
+        EXPECT_EQ(flow->laterLabel(), c.hadCodes ? u"稍后"_qs : u"跳过"_qs);
+    }
+}
+
+TEST_F(RecoveryFlowTest, TheSheetNumbersTheCodesAndForgetsThemWhenClosed)
+{
+    flow->start();
+    flow->answerIntro(true);
+    const QVariantList numbered = flow->numberedCodes();
+    ASSERT_EQ(numbered.size(), 16);
+    EXPECT_EQ(numbered.first().toMap().value(u"number"_qs), u"01"_qs);
+    EXPECT_EQ(numbered.last().toMap().value(u"number"_qs), u"16"_qs);
+    EXPECT_EQ(numbered.last().toMap().value(u"code"_qs), u"1015"_qs);
+    int finished = 0;
+    QObject::connect(flow.get(), &RecoverySetupFlow::finished, [&finished] { ++finished; });
+    flow->closeCodes();
+    EXPECT_EQ(finished, 1);
+    EXPECT_TRUE(flow->codes().isEmpty());
+    EXPECT_FALSE(flow->saveTo(QUrl::fromLocalFile(u"/tmp/unused.txt"_qs))) << "nothing to save once closed";
+}
+
+TEST_F(RecoveryFlowTest, SavingGoesToThePickedFileAndAFailureIsShown)
+{
+    QTemporaryDir folder;
+    flow->start();
+    flow->answerIntro(true);
+    const QString path = folder.filePath(u"picked.txt"_qs);
+    EXPECT_TRUE(flow->saveTo(QUrl::fromLocalFile(path)));
+    EXPECT_EQ(modeOf(path), mode_t(0600));
+    EXPECT_EQ(toast.text(), u"已保存"_qs);
+    EXPECT_FALSE(flow->saveTo(QUrl::fromLocalFile(folder.filePath(u"no/such/folder.txt"_qs))));
+    EXPECT_TRUE(toast.text().startsWith(u"下载失败："_qs));
+    EXPECT_EQ(flow->step(), RecoverySetupFlow::Step::Codes) << "the sheet stays for another try";
+}
+
+TEST_F(RecoveryFlowTest, AFlowWhoseViewWentAwayDuringGenerationEndsSilently)
+{
+    source.held = true;
+    flow->start();
+    flow->answerIntro(true);
+    ASSERT_EQ(flow->step(), RecoverySetupFlow::Step::Generating);
+    flow.reset();
+    source.failure = u"离线"_qs;
+    emit source.released();
+    // The awaited signal resumes the generation from the event loop.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(source.calls, 1);
+    EXPECT_FALSE(toast.shown());
+}
