@@ -1,9 +1,9 @@
 #include "couple/board_session.h"
 
+#include "components/top_toast.h"
+#include "couple/message_board_texts.h"
 #include "platform/haptics.h"
 #include "sync/sync_service.h"
-#include "couple/message_board_texts.h"
-#include "components/top_toast.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -82,14 +82,7 @@ void BoardSession::refreshReply()
 
 std::optional<CoupleMessage> BoardSession::lastMessageWithId(const QString& id) const
 {
-    if (!_sync || id.isEmpty())
-        return std::nullopt;
-    const QList<CoupleMessage>& messages = _sync->messages;
-    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
-        if (it->id == id)
-            return *it;
-    }
-    return std::nullopt;
+    return _sync ? message_board::lastWithId(_sync->messages, id) : std::nullopt;
 }
 
 QCoro::Task<bool> BoardSession::send()

@@ -1,15 +1,13 @@
 #include "couple/message_actions.h"
 
+#include "components/top_toast.h"
 #include "couple/board_session.h"
 #include "couple/message_board_texts.h"
 #include "data/app_store.h"
 #include "data/task_list.h"
 #include "sync/sync_service.h"
-#include "components/top_toast.h"
 #include "util/dates.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 #include <QTextBoundaryFinder>
 
 using namespace Qt::Literals::StringLiterals;
@@ -62,15 +60,7 @@ void MessageActions::setSession(BoardSession* session)
 
 bool MessageActions::open(const QString& messageId)
 {
-    _message.reset();
-    if (_sync) {
-        for (auto it = _sync->messages.crbegin(); it != _sync->messages.crend(); ++it) {
-            if (it->id == messageId) {
-                _message = *it;
-                break;
-            }
-        }
-    }
+    _message = _sync ? message_board::lastWithId(_sync->messages, messageId) : std::nullopt;
     if (_message && message_board::isNote(*_message))
         _message.reset();
     _archived = _message && _sync->isMessageArchived(messageId);
@@ -150,8 +140,7 @@ QCoro::Task<void> MessageActions::act(QString key)
         if (_session)
             _session->replyTo(_message->id);
     } else if (key == "copy"_L1) {
-        if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-            app->clipboard()->setText(_message->text);
+        message_board::putOnClipboard(_message->text);
         showTopToast(u"已复制"_s);
     } else if (key == "add"_L1) {
         emit quickAddRequested();
@@ -166,11 +155,8 @@ std::optional<CoupleMessage> MessageActions::stillOnBoard() const
 {
     if (!_message || !_sync)
         return std::nullopt;
-    for (auto it = _sync->messages.crbegin(); it != _sync->messages.crend(); ++it) {
-        if (it->id == _message->id)
-            return it->kind == "deleted"_L1 ? std::nullopt : std::optional(*it);
-    }
-    return std::nullopt;
+    std::optional<CoupleMessage> current = message_board::lastWithId(_sync->messages, _message->id);
+    return current && current->kind == "deleted"_L1 ? std::nullopt : current;
 }
 
 QCoro::Task<void> MessageActions::toggleArchive()

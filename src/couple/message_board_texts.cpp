@@ -2,7 +2,9 @@
 
 #include "util/clock.h"
 
+#include <QClipboard>
 #include <QDateTime>
+#include <QGuiApplication>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -69,6 +71,21 @@ QString noteText(const CoupleMessage& message, bool mine, const QString& partner
 QString quotedText(const CoupleMessage& quoted)
 {
     return quoted.kind == "deleted"_L1 ? recalledText() : quoted.text;
+}
+
+std::optional<CoupleMessage> lastWithId(const QList<CoupleMessage>& messages, const QString& id)
+{
+    for (auto it = messages.crbegin(); it != messages.crend(); ++it) {
+        if (it->id == id)
+            return *it;
+    }
+    return std::nullopt;
+}
+
+void putOnClipboard(const QString& text)
+{
+    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
+        app->clipboard()->setText(text);
 }
 
 } // namespace veyra::message_board

@@ -3,7 +3,10 @@
 #include "sync/couple_models.h"
 
 #include <QDate>
+#include <QList>
 #include <QString>
+
+#include <optional>
 
 namespace veyra::message_board {
 
@@ -29,5 +32,11 @@ namespace veyra::message_board {
 [[nodiscard]] QString noteText(const CoupleMessage& message, bool mine, const QString& partnerName);
 // A quoted message's text, the recalled text for a recalled one.
 [[nodiscard]] QString quotedText(const CoupleMessage& quoted);
+
+// The board's message with the id, the last one when an id repeats; none for an unknown id.
+[[nodiscard]] std::optional<CoupleMessage> lastWithId(const QList<CoupleMessage>& messages, const QString& id);
+
+// Puts the text on the system clipboard; without a GUI application there is none to put it on.
+void putOnClipboard(const QString& text);
 
 } // namespace veyra::message_board

@@ -1,26 +1,15 @@
 #include "couple/unbound_view_controller.h"
 
+#include "components/top_toast.h"
+#include "couple/message_board_texts.h"
 #include "platform/haptics.h"
 #include "sync/sync_service.h"
-#include "components/top_toast.h"
 #include "util/clock.h"
 
-#include <QClipboard>
-#include <QGuiApplication>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
-
-namespace {
-
-void putOnClipboard(const QString& text)
-{
-    if (auto* app = qobject_cast<QGuiApplication*>(QCoreApplication::instance()))
-        app->clipboard()->setText(text);
-}
-
-} // namespace
 
 UnboundViewController::UnboundViewController(QObject* parent) : QObject(parent) {}
 
@@ -114,7 +103,7 @@ bool UnboundViewController::copyCode()
     if (!codeReady())
         return false;
     Haptics::current().selectionClick();
-    putOnClipboard(*_sync->myCode);
+    message_board::putOnClipboard(*_sync->myCode);
     showTopToast(u"已复制"_s);
     return true;
 }
