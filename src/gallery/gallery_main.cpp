@@ -1,5 +1,6 @@
 // The component gallery: the shared view components on one page, over services in a temporary
 // folder, drawn once and saved as a picture (VEYRA_CAPTURE, VEYRA_CAPTURE_SIZE, VEYRA_CAPTURE_DARK).
+#include "couple_demo.h"
 #include "theme/app_services.h"
 #include "data/app_store.h"
 #include "app/first_frame_probe.h"
@@ -51,7 +52,14 @@ int main(int argc, char** argv)
         if (auto* window = qobject_cast<QQuickWindow*>(root); window && !probe)
             probe = std::make_unique<FirstFrameProbe>(*window, startedAtNs);
     });
-    engine.load(QUrl(QStringLiteral("qrc:/gallery/Gallery.qml")));
+    // VEYRA_GALLERY=board or unbound shows the couple screens instead of the components.
+    const QString page = qEnvironmentVariable("VEYRA_GALLERY");
+    if (page == QStringLiteral("board"))
+        couple_demo::seedBoard(sync);
+    else if (page == QStringLiteral("unbound"))
+        couple_demo::seedUnbound(sync);
+    engine.load(QUrl(page.isEmpty() ? QStringLiteral("qrc:/gallery/Gallery.qml")
+                                    : QStringLiteral("qrc:/gallery/CoupleGallery.qml")));
     if (!probe)
         return 1;
     const int code = QGuiApplication::exec();

@@ -54,6 +54,7 @@ public:
     using SyncService::_olderBeforeAt;
     using SyncService::_olderBeforeId;
     using SyncService::_olderPages;
+    using SyncService::_messagesTruncated;
 };
 
 // One installation: its own preferences, secrets, document and sync engine, signed in to an

@@ -40,6 +40,8 @@ Item {
             objectName: "emptyTitle"
             width: parent.width
             text: empty.title
+            // Titles may carry a name the partner chose.
+            textFormat: Text.PlainText
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: Theme.onSurface

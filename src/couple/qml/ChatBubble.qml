@@ -1,0 +1,224 @@
+import QtQuick
+import QtQuick.Controls
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Couple
+
+// A chat bubble with its avatar slot: own messages on the right in the primary colour, the
+// partner's on the left on a surface with a thin outline. It follows a sideways drag away from
+// its side to reply (released at 52 or more), and a long press or a secondary click opens the
+// message's actions. `message` is the board row that carries the roles.
+Item {
+    id: bubble
+
+    required property Item message
+    // How far the bubble is pulled out to reply, from 0 to 72 logical pixels.
+    property real offset: 0
+    readonly property real replyThreshold: 52
+    readonly property real maxOffset: 72
+    readonly property real avatarSlot: 38
+    readonly property bool mine: message.mine
+
+    signal replyRequested()
+    signal actionsRequested()
+
+    implicitHeight: body.height
+
+    // One drag step: moves towards the far side add up, moves back stop at the start.
+    function dragBy(dx) {
+        const movement = mine ? -dx : dx;
+        if (movement <= 0 && offset <= 0)
+            return;
+        offset = Math.max(0, Math.min(maxOffset, offset + movement));
+    }
+    function dragEnded() {
+        if (offset >= replyThreshold)
+            replyRequested();
+        offset = 0;
+    }
+
+    MaterialIcon {
+        objectName: "replyHint"
+        name: "reply"
+        size: 20
+        color: Theme.primary
+        opacity: Math.max(0, Math.min(1, bubble.offset / bubble.replyThreshold))
+        anchors.verticalCenter: body.verticalCenter
+        x: bubble.mine ? bubble.width - bubble.avatarSlot - 4 - width / 2 - bubble.offset / 2
+                       : bubble.avatarSlot + 4 + bubble.offset / 2 - width / 2
+    }
+
+    Item {
+        id: avatarSlot
+        width: bubble.avatarSlot
+        height: 26
+        x: bubble.mine ? bubble.width - width : 0
+        anchors.bottom: body.bottom
+        Rectangle {
+            visible: bubble.message.lastOfGroup
+            anchors.centerIn: parent
+            width: 26
+            height: 26
+            radius: 13
+            color: bubble.mine ? Theme.primaryContainer : Theme.secondaryContainer
+            readonly property string path: bubble.mine ? bubble.message.ownAvatar : bubble.message.partnerAvatar
+            CircleImage {
+                id: avatarImage
+                anchors.fill: parent
+                path: parent.path
+            }
+            // An empty path shows the icon; a path whose picture is gone leaves the plain circle.
+            MaterialIcon {
+                visible: parent.path.length === 0
+                anchors.centerIn: parent
+                name: bubble.mine ? "person" : "favorite"
+                size: 15
+                color: bubble.mine ? Theme.onPrimaryContainer : Theme.onSecondaryContainer
+            }
+        }
+    }
+
+    Rectangle {
+        id: body
+        objectName: "bubble"
+        readonly property real textMargin: bubble.mine ? 54 : 40
+        width: Math.min(300, bubble.width - 2 * bubble.avatarSlot,
+                        Math.max(quote.visible ? quote.implicitWidth + 20 : 0,
+                                 naturalText.implicitWidth + 12 + (bubble.message.showTime ? textMargin : 12)))
+        height: content.implicitHeight + 16
+        x: bubble.mine ? bubble.width - bubble.avatarSlot - width - bubble.offset : bubble.avatarSlot + bubble.offset
+        radius: 16
+        color: bubble.mine ? Theme.primary : Theme.surfaceContainerLow
+        border.width: bubble.mine ? 0 : 1
+        border.color: Theme.outlineVariant
+
+        // The text on one line per paragraph, to size the bubble by (the shown copy wraps to it).
+        Text {
+            id: naturalText
+            visible: false
+            text: bubble.message.text
+            textFormat: Text.PlainText
+            font: messageText.font
+        }
+
+        Column {
+            id: content
+            x: 10
+            y: 8
+            width: body.width - 20
+            spacing: 4
+
+            Rectangle {
+                id: quote
+                objectName: "quote"
+                visible: bubble.message.hasQuote
+                width: parent.width
+                implicitWidth: Math.min(Math.max(quoteAuthorNatural.implicitWidth, quoteTextNatural.implicitWidth), 260) + 16
+                Text { id: quoteAuthorNatural; visible: false; text: bubble.message.quoteAuthor; textFormat: Text.PlainText; font: quoteAuthor.font }
+                Text { id: quoteTextNatural; visible: false; text: bubble.message.quoteText; textFormat: Text.PlainText; font: quoteText.font }
+                height: visible ? quoteColumn.implicitHeight + 10 : 0
+                radius: 8
+                color: bubble.mine ? Qt.rgba(1, 1, 1, 0.18) : Theme.surfaceContainerHigh
+                Column {
+                    id: quoteColumn
+                    x: 8
+                    y: 5
+                    width: parent.width - 16
+                    Text {
+                        id: quoteAuthor
+                        width: parent.width
+                        text: bubble.message.quoteAuthor
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 11
+                        font.weight: Font.DemiBold
+                        color: bubble.mine ? Theme.onPrimary : Theme.onSurfaceVariant
+                    }
+                    Text {
+                        id: quoteText
+                        objectName: "quoteText"
+                        width: parent.width
+                        text: bubble.message.quoteText
+                        textFormat: Text.PlainText
+                        wrapMode: Text.Wrap
+                        maximumLineCount: 2
+                        elide: Text.ElideRight
+                        font.pixelSize: 12
+                        color: bubble.mine ? Theme.onPrimary : Theme.onSurfaceVariant
+                        opacity: 0.85
+                    }
+                }
+            }
+
+            Text {
+                id: messageText
+                objectName: "messageText"
+                width: parent.width - (bubble.message.showTime ? body.textMargin - 10 : 0)
+                text: bubble.message.text
+                textFormat: Text.PlainText
+                wrapMode: Text.Wrap
+                font.pixelSize: 14
+                color: bubble.mine ? Theme.onPrimary : Theme.onSurface
+            }
+        }
+
+        Row {
+            id: timeRow
+            objectName: "timeRow"
+            visible: bubble.message.showTime
+            anchors.right: parent.right
+            anchors.bottom: parent.bottom
+            anchors.rightMargin: 8
+            anchors.bottomMargin: 5
+            spacing: 2
+            Text {
+                text: bubble.message.timeLabel
+                font.pixelSize: 10
+                color: bubble.mine ? Theme.onPrimary : Theme.onSurfaceVariant
+                opacity: 0.8
+            }
+            MaterialIcon {
+                objectName: "tick"
+                visible: bubble.message.tick.length > 0
+                name: bubble.message.tick === "double" ? "done_all" : "done"
+                size: 12
+                color: bubble.mine ? Theme.onPrimary : Theme.onSurfaceVariant
+            }
+            // The full time shows while the pointer rests on the time, never on a tap.
+            HoverHandler { id: timeHover }
+            ToolTip.visible: timeHover.hovered
+            ToolTip.text: bubble.message.fullTimeLabel
+            ToolTip.delay: 500
+        }
+
+        DragHandler {
+            id: drag
+            target: null
+            xAxis.enabled: true
+            yAxis.enabled: false
+            // The translation last seen in this drag; none before its first step.
+            property real lastX: NaN
+            onActiveChanged: {
+                if (!active) {
+                    lastX = NaN;
+                    bubble.dragEnded();
+                }
+            }
+            onTranslationChanged: {
+                if (!active)
+                    return;
+                bubble.dragBy(translation.x - (isNaN(lastX) ? 0 : lastX));
+                lastX = translation.x;
+            }
+            onCanceled: bubble.offset = 0
+        }
+        TapHandler {
+            acceptedButtons: Qt.LeftButton
+            onLongPressed: bubble.actionsRequested()
+        }
+        TapHandler {
+            acceptedButtons: Qt.RightButton
+            onTapped: bubble.actionsRequested()
+        }
+    }
+}

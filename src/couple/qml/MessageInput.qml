@@ -1,0 +1,146 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Couple
+
+// The board's input bar: the reply strip while a message is quoted, the draft field (one to six
+// lines, at most 800 characters) and the send button. Enter sends, Shift+Enter starts a line.
+// The draft and the quote live in the bound view's session, so they outlast the board tab.
+Rectangle {
+    id: bar
+
+    required property BoardSession session
+    readonly property alias field: field
+
+    implicitHeight: column.implicitHeight + 16
+    color: Theme.surfaceContainerLow
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 8
+        spacing: 6
+
+        RowLayout {
+            objectName: "replyStrip"
+            visible: bar.session.replying
+            Layout.fillWidth: true
+            spacing: 8
+            Rectangle {
+                Layout.preferredWidth: 3
+                Layout.fillHeight: true
+                radius: 1.5
+                color: Theme.primary
+            }
+            ColumnLayout {
+                Layout.fillWidth: true
+                spacing: 0
+                Text {
+                    objectName: "replyTitle"
+                    Layout.fillWidth: true
+                    text: bar.session.replyTitle
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    color: Theme.primary
+                    font.pixelSize: 12
+                    font.weight: Font.DemiBold
+                }
+                Text {
+                    objectName: "replyText"
+                    Layout.fillWidth: true
+                    text: bar.session.replyText
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    maximumLineCount: 1
+                    color: Theme.onSurfaceVariant
+                    font.pixelSize: 12
+                }
+            }
+            ToolButton {
+                objectName: "cancelReply"
+                icon.source: ""
+                contentItem: MaterialIcon { name: "close"; size: 18 }
+                ToolTip.visible: hovered
+                ToolTip.text: "取消回复"
+                onClicked: bar.session.cancelReply()
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+
+            ScrollView {
+                id: scroller
+                Layout.fillWidth: true
+                // One to six lines; a seventh scrolls inside the field.
+                Layout.preferredHeight: Math.min(field.implicitHeight, 6 * field.lineHeightPx + field.topPadding + field.bottomPadding)
+                ScrollBar.vertical: AppScrollBar {}
+
+                TextArea {
+                    id: field
+                    objectName: "draftField"
+                    readonly property real lineHeightPx: fontMetrics.lineSpacing
+                    readonly property int maxLength: 800
+                    placeholderText: "给 TA 留言…"
+                    wrapMode: TextEdit.Wrap
+                    textFormat: TextEdit.PlainText
+                    font.pixelSize: 14
+                    color: Theme.onSurface
+                    background: Rectangle {
+                        radius: 18
+                        color: Theme.surfaceContainerHighest
+                    }
+                    leftPadding: 14
+                    rightPadding: 14
+                    topPadding: 9
+                    bottomPadding: 9
+                    text: bar.session.draft
+
+                    FontMetrics { id: fontMetrics; font: field.font }
+
+                    onTextChanged: {
+                        // Further input is refused once the draft holds its 800 characters.
+                        if (length > maxLength) {
+                            const at = Math.min(cursorPosition, maxLength);
+                            remove(maxLength, length);
+                            cursorPosition = at;
+                        }
+                        if (text !== bar.session.draft)
+                            bar.session.draft = text;
+                    }
+                    Keys.onReturnPressed: event => {
+                        if (event.modifiers & Qt.ShiftModifier) {
+                            event.accepted = false;
+                            return;
+                        }
+                        bar.session.sendDraft();
+                    }
+                    Keys.onEnterPressed: event => bar.session.sendDraft()
+
+                    Connections {
+                        target: bar.session
+                        function onDraftRestored() {
+                            field.cursorPosition = field.length;
+                        }
+                    }
+                }
+            }
+
+            RoundButton {
+                objectName: "sendButton"
+                Layout.alignment: Qt.AlignBottom
+                implicitWidth: 40
+                implicitHeight: 40
+                highlighted: true
+                contentItem: MaterialIcon { name: "send"; size: 18; color: Theme.onPrimary }
+                background: Rectangle { radius: 20; color: Theme.primary }
+                ToolTip.visible: hovered
+                ToolTip.text: "发送"
+                onClicked: bar.session.sendDraft()
+            }
+        }
+    }
+}

@@ -1,0 +1,201 @@
+#include "couple/unbound_view_controller.h"
+
+#include "components/top_toast.h"
+#include "couple/message_board_texts.h"
+#include "platform/haptics.h"
+#include "sync/sync_service.h"
+#include "util/clock.h"
+
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra {
+
+UnboundViewController::UnboundViewController(QObject* parent) : QObject(parent) {}
+
+void UnboundViewController::setSync(SyncService* sync)
+{
+    if (_sync == sync)
+        return;
+    disconnect(_syncChanged);
+    _sync = sync;
+    if (_sync)
+        _syncChanged = connect(_sync, &SyncService::changed, this, &UnboundViewController::changed);
+    emit syncChanged();
+    emit changed();
+}
+
+QString UnboundViewController::avatarLetter() const
+{
+    const QString name = _sync ? _sync->name : QString();
+    if (name.isEmpty())
+        return u"我"_s;
+    // One user-perceived letter: a name may start with a character outside the basic plane.
+    return name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
+}
+
+bool UnboundViewController::codeReady() const
+{
+    return _sync && _sync->myCode && !_sync->myCode->isEmpty();
+}
+
+QString UnboundViewController::codeText() const
+{
+    return codeReady() ? *_sync->myCode : u"······"_s;
+}
+
+void UnboundViewController::setJoinCode(const QString& code)
+{
+    const QString kept = filterJoinInput(code);
+    if (kept == _joinCode)
+        return;
+    _joinCode = kept;
+    emit joinCodeChanged();
+}
+
+QString UnboundViewController::filterJoinInput(const QString& typed)
+{
+    QString kept;
+    for (const QChar c : typed) {
+        if (kept.size() == codeLength)
+            break;
+        const char16_t u = c.unicode();
+        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+            kept.append(c);
+    }
+    return kept;
+}
+
+QString UnboundViewController::errorText() const
+{
+    const QString error = _sync ? _sync->lastError.value_or(QString()) : QString();
+    if (error.contains(u"绑定码"_s))
+        return u"绑定码可能已过期，请查看最新绑定码"_s;
+    return error;
+}
+
+QCoro::Task<void> UnboundViewController::requestCode(bool force)
+{
+    QPointer<SyncService> sync = _sync;
+    if (!sync || !sync->isLoggedIn() || sync->status == CoupleStatus::bound || codeReady() || _requesting)
+        co_return;
+    const qint64 now = Clock::current().nowMs();
+    if (!force && _nextRequestAt && now < *_nextRequestAt)
+        co_return;
+    _nextRequestAt = now + codeRequestGapMs;
+    _requesting = true;
+    QPointer<UnboundViewController> self(this);
+    co_await sync->ensureMyCode();
+    if (self)
+        _requesting = false;
+}
+
+void UnboundViewController::retry()
+{
+    if (!_sync)
+        return;
+    _sync->lastError.reset();
+    ensureCode(true);
+}
+
+bool UnboundViewController::copyCode()
+{
+    if (!codeReady())
+        return false;
+    Haptics::current().selectionClick();
+    message_board::putOnClipboard(*_sync->myCode);
+    showTopToast(u"已复制"_s);
+    return true;
+}
+
+QCoro::Task<void> UnboundViewController::joinNow()
+{
+    QPointer<SyncService> sync = _sync;
+    // An empty field asks nothing of the server, and so has nothing to report.
+    if (_joining || !sync || _joinCode.isEmpty())
+        co_return;
+    setJoining(true);
+    QPointer<UnboundViewController> self(this);
+    co_await sync->join(_joinCode);
+    if (!self)
+        co_return;
+    setJoining(false);
+    if (!sync)
+        co_return;
+    if (sync->status == CoupleStatus::bound)
+        setJoinCode({});
+    else if (sync->lastError && !sync->lastError->isEmpty())
+        showTopToast(*sync->lastError);
+}
+
+void UnboundViewController::setJoining(bool joining)
+{
+    if (_joining == joining)
+        return;
+    _joining = joining;
+    emit joiningChanged();
+}
+
+void UnboundViewController::logout()
+{
+    if (_sync)
+        (void)_sync->logout();
+}
+
+PairFingerprintController::PairFingerprintController(QObject* parent) : QObject(parent) {}
+
+void PairFingerprintController::setSync(SyncService* sync)
+{
+    if (_sync == sync)
+        return;
+    disconnect(_syncChanged);
+    _sync = sync;
+    if (_sync)
+        _syncChanged = connect(_sync, &SyncService::changed, this, &PairFingerprintController::changed);
+    emit changed();
+}
+
+bool PairFingerprintController::safetyNumberKnown() const
+{
+    return _sync && !_sync->safetyNumber().isEmpty();
+}
+
+QString PairFingerprintController::label() const
+{
+    return safetyNumberKnown() ? u"安全码"_s : u"配对指纹"_s;
+}
+
+QString PairFingerprintController::value() const
+{
+    if (!_sync)
+        return {};
+    return safetyNumberKnown() ? _sync->safetyNumber() : _sync->pairingFingerprint();
+}
+
+bool PairFingerprintController::confirmable() const
+{
+    return shown() && !_sync->pairFpConfirmed;
+}
+
+QString PairFingerprintController::dialogTitle() const
+{
+    return u"核对"_s + label();
+}
+
+QString PairFingerprintController::dialogText() const
+{
+    return u"两台手机应显示同一串：\n\n"_s + value() + u"\n\n不一致说明密钥被换过，建议解绑重配"_s;
+}
+
+QCoro::Task<void> PairFingerprintController::confirmNow()
+{
+    QPointer<SyncService> sync = _sync;
+    if (!sync)
+        co_return;
+    QPointer<PairFingerprintController> self(this);
+    co_await sync->confirmPairFingerprint();
+    if (self)
+        showTopToast(u"已核对"_s);
+}
+
+} // namespace veyra

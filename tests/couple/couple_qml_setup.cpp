@@ -1,0 +1,196 @@
+// The engine setup of the couple screens' QML tests: each test file's engine gets its own
+// services, and `CoupleRoad` pairs that engine's sync engine with a partner device in a room of
+// the test peer, so that the screens send and receive through a real server round.
+#include "support/loopback_peer.h"
+#include "support/qml_test_engines.h"
+#include "support/qml_test_timers.h"
+#include "support/sync_device.h"
+#include "util/dates.h"
+
+#include "crypto/journal_crypto.h"
+
+#include <QQmlEngine>
+#include <QtQuickTest>
+
+#include <memory>
+
+namespace {
+
+using namespace Qt::Literals::StringLiterals;
+using veyra::test::waitUntil;
+
+QString freshKey()
+{
+    return veyra::JournalCrypto::keyToBase64(veyra::JournalCrypto::randomBytes(32).value());
+}
+
+// The own engine and its partner in one room of the test peer.
+class CoupleRoad : public QObject {
+    Q_OBJECT
+
+public:
+    CoupleRoad(veyra::test::LoopbackPeer& loopback, veyra::SyncService& own, veyra::AppStore& store)
+        : _loopback(loopback), _own(own), _store(store)
+    {
+    }
+
+    // Signed in, not paired, without a bind code.
+    Q_INVOKABLE void signInUnpaired(const QString& name)
+    {
+        clear();
+        const QString token = nextId(u"tk-own"_s);
+        _loopback.peer.addAccount(token, nextId(u"acc-own"_s));
+        _own.token = token;
+        _own.accountId = nextId(u"acc-own"_s);
+        _own.name = name;
+        _own.username = u"me@example.com"_s;
+        _own.notifyListeners();
+    }
+
+    // Paired with a partner named 小博, both on one couple key; the board is empty.
+    Q_INVOKABLE void pair()
+    {
+        clear();
+        const QString room = nextId(u"room"_s);
+        const QString ownToken = nextId(u"tk-own"_s);
+        const QString ownAccount = nextId(u"acc-own"_s);
+        const QString partnerToken = nextId(u"tk-partner"_s);
+        const QString partnerAccount = nextId(u"acc-partner"_s);
+        _loopback.peer.addAccount(ownToken, ownAccount);
+        _loopback.peer.addAccount(partnerToken, partnerAccount);
+        _loopback.peer.bindRoom(ownToken, u"小安"_s, partnerToken, u"小博"_s, room);
+        const QString coupleKey = freshKey();
+
+        _partner = std::make_unique<veyra::test::SyncDevice>();
+        _partner->signIn(partnerToken, partnerAccount, freshKey(), false);
+        bindSide(*_partner->sync, room, ownAccount, u"小安"_s, coupleKey);
+        _own.token = ownToken;
+        _own.accountId = ownAccount;
+        _own.journalKey = freshKey();
+        _own.name = u"小安"_s;
+        bindSide(_own, room, partnerAccount, u"小博"_s, coupleKey);
+        _own.notifyListeners();
+    }
+
+    // The partner sends the text; the own engine then takes in the server's reply.
+    Q_INVOKABLE void partnerSends(const QString& text)
+    {
+        (void)QCoro::waitFor(_partner->sync->sendMessage(text));
+        pull();
+    }
+    // One cycle of the own engine, once any running one ended.
+    Q_INVOKABLE void pull()
+    {
+        waitUntil([this] { return !_own.isBusy(); });
+        QCoro::waitFor(_own.syncNow(false));
+    }
+    // The texts of the partner's board after the partner took in the server's reply.
+    Q_INVOKABLE QStringList partnerBoard()
+    {
+        waitUntil([this] { return !_partner->sync->isBusy(); });
+        QCoro::waitFor(_partner->sync->syncNow(false));
+        QStringList texts;
+        for (const veyra::CoupleMessage& message : std::as_const(_partner->sync->messages))
+            texts.append(message.kind == "deleted"_L1 ? u"(recalled)"_s : message.text);
+        return texts;
+    }
+    // Sends from the own engine fail at the server (an expired session) or go through again.
+    Q_INVOKABLE void expireSession(bool expired)
+    {
+        if (expired)
+            _savedToken = _own.token.value_or(QString());
+        _own.token = expired ? u"tk-expired"_s : _savedToken;
+    }
+    Q_INVOKABLE [[nodiscard]] int ownMessageCount() const { return int(_own.messages.size()); }
+    Q_INVOKABLE [[nodiscard]] QString lastMessageId() const
+    {
+        return _own.messages.isEmpty() ? QString() : _own.messages.last().id;
+    }
+    Q_INVOKABLE [[nodiscard]] bool archived(const QString& id) const { return _own.isMessageArchived(id); }
+    Q_INVOKABLE [[nodiscard]] QStringList todaysTaskTitles() const
+    {
+        QStringList titles;
+        for (const veyra::PlanTask& task : _store.tasksOn(veyra::dateKey(veyra::today())))
+            titles.append(task.title);
+        return titles;
+    }
+
+private:
+    QString nextId(const QString& stem) { return stem + u"-"_s + QString::number(_serial); }
+
+    void clear()
+    {
+        ++_serial;
+        _partner.reset();
+        _own.status = veyra::CoupleStatus::unbound;
+        _own.roomId.reset();
+        _own.myCode.reset();
+        _own.partnerAccountId.reset();
+        _own.partnerName = u"TA"_s;
+        _own.coupleKey.clear();
+        _own.messages.clear();
+        _own.lastError.reset();
+        _own.partnerReadAt = 0;
+        for (const QJsonObject& entry : _own.messageArchive())
+            QCoro::waitFor(_own.unarchiveMessage(entry.value("id"_L1).toString()));
+        _store.mutableData().tasks.clear();
+        _store._changed();
+    }
+
+    static void bindSide(veyra::SyncService& sync, const QString& room, const QString& partnerAccount,
+                         const QString& partnerName, const QString& coupleKey)
+    {
+        sync.roomId = room;
+        sync.partnerAccountId = partnerAccount;
+        sync.partnerName = partnerName;
+        sync.coupleKey = coupleKey;
+        sync.status = veyra::CoupleStatus::bound;
+    }
+
+    veyra::test::LoopbackPeer& _loopback;
+    veyra::SyncService& _own;
+    veyra::AppStore& _store;
+    std::unique_ptr<veyra::test::SyncDevice> _partner;
+    QString _savedToken;
+    int _serial = 0;
+};
+
+class CoupleTestSetup : public QObject {
+    Q_OBJECT
+
+public slots:
+    void applicationAvailable()
+    {
+        veyra::test::QmlTestEngines::useApplicationLook();
+        veyra::DelayTimers::setCurrent(&_timers.timers);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
+        _loopback = std::make_unique<veyra::test::LoopbackPeer>(veyra::SyncLimits{.request = std::chrono::seconds(3)});
+        qmlRegisterSingletonType<CoupleRoad>("VeyraTest", 1, 0, "CoupleRoad", [this](QQmlEngine* engine, QJSEngine*) {
+            veyra::AppServices* services = veyra::AppServices::of(*engine);
+            return new CoupleRoad(*_loopback, *services->sync(), *services->store());
+        });
+    }
+
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        _engines.add(*engine).services.attach(*engine);
+    }
+
+    void cleanupTestCase()
+    {
+        _engines.clear();
+        _loopback.reset();
+        veyra::DelayTimers::setCurrent(nullptr);
+    }
+
+private:
+    veyra::test::QmlTestTimers _timers;
+    veyra::test::QmlTestEngines _engines;
+    std::unique_ptr<veyra::test::LoopbackPeer> _loopback;
+};
+
+} // namespace
+
+QUICK_TEST_MAIN_WITH_SETUP(couple, CoupleTestSetup)
+
+#include "couple_qml_setup.moc"
