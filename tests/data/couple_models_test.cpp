@@ -20,7 +20,7 @@ TEST(PartnerDataReading, DefaultsForAbsentOrNullValues)
         EXPECT_EQ(partner->updatedAt, 0);
     }
     const QJsonObject written = PartnerData::fromJson({})->toJson();
-    EXPECT_EQ(written.keys(), (QStringList{u"accountId"_s, u"data"_s, u"name"_s, u"updatedAt"_s}));
+    EXPECT_EQ(written.keys(), (QStringList{u"accountId"_s, u"data"_s, u"name"_s, u"sealedAt"_s, u"updatedAt"_s}));
     EXPECT_EQ(written.value("data"_L1).toObject().size(), 6);
 }
 
