@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Veyra.Theme
+import Veyra.Components
 import Veyra.App
 
 // The banner above every screen that tells the person about their data, as its controller
@@ -30,7 +31,7 @@ Rectangle {
         color: banner.contentColor
     }
 
-    Text {
+    PlainText {
         id: message
         objectName: "saveBannerText"
         anchors.left: icon.right

@@ -93,7 +93,7 @@ Item {
         border.color: Theme.outlineVariant
 
         // The text on one line per paragraph, to size the bubble by (the shown copy wraps to it).
-        Text {
+        PlainText {
             id: naturalText
             visible: false
             text: bubble.message.text
@@ -114,8 +114,8 @@ Item {
                 visible: bubble.message.hasQuote
                 width: parent.width
                 implicitWidth: Math.min(Math.max(quoteAuthorNatural.implicitWidth, quoteTextNatural.implicitWidth), 260) + 16
-                Text { id: quoteAuthorNatural; visible: false; text: bubble.message.quoteAuthor; textFormat: Text.PlainText; font: quoteAuthor.font }
-                Text { id: quoteTextNatural; visible: false; text: bubble.message.quoteText; textFormat: Text.PlainText; font: quoteText.font }
+                PlainText { id: quoteAuthorNatural; visible: false; text: bubble.message.quoteAuthor; textFormat: Text.PlainText; font: quoteAuthor.font }
+                PlainText { id: quoteTextNatural; visible: false; text: bubble.message.quoteText; textFormat: Text.PlainText; font: quoteText.font }
                 height: visible ? quoteColumn.implicitHeight + 10 : 0
                 radius: 8
                 color: bubble.mine ? Qt.rgba(1, 1, 1, 0.18) : Theme.surfaceContainerHigh
@@ -124,7 +124,7 @@ Item {
                     x: 8
                     y: 5
                     width: parent.width - 16
-                    Text {
+                    PlainText {
                         id: quoteAuthor
                         width: parent.width
                         text: bubble.message.quoteAuthor
@@ -134,7 +134,7 @@ Item {
                         font.weight: Font.DemiBold
                         color: bubble.mine ? Theme.onPrimary : Theme.onSurfaceVariant
                     }
-                    Text {
+                    PlainText {
                         id: quoteText
                         objectName: "quoteText"
                         width: parent.width
@@ -150,7 +150,7 @@ Item {
                 }
             }
 
-            Text {
+            PlainText {
                 id: messageText
                 objectName: "messageText"
                 width: parent.width - (bubble.message.showTime ? body.textMargin - 10 : 0)
@@ -171,7 +171,7 @@ Item {
             anchors.rightMargin: 8
             anchors.bottomMargin: 5
             spacing: 2
-            Text {
+            PlainText {
                 text: bubble.message.timeLabel
                 font.pixelSize: 10
                 color: bubble.mine ? Theme.onPrimary : Theme.onSurfaceVariant

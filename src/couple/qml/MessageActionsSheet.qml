@@ -28,7 +28,7 @@ AppSheet {
             width: parent.width
             spacing: 0
 
-            Text {
+            PlainText {
                 visible: sheet.heading.length > 0
                 Layout.fillWidth: true
                 Layout.leftMargin: 24
@@ -39,7 +39,7 @@ AppSheet {
                 font.pixelSize: 18
                 font.bold: true
             }
-            Text {
+            PlainText {
                 objectName: "sheetText"
                 visible: sheet.text.length > 0
                 Layout.fillWidth: true
@@ -89,7 +89,7 @@ AppSheet {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Text {
+                            PlainText {
                                 Layout.fillWidth: true
                                 text: rowItem.modelData.label || rowItem.modelData.title
                                 textFormat: Text.PlainText
@@ -97,7 +97,7 @@ AppSheet {
                                 color: Theme.onSurface
                                 font.pixelSize: 15
                             }
-                            Text {
+                            PlainText {
                                 visible: (rowItem.modelData.subtitle || "").length > 0
                                 Layout.fillWidth: true
                                 text: rowItem.modelData.subtitle || ""

@@ -68,7 +68,7 @@ Item {
         anchors.fill: parent
         spacing: 0
 
-        Text {
+        PlainText {
             objectName: "truncatedNotice"
             visible: controller.truncatedNotice
             Layout.fillWidth: true
@@ -92,7 +92,7 @@ Item {
                 anchors.margins: 8
                 spacing: 8
                 MaterialIcon { name: "key"; size: 18; color: Theme.onErrorContainer }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: "TA 的身份密钥已变化，请核对顶部安全码；不一致请解绑重配"
                     wrapMode: Text.Wrap
@@ -169,7 +169,7 @@ Item {
                     height: 18
                     radius: 9
                     color: Theme.primary
-                    Text {
+                    PlainText {
                         id: badgeText
                         anchors.centerIn: parent
                         text: controller.jumpBadge

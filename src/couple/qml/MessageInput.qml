@@ -37,7 +37,7 @@ Rectangle {
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 0
-                Text {
+                PlainText {
                     objectName: "replyTitle"
                     Layout.fillWidth: true
                     text: bar.session.replyTitle
@@ -47,7 +47,7 @@ Rectangle {
                     font.pixelSize: 12
                     font.weight: Font.DemiBold
                 }
-                Text {
+                PlainText {
                     objectName: "replyText"
                     Layout.fillWidth: true
                     text: bar.session.replyText

@@ -74,7 +74,7 @@ Item {
                 height: dayText.implicitHeight + 6
                 radius: height / 2
                 color: Theme.surfaceContainerHigh
-                Text {
+                PlainText {
                     id: dayText
                     anchors.centerIn: parent
                     text: item.dayLabel
@@ -105,7 +105,7 @@ Item {
                         name: item.kind === "deleted" ? "undo" : "campaign"
                         size: 14
                     }
-                    Text {
+                    PlainText {
                         objectName: "noteText"
                         anchors.verticalCenter: parent.verticalCenter
                         width: Math.min(implicitWidth, notePill.parent.width - 70)

@@ -28,7 +28,7 @@ Item {
         spacing: 6
 
         MaterialIcon { name: "fingerprint"; size: 16 }
-        Text {
+        PlainText {
             objectName: "fingerprintText"
             Layout.fillWidth: true
             text: fingerprint.label + " " + fingerprint.value
@@ -55,7 +55,7 @@ Item {
         implicitWidth: 360
         contentItem: ColumnLayout {
             spacing: 12
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 Layout.margins: 24
                 Layout.bottomMargin: 0
@@ -64,7 +64,7 @@ Item {
                 font.pixelSize: 18
                 font.bold: true
             }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 Layout.leftMargin: 24
                 Layout.rightMargin: 24

@@ -55,7 +55,7 @@ Flickable {
                         anchors.fill: parent
                         path: Services.sync.avatarPath
                     }
-                    Text {
+                    PlainText {
                         visible: !ownAvatar.loaded
                         anchors.centerIn: parent
                         text: view.controller.avatarLetter
@@ -68,7 +68,7 @@ Flickable {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 1
-                    Text {
+                    PlainText {
                         objectName: "accountName"
                         Layout.fillWidth: true
                         text: Services.sync.name
@@ -78,7 +78,7 @@ Flickable {
                         font.pixelSize: 15
                         font.weight: Font.DemiBold
                     }
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         text: Services.sync.username
                         textFormat: Text.PlainText
@@ -86,7 +86,7 @@ Flickable {
                         color: Theme.onSurfaceVariant
                         font.pixelSize: 12
                     }
-                    Text {
+                    PlainText {
                         text: "已登录，自动同步"
                         color: Theme.onSurfaceVariant
                         font.pixelSize: 11
@@ -105,7 +105,7 @@ Flickable {
             objectName: "ownCodeCard"
             RowLayout {
                 Layout.fillWidth: true
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: "我的绑定码"
                     color: Theme.onSurface
@@ -120,7 +120,7 @@ Flickable {
                     onClicked: view.controller.copyCode()
                 }
             }
-            Text {
+            PlainText {
                 id: code
                 objectName: "ownCode"
                 Layout.alignment: Qt.AlignHCenter
@@ -135,7 +135,7 @@ Flickable {
                 Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.Bezier; easing.bezierCurve: Motion.emphasizedDecelerate } }
                 Behavior on scale { NumberAnimation { duration: 350; easing.type: Easing.Bezier; easing.bezierCurve: Motion.emphasizedDecelerate } }
             }
-            Text {
+            PlainText {
                 Layout.alignment: Qt.AlignHCenter
                 text: "让 TA 登录后输入这串码"
                 color: Theme.onSurfaceVariant
@@ -145,7 +145,7 @@ Flickable {
 
         Card {
             objectName: "joinCard"
-            Text {
+            PlainText {
                 text: "输入 TA 的绑定码"
                 color: Theme.onSurface
                 font.pixelSize: 15
@@ -181,7 +181,7 @@ Flickable {
                 visible: view.controller.errorText.length > 0
                 Layout.fillWidth: true
                 spacing: 8
-                Text {
+                PlainText {
                     objectName: "errorText"
                     Layout.fillWidth: true
                     text: view.controller.errorText
@@ -204,7 +204,7 @@ Flickable {
                 Layout.fillWidth: true
                 spacing: 8
                 MaterialIcon { name: "lock"; size: 18 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: "绑定后双方内容互相同步，可随时解绑"
                     wrapMode: Text.Wrap

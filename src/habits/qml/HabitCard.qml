@@ -173,7 +173,7 @@ Item {
                             radius: 5
                             color: card.habitColor
                         }
-                        Text {
+                        PlainText {
                             objectName: "habitName"
                             Layout.fillWidth: true
                             text: card.name
@@ -188,13 +188,13 @@ Item {
                             name: "schedule"
                             size: 13
                         }
-                        Text {
+                        PlainText {
                             visible: card.time.length > 0
                             text: card.time
                             color: Theme.onSurfaceVariant
                             font.pixelSize: 12
                         }
-                        Text {
+                        PlainText {
                             objectName: "habitWeekLabel"
                             text: card.weekLabel
                             color: Theme.onSurfaceVariant

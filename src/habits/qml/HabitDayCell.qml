@@ -25,7 +25,7 @@ Item {
     Accessible.role: Accessible.Button
     Accessible.name: label
 
-    Text {
+    PlainText {
         id: labelText
         anchors.horizontalCenter: parent.horizontalCenter
         text: cell.label

@@ -59,7 +59,7 @@ Item {
             contentItem: MaterialIcon { name: "arrow_back"; color: Theme.onSurface }
             onClicked: page.backRequested()
         }
-        Text {
+        PlainText {
             objectName: "detailTitle"
             anchors.left: back.right
             anchors.right: parent.right
@@ -92,7 +92,7 @@ Item {
         }
     }
 
-    component CardTitle: Text {
+    component CardTitle: PlainText {
         color: Theme.onSurface
         font.pixelSize: 15
         font.weight: Font.DemiBold
@@ -140,7 +140,7 @@ Item {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Text {
+                        PlainText {
                             objectName: "detailName"
                             Layout.fillWidth: true
                             text: detail.name
@@ -150,7 +150,7 @@ Item {
                             font.pixelSize: 16
                             font.bold: true
                         }
-                        Text {
+                        PlainText {
                             visible: detail.time.length > 0
                             text: detail.time
                             color: Theme.onSurfaceVariant
@@ -176,14 +176,14 @@ Item {
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
                             spacing: 2
-                            Text {
+                            PlainText {
                                 objectName: "statValue"
                                 text: parent.modelData.value
                                 color: Theme.primary
                                 font.pixelSize: 17
                                 font.bold: true
                             }
-                            Text {
+                            PlainText {
                                 text: parent.modelData.label
                                 color: Theme.onSurfaceVariant
                                 font.pixelSize: 11
@@ -267,9 +267,9 @@ Item {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    Text { text: "12 个月前"; color: Theme.onSurfaceVariant; font.pixelSize: 10 }
+                    PlainText { text: "12 个月前"; color: Theme.onSurfaceVariant; font.pixelSize: 10 }
                     Item { Layout.fillWidth: true }
-                    Text { text: "今天"; color: Theme.onSurfaceVariant; font.pixelSize: 10 }
+                    PlainText { text: "今天"; color: Theme.onSurfaceVariant; font.pixelSize: 10 }
                 }
             }
 
@@ -295,7 +295,7 @@ Item {
                         objectName: "historyTitle"
                         text: detail.historyTitle
                     }
-                    Text {
+                    PlainText {
                         objectName: "noRecords"
                         visible: detail.records.count === 0
                         text: "还没有打卡记录"
@@ -344,13 +344,13 @@ Item {
                         size: 20
                         color: Theme.error
                     }
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         text: recordSlot.label
                         color: Theme.onSurface
                         font.pixelSize: 13
                     }
-                    Text {
+                    PlainText {
                         text: recordSlot.stateText
                         color: Theme.onSurfaceVariant
                         font.pixelSize: 11

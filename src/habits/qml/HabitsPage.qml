@@ -106,7 +106,7 @@ Item {
             height: 64
             color: Theme.appBarBackground
 
-            Text {
+            PlainText {
                 objectName: "pageTitle"
                 anchors.left: parent.left
                 anchors.leftMargin: 16
@@ -124,7 +124,7 @@ Item {
                 anchors.verticalCenter: parent.verticalCenter
                 spacing: 8
 
-                Text {
+                PlainText {
                     objectName: "weekCheckins"
                     anchors.verticalCenter: parent.verticalCenter
                     text: habits.weekSummaryText
@@ -209,7 +209,7 @@ Item {
                                         size: 18
                                         color: Theme.onPrimary
                                     }
-                                    Text {
+                                    PlainText {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: "新建习惯"
                                         color: Theme.onPrimary
@@ -232,7 +232,7 @@ Item {
                         Row {
                             spacing: 8
                             TaBadge { anchors.verticalCenter: parent.verticalCenter }
-                            Text {
+                            PlainText {
                                 objectName: "partnerHabitsHeader"
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: habits.partnerHeader

@@ -45,7 +45,7 @@ Rectangle {
                 radius: 5
                 color: card.habitColor
             }
-            Text {
+            PlainText {
                 objectName: "partnerHabitName"
                 Layout.fillWidth: true
                 text: card.name

@@ -43,7 +43,7 @@ Item {
             y: 24
             spacing: 12
 
-            Text {
+            PlainText {
                 text: "日子"
                 color: Theme.onSurface
                 font.pixelSize: 24
@@ -60,7 +60,7 @@ Item {
                     anchors.fill: parent
                     anchors.margins: 16
                     spacing: 12
-                    Text {
+                    PlainText {
                         text: "今天"
                         color: Theme.onSurface
                         font.pixelSize: 16
@@ -77,7 +77,7 @@ Item {
             RowLayout {
                 Layout.fillWidth: true
                 Layout.topMargin: 12
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: "倒数日"
                     color: Theme.onSurface
@@ -93,7 +93,7 @@ Item {
                 }
             }
 
-            Text {
+            PlainText {
                 visible: milestones.rows.length === 0
                 text: "还没有倒数日"
                 color: Theme.onSurfaceVariant
@@ -120,7 +120,7 @@ Item {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Text {
+                            PlainText {
                                 Layout.fillWidth: true
                                 text: row.modelData.title
                                 textFormat: Text.PlainText
@@ -128,7 +128,7 @@ Item {
                                 font.pixelSize: 15
                                 elide: Text.ElideRight
                             }
-                            Text {
+                            PlainText {
                                 Layout.fillWidth: true
                                 text: row.modelData.line
                                 color: Theme.onSurfaceVariant
@@ -136,7 +136,7 @@ Item {
                                 elide: Text.ElideRight
                             }
                         }
-                        Text {
+                        PlainText {
                             Layout.rightMargin: 16
                             text: row.modelData.days
                             color: row.modelData.color

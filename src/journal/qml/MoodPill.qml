@@ -27,7 +27,7 @@ AbstractButton {
             size: 16
             color: pill.entryMood.hasMood ? pill.tone : Theme.onSurfaceVariant
         }
-        Text {
+        PlainText {
             objectName: "moodPillLabel"
             anchors.verticalCenter: parent.verticalCenter
             text: pill.entryMood.pillLabel

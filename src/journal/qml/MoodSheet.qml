@@ -28,7 +28,7 @@ AppSheet {
             width: scroller.width
             spacing: 16
 
-            Text {
+            PlainText {
                 objectName: "moodSheetTitle"
                 Layout.fillWidth: true
                 Layout.topMargin: sheet.bottomSheet ? 4 : 24
@@ -71,7 +71,7 @@ AppSheet {
                                 size: 26
                                 color: tile.marked ? Theme.primary : tile.modelData.color
                             }
-                            Text {
+                            PlainText {
                                 Layout.fillWidth: true
                                 text: tile.modelData.label
                                 color: tile.marked ? Theme.primary : Theme.onSurface

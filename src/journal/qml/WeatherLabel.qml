@@ -17,7 +17,7 @@ RowLayout {
         name: Moods.weatherIcon(label.weather)
         size: 16
     }
-    Text {
+    PlainText {
         objectName: "weatherText"
         text: label.weather
         textFormat: Text.PlainText

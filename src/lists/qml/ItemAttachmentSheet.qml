@@ -32,7 +32,7 @@ AppSheet {
                 size: 18
                 color: Theme.onSecondaryContainer
             }
-            Text {
+            PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: tonal.text
                 font.pixelSize: 14
@@ -56,7 +56,7 @@ AppSheet {
             anchors.right: parent.right
             spacing: 12
 
-            Text {
+            PlainText {
                 objectName: "attachmentHeading"
                 Layout.fillWidth: true
                 text: editor.heading
@@ -66,7 +66,7 @@ AppSheet {
                 font.weight: Font.DemiBold
                 color: Theme.onSurface
             }
-            Text {
+            PlainText {
                 objectName: "noAttachments"
                 visible: editor.entries.length === 0
                 text: "暂无附件，图片和文件只存本机"
@@ -107,7 +107,7 @@ AppSheet {
                             name: "description"
                             size: 28
                         }
-                        Text {
+                        PlainText {
                             objectName: "attachmentName"
                             Layout.fillWidth: true
                             text: entry.modelData.name

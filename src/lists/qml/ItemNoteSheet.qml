@@ -41,7 +41,7 @@ AppSheet {
             anchors.right: parent.right
             spacing: 12
 
-            Text {
+            PlainText {
                 objectName: "noteHeading"
                 Layout.fillWidth: true
                 text: draft.heading
@@ -128,7 +128,7 @@ AppSheet {
                     }
                     onClicked: draft.addImages()
                 }
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: "图片随附件保存"
                     elide: Text.ElideRight

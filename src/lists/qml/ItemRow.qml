@@ -287,7 +287,7 @@ Item {
                         Layout.fillWidth: true
                         spacing: 2
 
-                        Text {
+                        PlainText {
                             objectName: "itemTitle"
                             Layout.fillWidth: true
                             text: row.title
@@ -301,7 +301,7 @@ Item {
                             color: row.done ? Theme.onSurfaceVariant : Theme.onSurface
                             Behavior on color { ColorAnimation { duration: 200 } }
                         }
-                        Text {
+                        PlainText {
                             objectName: "itemNote"
                             Layout.fillWidth: true
                             visible: row.note.length > 0
@@ -324,7 +324,7 @@ Item {
                             name: "calendar_today"
                             size: 13
                         }
-                        Text {
+                        PlainText {
                             id: dateText
                             anchors.verticalCenter: parent.verticalCenter
                             text: actions.dateLabel(row.date)

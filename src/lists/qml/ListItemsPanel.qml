@@ -65,7 +65,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.margins: 16
                 Layout.bottomMargin: 0
-                Text {
+                PlainText {
                     objectName: "panelTitle"
                     Layout.fillWidth: true
                     text: itemsModel.listName
@@ -124,7 +124,7 @@ Item {
                     }
                 }
             }
-            Text {
+            PlainText {
                 objectName: "panelEmpty"
                 visible: itemsModel.count === 0
                 Layout.alignment: Qt.AlignHCenter

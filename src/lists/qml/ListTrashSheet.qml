@@ -67,14 +67,14 @@ AppSheet {
 
             RowLayout {
                 Layout.fillWidth: true
-                Text {
+                PlainText {
                     Layout.fillWidth: true
                     text: "回收站"
                     font.pixelSize: 16
                     font.weight: Font.DemiBold
                     color: Theme.onSurface
                 }
-                Text {
+                PlainText {
                     objectName: "trashCount"
                     text: trash.countText
                     font.pixelSize: 11
@@ -93,7 +93,7 @@ AppSheet {
                     name: "delete_outline"
                     size: 34
                 }
-                Text {
+                PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "回收站是空的"
                     font.pixelSize: 13
@@ -130,7 +130,7 @@ AppSheet {
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        Text {
+                        PlainText {
                             Layout.fillWidth: true
                             text: entry.title
                             textFormat: Text.PlainText
@@ -139,7 +139,7 @@ AppSheet {
                             font.pixelSize: 14
                             color: Theme.onSurface
                         }
-                        Text {
+                        PlainText {
                             objectName: "trashSource"
                             Layout.fillWidth: true
                             text: entry.source
@@ -181,7 +181,7 @@ AppSheet {
                         size: 18
                         color: Theme.error
                     }
-                    Text {
+                    PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "清空回收站"
                         font.pixelSize: 14

@@ -37,7 +37,7 @@ AppSheet {
             anchors.right: parent.right
             spacing: 8
 
-            Text {
+            PlainText {
                 objectName: "quickAddHeading"
                 Layout.fillWidth: true
                 text: form.heading
@@ -89,7 +89,7 @@ AppSheet {
                                         radius: 5
                                         color: "#" + choice.modelData.color
                                     }
-                                    Text {
+                                    PlainText {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: choice.modelData.name
                                         textFormat: Text.PlainText
@@ -127,7 +127,7 @@ AppSheet {
                     onClicked: sheet.submit()
                 }
             }
-            Text {
+            PlainText {
                 objectName: "quickAddFootnote"
                 text: form.footnote
                 font.pixelSize: 11

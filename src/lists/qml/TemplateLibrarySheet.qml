@@ -31,13 +31,13 @@ AppSheet {
             anchors.fill: parent
             spacing: 4
 
-            Text {
+            PlainText {
                 text: "灵感清单库"
                 font.pixelSize: 18
                 font.bold: true
                 color: Theme.onSurface
             }
-            Text {
+            PlainText {
                 Layout.bottomMargin: 8
                 text: "挑一个模板就能开始"
                 font.pixelSize: 13
@@ -71,7 +71,7 @@ AppSheet {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: 2
-                            Text {
+                            PlainText {
                                 Layout.fillWidth: true
                                 text: card.modelData.title
                                 elide: Text.ElideRight
@@ -79,7 +79,7 @@ AppSheet {
                                 font.weight: Font.DemiBold
                                 color: Theme.onSurface
                             }
-                            Text {
+                            PlainText {
                                 objectName: "templateSubtitle"
                                 Layout.fillWidth: true
                                 text: card.modelData.subtitle

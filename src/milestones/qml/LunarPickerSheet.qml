@@ -22,7 +22,7 @@ AppSheet {
 
     LunarPicker { id: lunarPicker }
 
-    component FieldLabel: Text {
+    component FieldLabel: PlainText {
         Layout.fillWidth: true
         color: Theme.onSurfaceVariant
         font.pixelSize: 12
@@ -48,7 +48,7 @@ AppSheet {
                 width: scroller.width - 48
                 spacing: 10
 
-                Text {
+                PlainText {
                     objectName: "lunarTitle"
                     Layout.fillWidth: true
                     Layout.topMargin: sheet.bottomSheet ? 4 : 24
@@ -57,7 +57,7 @@ AppSheet {
                     font.pixelSize: 20
                     font.bold: true
                 }
-                Text {
+                PlainText {
                     objectName: "lunarNotice"
                     Layout.fillWidth: true
                     visible: text !== ""

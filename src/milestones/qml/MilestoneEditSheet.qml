@@ -72,7 +72,7 @@ AppSheet {
         onActivated: sheet.confirmDiscard()
     }
 
-    component FieldLabel: Text {
+    component FieldLabel: PlainText {
         Layout.fillWidth: true
         Layout.topMargin: 12
         color: Theme.onSurfaceVariant
@@ -99,14 +99,14 @@ AppSheet {
         contentItem: RowLayout {
             spacing: 12
             MaterialIcon { name: switchRow.iconName; size: 20 }
-            Text {
+            PlainText {
                 Layout.fillWidth: true
                 text: switchRow.label
                 color: Theme.onSurface
                 font.pixelSize: 14
                 elide: Text.ElideRight
             }
-            Text {
+            PlainText {
                 visible: switchRow.value !== ""
                 text: switchRow.value
                 color: Theme.primary
@@ -291,7 +291,7 @@ AppSheet {
                         flag: editForm.featured
                         onSwitched: on => editForm.featured = on
                     }
-                    Text {
+                    PlainText {
                         objectName: "featuredHint"
                         Layout.fillWidth: true
                         Layout.leftMargin: 32
@@ -355,7 +355,7 @@ AppSheet {
                                         color: "white"
                                     }
                                 }
-                                Text {
+                                PlainText {
                                     Layout.fillWidth: true
                                     text: colorDot.modelData.name
                                     color: Theme.onSurfaceVariant
@@ -407,7 +407,7 @@ AppSheet {
                                         color: editForm.tint
                                     }
                                 }
-                                Text {
+                                PlainText {
                                     Layout.fillWidth: true
                                     text: iconDot.modelData.label
                                     color: Theme.onSurfaceVariant

@@ -42,7 +42,7 @@ Rectangle {
             RowLayout {
                 Layout.fillWidth: true
                 spacing: 4
-                Text {
+                PlainText {
                     objectName: "previewTitle"
                     Layout.fillWidth: true
                     Layout.maximumWidth: implicitWidth
@@ -62,7 +62,7 @@ Rectangle {
                 }
                 Item { Layout.fillWidth: true }
             }
-            Text {
+            PlainText {
                 objectName: "previewLine"
                 Layout.fillWidth: true
                 text: card.form.previewLine
@@ -71,7 +71,7 @@ Rectangle {
                 elide: Text.ElideRight
             }
         }
-        Text {
+        PlainText {
             objectName: "previewDays"
             text: card.form.previewDays
             color: card.tone

@@ -29,7 +29,7 @@ AppSheet {
     contentItem: ColumnLayout {
         spacing: 12
 
-        Text {
+        PlainText {
             Layout.fillWidth: true
             Layout.topMargin: sheet.bottomSheet ? 4 : 24
             Layout.leftMargin: 24

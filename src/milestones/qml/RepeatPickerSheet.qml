@@ -28,7 +28,7 @@ AppSheet {
                 contentItem: RowLayout {
                     spacing: 16
                     MaterialIcon { name: entry.modelData.icon; size: 22 }
-                    Text {
+                    PlainText {
                         Layout.fillWidth: true
                         text: entry.modelData.label
                         color: Theme.onSurface
