@@ -204,7 +204,7 @@ void SyncService::setBoardVisible(bool visible)
 void SyncService::_watchNetwork()
 {
     if (!QNetworkInformation::instance() && !QNetworkInformation::loadDefaultBackend()
-        && !QNetworkInformation::load(u"glib"_s))
+        && !QNetworkInformation::loadBackendByName(u"glib"))
         return; // without a source the service never goes offline
     QNetworkInformation* information = QNetworkInformation::instance();
     disconnect(_connectivitySub);
