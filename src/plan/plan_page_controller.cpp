@@ -101,14 +101,6 @@ QString PlanPageController::datePickerLast() const { return dateKey(pickerDays()
 // The arrows can step beyond the picker's range; the picker then opens at its nearest end.
 QString PlanPageController::datePickerInitial() const { return dateKey(pickerDays().openingDay(_date)); }
 
-void PlanPageController::horizontalDragEnded(qreal velocity)
-{
-    if (velocity < -flingSpeed && _mode == Mode::Day)
-        setMode(Mode::Week);
-    else if (velocity > flingSpeed && _mode == Mode::Week)
-        setMode(Mode::Day);
-}
-
 void PlanPageController::applicationResumed()
 {
     const QDate now = today();

@@ -38,8 +38,6 @@ class PlanPageController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int weekTotal READ weekTotal NOTIFY weekStatChanged)
 
 public:
-    static constexpr qreal flingSpeed = 350;
-
     enum class Filter { All, Mine, Ta };
     Q_ENUM(Filter)
     enum class Mode { Day, Week };
@@ -78,10 +76,6 @@ public:
     [[nodiscard]] Q_INVOKABLE QString datePickerFirst() const;
     [[nodiscard]] Q_INVOKABLE QString datePickerLast() const;
     [[nodiscard]] Q_INVOKABLE QString datePickerInitial() const;
-
-    // A horizontal drag over the body ended at this speed (logical pixels per second): a fling to
-    // the left opens the week, one to the right the day; anything slower does nothing.
-    Q_INVOKABLE void horizontalDragEnded(qreal velocity);
 
     // The application came back to the front: a page that showed "today" (or, in week mode, this
     // week) follows to the new day after midnight; one on another day or week stays there.

@@ -212,30 +212,6 @@ TEST(PlanPageWeeks, WeekStepsAreCalendarWeeksAcrossDaylightSavingChanges)
     }
 }
 
-TEST_F(PlanPageTest, OnlyAFastHorizontalFlingSwitchesTheMode)
-{
-    using Mode = PlanPageController::Mode;
-    const struct Case {
-        const char* name;
-        Mode from;
-        qreal velocity;
-        Mode expected;
-    } cases[] = {
-        {"fling left in the day", Mode::Day, -351, Mode::Week},
-        {"fling right in the week", Mode::Week, 351, Mode::Day},
-        {"fling right in the day", Mode::Day, 900, Mode::Day},
-        {"fling left in the week", Mode::Week, -900, Mode::Week},
-        {"slow drag left", Mode::Day, -350, Mode::Day},
-        {"slow drag right", Mode::Week, 350, Mode::Week},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        plan.setMode(c.from);
-        plan.horizontalDragEnded(c.velocity);
-        EXPECT_EQ(plan.mode(), c.expected);
-    }
-}
-
 TEST_F(PlanPageTest, TheWeekViewFollowsTheNewWeekOnlyFromTheCurrentWeek)
 {
     const struct Case {

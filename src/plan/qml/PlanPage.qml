@@ -15,7 +15,7 @@ Item {
     property var sync: Services.sync
     readonly property alias controller: plan
     readonly property Item dayView: dayViews.count > 0 ? dayViews.itemAt(0) : null
-    readonly property alias weekView: weekView
+    readonly property Item weekView: weekLoader.item
     property bool _dayShown: false
 
     // Opens the task edit sheet: for a task (its id), or empty with a default date.
@@ -158,28 +158,12 @@ Item {
         }
     }
 
-    // A fling across the body switches the mode.
     Item {
         id: bodies
         anchors.top: modeBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-
-        DragHandler {
-            id: swipe
-            target: null
-            yAxis.enabled: false
-            property real lastVelocity: 0
-            onCentroidChanged: {
-                if (active)
-                    lastVelocity = centroid.velocity.x
-            }
-            onActiveChanged: {
-                if (!active)
-                    plan.horizontalDragEnded(lastVelocity)
-            }
-        }
     }
 
     Flickable {
@@ -302,17 +286,21 @@ Item {
         Behavior on y { NumberAnimation { duration: 350; easing.type: Easing.InOutCubic } }
 
         Item {
-            WeekView {
-                id: weekView
+            // Made while the week is shown or fading out, so that the day's rows are the only ones.
+            Loader {
+                id: weekLoader
                 anchors.fill: parent
                 anchors.leftMargin: 16
                 anchors.rightMargin: 16
                 anchors.topMargin: 4
-                weekStartKey: plan.weekStartKey
-                filter: plan.effectiveFilter
-                sync: page.sync
-                onFilterChangeRequested: filter => plan.filter = filter
-                onEditRequested: taskId => page.taskEditRequested(taskId, "")
+                active: weekBody.shown || weekBody.visible
+                sourceComponent: WeekView {
+                    weekStartKey: plan.weekStartKey
+                    filter: plan.effectiveFilter
+                    sync: page.sync
+                    onFilterChangeRequested: filter => plan.filter = filter
+                    onEditRequested: taskId => page.taskEditRequested(taskId, "")
+                }
             }
         }
     }

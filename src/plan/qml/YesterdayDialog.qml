@@ -57,23 +57,43 @@ AppDialog {
 
                 Repeater {
                     model: offer.candidates
-                    delegate: CheckBox {
+                    // Drawn with the icon font: the style's check mark image outlives the window.
+                    delegate: AbstractButton {
+                        id: line
                         required property string taskId
                         required property string title
                         objectName: "yesterdayLine-" + taskId
                         width: lines.width
-                        padding: 2
+                        height: 40
+                        checkable: true
                         checked: offer.selectedIds.indexOf(taskId) >= 0
+                        Accessible.role: Accessible.CheckBox
+                        Accessible.name: title
                         onToggled: offer.setSelected(taskId, checked)
-                        contentItem: Text {
-                            leftPadding: parent.indicator.width + 4
-                            verticalAlignment: Text.AlignVCenter
-                            text: parent.title
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            maximumLineCount: 1
+                        contentItem: Row {
+                            spacing: 8
+                            leftPadding: 8
+                            MaterialIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: line.checked ? "check_box" : "check_box_outline_blank"
+                                size: 22
+                                color: line.checked ? Theme.primary : Theme.onSurfaceVariant
+                            }
+                            Text {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: line.width - 46
+                                text: line.title
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: Theme.onSurface
+                                font.pixelSize: 14
+                            }
+                        }
+                        background: Rectangle {
+                            radius: 8
                             color: Theme.onSurface
-                            font.pixelSize: 14
+                            opacity: line.pressed ? 0.12 : line.hovered || line.visualFocus ? 0.06 : 0
                         }
                     }
                 }
