@@ -274,6 +274,7 @@ Item {
 
     ResponsiveContent {
         id: weekBody
+        objectName: "weekBody"
         readonly property bool shown: plan.mode === PlanPageController.Week
         parent: bodies
         width: parent.width

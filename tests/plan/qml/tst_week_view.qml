@@ -46,7 +46,9 @@ Item {
             verify(page);
             mouseClick(findChild(page, "mode" + PlanPageController.Week));
             compare(page.controller.mode, PlanPageController.Week);
-            tryVerify(() => page.weekView.visible && page.weekView.opacity === 1);
+            // Settled: taps on a body that is still sliding in do not count.
+            tryCompare(findChild(page, "weekBody"), "y", 0);
+            tryCompare(findChild(page, "weekBody"), "opacity", 1);
             monday = page.controller.weekStartKey;
             waitForRendering(page);
             return page;
