@@ -18,6 +18,7 @@
 #include "platform/sleep_watcher.h"
 #include "platform/tray_icon.h"
 #include "platform/window_effects.h"
+#include "plan/yesterday_offer.h"
 #include "app/post_frame_steps.h"
 #include "runner/application_identity.h"
 #include "runner/color_scheme_portal.h"
@@ -30,6 +31,7 @@
 #include "reminders/reminders.h"
 #include "sync/sync_api.h"
 #include "sync/sync_service.h"
+#include "util/dates.h"
 #include "data/prefs/theme_store.h"
 #include "components/top_toast.h"
 #include "data/prefs/ui_prefs.h"
@@ -234,9 +236,19 @@ void AppStartup::wireServices()
         [services](const QVariantMap& reply) { emit services->updateAvailable(reply); });
     _postFrame = std::make_unique<PostFrameSteps>(PostFrameSteps::Steps{
         .routePendingLaunch = [] { Notify::instance().routePendingLaunch(); },
+        .offerYesterday = [this] { (void)offerYesterday(); },
         .shellMounted = [services] { return services->hasHomeRouteHandler(); },
         .checkForUpdate = [check = _updateCheck.get()] { (void)check->runOnce(); },
     });
+}
+
+QCoro::Task<void> AppStartup::offerYesterday()
+{
+    AppServices* services = _services.get();
+    const bool due = co_await YesterdayOffer::claim(*_prefs, *_store, today());
+    // Offered only while the home shell, whose dialog it is, is still shown.
+    if (due && services->hasHomeRouteHandler())
+        emit services->yesterdayOfferDue();
 }
 
 Theme* AppStartup::theme() const

@@ -90,6 +90,8 @@ private:
     void startReminders();
     void wireServices();
     QCoro::Task<void> setUpDesktopShell(QQuickWindow& window);
+    // Raises the day's offer of yesterday's unfinished tasks once the home shell shows.
+    QCoro::Task<void> offerYesterday();
     void shutDown();
 
     std::int64_t _startedAtNs;

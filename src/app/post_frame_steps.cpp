@@ -47,6 +47,8 @@ void PostFrameSteps::firstFrameShown()
         return;
     if (_steps.routePendingLaunch)
         _steps.routePendingLaunch();
+    if (_steps.offerYesterday)
+        _steps.offerYesterday();
     _updateTimer->start(updateCheckDelay, [this] {
         if (_steps.checkForUpdate && (!_steps.shellMounted || _steps.shellMounted()))
             _steps.checkForUpdate();

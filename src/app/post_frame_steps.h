@@ -42,8 +42,9 @@ private:
 };
 
 // What the application does once its first frame is on screen, in this order and never before it:
-// a notification that started the process is routed, and some seconds later, while the home shell
-// is still there, the silent update check runs.
+// a notification that started the process is routed, the day's offer of yesterday's unfinished
+// tasks is made, and some seconds later, while the home shell is still there, the silent update
+// check runs.
 class PostFrameSteps : public QObject {
     Q_OBJECT
 
@@ -52,6 +53,7 @@ public:
 
     struct Steps {
         std::function<void()> routePendingLaunch;
+        std::function<void()> offerYesterday;
         std::function<bool()> shellMounted;
         std::function<void()> checkForUpdate;
     };

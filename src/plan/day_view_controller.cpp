@@ -67,12 +67,14 @@ QString DayViewController::emptySubtitle() const
     return _filter == Filter::Ta ? u"点上面的筛选可以切回全部"_s : u"点右下角「+」新建一件今天要做的事"_s;
 }
 
-QString DayViewController::filterLabel() const
+QString DayViewController::filterLabel() const { return filterLabelFor(_filter, _partnerName); }
+
+QString DayViewController::filterLabelFor(Filter filter, const QString& partnerName)
 {
-    switch (_filter) {
+    switch (filter) {
     case Filter::All: return u"全部"_s;
     case Filter::Mine: return u"我的"_s;
-    case Filter::Ta: return _partnerName;
+    case Filter::Ta: return partnerName;
     }
     return {};
 }
@@ -122,7 +124,11 @@ QStringList DayViewController::pillActions(int index) const
 {
     if (index < 0 || index >= _undone.count())
         return {};
-    const PlanTask& task = _undone.taskAt(index);
+    return pillActionsFor(_undone.taskAt(index));
+}
+
+QStringList DayViewController::pillActionsFor(const PlanTask& task)
+{
     QStringList actions{u"edit"_s, task.starred ? u"unstar"_s : u"star"_s};
     if (!task.repeats())
         actions.append(u"moveToToday"_s);

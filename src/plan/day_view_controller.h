@@ -72,6 +72,8 @@ public:
     [[nodiscard]] bool reorderEnabled() const { return _undone.count() > 1; }
     [[nodiscard]] bool reorderMode() const { return _reorderMode; }
 
+    // "全部", "我的" or the partner's name.
+    [[nodiscard]] static QString filterLabelFor(Filter filter, const QString& partnerName);
     // The partner's tasks of the day: undone first, starred first, then by start time.
     [[nodiscard]] static QList<PlanTask> partnerTasksOn(const AppData& partner, QDate day);
 
@@ -84,6 +86,8 @@ public:
     // The long-press pill of the undone row at `index`, in order: "edit", "star" or "unstar",
     // "moveToToday" (only for a task that does not repeat), "archive", "delete".
     Q_INVOKABLE [[nodiscard]] QStringList pillActions(int index) const;
+    // The same entries for any undone task of a rows section.
+    [[nodiscard]] static QStringList pillActionsFor(const PlanTask& task);
 
 signals:
     void storeChanged();

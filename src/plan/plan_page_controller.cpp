@@ -55,6 +55,19 @@ QString PlanPageController::dayKey() const { return veyra::dateKey(_date); }
 
 bool PlanPageController::showingToday() const { return _date == today(); }
 
+QString PlanPageController::weekStartKey() const { return dateKey(weekStartOf(_date)); }
+
+bool PlanPageController::isCurrentWeek() const { return weekStartOf(_date) == weekStartOf(today()); }
+
+void PlanPageController::setMode(Mode mode)
+{
+    Haptics::current().selectionClick();
+    if (_mode == mode)
+        return;
+    _mode = mode;
+    emit modeChanged();
+}
+
 QString PlanPageController::dayTitle() const { return monthDay(_date) + u' ' + weekdayCn(_date); }
 
 bool PlanPageController::paired() const { return _paired; }
@@ -69,6 +82,8 @@ void PlanPageController::setFilter(Filter filter)
 }
 
 void PlanPageController::shiftDay(int days) { setDay(_date.addDays(days)); }
+
+void PlanPageController::shiftWeek(int weeks) { setDay(_date.addDays(7 * qint64(weeks))); }
 
 void PlanPageController::showToday() { setDay(today()); }
 
@@ -90,7 +105,9 @@ void PlanPageController::applicationResumed()
 {
     const QDate now = today();
     const bool newDay = now != _lastSeenToday;
-    const bool followed = newDay && _date == _lastSeenToday;
+    const bool showedToday = _mode == Mode::Week ? weekStartOf(_date) == weekStartOf(_lastSeenToday)
+                                                 : _date == _lastSeenToday;
+    const bool followed = newDay && showedToday;
     _lastSeenToday = now;
     if (followed)
         setDay(now);

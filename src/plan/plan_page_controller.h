@@ -20,8 +20,13 @@ class PlanPageController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
     // The couple state; without it the account counts as unpaired.
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
+    // A selection haptic, then the other body; the shown day stays.
+    Q_PROPERTY(veyra::PlanPageController::Mode mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(QString dayKey READ dayKey NOTIFY dayChanged)
     Q_PROPERTY(bool showingToday READ showingToday NOTIFY dayChanged)
+    // Monday of the week that holds the shown day.
+    Q_PROPERTY(QString weekStartKey READ weekStartKey NOTIFY dayChanged)
+    Q_PROPERTY(bool isCurrentWeek READ isCurrentWeek NOTIFY dayChanged)
     // "3月7日 星期六".
     Q_PROPERTY(QString dayTitle READ dayTitle NOTIFY dayChanged)
     Q_PROPERTY(bool paired READ paired NOTIFY pairedChanged)
@@ -35,6 +40,8 @@ class PlanPageController : public QObject, public QQmlParserStatus {
 public:
     enum class Filter { All, Mine, Ta };
     Q_ENUM(Filter)
+    enum class Mode { Day, Week };
+    Q_ENUM(Mode)
 
     explicit PlanPageController(QObject* parent = nullptr);
 
@@ -43,9 +50,13 @@ public:
     [[nodiscard]] SyncService* sync() const { return _sync; }
     void setSync(SyncService* sync);
 
+    [[nodiscard]] Mode mode() const { return _mode; }
+    void setMode(Mode mode);
     [[nodiscard]] QDate day() const { return _date; }
     [[nodiscard]] QString dayKey() const;
     [[nodiscard]] bool showingToday() const;
+    [[nodiscard]] QString weekStartKey() const;
+    [[nodiscard]] bool isCurrentWeek() const;
     [[nodiscard]] QString dayTitle() const;
     [[nodiscard]] bool paired() const;
     [[nodiscard]] Filter filter() const { return _filter; }
@@ -56,6 +67,8 @@ public:
     [[nodiscard]] int weekTotal() const { return _weekTotal; }
 
     Q_INVOKABLE void shiftDay(int days);
+    // By whole weeks of calendar days.
+    Q_INVOKABLE void shiftWeek(int weeks);
     Q_INVOKABLE void showToday();
     // An invalid key changes nothing.
     Q_INVOKABLE void showDay(const QString& dayKey);
@@ -64,8 +77,8 @@ public:
     [[nodiscard]] Q_INVOKABLE QString datePickerLast() const;
     [[nodiscard]] Q_INVOKABLE QString datePickerInitial() const;
 
-    // The application came back to the front: a page that showed "today" follows to the new
-    // day after midnight; one on another day stays there.
+    // The application came back to the front: a page that showed "today" (or, in week mode, this
+    // week) follows to the new day after midnight; one on another day or week stays there.
     Q_INVOKABLE void applicationResumed();
 
     void classBegin() override {}
@@ -74,6 +87,7 @@ public:
 signals:
     void storeChanged();
     void syncChanged();
+    void modeChanged();
     void dayChanged();
     void pairedChanged();
     void filterChanged();
@@ -88,6 +102,7 @@ private:
     QPointer<SyncService> _sync;
     QDate _date;
     QDate _lastSeenToday;
+    Mode _mode = Mode::Day;
     Filter _filter = Filter::All;
     bool _paired = false;
     int _weekDone = 0;

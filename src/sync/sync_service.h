@@ -106,8 +106,6 @@ class SyncService : public QObject {
     Q_PROPERTY(int togetherDays READ togetherDays NOTIFY changed)
     Q_PROPERTY(int unseen READ unseenProperty NOTIFY changed)
     Q_PROPERTY(int unreadMessages READ unreadMessagesProperty NOTIFY changed)
-    // The server sent only the most recent part of the board's messages.
-    Q_PROPERTY(bool messagesTruncated READ messagesTruncated NOTIFY changed)
     // Sync progress and locks
     Q_PROPERTY(qint64 lastSyncAt READ lastSyncAtProperty NOTIFY changed)
     Q_PROPERTY(qint64 backupAt READ backupAtProperty NOTIFY changed)
@@ -441,7 +439,6 @@ public:
     [[nodiscard]] bool isMessageArchived(const QString& messageId) const;
     // The local archive, newest first; never sent anywhere.
     [[nodiscard]] const QList<QJsonObject>& messageArchive() const { return _msgArchive; }
-    [[nodiscard]] bool messagesTruncated() const { return _messagesTruncated; }
     // The board was read.
     void markSeen();
     // The partner events were seen.

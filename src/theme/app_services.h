@@ -85,6 +85,8 @@ signals:
     void foregroundChanged(bool foreground);
     // The silent check at start found a newer version; `reply` is the server's answer.
     void updateAvailable(const QVariantMap& reply);
+    // Yesterday left unfinished one-off tasks and today's offer to move them is due.
+    void yesterdayOfferDue();
 
 private:
     AppStore& _store;

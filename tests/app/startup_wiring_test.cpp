@@ -393,27 +393,29 @@ TEST_F(AppWiringTest, TheForegroundReportReachesTheEngine)
 
 // ---- After the first frame
 
-TEST(PostFrameSteps, RouteTheLaunchAtOnceAndCheckForUpdatesLaterWhileTheShellIsThere)
+TEST(PostFrameSteps, RouteTheLaunchAndOfferYesterdayAtOnceAndCheckForUpdatesLaterWhileTheShellIsThere)
 {
     struct Case {
         const char* name;
         bool shellMounted;
         QStringList expected;
     } const cases[] = {
-        {"shell shown", true, {u"launch"_s, u"update"_s}},
-        {"shell gone", false, {u"launch"_s}},
+        {"shell shown", true, {u"launch"_s, u"yesterday"_s, u"update"_s}},
+        {"shell gone", false, {u"launch"_s, u"yesterday"_s}},
     };
     for (const Case& c : cases) {
         ManualTimers timers;
         QStringList steps;
         PostFrameSteps postFrame({.routePendingLaunch = [&] { steps.append(u"launch"_s); },
+                                  .offerYesterday = [&] { steps.append(u"yesterday"_s); },
                                   .shellMounted = [&] { return c.shellMounted; },
                                   .checkForUpdate = [&] { steps.append(u"update"_s); }},
                                  timers);
         postFrame.firstFrameShown();
-        EXPECT_EQ(steps, QStringList{u"launch"_s}) << c.name;
+        const QStringList atOnce{u"launch"_s, u"yesterday"_s};
+        EXPECT_EQ(steps, atOnce) << c.name;
         timers.advance(PostFrameSteps::updateCheckDelay - 1ms);
-        EXPECT_EQ(steps, QStringList{u"launch"_s}) << c.name;
+        EXPECT_EQ(steps, atOnce) << c.name;
         timers.advance(1ms);
         postFrame.firstFrameShown();
         timers.advance(1h);

@@ -165,3 +165,71 @@ TEST_F(PlanPageTest, WeekProgressCountsTheCurrentWeekWhateverDayIsShown)
     store->setTaskDoneOn(u"tue"_s, QDate(2024, 3, 5), true);
     EXPECT_EQ(plan.weekDone(), 3);
 }
+
+TEST_F(PlanPageTest, WeeksStepBySevenDaysAndTheWayBackShowsOnlyOffTheCurrentWeek)
+{
+    RecordingHaptics haptics;
+    plan.setMode(PlanPageController::Mode::Week);
+    EXPECT_EQ(haptics.taps, (std::vector<std::string>{"selection"}));
+    EXPECT_EQ(plan.weekStartKey(), u"2024-03-04"_s);
+    EXPECT_TRUE(plan.isCurrentWeek());
+
+    plan.shiftWeek(1);
+    EXPECT_EQ(plan.dayKey(), u"2024-03-12"_s);
+    EXPECT_EQ(plan.weekStartKey(), u"2024-03-11"_s);
+    EXPECT_FALSE(plan.isCurrentWeek());
+    plan.showToday();
+    EXPECT_TRUE(plan.isCurrentWeek());
+
+    // The day stays when the mode changes: the day view comes back to the same day.
+    plan.shiftWeek(-2);
+    plan.setMode(PlanPageController::Mode::Day);
+    EXPECT_EQ(plan.dayKey(), u"2024-02-20"_s);
+}
+
+TEST(PlanPageWeeks, WeekStepsAreCalendarWeeksAcrossDaylightSavingChanges)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const struct Case {
+        const char* name;
+        QDateTime now;
+        int weeks;
+        QString expectedDay;
+        QString expectedMonday;
+    } cases[] = {
+        {"forward over the spring change", QDateTime(QDate(2026, 3, 23), QTime(0, 10), berlin), 1, u"2026-03-30"_s,
+         u"2026-03-30"_s},
+        {"back over the autumn change", QDateTime(QDate(2026, 11, 1), QTime(23, 50), berlin), -1, u"2026-10-25"_s,
+         u"2026-10-19"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedClock clock(c.now);
+        PlanPageController plan;
+        plan.shiftWeek(c.weeks);
+        EXPECT_EQ(plan.dayKey(), c.expectedDay);
+        EXPECT_EQ(plan.weekStartKey(), c.expectedMonday);
+    }
+}
+
+TEST_F(PlanPageTest, TheWeekViewFollowsTheNewWeekOnlyFromTheCurrentWeek)
+{
+    const struct Case {
+        const char* name;
+        int shownWeeks;         // weeks from this one when the application went away
+        QString expectedAfter;  // shown day when it returns on the next Monday
+    } cases[] = {
+        {"left on this week", 0, u"2024-03-11"_s},
+        {"left on last week", -1, u"2024-03-03"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.clock().setNow(shanghaiTime(2024, 3, 10, 23, 30));
+        PlanPageController page;
+        page.setMode(PlanPageController::Mode::Week);
+        page.shiftWeek(c.shownWeeks);
+        clock.clock().setNow(shanghaiTime(2024, 3, 11, 8, 0));
+        page.applicationResumed();
+        EXPECT_EQ(page.dayKey(), c.expectedAfter);
+    }
+}

@@ -27,6 +27,11 @@ public:
     }
 
     Q_INVOKABLE [[nodiscard]] QString todayKey() const { return veyra::dateKey(veyra::today()); }
+    // The date key `days` calendar days after the day of `dayKey`.
+    Q_INVOKABLE [[nodiscard]] QString dayAfter(const QString& dayKey, int days) const
+    {
+        return veyra::dateKey(veyra::dateFromKey(dayKey).addDays(days));
+    }
     // No tasks, and not paired.
     Q_INVOKABLE void clear()
     {
@@ -53,6 +58,10 @@ public:
     Q_INVOKABLE QString addDaily(const QString& dayKey, const QString& title)
     {
         return _store.addTask(dayKey, title, veyra::TaskRepeatMode::daily).id;
+    }
+    Q_INVOKABLE void setDone(const QString& id, const QString& dayKey)
+    {
+        _store.setTaskDoneOn(id, veyra::dateFromKey(dayKey), true);
     }
     // The ids of the day's tasks in the order the store lists them.
     Q_INVOKABLE [[nodiscard]] QStringList idsOn(const QString& dayKey) const

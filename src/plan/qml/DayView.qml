@@ -4,6 +4,7 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Partner
 import Veyra.Plan
+import "TaskPill.js" as TaskPill
 
 // The body of the plan tab in day mode: the filter (while paired), the own tasks of the day as a
 // reorderable undone part over the done part, the partner's tasks, or the empty card. Everything
@@ -33,38 +34,12 @@ Column {
         filter: dayView.filter
     }
 
-    // What each entry of the long-press pill looks like and which entry point of the row it calls.
-    readonly property var _pillLook: ({
-        edit: {icon: "edit", label: "编辑", call: "editViaMenu"},
-        star: {icon: "star", label: "置顶", tone: "tertiary", call: "starViaMenu"},
-        unstar: {icon: "star_border", label: "取消置顶", tone: "tertiary", call: "starViaMenu"},
-        moveToToday: {icon: "today", label: "移到今天", call: "moveToTodayViaMenu"},
-        archive: {icon: "inventory_2", label: "归档", call: "archiveViaMenu"},
-        delete: {icon: "delete_outline", label: "删除", tone: "error", call: "deleteViaMenu"}
-    })
-
     function _pillActions(index) {
         const shown = undoneList.itemAt(index);
         if (!shown)
             return [];
-        const key = TaskRows.keyFor("day", dayView.dayKey, shown.taskId);
-        return day.pillActions(index).map(kind => {
-            const look = dayView._pillLook[kind];
-            const action = {
-                icon: look.icon,
-                label: look.label,
-                onTap: () => {
-                    const target = TaskRows.find(key);
-                    if (target)
-                        target[look.call]();
-                }
-            };
-            if (look.tone === "tertiary")
-                action.color = Theme.tertiary;
-            else if (look.tone === "error")
-                action.color = Theme.error;
-            return action;
-        });
+        return TaskPill.actions(day.pillActions(index), TaskRows.keyFor("day", dayView.dayKey, shown.taskId),
+                                key => TaskRows.find(key), Theme);
     }
 
     // The filter: whose tasks are shown.
@@ -73,71 +48,12 @@ Column {
         width: parent.width
         height: visible ? filterButton.height + 10 : 0
 
-        Button {
+        PlanFilterButton {
             id: filterButton
-            objectName: "filterButton"
-            flat: true
-            leftPadding: 14
-            rightPadding: 8
-            background: Rectangle {
-                radius: height / 2
-                color: Theme.surfaceContainerHigh
-            }
-            contentItem: Row {
-                spacing: 2
-                PlainText {
-                    anchors.verticalCenter: parent.verticalCenter
-                    text: day.filterLabel
-                    color: Theme.onSurface
-                    font.pixelSize: 13
-                }
-                MaterialIcon {
-                    anchors.verticalCenter: parent.verticalCenter
-                    name: "arrow_drop_down"
-                    size: 20
-                }
-            }
-            onClicked: filterMenu.open()
-
-            Menu {
-                id: filterMenu
-                objectName: "filterMenu"
-                y: filterButton.height
-
-                Repeater {
-                    model: [
-                        {value: PlanPageController.All, icon: "grid_view", label: "全部"},
-                        {value: PlanPageController.Mine, icon: "person", label: "我的"},
-                        {value: PlanPageController.Ta, icon: "favorite", label: "TA（" + day.partnerName + "）"}
-                    ]
-                    delegate: MenuItem {
-                        id: entry
-                        required property var modelData
-                        readonly property color tint: modelData.value === dayView.filter ? Theme.primary : Theme.onSurface
-                        objectName: "filterEntry" + modelData.value
-                        height: 48
-                        // Not checkable: without the style's check mark, whose image outlives the window.
-                        indicator: null
-                        arrow: null
-                        contentItem: Row {
-                            spacing: 12
-                            MaterialIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: entry.modelData.icon
-                                size: 20
-                                color: entry.tint
-                            }
-                            PlainText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: entry.modelData.label
-                                color: entry.tint
-                                font.pixelSize: 14
-                            }
-                        }
-                        onTriggered: dayView.filterChangeRequested(modelData.value)
-                    }
-                }
-            }
+            filter: dayView.filter
+            label: day.filterLabel
+            partnerName: day.partnerName
+            onFilterChangeRequested: filter => dayView.filterChangeRequested(filter)
         }
     }
 

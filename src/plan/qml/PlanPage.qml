@@ -5,8 +5,9 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Plan
 
-// The plan tab: the app bar with the week's progress, the day navigation over the day view, and
-// the button that adds a task to the shown day.
+// The plan tab: the app bar with the week's progress (and in week mode the week's navigation), the
+// switch between the day and the week, the body of the chosen mode, and the buttons that find old
+// tasks and add a task to the shown day.
 Item {
     id: page
 
@@ -14,6 +15,7 @@ Item {
     property var sync: Services.sync
     readonly property alias controller: plan
     readonly property Item dayView: dayViews.count > 0 ? dayViews.itemAt(0) : null
+    readonly property Item weekView: weekLoader.item
     property bool _dayShown: false
 
     // Opens the task edit sheet: for a task (its id), or empty with a default date.
@@ -65,16 +67,116 @@ Item {
                 height: 6
                 value: plan.weekTotal > 0 ? plan.weekDone / plan.weekTotal : 0
             }
+            ToolButton {
+                objectName: "previousWeek"
+                visible: plan.mode === PlanPageController.Week
+                anchors.verticalCenter: parent.verticalCenter
+                ToolTip.text: "上一周"
+                ToolTip.visible: hovered
+                contentItem: MaterialIcon { name: "chevron_left" }
+                onClicked: plan.shiftWeek(-1)
+            }
+            ToolButton {
+                objectName: "nextWeek"
+                visible: plan.mode === PlanPageController.Week
+                anchors.verticalCenter: parent.verticalCenter
+                ToolTip.text: "下一周"
+                ToolTip.visible: hovered
+                contentItem: MaterialIcon { name: "chevron_right" }
+                onClicked: plan.shiftWeek(1)
+            }
+            Button {
+                objectName: "backToThisWeek"
+                visible: plan.mode === PlanPageController.Week && !plan.isCurrentWeek
+                anchors.verticalCenter: parent.verticalCenter
+                flat: true
+                text: "回本周"
+                onClicked: plan.showToday()
+            }
         }
+    }
+
+    // Day or week; the shown day stays, so the week opens on the week that holds it.
+    ResponsiveContent {
+        id: modeBar
+        anchors.top: appBar.bottom
+        width: parent.width
+        height: 52
+        maxWidth: 820
+
+        Item {
+
+            Row {
+                id: modeSwitch
+                objectName: "modeSwitch"
+                anchors.left: parent.left
+                anchors.leftMargin: 16
+                anchors.verticalCenter: parent.verticalCenter
+                spacing: 0
+
+                Repeater {
+                    model: [
+                        {mode: PlanPageController.Day, icon: "today", label: "日计划"},
+                        {mode: PlanPageController.Week, icon: "date_range", label: "周视图"}
+                    ]
+                    delegate: AbstractButton {
+                        id: segment
+                        required property var modelData
+                        required property int index
+                        readonly property bool selected: plan.mode === modelData.mode
+                        objectName: "mode" + modelData.mode
+                        implicitWidth: segmentRow.implicitWidth + 32
+                        implicitHeight: 36
+                        focusPolicy: Qt.StrongFocus
+                        Accessible.name: modelData.label
+                        onClicked: plan.mode = modelData.mode
+                        background: Rectangle {
+                            radius: height / 2
+                            color: segment.selected ? Theme.secondaryContainer : "transparent"
+                            border.color: segment.visualFocus ? Theme.primary : Theme.outline
+                        }
+                        contentItem: Row {
+                            id: segmentRow
+                            spacing: 6
+                            MaterialIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: segment.selected ? "check" : segment.modelData.icon
+                                size: 18
+                                color: segment.selected ? Theme.onSecondaryContainer : Theme.onSurface
+                            }
+                            PlainText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: segment.modelData.label
+                                color: segment.selected ? Theme.onSecondaryContainer : Theme.onSurface
+                                font.pixelSize: 13
+                                font.weight: Font.DemiBold
+                            }
+                        }
+                    }
+                }
+            }
+        }
+    }
+
+    Item {
+        id: bodies
+        anchors.top: modeBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
     }
 
     Flickable {
         id: body
         objectName: "planBody"
-        anchors.top: appBar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        readonly property bool shown: plan.mode === PlanPageController.Day
+        parent: bodies
+        anchors.fill: parent
+        anchors.topMargin: shown ? 0 : height * 0.02
+        visible: opacity > 0
+        opacity: shown ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.InOutCubic } }
+        Behavior on anchors.topMargin { NumberAnimation { duration: 350; easing.type: Easing.InOutCubic } }
         contentWidth: width
         contentHeight: content.implicitHeight + 96
         boundsBehavior: Flickable.StopAtBounds
@@ -170,17 +272,67 @@ Item {
         }
     }
 
-    RoundButton {
-        objectName: "addTask"
+    ResponsiveContent {
+        id: weekBody
+        objectName: "weekBody"
+        readonly property bool shown: plan.mode === PlanPageController.Week
+        parent: bodies
+        width: parent.width
+        height: parent.height
+        y: shown ? 0 : height * 0.02
+        maxWidth: 820
+        visible: opacity > 0
+        opacity: shown ? 1 : 0
+        Behavior on opacity { NumberAnimation { duration: 350; easing.type: Easing.InOutCubic } }
+        Behavior on y { NumberAnimation { duration: 350; easing.type: Easing.InOutCubic } }
+
+        Item {
+            // Made while the week is shown or fading out, so that the day's rows are the only ones.
+            Loader {
+                id: weekLoader
+                anchors.fill: parent
+                anchors.leftMargin: 16
+                anchors.rightMargin: 16
+                anchors.topMargin: 4
+                active: weekBody.shown || weekBody.visible
+                sourceComponent: WeekView {
+                    weekStartKey: plan.weekStartKey
+                    filter: plan.effectiveFilter
+                    sync: page.sync
+                    onFilterChangeRequested: filter => plan.filter = filter
+                    onEditRequested: taskId => page.taskEditRequested(taskId, "")
+                }
+            }
+        }
+    }
+
+    Column {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        width: 56
-        height: 56
-        radius: 16
-        Material.background: Theme.primaryContainer
-        contentItem: MaterialIcon { name: "add"; color: Theme.onPrimaryContainer }
-        onClicked: page.taskEditRequested("", plan.dayKey)
+        spacing: 12
+
+        RoundButton {
+            objectName: "findOldTasks"
+            anchors.horizontalCenter: parent.horizontalCenter
+            width: 44
+            height: 44
+            radius: 14
+            Material.background: Theme.secondaryContainer
+            ToolTip.text: "找回旧计划"
+            ToolTip.visible: hovered
+            contentItem: MaterialIcon { name: "history"; size: 22; color: Theme.onSecondaryContainer }
+            onClicked: Sheets.openPopup(page, Qt.resolvedUrl("FindOldTaskSheet.qml"), {})
+        }
+        RoundButton {
+            objectName: "addTask"
+            width: 56
+            height: 56
+            radius: 16
+            Material.background: Theme.primaryContainer
+            contentItem: MaterialIcon { name: "add"; color: Theme.onPrimaryContainer }
+            onClicked: page.taskEditRequested("", plan.dayKey)
+        }
     }
 
     TaskDateDialog {

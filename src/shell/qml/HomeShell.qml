@@ -55,6 +55,14 @@ Item {
         }
     }
 
+    // Yesterday left unfinished one-off tasks: the day's offer to move them to today.
+    Connections {
+        target: Services
+        function onYesterdayOfferDue() {
+            Sheets.openPopup(shell, "qrc:/Veyra/Plan/YesterdayDialog.qml", {});
+        }
+    }
+
     WindowsTitleBar {
         id: titleBar
         width: parent.width

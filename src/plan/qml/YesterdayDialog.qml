@@ -1,0 +1,137 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Plan
+
+// The day's offer of yesterday's unfinished one-off tasks: every one ticked at first, the ticked
+// ones move to today.
+AppDialog {
+    id: dialog
+
+    readonly property alias controller: offer
+
+    objectName: "yesterdayDialog"
+    implicitWidth: 368
+
+    YesterdayDialogController {
+        id: offer
+        store: Services.store
+    }
+
+    function moveSelected() {
+        if (offer.moveSelected())
+            dialog.done(true)
+    }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        PlainText {
+            objectName: "yesterdayTitle"
+            Layout.fillWidth: true
+            Layout.margins: 24
+            Layout.bottomMargin: 12
+            text: offer.title
+            color: Theme.onSurface
+            font.pixelSize: 18
+            font.bold: true
+            wrapMode: Text.Wrap
+        }
+
+        Flickable {
+            Layout.fillWidth: true
+            Layout.leftMargin: 12
+            Layout.rightMargin: 12
+            Layout.preferredWidth: 320
+            Layout.preferredHeight: Math.min(lines.height, 320)
+            contentHeight: lines.height
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            ScrollBar.vertical: AppScrollBar {}
+
+            Column {
+                id: lines
+                width: parent.width
+
+                Repeater {
+                    model: offer.candidates
+                    // Drawn with the icon font: the style's check mark image outlives the window.
+                    delegate: AbstractButton {
+                        id: line
+                        required property string taskId
+                        required property string title
+                        objectName: "yesterdayLine-" + taskId
+                        width: lines.width
+                        height: 40
+                        checkable: true
+                        checked: offer.selectedIds.indexOf(taskId) >= 0
+                        Accessible.role: Accessible.CheckBox
+                        Accessible.name: title
+                        onToggled: offer.setSelected(taskId, checked)
+                        contentItem: Row {
+                            spacing: 8
+                            leftPadding: 8
+                            MaterialIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: line.checked ? "check_box" : "check_box_outline_blank"
+                                size: 22
+                                color: line.checked ? Theme.primary : Theme.onSurfaceVariant
+                            }
+                            PlainText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                width: line.width - 46
+                                text: line.title
+                                textFormat: Text.PlainText
+                                elide: Text.ElideRight
+                                maximumLineCount: 1
+                                color: Theme.onSurface
+                                font.pixelSize: 14
+                            }
+                        }
+                        background: Rectangle {
+                            radius: 8
+                            color: Theme.onSurface
+                            opacity: line.pressed ? 0.12 : line.hovered || line.visualFocus ? 0.06 : 0
+                        }
+                    }
+                }
+            }
+        }
+
+        PlainText {
+            objectName: "yesterdayHint"
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.topMargin: 4
+            text: offer.hint
+            color: Theme.onSurfaceVariant
+            font.pixelSize: 11
+            wrapMode: Text.Wrap
+        }
+
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Layout.margins: 24
+            Layout.topMargin: 20
+            spacing: 8
+            DialogButton {
+                objectName: "yesterdayIgnore"
+                text: "忽略"
+                textColor: Theme.primary
+                onClicked: dialog.done(false)
+            }
+            DialogButton {
+                objectName: "yesterdayMove"
+                text: "移到今天"
+                enabled: offer.canMove
+                opacity: enabled ? 1 : 0.38
+                fillColor: Theme.primary
+                textColor: Theme.onPrimary
+                onClicked: dialog.moveSelected()
+            }
+        }
+    }
+}

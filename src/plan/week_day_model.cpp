@@ -1,0 +1,100 @@
+#include "plan/week_day_model.h"
+
+#include "util/dates.h"
+
+#include <algorithm>
+
+namespace veyra {
+
+using namespace Qt::Literals::StringLiterals;
+
+WeekDayModel::WeekDayModel(QObject* parent) : QAbstractListModel(parent)
+{
+    for (Row& row : _rows) {
+        row.undone = std::make_unique<DayViewTaskModel>();
+        row.done = std::make_unique<DayViewTaskModel>();
+        row.partner = std::make_unique<DayViewTaskModel>();
+    }
+}
+
+WeekDayModel::~WeekDayModel() = default;
+
+void WeekDayModel::setDays(const QList<Day>& days)
+{
+    Q_ASSERT(days.size() == qsizetype(_rows.size()));
+    for (qsizetype i = 0; i < days.size() && i < qsizetype(_rows.size()); ++i) {
+        Row& row = _rows.at(i);
+        row.day = days.at(i);
+        QList<PlanTask> undone;
+        QList<PlanTask> done;
+        for (const PlanTask& task : row.day.own)
+            (task.isDoneOn(row.day.day) ? done : undone).append(task);
+        row.undone->setTasks(undone, row.day.day);
+        row.done->setTasks(done, row.day.day);
+        row.partner->setTasks(row.day.partner, row.day.day);
+    }
+    emit dataChanged(index(0), index(rowCount() - 1));
+}
+
+int WeekDayModel::doneCount(int weekday) const
+{
+    const Day& day = _rows.at(weekday).day;
+    const auto doneOnDay = [&day](const PlanTask& task) { return task.isDoneOn(day.day); };
+    return int(std::ranges::count_if(day.own, doneOnDay) + std::ranges::count_if(day.partner, doneOnDay));
+}
+
+int WeekDayModel::totalCount(int weekday) const
+{
+    const Day& day = _rows.at(weekday).day;
+    return int(day.own.size() + day.partner.size());
+}
+
+QVariantList WeekDayModel::dots(int weekday) const
+{
+    const Day& day = _rows.at(weekday).day;
+    QVariantList dots;
+    if (totalCount(weekday) > maxDots)
+        return dots;
+    for (const QList<PlanTask>* tasks : {&day.own, &day.partner}) {
+        for (const PlanTask& task : *tasks)
+            dots.append(task.isDoneOn(day.day));
+    }
+    return dots;
+}
+
+int WeekDayModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_rows.size()); }
+
+QVariant WeekDayModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const int weekday = index.row();
+    const Row& row = _rows.at(weekday);
+    switch (Role(role)) {
+    case WeekdayRole: return weekday;
+    case DayKeyRole: return dateKey(row.day.day);
+    case DayNumberRole: return row.day.day.day();
+    case TitleRole: return monthDay(row.day.day) + (row.day.today ? u" · 今天"_s : QString());
+    case TodayRole: return row.day.today;
+    case HasTasksRole: return hasTasks(weekday);
+    case DoneCountRole: return doneCount(weekday);
+    case TotalCountRole: return totalCount(weekday);
+    case DotsRole: return dots(weekday);
+    case UndoneTasksRole: return QVariant::fromValue(static_cast<QObject*>(row.undone.get()));
+    case DoneTasksRole: return QVariant::fromValue(static_cast<QObject*>(row.done.get()));
+    case PartnerTasksRole: return QVariant::fromValue(static_cast<QObject*>(row.partner.get()));
+    }
+    return {};
+}
+
+QHash<int, QByteArray> WeekDayModel::roleNames() const
+{
+    return {
+        {WeekdayRole, "weekday"},       {DayKeyRole, "dayKey"},         {DayNumberRole, "dayNumber"},
+        {TitleRole, "title"},           {TodayRole, "isToday"},         {HasTasksRole, "hasTasks"},
+        {DoneCountRole, "doneCount"},   {TotalCountRole, "totalCount"}, {DotsRole, "dots"},
+        {UndoneTasksRole, "undoneTasks"}, {DoneTasksRole, "doneTasks"}, {PartnerTasksRole, "partnerTasks"},
+    };
+}
+
+} // namespace veyra

@@ -1,0 +1,79 @@
+#pragma once
+
+#include "data/plan_task.h"
+#include "plan/day_view_task_model.h"
+
+#include <QAbstractListModel>
+#include <QDate>
+#include <QtQml/qqmlregistration.h>
+
+#include <array>
+#include <memory>
+
+namespace veyra {
+
+// The seven days of a shown week, Monday first, as fixed rows: a day without tasks keeps its row
+// (with `hasTasks` false) so that its task models, and the delegates on them, live as long as
+// the week view does.
+class WeekDayModel : public QAbstractListModel {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_UNCREATABLE("A week view's controller owns its days")
+
+public:
+    // A week holds at most this many task dots per day; more show as a progress bar.
+    static constexpr int maxDots = 8;
+
+    enum Role {
+        WeekdayRole = Qt::UserRole + 1,  // 0 (Monday) to 6 (Sunday)
+        DayKeyRole,
+        DayNumberRole,
+        TitleRole,         // "3月7日", with " · 今天" for today
+        TodayRole,
+        HasTasksRole,
+        DoneCountRole,     // own and partner tasks done on the day
+        TotalCountRole,
+        DotsRole,          // one bool (done) per task, own first; empty above maxDots
+        UndoneTasksRole,   // DayViewTaskModel of the own undone tasks
+        DoneTasksRole,
+        PartnerTasksRole,
+    };
+    Q_ENUM(Role)
+
+    struct Day {
+        QDate day;
+        bool today = false;
+        QList<PlanTask> own;      // in the store's order for the day
+        QList<PlanTask> partner;  // in the partner's document order
+    };
+
+    explicit WeekDayModel(QObject* parent = nullptr);
+    ~WeekDayModel() override;
+
+    // Exactly seven days, Monday first.
+    void setDays(const QList<Day>& days);
+
+    [[nodiscard]] int doneCount(int weekday) const;
+    [[nodiscard]] int totalCount(int weekday) const;
+    [[nodiscard]] QVariantList dots(int weekday) const;
+    [[nodiscard]] const DayViewTaskModel& undoneTasks(int weekday) const { return *_rows.at(weekday).undone; }
+    [[nodiscard]] const DayViewTaskModel& doneTasks(int weekday) const { return *_rows.at(weekday).done; }
+    [[nodiscard]] const DayViewTaskModel& partnerTasks(int weekday) const { return *_rows.at(weekday).partner; }
+    [[nodiscard]] bool hasTasks(int weekday) const { return totalCount(weekday) > 0; }
+
+    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
+    [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
+
+private:
+    struct Row {
+        Day day;
+        std::unique_ptr<DayViewTaskModel> undone;
+        std::unique_ptr<DayViewTaskModel> done;
+        std::unique_ptr<DayViewTaskModel> partner;
+    };
+
+    std::array<Row, 7> _rows;
+};
+
+} // namespace veyra

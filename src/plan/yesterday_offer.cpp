@@ -1,0 +1,93 @@
+#include "plan/yesterday_offer.h"
+
+#include "platform/prefs_store.h"
+#include "util/dates.h"
+
+#include <QCoroFuture>
+
+namespace veyra {
+
+using namespace Qt::Literals::StringLiterals;
+
+const QString YesterdayOffer::lastOfferKey = u"lm2_suggest_date"_s;
+
+QList<PlanTask> YesterdayOffer::candidates(const AppStore& store, QDate today)
+{
+    // The calendar day before, not 24 hours ago: after a change of the clocks those differ.
+    const QDate yesterday = today.addDays(-1);
+    QList<PlanTask> tasks = store.tasksOn(dateKey(yesterday));
+    tasks.removeIf([yesterday](const PlanTask& task) { return task.isDoneOn(yesterday) || task.repeats(); });
+    return tasks;
+}
+
+QCoro::Task<bool> YesterdayOffer::claim(PrefsStore& prefs, const AppStore& store, QDate today)
+{
+    const QString todayKey = dateKey(today);
+    if (prefs.text(lastOfferKey).valueOr(QString()) == todayKey)
+        co_return false;
+    if (candidates(store, today).isEmpty())
+        co_return false;
+    co_await prefs.setText(lastOfferKey, todayKey);
+    co_return true;
+}
+
+YesterdayDialogController::YesterdayDialogController(QObject* parent) : QObject(parent) {}
+
+void YesterdayDialogController::setStore(AppStore* store)
+{
+    if (_store == store)
+        return;
+    _store = store;
+    const QDate now = today();
+    _yesterday = now.addDays(-1);
+    const QList<PlanTask> tasks = _store ? YesterdayOffer::candidates(*_store, now) : QList<PlanTask>{};
+    _candidates.setTasks(tasks, _yesterday);
+    _selected.clear();
+    for (const PlanTask& task : tasks)
+        _selected.insert(task.id);
+    emit storeChanged();
+    emit candidatesChanged();
+    emit selectionChanged();
+}
+
+QString YesterdayDialogController::title() const
+{
+    return u"昨天还有 %1 项没完成"_s.arg(_candidates.count());
+}
+
+QString YesterdayDialogController::hint() const
+{
+    return u"勾选后移到今天（"_s + monthDay(_yesterday.addDays(1)) + u"）"_s;
+}
+
+QStringList YesterdayDialogController::selectedIds() const
+{
+    QStringList ids;
+    for (const QString& id : _candidates.ids()) {
+        if (_selected.contains(id))
+            ids.append(id);
+    }
+    return ids;
+}
+
+void YesterdayDialogController::setSelected(const QString& taskId, bool selected)
+{
+    if (!_candidates.ids().contains(taskId) || _selected.contains(taskId) == selected)
+        return;
+    if (selected)
+        _selected.insert(taskId);
+    else
+        _selected.remove(taskId);
+    emit selectionChanged();
+}
+
+bool YesterdayDialogController::moveSelected()
+{
+    const QStringList ids = selectedIds();
+    if (ids.isEmpty() || !_store)
+        return false;
+    _store->moveTasksToToday(ids, _yesterday);
+    return true;
+}
+
+} // namespace veyra

@@ -1,0 +1,162 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Partner
+import Veyra.Plan
+import VeyraTest
+
+// The plan tab's week mode, the yesterday offer and the find-old sheet clicked through.
+Item {
+    id: window
+    width: 420
+    height: 700
+
+    TransientLayer {}
+
+    SwipeRowScope {
+        id: scope
+        anchors.fill: parent
+    }
+
+    Component {
+        id: pageComponent
+        PlanPage {
+            width: window.width
+            height: window.height
+        }
+    }
+
+    TestCase {
+        name: "WeekView"
+        when: windowShown
+
+        property string today
+        property string monday
+
+        function init() {
+            TestTasks.clear();
+            TopToast.hide();
+            today = TestTasks.todayKey();
+        }
+
+        function makeWeekPage() {
+            const page = createTemporaryObject(pageComponent, scope);
+            verify(page);
+            mouseClick(findChild(page, "mode" + PlanPageController.Week));
+            compare(page.controller.mode, PlanPageController.Week);
+            // Settled: taps on a body that is still sliding in do not count.
+            tryCompare(findChild(page, "weekBody"), "y", 0);
+            tryCompare(findChild(page, "weekBody"), "opacity", 1);
+            monday = page.controller.weekStartKey;
+            waitForRendering(page);
+            return page;
+        }
+
+        function test_the_rail_jumps_to_a_day() {
+            const page = makeWeekPage();
+            for (let i = 0; i < 8; ++i)
+                TestTasks.add(monday, "周一的事 " + i);
+            const sunday = TestTasks.dayAfter(monday, 6);
+            const doneId = TestTasks.add(sunday, "周日的事");
+            TestTasks.add(sunday, "周日另一件");
+            TestTasks.setDone(doneId, sunday);
+            const view = page.weekView;
+            const sundaySection = findChild(view, "daySection6");
+            tryVerify(() => sundaySection.visible);
+            compare(findChild(sundaySection, "daySectionCount").text, "1/2");
+            const sundayEntry = findChild(view, "railEntry6");
+            verify(sundayEntry.visible);
+            compare(findChild(sundayEntry, "dots").children.length - 1, 2, "two dots and the repeater");
+            // A day without tasks has neither an entry nor a section.
+            verify(!findChild(view, "daySection2").visible);
+            verify(!findChild(view, "railEntry2").visible);
+
+            compare(view.list.contentY, 0);
+            // Laid out before the tap.
+            tryVerify(() => sundaySection.y > 0 && sundayEntry.y > 0);
+            mouseClick(sundayEntry);
+            tryVerify(() => view.list.contentY > 0);
+            tryVerify(() => {
+                const top = sundaySection.mapToItem(view.list, 0, 0).y;
+                return Math.abs(top - view.list.height * 0.02) < 2
+                    || view.list.contentY >= view.list.contentHeight - view.list.height - 1;
+            });
+        }
+
+        function test_weeks_step_and_come_back() {
+            const page = makeWeekPage();
+            verify(findChild(findChild(page.weekView, "weekSection"), "weekEmptyHint").visible);
+            verify(!findChild(page.weekView, "weekRail").visible);
+            verify(!findChild(page, "backToThisWeek").visible);
+            mouseClick(findChild(page, "nextWeek"));
+            compare(page.controller.weekStartKey, TestTasks.dayAfter(monday, 7));
+            compare(page.weekView.controller.weekStartKey, TestTasks.dayAfter(monday, 7));
+            verify(findChild(page, "backToThisWeek").visible);
+            mouseClick(findChild(page, "backToThisWeek"));
+            compare(page.controller.weekStartKey, monday);
+            verify(!findChild(page, "backToThisWeek").visible);
+
+            // The day view comes back on the same day.
+            mouseClick(findChild(page, "previousWeek"));
+            mouseClick(findChild(page, "mode" + PlanPageController.Day));
+            compare(page.controller.dayKey, TestTasks.dayAfter(today, -7));
+            tryVerify(() => !page.weekView);
+        }
+
+        function test_the_filter_shows_the_partners_days_only() {
+            TestTasks.add(today, "我的事");
+            TestTasks.pair("小雨", today, ["看电影"]);
+            const page = makeWeekPage();
+            const view = page.weekView;
+            verify(findChild(view, "weekSection").visible);
+            const filterButton = findChild(view, "filterButton");
+            const menu = findChild(filterButton, "filterMenu");
+            menu.open();
+            tryVerify(() => menu.opened);
+            const ta = findChild(menu.contentItem, "filterEntry" + PlanPageController.Ta);
+            tryVerify(() => ta && ta.visible);
+            mouseClick(ta);
+            compare(page.controller.effectiveFilter, PlanPageController.Ta);
+            tryVerify(() => !findChild(view, "weekSection").visible);
+            verify(findChild(view, "partner-week-partner-看电影"));
+        }
+
+        function test_yesterdays_tasks_move_to_today() {
+            const yesterday = TestTasks.dayAfter(today, -1);
+            const first = TestTasks.add(yesterday, "昨天一");
+            const second = TestTasks.add(yesterday, "昨天二");
+            const dialog = Sheets.openPopup(window, "qrc:/Veyra/Plan/YesterdayDialog.qml", {});
+            tryVerify(() => dialog.opened);
+            compare(findChild(dialog.contentItem, "yesterdayTitle").text, "昨天还有 2 项没完成");
+            const move = findChild(dialog.contentItem, "yesterdayMove");
+            mouseClick(findChild(dialog.contentItem, "yesterdayLine-" + first));
+            mouseClick(findChild(dialog.contentItem, "yesterdayLine-" + second));
+            verify(!move.enabled);
+            mouseClick(findChild(dialog.contentItem, "yesterdayLine-" + second));
+            verify(move.enabled);
+            mouseClick(move);
+            tryVerify(() => !dialog.visible);
+            compare(TestTasks.idsOn(today), [second]);
+            compare(TestTasks.idsOn(yesterday), [first]);
+        }
+
+        function test_an_old_task_is_copied_to_today() {
+            const old = TestTasks.add(TestTasks.dayAfter(today, -3), "交房租");
+            const page = createTemporaryObject(pageComponent, scope);
+            mouseClick(findChild(page, "findOldTasks"));
+            let sheet = null;
+            tryVerify(() => (sheet = findChild(page, "findOldTaskSheet")) && sheet.opened);
+            const line = findChild(sheet.contentItem, "oldTask-" + old);
+            verify(line);
+            mouseClick(findChild(line, "addOldTask"));
+            tryVerify(() => findChild(findChild(sheet.contentItem, "oldTask-" + old), "addedMark").visible);
+            compare(TestTasks.idsOn(today).length, 1);
+            compare(TestTasks.task(TestTasks.idsOn(today)[0], today).title, "交房租");
+            compare(TestTasks.task(old, today).exists, true);
+            sheet.done(undefined);
+            tryVerify(() => !findChild(page, "findOldTaskSheet"));
+        }
+    }
+}

@@ -1,0 +1,202 @@
+#include "plan/week_view_controller.h"
+
+#include "data/app_store.h"
+#include "support/memory_secret_store.h"
+#include "support/store_fixture.h"
+#include "sync/sync_service.h"
+
+#include <QAbstractItemModelTester>
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace veyra::test;
+using namespace Qt::Literals::StringLiterals;
+using Filter = PlanPageController::Filter;
+
+namespace {
+
+// The fixture's clock stands on Tuesday 2024-03-05; its week runs from Monday the 4th.
+PlanTask task(const QString& id, QString date, bool done = false)
+{
+    return PlanTask{.id = id, .title = id, .date = std::move(date), .done = done};
+}
+
+class WeekViewTest : public StoreFixture {
+protected:
+    WeekViewTest()
+    {
+        week.setStore(store.get());
+        week.setSync(&sync);
+        week.setWeekStartKey(u"2024-03-07"_s);
+    }
+
+    void seed(QList<PlanTask> tasks)
+    {
+        store->mutableData().tasks = std::move(tasks);
+        store->_changed();
+    }
+
+    void pair(QList<PlanTask> partnerTasks)
+    {
+        sync.status = CoupleStatus::bound;
+        sync.partnerName = u"小雨"_s;
+        PartnerData partner;
+        partner.data.tasks = std::move(partnerTasks);
+        sync.partner = partner;
+        sync.notifyListeners();
+    }
+
+    [[nodiscard]] QStringList daysWithTasks() const
+    {
+        QStringList days;
+        for (int weekday = 0; weekday < 7; ++weekday) {
+            if (week.days()->hasTasks(weekday))
+                days.append(week.days()->data(week.days()->index(weekday), WeekDayModel::DayKeyRole).toString());
+        }
+        return days;
+    }
+
+    [[nodiscard]] QVariant day(int weekday, WeekDayModel::Role role) const
+    {
+        return week.days()->data(week.days()->index(weekday), role);
+    }
+
+    MemorySecretStore secrets;
+    SyncService sync{*store, *prefs, secrets, root.filePath(u"support"_s)};
+    mutable WeekViewController week;
+    QAbstractItemModelTester tester{week.days(), QAbstractItemModelTester::FailureReportingMode::Fatal};
+};
+
+} // namespace
+
+TEST_F(WeekViewTest, AnEmptyWeekShowsTheWeekSectionAndNoRail)
+{
+    seed({task(u"next-week"_s, u"2024-03-11"_s), task(u"last-sunday"_s, u"2024-03-03"_s)});
+    EXPECT_EQ(week.weekStartKey(), u"2024-03-04"_s);
+    EXPECT_TRUE(week.weekSectionShown());
+    EXPECT_EQ(week.weekUndoneTasks()->count(), 0);
+    EXPECT_FALSE(week.railShown());
+    EXPECT_TRUE(daysWithTasks().isEmpty());
+}
+
+TEST_F(WeekViewTest, DaysCountTheirOwnAndPartnerTasksAndShowThemAsDots)
+{
+    seed({task(u"a"_s, u"2024-03-06"_s), task(u"b"_s, u"2024-03-06"_s, true), task(u"undated"_s, {}),
+          task(u"done-undated"_s, {}, true)});
+    pair({task(u"p"_s, u"2024-03-06"_s, true), task(u"p-fri"_s, u"2024-03-08"_s)});
+
+    EXPECT_EQ(daysWithTasks(), (QStringList{u"2024-03-06"_s, u"2024-03-08"_s}));
+    EXPECT_TRUE(week.railShown());
+    EXPECT_EQ(day(2, WeekDayModel::DoneCountRole).toInt(), 2);
+    EXPECT_EQ(day(2, WeekDayModel::TotalCountRole).toInt(), 3);
+    // Own tasks in the store's order (undone first), then the partner's.
+    EXPECT_EQ(day(2, WeekDayModel::DotsRole).toList(), (QVariantList{false, true, true}));
+    EXPECT_EQ(week.days()->undoneTasks(2).ids(), QStringList{u"a"_s});
+    EXPECT_EQ(week.days()->doneTasks(2).ids(), QStringList{u"b"_s});
+    EXPECT_EQ(week.days()->partnerTasks(2).ids(), QStringList{u"p"_s});
+    EXPECT_EQ(day(2, WeekDayModel::TitleRole).toString(), u"3月6日"_s);
+    EXPECT_EQ(day(1, WeekDayModel::TitleRole).toString(), u"3月5日 · 今天"_s);
+    EXPECT_TRUE(day(1, WeekDayModel::TodayRole).toBool());
+    EXPECT_EQ(week.weekUndoneTasks()->ids(), QStringList{u"undated"_s});
+    EXPECT_EQ(week.weekDoneTasks()->ids(), QStringList{u"done-undated"_s});
+}
+
+TEST_F(WeekViewTest, TheFilterPicksWhoseTasksTheWeekShowsWhilePaired)
+{
+    seed({task(u"mine-mon"_s, u"2024-03-04"_s), task(u"undated"_s, {})});
+    pair({task(u"theirs-sun"_s, u"2024-03-10"_s)});
+    const struct Case {
+        const char* name;
+        Filter filter;
+        bool weekSection;
+        QStringList days;
+    } cases[] = {
+        {"all", Filter::All, true, {u"2024-03-04"_s, u"2024-03-10"_s}},
+        {"mine", Filter::Mine, true, {u"2024-03-04"_s}},
+        {"theirs", Filter::Ta, false, {u"2024-03-10"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        week.setFilter(c.filter);
+        EXPECT_EQ(week.weekSectionShown(), c.weekSection);
+        EXPECT_EQ(daysWithTasks(), c.days);
+        EXPECT_EQ(week.days()->undoneTasks(6).count(), 0);
+    }
+    EXPECT_EQ(week.filterLabel(), u"小雨"_s);
+}
+
+TEST_F(WeekViewTest, PartnerTasksKeepTheirDocumentOrderAndArchivedOnesAreLeftOut)
+{
+    PlanTask archived = task(u"p-archived"_s, u"2024-03-05"_s);
+    archived.archived = true;
+    PlanTask starred = task(u"p-starred"_s, u"2024-03-05"_s);
+    starred.starred = true;
+    pair({task(u"p-done"_s, u"2024-03-05"_s, true), archived, starred});
+    EXPECT_EQ(week.days()->partnerTasks(1).ids(), (QStringList{u"p-done"_s, u"p-starred"_s}));
+}
+
+TEST_F(WeekViewTest, MoreThanEightTasksShowAsProgressInsteadOfDots)
+{
+    for (const int count : {8, 9}) {
+        SCOPED_TRACE(count);
+        QList<PlanTask> tasks;
+        for (int i = 0; i < count; ++i)
+            tasks.append(task(u"t%1"_s.arg(i), u"2024-03-09"_s, i == 0));
+        seed(tasks);
+        EXPECT_EQ(day(5, WeekDayModel::DotsRole).toList().size(), count <= 8 ? count : 0);
+        EXPECT_EQ(day(5, WeekDayModel::DoneCountRole).toInt(), 1);
+        EXPECT_EQ(day(5, WeekDayModel::TotalCountRole).toInt(), count);
+    }
+}
+
+TEST_F(WeekViewTest, ARepeatingTaskIsListedOnEveryDayWithItsOwnDoneState)
+{
+    seed({PlanTask{.id = u"daily"_s, .title = u"daily"_s, .date = u"2024-03-01"_s,
+                   .repeatMode = TaskRepeatMode::daily, .doneDates = {u"2024-03-06"_s}}});
+    EXPECT_EQ(daysWithTasks().size(), 7);
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        SCOPED_TRACE(weekday);
+        EXPECT_EQ(day(weekday, WeekDayModel::DoneCountRole).toInt(), weekday == 2 ? 1 : 0);
+    }
+    // Repeating tasks are never week tasks.
+    EXPECT_EQ(week.weekUndoneTasks()->count(), 0);
+}
+
+// Seven distinct dates in the week of a change of the clocks.
+TEST(WeekViewDays, AWeekThatChangesItsClocksHasSevenCalendarDays)
+{
+    ScopedClock clock(QDateTime(QDate(2026, 3, 25), QTime(12, 0), QTimeZone("Europe/Berlin")));
+    WeekViewController week;
+    week.setWeekStartKey(u"2026-03-29"_s);
+    QStringList keys;
+    for (int weekday = 0; weekday < 7; ++weekday)
+        keys.append(week.days()->data(week.days()->index(weekday), WeekDayModel::DayKeyRole).toString());
+    EXPECT_EQ(keys, (QStringList{u"2026-03-23"_s, u"2026-03-24"_s, u"2026-03-25"_s, u"2026-03-26"_s,
+                                 u"2026-03-27"_s, u"2026-03-28"_s, u"2026-03-29"_s}));
+}
+
+TEST_F(WeekViewTest, WeekTasksReorderOnlyWithTwoUndoneAndMoveInTheStore)
+{
+    seed({task(u"w1"_s, {}), task(u"w2"_s, {})});
+    ASSERT_TRUE(week.reorderEnabled());
+    week.toggleReorderMode();
+    EXPECT_TRUE(week.reorderMode());
+    week.reorderWeek(0, 1);
+    EXPECT_EQ(week.weekUndoneTasks()->ids(), (QStringList{u"w2"_s, u"w1"_s}));
+    week.moveWeek(u"w1"_s, -1);
+    EXPECT_EQ(week.weekUndoneTasks()->ids(), (QStringList{u"w1"_s, u"w2"_s}));
+    EXPECT_EQ(week.weekPillActions(0),
+              (QStringList{u"edit"_s, u"star"_s, u"moveToToday"_s, u"archive"_s, u"delete"_s}));
+
+    store->setTaskDoneOn(u"w2"_s, QDate(2024, 3, 5), true);
+    EXPECT_FALSE(week.reorderEnabled());
+    EXPECT_FALSE(week.reorderMode());
+}
+
+TEST_F(WeekViewTest, DayTasksReorderAmongTheUndoneOfThatDay)
+{
+    seed({task(u"a"_s, u"2024-03-08"_s), task(u"b"_s, u"2024-03-08"_s)});
+    week.reorderDay(u"2024-03-08"_s, 0, 1);
+    EXPECT_EQ(week.days()->undoneTasks(4).ids(), (QStringList{u"b"_s, u"a"_s}));
+}
