@@ -6,6 +6,7 @@ import Veyra.Plan
 import Veyra.Lists
 import Veyra.Habits
 import Veyra.Journal
+import Veyra.Profile
 import Veyra.Shell
 
 // The home page of the root navigator: the window's own title bar over six pages kept alive in one
@@ -86,6 +87,10 @@ Item {
         DaysEntryPage {}
     }
     Component {
+        id: profilePage
+        ProfilePage {}
+    }
+    Component {
         id: placeholderPage
         PlaceholderPage { title: parent ? parent.pageTitle : "" }
     }
@@ -147,7 +152,7 @@ Item {
                         Loader {
                             anchors.fill: parent
                             sourceComponent: index === 0 ? planPage : index === 1 ? listsPage : index === 2 ? daysPage
-                                           : index === 3 ? habitsPage : placeholderPage
+                                           : index === 3 ? habitsPage : index === 5 ? profilePage : placeholderPage
                             readonly property string pageTitle: modelData.title
                         }
                     }
