@@ -15,6 +15,7 @@
 
 #include <limits>
 #include <memory>
+#include <array>
 #include <optional>
 
 namespace veyra {
@@ -176,6 +177,8 @@ public:
     [[nodiscard]] std::optional<PlanTask> taskById(const QString& id) const;
     // The tasks of the day, undone first, then by manual place, star and start time.
     [[nodiscard]] QList<PlanTask> tasksOn(const QString& dayKey) const;
+    // tasksOn for the seven days from `weekStart`, gathered in one pass over the tasks.
+    [[nodiscard]] std::array<QList<PlanTask>, 7> tasksOnWeek(QDate weekStart) const;
     // The tasks without a day and without repeat, undone first, then by manual place, star and title.
     [[nodiscard]] QList<PlanTask> weekTasks() const;
     // False when today has no tasks.
