@@ -83,9 +83,10 @@ Rectangle {
         Repeater {
             model: book.cardRows
             delegate: MilestoneBookRow {
+                id: bookRow
                 Layout.fillWidth: true
                 book: card.book
-                Component.onCompleted: rowSheets.serve(this)
+                Component.onCompleted: rowSheets.serve(bookRow)
             }
         }
     }

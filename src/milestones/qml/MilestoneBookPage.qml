@@ -116,9 +116,10 @@ Rectangle {
                 font.bold: true
             }
             delegate: MilestoneBookRow {
+                id: bookRow
                 width: list.width - 32
                 book: page.book
-                Component.onCompleted: rowSheets.serve(this)
+                Component.onCompleted: rowSheets.serve(bookRow)
             }
             // An open swipe pane closes when the list moves.
             onMovementStarted: SwipeRowScope.closeAll()

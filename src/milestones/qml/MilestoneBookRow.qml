@@ -144,16 +144,17 @@ Item {
                 height: row.height
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: row.headline
-                pressAndHoldInterval: Qt.styleHints.mousePressAndHoldInterval
                 onPressed: row._pointerDown = Qt.point(pressX, pressY)
                 onClicked: row._tap()
                 onPressAndHold: row.showActions()
                 Keys.onMenuPressed: row.showActions()
 
-                TapHandler {
+                // Right clicks only; the left button reaches the tile.
+                MouseArea {
+                    anchors.fill: parent
                     acceptedButtons: Qt.RightButton
-                    onTapped: eventPoint => {
-                        row._pointerDown = eventPoint.position;
+                    onClicked: mouse => {
+                        row._pointerDown = Qt.point(mouse.x, mouse.y);
                         row.showActions();
                     }
                 }

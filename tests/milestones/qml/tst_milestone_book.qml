@@ -65,26 +65,21 @@ Item {
         function rowIds(view) {
             return view.book.pageRows.milestoneIds()
         }
-        function pillLabels() {
-            const actions = findChild(Overlay.overlay, "pillActions")
-            verify(actions)
-            tryVerify(() => actions.visible && actions.width > 0)
-            const labels = []
-            for (let i = 0; i < actions.children.length; ++i) {
-                if (actions.children[i].modelData)
-                    labels.push(actions.children[i].modelData.label)
-            }
-            return labels
+        // The labels of the host's open pill, once it has settled.
+        function pillLabels(host) {
+            const pill = host.rowSheets.pill
+            tryVerify(() => pill.opened)
+            return pill.actions.map(action => action.label)
         }
-        function choosePill(label) {
-            const actions = findChild(Overlay.overlay, "pillActions")
-            tryVerify(() => actions.visible && actions.width > 0)
-            waitForRendering(actions)
+        function choosePill(host, label) {
+            const pill = host.rowSheets.pill
+            tryVerify(() => pill.opened)
+            const actions = child(pill.contentItem.parent, "pillActions")
             for (let i = 0; i < actions.children.length; ++i) {
                 const cell = actions.children[i]
                 if (cell.modelData && cell.modelData.label === label) {
                     mouseClick(cell)
-                    tryVerify(() => !actions.visible)
+                    tryVerify(() => !pill.visible)
                     return
                 }
             }
@@ -121,8 +116,8 @@ Item {
             compare(child(page, "section-即将到来").text, "即将到来")
 
             rightClick(rowOf(page, later))
-            compare(pillLabels(), ["编辑", "置顶", "删除"])
-            choosePill("置顶")
+            compare(pillLabels(page), ["编辑", "置顶", "删除"])
+            choosePill(page, "置顶")
             tryVerify(() => TestMilestones.milestones().find(m => m.id === later).pinned)
             tryCompare(child(rowOf(page, later), "headline"), "text", "旅行 · 置顶")
             verify(child(page, "section-置顶").visible)
@@ -156,7 +151,7 @@ Item {
             compare(TestMilestones.milestones().length, 1)
 
             rightClick(row)
-            choosePill("删除")
+            choosePill(page, "删除")
             tryVerify(() => row.deleteDialog.opened)
             compare(child(row.deleteDialog.contentItem, "confirmTitle").text, "删除这条倒数日？")
             mouseClick(child(row.deleteDialog.contentItem, "confirmAccept"))
@@ -185,7 +180,7 @@ Item {
             verify(!page.rowSheets.pill.visible, "no pill on a partner row")
             mouseClick(child(row, "milestoneTile"))
             let detail = null
-            tryVerify(() => (detail = findChild(Overlay.overlay, "partnerMilestoneSheet")) !== null && detail.opened)
+            tryVerify(() => (detail = findChild(page, "partnerMilestoneSheet")) !== null && detail.opened)
             verify(child(detail.contentItem, "partnerMilestoneLine").text.endsWith("提醒：当天 · TA 添加"))
             compare(child(detail.contentItem, "partnerMilestoneDays").text, "还有 7 天")
             detail.close()
