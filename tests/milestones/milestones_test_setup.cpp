@@ -47,10 +47,12 @@ public:
         _sync.partner = partner;
         _sync.notifyListeners();
     }
-    // A further journal entry of today; returns its id.
-    Q_INVOKABLE QString addJournal(const QString& id, const QString& title, const QString& text)
+    // A further journal entry of today, with a stored mood name or none; returns its id.
+    Q_INVOKABLE QString addJournal(const QString& id, const QString& title, const QString& text,
+                                   const QString& mood = {})
     {
-        _store.addJournalEntry(veyra::JournalEntry{.date = todayKey(), .id = id, .title = title, .text = text});
+        _store.addJournalEntry(veyra::JournalEntry{.date = todayKey(), .id = id, .title = title, .text = text,
+                                                   .mood = veyra::moodFromString(mood)});
         return id;
     }
     Q_INVOKABLE void deleteJournal(const QString& id) { _store.deleteJournalEntry(id); }

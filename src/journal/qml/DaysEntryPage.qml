@@ -27,6 +27,8 @@ Item {
     Flickable {
         id: scroller
         anchors.fill: parent
+        // The book's page stands in for the tab while it is open.
+        visible: bookStack.depth === 0
         contentHeight: column.implicitHeight + 48
         clip: true
         boundsBehavior: Flickable.StopAtBounds

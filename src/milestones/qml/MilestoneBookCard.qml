@@ -20,7 +20,7 @@ Rectangle {
     objectName: "milestoneBookCard"
     implicitHeight: column.implicitHeight + 32
     radius: 20
-    color: Theme.surfaceContainerLow
+    color: Theme.cardColor
 
     MilestoneBook {
         id: book
@@ -86,6 +86,7 @@ Rectangle {
                 id: bookRow
                 Layout.fillWidth: true
                 book: card.book
+                tileColor: Theme.surfaceContainer
                 Component.onCompleted: rowSheets.serve(bookRow)
             }
         }

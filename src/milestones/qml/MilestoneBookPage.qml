@@ -23,7 +23,7 @@ Rectangle {
     }
 
     objectName: "milestoneBookPage"
-    color: Theme.surface
+    color: Theme.pageBackground
 
     // Esc goes back wherever the focus lies on the page.
     Shortcut {

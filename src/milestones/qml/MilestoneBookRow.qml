@@ -25,6 +25,8 @@ Item {
     required property bool pinned
     required property bool editable
     required property bool soon
+    // The tile's colour: the page's cards, or a step up from the card it stands on.
+    property color tileColor: Theme.cardColor
     // The burn before the store is told; tests shorten it.
     property int burnDuration: 950
     readonly property bool busy: _busy
@@ -161,7 +163,7 @@ Item {
 
                 background: Rectangle {
                     radius: 16
-                    color: Theme.cardColor
+                    color: row.tileColor
                     border.width: tile.visualFocus ? 2 : 0
                     border.color: Theme.primary
 

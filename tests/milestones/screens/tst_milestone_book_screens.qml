@@ -134,11 +134,12 @@ Item {
         function test_journal_trash_data() { return sizes() }
         function test_journal_trash(data) {
             prepare(data)
-            TestMilestones.addJournal("a", "周末去了海边", "")
-            TestMilestones.addJournal("b", "", "今天很累，但是把报告写完了。明天继续。")
-            TestMilestones.addJournal("c", "", "")
-            TestMilestones.addJournal("d", "读书笔记", "")
-            for (const id of ["a", "b", "c", "d"])
+            TestMilestones.addJournal("a", "周末去了海边", "", "excited")
+            TestMilestones.addJournal("b", "", "今天很累，但是把报告写完了。明天继续。", "tired")
+            TestMilestones.addJournal("c", "", "")  // blank: removed, not trashed
+            TestMilestones.addJournal("d", "", "", "calm")
+            TestMilestones.addJournal("e", "读书笔记", "")
+            for (const id of ["a", "b", "c", "d", "e"])
                 TestMilestones.deleteJournal(id)
             const sheet = createTemporaryObject(trashComponent, root)
             sheet.open()
