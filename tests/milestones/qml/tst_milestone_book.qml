@@ -35,6 +35,13 @@ Item {
         id: trashComponent
         JournalTrashSheet {}
     }
+    Component {
+        id: daysComponent
+        DaysEntryPage {
+            width: window.width
+            height: window.height
+        }
+    }
 
     TestCase {
         name: "MilestoneBook"
@@ -106,6 +113,23 @@ Item {
             card.bookRequested.connect(() => ++opened)
             mouseClick(child(card, "showAllButton"))
             compare(opened, 1)
+        }
+
+        function test_the_days_tab_opens_the_book_and_goes_back() {
+            TestMilestones.add({title: "生日", date: TestMilestones.dayKey(20)})
+            TestMilestones.add({title: "不外显", date: TestMilestones.dayKey(5), featured: false})
+            const days = createTemporaryObject(daysComponent, scope)
+            const card = child(days, "milestoneBookCard")
+            tryCompare(card.book.cardRows, "count", 1)
+            mouseClick(child(card, "showAllButton"))
+            const stack = child(days, "bookStack")
+            tryCompare(stack, "depth", 1)
+            const page = stack.currentItem
+            tryCompare(page.list, "count", 2)
+            compare(child(page, "bookTitle").text, "倒数本")
+            mouseClick(child(page, "bookBack"))
+            tryCompare(stack, "depth", 0)
+            verify(card.visible)
         }
 
         function test_pinning_from_the_pill_and_the_swipe_moves_the_row_to_the_top() {
