@@ -139,19 +139,35 @@ Item {
             startActions: row.editable ? [row._pinAction] : []
             endActions: row.editable ? [row._deleteAction] : []
 
-            AbstractButton {
+            // The tile notices taps and long presses without taking the press, so a sideways
+            // drag still slides the row and an upright one scrolls the list.
+            Rectangle {
                 id: tile
                 objectName: "milestoneTile"
                 width: row.width
                 height: row.height
-                focusPolicy: Qt.StrongFocus
+                radius: 16
+                color: row.tileColor
+                border.width: tile.activeFocus ? 2 : 0
+                border.color: Theme.primary
+                activeFocusOnTab: true
+                Accessible.role: Accessible.Button
                 Accessible.name: row.headline
-                onPressed: row._pointerDown = Qt.point(pressX, pressY)
-                onClicked: row._tap()
-                onPressAndHold: row.showActions()
+                Keys.onReturnPressed: row._tap()
+                Keys.onSpacePressed: row._tap()
                 Keys.onMenuPressed: row.showActions()
 
-                // Right clicks only; the left button reaches the tile.
+                TapHandler {
+                    objectName: "tileTap"
+                    acceptedButtons: Qt.LeftButton
+                    onPressedChanged: {
+                        if (pressed)
+                            row._pointerDown = point.position;
+                    }
+                    onTapped: row._tap()
+                    onLongPressed: row.showActions()
+                }
+                // Right clicks only; the left button reaches the tap handler.
                 MouseArea {
                     anchors.fill: parent
                     acceptedButtons: Qt.RightButton
@@ -161,24 +177,18 @@ Item {
                     }
                 }
 
-                background: Rectangle {
-                    radius: 16
-                    color: row.tileColor
-                    border.width: tile.visualFocus ? 2 : 0
-                    border.color: Theme.primary
-
-                    Rectangle {
-                        objectName: "soonBar"
-                        visible: row.soon
-                        width: 3
-                        height: parent.height - 20
-                        anchors.verticalCenter: parent.verticalCenter
-                        radius: 1.5
-                        color: row.tint
-                    }
+                Rectangle {
+                    objectName: "soonBar"
+                    visible: row.soon
+                    width: 3
+                    height: parent.height - 20
+                    anchors.verticalCenter: parent.verticalCenter
+                    radius: 1.5
+                    color: row.tint
                 }
 
-                contentItem: RowLayout {
+                RowLayout {
+                    anchors.fill: parent
                     spacing: 12
 
                     Rectangle {

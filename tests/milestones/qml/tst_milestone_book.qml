@@ -183,6 +183,15 @@ Item {
             tryVerify(() => child(page, "bookEmpty").visible)
         }
 
+        function test_dragging_a_row_sideways_opens_its_pane_rather_than_the_sheet() {
+            const id = TestMilestones.add({title: "考试", date: TestMilestones.dayKey(10)})
+            const page = createTemporaryObject(pageComponent, scope)
+            const row = rowOf(page, id)
+            mouseDrag(child(row, "milestoneTile"), row.width - 40, row.height / 2, -row.width * 0.4, 0)
+            tryVerify(() => child(row, "endPane").width > row.width * 0.2)
+            verify(!page.rowSheets.editSheet.visible)
+        }
+
         function test_a_tap_edits_an_own_row() {
             const id = TestMilestones.add({title: "纪念日", date: TestMilestones.dayKey(5)})
             const page = createTemporaryObject(pageComponent, scope)
