@@ -115,8 +115,14 @@ Item {
         function test_page_data() { return sizes() }
         function test_page(data) {
             prepare(data)
-            createTemporaryObject(pageComponent, root)
+            const page = createTemporaryObject(pageComponent, root)
             save("milestone-book-page", data)
+            // The lunar and past milestones further down.
+            const list = page.list
+            list.positionViewAtEnd()
+            // As far as a person can scroll: past the last row, clear of the add button.
+            list.contentY = list.originY + list.contentHeight + list.bottomMargin - list.height
+            save("milestone-book-page-end", data)
         }
 
         function test_settings_data() { return sizes() }
