@@ -234,51 +234,53 @@ Item {
                 font.pixelSize: 12
                 color: Theme.onSurfaceVariant
             }
-            ListView {
+            Flickable {
                 id: chipRow
                 objectName: "listChips"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 44
-                orientation: ListView.Horizontal
-                spacing: 8
-                leftMargin: 16
-                rightMargin: 16
-                clip: true
+                contentWidth: chipLine.implicitWidth
+                contentHeight: height
+                flickableDirection: Flickable.HorizontalFlick
                 boundsBehavior: Flickable.StopAtBounds
-                header: Item {
-                    implicitWidth: allChip.width + 8
+                clip: true
+                // A wheel turned over the row scrolls it sideways.
+                WheelHandler {
+                    acceptedDevices: PointerDevice.Mouse
+                    onWheel: event => {
+                        const widest = Math.max(0, chipRow.contentWidth - chipRow.width);
+                        chipRow.contentX = Math.max(0, Math.min(widest, chipRow.contentX - event.angleDelta.y));
+                    }
+                }
+
+                Row {
+                    id: chipLine
                     height: 44
+                    leftPadding: 16
+                    rightPadding: 16
+                    spacing: 8
+
                     ListChip {
-                        id: allChip
                         objectName: "chipAll"
                         anchors.verticalCenter: parent.verticalCenter
                         text: "全部"
                         selected: lists.selectedListId === ""
                         onClicked: lists.showAll()
                     }
-                }
-                model: chips
-                delegate: Item {
-                    id: chipSlot
-                    required property string listId
-                    required property string chipLabel
-                    required property color listColor
-                    implicitWidth: chip.width
-                    height: 44
-                    ListChip {
-                        id: chip
-                        objectName: "chip-" + chipSlot.listId
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: chipSlot.chipLabel
-                        dotColor: chipSlot.listColor
-                        selected: lists.selectedListId === chipSlot.listId
-                        onClicked: lists.select(chipSlot.listId)
+                    Repeater {
+                        model: chips
+                        delegate: ListChip {
+                            required property string listId
+                            required property string chipLabel
+                            required property color listColor
+                            objectName: "chip-" + listId
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: chipLabel
+                            dotColor: listColor
+                            selected: lists.selectedListId === listId
+                            onClicked: lists.select(listId)
+                        }
                     }
-                }
-                footer: Row {
-                    height: 44
-                    leftPadding: 8
-                    spacing: 8
                     ListChip {
                         objectName: "chipNewList"
                         anchors.verticalCenter: parent.verticalCenter
