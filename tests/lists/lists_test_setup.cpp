@@ -11,6 +11,7 @@
 
 #include <QDir>
 #include <QImage>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
@@ -66,6 +67,16 @@ public:
         for (const veyra::ListItem& item : _store.data().coedits.value(listId))
             edits.insert(item.id, QVariantMap{{QStringLiteral("title"), item.title}, {QStringLiteral("done"), item.done}});
         return edits;
+    }
+    Q_INVOKABLE void setItemNote(const QString& listId, const QString& itemId, const QString& note,
+                                 const QStringList& attached)
+    {
+        _store.setListItemNote(listId, itemId, note);
+        _store.setListItemAttached(listId, itemId, attached);
+    }
+    Q_INVOKABLE void setItemDate(const QString& listId, const QString& itemId, const QString& dayKey)
+    {
+        _store.setListItemDate(listId, itemId, dayKey);
     }
     Q_INVOKABLE void setItemDone(const QString& listId, const QString& itemId, bool done)
     {
@@ -174,7 +185,13 @@ public slots:
         });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine) { _engines.add(*engine).services.attach(*engine); }
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        // Where scripts/screens wants pictures (tests/lists/screens); empty in the test run.
+        engine->rootContext()->setContextProperty(QStringLiteral("screensFolder"),
+                                                  qEnvironmentVariable("VEYRA_SCREENS_DIR"));
+        _engines.add(*engine).services.attach(*engine);
+    }
 
     // The engines, and with them the controllers that use the timers, are gone by now.
     void cleanupTestCase()

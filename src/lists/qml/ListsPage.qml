@@ -14,7 +14,9 @@ Item {
 
     readonly property alias controller: lists
     readonly property alias partnerLists: partnerModel
-    readonly property bool wide: Breakpoints.isExpanded(Window.window ? Window.window.width : width)
+    // The layout follows the whole window's width class, not the page's own width.
+    property real windowWidth: Window.window ? Window.window.width : width
+    readonly property bool wide: Breakpoints.isExpanded(windowWidth)
     // The list detail shown now, if any.
     readonly property ListDetail detail: wide ? wideStack.currentItem as ListDetail
                                               : narrowStack.currentItem as ListDetail
