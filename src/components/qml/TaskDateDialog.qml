@@ -103,8 +103,9 @@ AppDialog {
                 readonly property bool chosen: key === dialog.initialKey
                 objectName: "day_" + key
                 implicitHeight: 36
-                visible: inMonth
-                enabled: key >= dialog.firstKey && key <= dialog.lastKey
+                // Days of the neighbouring months keep their cells, or the grid's rows collapse.
+                opacity: inMonth ? 1 : 0
+                enabled: inMonth && key >= dialog.firstKey && key <= dialog.lastKey
                 contentItem: Text {
                     text: cell.day
                     color: cell.chosen ? Theme.onPrimary : Theme.onSurface
