@@ -88,7 +88,7 @@ Item {
         return !wide && lists.back();
     }
 
-    Keys.onEscapePressed: event => { event.accepted = page.handleBack(); }
+    // The mouse's back button is the desktop's back action.
     TapHandler {
         acceptedButtons: Qt.BackButton
         onTapped: page.handleBack()

@@ -206,6 +206,13 @@ Item {
             });
         }
 
+        function test_the_back_button_returns_from_a_list_to_all_lists_on_narrow_windows() {
+            const page = makePanel(shop);
+            mouseClick(page, page.width / 2, 30, Qt.BackButton);
+            tryCompare(page.controller, "selectedListId", "");
+            tryVerify(() => page.allLists !== null);
+        }
+
         function test_the_wide_layout_shows_both_panes() {
             TestLists.addItem(shop, "牛奶");
             window.width = 1200;
