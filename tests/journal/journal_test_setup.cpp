@@ -4,7 +4,13 @@
 #include "support/qml_test_engines.h"
 #include "util/dates.h"
 
+#include <QImageReader>
+#include <QJsonObject>
 #include <QQmlContext>
+#include <QTemporaryDir>
+
+#include <memory>
+#include <vector>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
@@ -29,8 +35,32 @@ public:
         return entries.front().toJson().toVariantMap();
     }
 
+    // Stores an entry given in its stored form ({date, id, title, text, mood, ...}).
+    Q_INVOKABLE bool addEntry(const QVariantMap& stored)
+    {
+        const std::optional<veyra::JournalEntry> entry = veyra::JournalEntry::fromJson(QJsonObject::fromVariantMap(stored));
+        if (entry && entry->id.isEmpty())
+            _store.saveJournal(veyra::dateFromKey(entry->date), entry->title, entry->text, entry->mood);
+        else if (entry)
+            _store.addJournalEntry(*entry);
+        return entry.has_value();
+    }
+    // The date key `days` calendar days from today (negative for the past).
+    Q_INVOKABLE [[nodiscard]] QString dayKey(int days) const { return veyra::dateKey(veyra::today().addDays(days)); }
+    [[nodiscard]] Q_INVOKABLE int journalSize() const { return int(_store.data().journal.size()); }
+    // A fresh folder that lives as long as the test program.
+    Q_INVOKABLE [[nodiscard]] QString newFolder() { return _folders.emplace_back(std::make_unique<QTemporaryDir>())->path(); }
+    // The pixel size of a picture file, and whether it is a PNG.
+    Q_INVOKABLE [[nodiscard]] QVariantMap picture(const QString& path) const
+    {
+        QImageReader reader(path);
+        return {{u"format"_s, QString::fromLatin1(reader.format())}, {u"width"_s, reader.size().width()},
+                {u"height"_s, reader.size().height()}};
+    }
+
 private:
     veyra::AppStore& _store;
+    std::vector<std::unique_ptr<QTemporaryDir>> _folders;
 };
 
 class JournalTestSetup : public QObject {
