@@ -45,6 +45,13 @@ public:
             _store.addJournalEntry(*entry);
         return entry.has_value();
     }
+    // A featured milestone on the day, in the colour given.
+    Q_INVOKABLE void addMilestone(const QString& day, const QString& title, const QString& color)
+    {
+        veyra::AppStore::MilestoneFields fields;
+        fields.color = color;
+        (void)_store.addMilestone(veyra::dateFromKey(day), title, fields);
+    }
     // The date key `days` calendar days from today (negative for the past).
     Q_INVOKABLE [[nodiscard]] QString dayKey(int days) const { return veyra::dateKey(veyra::today().addDays(days)); }
     [[nodiscard]] Q_INVOKABLE int journalSize() const { return int(_store.data().journal.size()); }

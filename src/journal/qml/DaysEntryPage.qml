@@ -140,6 +140,7 @@ Item {
                 onReaderRequested: (pages, index, partner) => page.openReader(pages, index, partner)
                 onEditRequested: entry => page.showDay(entry.date)
                 onDeleteRequested: entry => page.confirmDelete(entry)
+                onTrashRequested: Sheets.openPopup(page, Qt.resolvedUrl("JournalTrashSheet.qml"), {})
             }
 
             RowLayout {

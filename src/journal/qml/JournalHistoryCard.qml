@@ -77,6 +77,8 @@ Rectangle {
             objectName: "journalSearchField"
             Layout.fillWidth: true
             placeholderText: "搜索日记内容或日期（如 2026-09）"
+            color: Theme.onSurface
+            placeholderTextColor: Theme.onSurfaceVariant
             leftPadding: 40
             rightPadding: clearButton.visible ? 44 : 12
             selectByMouse: true

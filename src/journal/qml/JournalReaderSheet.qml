@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
@@ -49,6 +50,7 @@ AppSheet {
             visible: sheet.pages.length > 1
             currentIndex: sheet.shownIndex
             background: null
+            Material.accent: Theme.primary
             Repeater {
                 model: sheet.pages
                 delegate: TabButton {
