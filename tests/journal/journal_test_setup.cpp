@@ -1,9 +1,11 @@
 // The engine setup of the journal screens' QML tests: every test file gets its own services over
 // a preferences store in a temporary folder, as the application's start-up attaches them, and
 // `TestJournal` reads that file's journal.
+#include "platform/desktop_share.h"
 #include "support/qml_test_engines.h"
 #include "util/dates.h"
 
+#include <QFileInfo>
 #include <QImageReader>
 #include <QJsonObject>
 #include <QQmlContext>
@@ -17,6 +19,26 @@
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
+
+// Takes every share without passing it on, and keeps the paths of the shared files.
+class RecordingShare final : public veyra::DesktopShare {
+public:
+    QCoro::Task<veyra::ShareOutcome> shareFile(QString path, QString /*mimeType*/) override
+    {
+        files << path;
+        co_return veyra::ShareOutcome{veyra::ShareRoute::portal, {}};
+    }
+    QCoro::Task<veyra::ShareOutcome> shareText(QString text, QString /*subject*/) override
+    {
+        texts << text;
+        co_return veyra::ShareOutcome{veyra::ShareRoute::clipboard, {}};
+    }
+
+    QStringList files;
+    QStringList texts;
+};
+
+RecordingShare recordingShare;
 
 class TestJournal : public QObject {
     Q_OBJECT
@@ -55,6 +77,9 @@ public:
     // The date key `days` calendar days from today (negative for the past).
     Q_INVOKABLE [[nodiscard]] QString dayKey(int days) const { return veyra::dateKey(veyra::today().addDays(days)); }
     [[nodiscard]] Q_INVOKABLE int journalSize() const { return int(_store.data().journal.size()); }
+    // The files handed to the desktop's share so far.
+    Q_INVOKABLE [[nodiscard]] QStringList sharedFiles() const { return recordingShare.files; }
+    Q_INVOKABLE [[nodiscard]] static bool exists(const QString& path) { return QFileInfo::exists(path); }
     // A fresh folder that lives as long as the test program.
     Q_INVOKABLE [[nodiscard]] QString newFolder() { return _folders.emplace_back(std::make_unique<QTemporaryDir>())->path(); }
     // The pixel size of a picture file, and whether it is a PNG.
@@ -77,6 +102,7 @@ public slots:
     void applicationAvailable()
     {
         veyra::test::QmlTestEngines::useApplicationLook();
+        veyra::DesktopShare::setCurrent(&recordingShare);
         qmlRegisterSingletonType<TestJournal>("VeyraTest", 1, 0, "TestJournal", [](QQmlEngine* engine, QJSEngine*) {
             return new TestJournal(*veyra::AppServices::of(*engine)->store());
         });

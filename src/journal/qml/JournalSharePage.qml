@@ -120,7 +120,7 @@ Popup {
                 textColor: Theme.onPrimary
                 iconName: "share"
                 text: share.busy ? "生成中…" : "系统分享"
-                onClicked: Sheets.openPopup(page, Qt.resolvedUrl("ShareTargetsSheet.qml"), {onMore: () => share.share()})
+                onClicked: Sheets.openPopup(page.contentItem, Qt.resolvedUrl("ShareTargetsSheet.qml"), {onMore: () => share.share()})
             }
         }
     }

@@ -166,8 +166,21 @@ Item {
             compare(picture.height, Math.ceil(card.height * 3))
             verify(!sharePage.controller.busy)
 
+            // A shared picture stays readable until the page closes, then its folder goes.
+            mouseClick(findChild(sharePage, "shareCardButton"))
+            let targets = null
+            tryVerify(() => (targets = findChild(sharePage, "shareTargets")) !== null && targets.opened)
+            mouseClick(findChild(targets, "shareMore"))
+            tryVerify(() => TestJournal.sharedFiles().length === 1)
+            const shared = TestJournal.sharedFiles()[0]
+            verify(shared.endsWith("/veyra_diary_" + TestJournal.dayKey(0) + ".png"))
+            tryVerify(() => !sharePage.controller.busy)
+            verify(TestJournal.exists(shared))
+            compare(TestJournal.picture(shared).width, 960)
+
             sharePage.close()
             tryVerify(() => findChild(page, "journalSharePage") === null)
+            tryVerify(() => !TestJournal.exists(shared))
         }
     }
 
