@@ -30,37 +30,26 @@ JournalCardShare::~JournalCardShare() = default;
 
 QString JournalCardShare::day() const { return _content.day.isValid() ? dateKey(_content.day) : QString(); }
 
-void JournalCardShare::setDay(const QString& day)
+template <typename T>
+void JournalCardShare::_setContent(T& field, T value)
 {
-    _content.day = dateFromKey(day);
+    if (field == value)
+        return;
+    field = std::move(value);
     emit contentChanged();
 }
 
-void JournalCardShare::setTitle(const QString& title)
-{
-    _content.title = title;
-    emit contentChanged();
-}
+void JournalCardShare::setDay(const QString& day) { _setContent(_content.day, dateFromKey(day)); }
 
-void JournalCardShare::setText(const QString& text)
-{
-    _content.text = text;
-    emit contentChanged();
-}
+void JournalCardShare::setTitle(const QString& title) { _setContent(_content.title, title); }
+
+void JournalCardShare::setText(const QString& text) { _setContent(_content.text, text); }
 
 QString JournalCardShare::mood() const { return _content.mood ? moodToString(*_content.mood) : QString(); }
 
-void JournalCardShare::setMood(const QString& mood)
-{
-    _content.mood = moodFromString(mood);
-    emit contentChanged();
-}
+void JournalCardShare::setMood(const QString& mood) { _setContent(_content.mood, moodFromString(mood)); }
 
-void JournalCardShare::setWeather(const QString& weather)
-{
-    _content.weather = weather;
-    emit contentChanged();
-}
+void JournalCardShare::setWeather(const QString& weather) { _setContent(_content.weather, weather); }
 
 QString JournalCardShare::dateLabel() const
 {

@@ -92,6 +92,8 @@ private:
     // Writes the picture into the private temporary folder; its path, or empty.
     [[nodiscard]] QString _writeTemporary(const QByteArray& png);
     void _setBusy(bool busy);
+    template <typename T>
+    void _setContent(T& field, T value);
 
     JournalCardContent _content;
     QPointer<QQuickItem> _card;

@@ -2,6 +2,7 @@
 #include "journal/journal_history_model.h"
 
 #include "data/app_store.h"
+#include "journal_samples.h"
 #include "support/memory_secret_store.h"
 #include "support/recording_haptics.h"
 #include "support/store_fixture.h"
@@ -27,14 +28,6 @@ JournalEntry entry(QString date, QString id, QString title, QString text = {})
     e.title = std::move(title);
     e.text = std::move(text);
     return e;
-}
-
-Journal journalOf(const QList<JournalEntry>& entries)
-{
-    Journal journal;
-    for (const JournalEntry& e : entries)
-        journal.insert(journalKeyOf(e), e);
-    return journal;
 }
 
 // The listed rows as "date|title" with a "P:" mark on the partner's.

@@ -2,6 +2,7 @@
 #include "journal/journal_month_card.h"
 
 #include "data/app_store.h"
+#include "journal_samples.h"
 #include "support/memory_secret_store.h"
 #include "support/recording_haptics.h"
 #include "support/store_fixture.h"
@@ -26,14 +27,6 @@ JournalEntry entry(QString date, QString id = {}, std::optional<Mood> mood = std
     e.text = u"写了点"_s;
     e.mood = mood;
     return e;
-}
-
-Journal journalOf(const QList<JournalEntry>& entries)
-{
-    Journal journal;
-    for (const JournalEntry& e : entries)
-        journal.insert(journalKeyOf(e), e);
-    return journal;
 }
 
 Milestone milestone(QString id, QString date, QString color, bool featured = true, QString repeat = u"none"_s)
