@@ -57,8 +57,18 @@ AppSheet {
                 ColumnLayout {
                     Layout.fillWidth: true
                     spacing: 2
-                    PlainText { text: "更多方式…"; color: Theme.onSurface; font.pixelSize: 15 }
-                    PlainText { text: "全部分享目标"; color: Theme.onSurfaceVariant; font.pixelSize: 12 }
+                    PlainText {
+                        Layout.fillWidth: true
+                        text: "更多方式…"
+                        color: Theme.onSurface
+                        font.pixelSize: 15
+                    }
+                    PlainText {
+                        Layout.fillWidth: true
+                        text: "全部分享目标"
+                        color: Theme.onSurfaceVariant
+                        font.pixelSize: 12
+                    }
                 }
             }
             background: Rectangle {
