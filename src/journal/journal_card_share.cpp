@@ -22,6 +22,15 @@ namespace {
 // A card that is not on screen never renders; the page gives up after this long.
 constexpr std::chrono::seconds renderLimit{10};
 
+// Replaces the file with the bytes in one step; the error's text, or empty.
+QString writeWhole(const QString& path, const QByteArray& bytes)
+{
+    QSaveFile file(path);
+    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
+        return {};
+    return file.errorString();
+}
+
 } // namespace
 
 JournalCardShare::JournalCardShare(QObject* parent) : QObject(parent), _folder(journalCardFolder()) {}
@@ -113,10 +122,8 @@ QString JournalCardShare::_writeTemporary(const QByteArray& png)
             return {};
         }
     }
-    QSaveFile file(_temporary->filePath(journalCardFileName(_content.day)));
-    if (!file.open(QIODevice::WriteOnly) || file.write(png) != png.size() || !file.commit())
-        return {};
-    return file.fileName();
+    const QString path = _temporary->filePath(journalCardFileName(_content.day));
+    return writeWhole(path, png).isEmpty() ? path : QString();
 }
 
 QCoro::Task<void> JournalCardShare::saveImage()
@@ -136,11 +143,8 @@ QCoro::Task<void> JournalCardShare::saveImage()
     if (error.isEmpty() && !QDir().mkpath(folder))
         error = u"无法创建文件夹 "_s + folder;
     if (error.isEmpty()) {
-        QSaveFile file(QDir(folder).filePath(journalCardFileName(_content.day)));
-        if (file.open(QIODevice::WriteOnly) && file.write(picture.png) == picture.png.size() && file.commit())
-            path = file.fileName();
-        else
-            error = file.errorString();
+        path = QDir(folder).filePath(journalCardFileName(_content.day));
+        error = writeWhole(path, picture.png);
     }
     _setBusy(false);
     if (!error.isEmpty()) {
