@@ -44,6 +44,8 @@ std::optional<ScriptedReply> TestSyncPeer::handleAccountAction(const QString& ac
         {u"profile"_s, &TestSyncPeer::profile},          {u"createRoom"_s, &TestSyncPeer::createRoom},
         {u"joinRoom"_s, &TestSyncPeer::joinRoom},        {u"unbind"_s, &TestSyncPeer::unbind},
         {u"setAnniversary"_s, &TestSyncPeer::setAnniversary}, {u"setBookName"_s, &TestSyncPeer::setBookName},
+        {u"listDevices"_s, &TestSyncPeer::listDevices},  {u"dropDevice"_s, &TestSyncPeer::dropDevice},
+        {u"renameDevice"_s, &TestSyncPeer::renameDevice},
     };
     const auto handler = handlers.constFind(action);
     if (handler == handlers.cend())
