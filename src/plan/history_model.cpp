@@ -64,7 +64,16 @@ QList<HistoryMonth> HistoryModel::byMonth(const QList<HistoryDay>& days)
     return months;
 }
 
-QString HistoryModel::shownKey(const QString& selectedKey) const
+void HistoryModel::setSelectedKey(const QString& key)
+{
+    if (_selectedKey == key)
+        return;
+    _selectedKey = key;
+    emit selectedKeyChanged();
+    emit shownChanged();
+}
+
+QString HistoryModel::shownKeyFor(const QString& selectedKey) const
 {
     if (selectedKey == weekKey && !_weekTasks.isEmpty())
         return selectedKey;
@@ -139,6 +148,7 @@ void HistoryModel::rebuild()
         }
     }
     emit changed();
+    emit shownChanged();
 }
 
 } // namespace veyra

@@ -41,6 +41,11 @@ class HistoryModel : public QObject {
     Q_PROPERTY(QVariantList months READ months NOTIFY changed)
     // No done day and no week task.
     Q_PROPERTY(bool empty READ empty NOTIFY changed)
+    // The entry chosen in the two panes: a date key, "week" or empty.
+    Q_PROPERTY(QString selectedKey READ selectedKey WRITE setSelectedKey NOTIFY selectedKeyChanged)
+    // The entry the detail pane shows (see shownKeyFor) and its {title, subtitle, tasks}.
+    Q_PROPERTY(QString shownKey READ shownKey NOTIFY shownChanged)
+    Q_PROPERTY(QVariantMap shown READ shown NOTIFY shownChanged)
 
 public:
     static constexpr int daysBack = 90;
@@ -56,6 +61,10 @@ public:
     [[nodiscard]] QVariantList weekTasks() const { return _weekTasks; }
     [[nodiscard]] QVariantList months() const { return _months; }
     [[nodiscard]] bool empty() const { return _months.isEmpty() && _weekTasks.isEmpty(); }
+    [[nodiscard]] QString selectedKey() const { return _selectedKey; }
+    void setSelectedKey(const QString& key);
+    [[nodiscard]] QString shownKey() const { return shownKeyFor(_selectedKey); }
+    [[nodiscard]] QVariantMap shown() const { return entry(shownKey()); }
 
     // The days from yesterday back to `today` minus 90 calendar days that have a done task,
     // newest first.
@@ -64,7 +73,7 @@ public:
 
     // The entry the detail pane shows: `selectedKey` while it names a listed day or the week
     // tasks, else the newest day, else the week tasks; empty when the page is empty.
-    Q_INVOKABLE [[nodiscard]] QString shownKey(const QString& selectedKey) const;
+    [[nodiscard]] QString shownKeyFor(const QString& selectedKey) const;
     // {title, subtitle, tasks} of a day's key or of "week"; empty for anything else.
     Q_INVOKABLE [[nodiscard]] QVariantMap entry(const QString& key) const;
     // A fresh undone copy of the task on today, then the toast "已添加到今天"; once per entry.
@@ -74,6 +83,8 @@ signals:
     void storeChanged();
     void syncChanged();
     void changed();
+    void selectedKeyChanged();
+    void shownChanged();
 
 private:
     void rebuild();
@@ -85,6 +96,7 @@ private:
     QVariantList _months;
     QHash<QString, QVariantMap> _days; // by date key
     QSet<QString> _added;              // entry key "/" task id
+    QString _selectedKey;
 };
 
 } // namespace veyra

@@ -102,7 +102,7 @@ TEST_F(HistoryModelTest, TheDetailPaneKeepsAListedChoiceElseShowsTheNewestEntry)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         setTasks(c.tasks);
-        EXPECT_EQ(model.shownKey(c.selected), c.shown);
+        EXPECT_EQ(model.shownKeyFor(c.selected), c.shown);
         EXPECT_EQ(model.empty(), c.tasks.isEmpty());
     }
 }

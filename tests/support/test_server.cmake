@@ -8,7 +8,6 @@ veyra_add_library(veyra_test_server
   ${CMAKE_CURRENT_LIST_DIR}/test_sync_server.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_sync_peer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_sync_peer_account.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/test_sync_peer_devices.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_sync_peer_messages.cpp
 )
 target_include_directories(veyra_test_server PUBLIC ${PROJECT_SOURCE_DIR}/tests PRIVATE ${PROJECT_SOURCE_DIR}/src)

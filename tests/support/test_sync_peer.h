@@ -120,7 +120,7 @@ public:
     [[nodiscard]] QList<QJsonObject> commentsOf(const QString& roomId) const;
     [[nodiscard]] qint64 readCursor(const QString& roomId, const QString& accountId) const;
 
-    // ---- The account's devices (test_sync_peer_devices.cpp)
+    // ---- The account's devices (test_sync_peer_account.cpp)
     //
     // "listDevices" answers the account's devices in the order they were added, the asking
     // device ("device") marked "current"; "dropDevice" and "renameDevice" act on the named device

@@ -14,7 +14,8 @@ Item {
 
     readonly property alias archive: archive
     readonly property alias tabs: tabs
-    readonly property bool twoPanes: Breakpoints.isExpanded(Window.width)
+    // The page fills the window, so its width is the window's width class.
+    readonly property bool twoPanes: Breakpoints.isExpanded(width)
     property string selectedTaskId
     property string selectedMessageId
 

@@ -13,22 +13,19 @@ Item {
     objectName: "historyPage"
 
     readonly property alias history: history
-    readonly property bool twoPanes: Breakpoints.isExpanded(Window.width) && !history.empty
-    // The entry chosen in the two panes: a date key, "week" or empty.
-    property string selectedKey
-    // Read again on every rebuild of the history (its lists are the dependency).
-    readonly property string shownKey: {
-        history.months
-        history.weekTasks
-        return history.shownKey(selectedKey)
-    }
+    // The page fills the window, so its width is the window's width class.
+    readonly property bool twoPanes: Breakpoints.isExpanded(width) && !history.empty
+    // The day cards open in the single list, by date key; kept across rebuilds of the history.
+    property var openDays: ({})
+    readonly property string selectedKey: history.selectedKey
+    readonly property string shownKey: history.shownKey
 
     function followChoice() {
         Qt.callLater(() => {
-            if (page.twoPanes && page.selectedKey !== page.shownKey)
-                page.selectedKey = page.shownKey
-            else if (history.empty && page.selectedKey !== "")
-                page.selectedKey = ""
+            if (page.twoPanes && history.selectedKey !== history.shownKey)
+                history.selectedKey = history.shownKey
+            else if (history.empty && history.selectedKey !== "")
+                history.selectedKey = ""
         })
     }
 
@@ -89,15 +86,20 @@ Item {
             anchors.fill: parent
             visible: !history.empty && !page.twoPanes
 
-            ScrollView {
+            // Up and down only: a sideways drag belongs to the rows.
+            Flickable {
                 id: single
                 objectName: "historyList"
-                contentWidth: availableWidth
+                clip: true
+                contentHeight: singleColumn.height
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: AppScrollBar {}
-                Component.onCompleted: contentItem.movementStarted.connect(() => SwipeRowScope.closeAll())
+                onMovementStarted: SwipeRowScope.closeAll()
 
                 Column {
-                    width: single.availableWidth
+                    id: singleColumn
+                    width: single.width
                     padding: 16
                     spacing: 8
 
@@ -134,14 +136,18 @@ Item {
                                 Card {
                                     id: dayCard
                                     required property var modelData
-                                    property bool expanded: false
+                                    readonly property bool expanded: page.openDays[modelData.key] === true
                                     objectName: "historyDay-" + modelData.key
                                     width: month.width
                                     ItemDelegate {
                                         objectName: "historyDayHeader"
                                         width: parent.width
                                         height: 56
-                                        onClicked: dayCard.expanded = !dayCard.expanded
+                                        onClicked: {
+                                            const open = Object.assign({}, page.openDays)
+                                            open[dayCard.modelData.key] = !dayCard.expanded
+                                            page.openDays = open
+                                        }
                                         contentItem: RowLayout {
                                             ColumnLayout {
                                                 Layout.fillWidth: true
@@ -228,7 +234,7 @@ Item {
                         radius: 14
                         color: entry.chosen ? Theme.secondaryContainer : Theme.cardColor
                     }
-                    onClicked: page.selectedKey = modelData.key
+                    onClicked: history.selectedKey = modelData.key
                     contentItem: RowLayout {
                         spacing: 12
                         MaterialIcon {
@@ -258,21 +264,22 @@ Item {
                 Layout.preferredWidth: 1
                 color: Theme.outlineVariant
             }
-            ScrollView {
+            Flickable {
                 id: detail
                 objectName: "historyDetail"
-                readonly property var shown: {
-                    history.months
-                    history.weekTasks
-                    return history.entry(page.shownKey)
-                }
+                readonly property var shown: history.shown
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                contentWidth: availableWidth
+                clip: true
+                contentHeight: detailColumn.height
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: AppScrollBar {}
+                onMovementStarted: SwipeRowScope.closeAll()
 
                 Column {
-                    width: detail.availableWidth
+                    id: detailColumn
+                    width: detail.width
                     padding: 24
                     spacing: 6
                     PlainText {

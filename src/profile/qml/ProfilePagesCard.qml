@@ -29,9 +29,12 @@ Rectangle {
     }
     function openDevices() {
         const page = pushPage(devicesPage, {sync: card.sync})
-        // The count follows renames and removals.
+        // The count follows renames and removals, while the card is still there to show it.
         if (page)
-            page.StackView.removed.connect(() => tile.load())
+            page.StackView.removed.connect(() => {
+                if (tile)
+                    tile.load()
+            })
     }
 
     Layout.fillWidth: true
