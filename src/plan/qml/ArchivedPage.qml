@@ -46,6 +46,7 @@ Item {
         anchors.top: appBar.bottom
         width: parent.width
         currentIndex: swipe.currentIndex
+        background: Rectangle { color: Theme.appBarBackground }
         TabButton { objectName: "taskTab"; text: "任务" }
         TabButton { objectName: "messageTab"; text: "消息" }
     }

@@ -239,6 +239,7 @@ Item {
                         spacing: 12
                         MaterialIcon {
                             visible: entry.modelData.icon !== ""
+                            Layout.preferredWidth: 24
                             name: entry.modelData.icon || "date_range"
                             color: Theme.primary
                         }
