@@ -120,6 +120,19 @@ public:
     [[nodiscard]] QList<QJsonObject> commentsOf(const QString& roomId) const;
     [[nodiscard]] qint64 readCursor(const QString& roomId, const QString& accountId) const;
 
+    // ---- Updates (test_sync_peer_updates.cpp)
+    //
+    // "checkUpdate" answers with the offered result ({"update":false,…} until one is offered);
+    // a GET of "/apk/" + the offered file serves the package's bytes, from a "Range" start when
+    // asked; any other file is 404.
+
+    // The result of "checkUpdate" and the package behind its "file".
+    void offerUpdate(const QJsonObject& checkResult, const QByteArray& package);
+    // The next package download sends this many bytes of its body, then closes the connection.
+    void cutNextDownloadAfter(qint64 bytes) { _cutDownloadAfter = bytes; }
+    // The package downloads asked for, with the "Range" header each sent (empty when none).
+    [[nodiscard]] const QList<QByteArray>& downloadRanges() const { return _downloadRanges; }
+
 private:
     struct DeviceSnapshot {
         QString device;
@@ -248,6 +261,13 @@ private:
     QStringList _answers;
     QHash<QString, Board> _boards; // by room id
     int _messagePage = std::numeric_limits<int>::max();
+
+    [[nodiscard]] ScriptedReply checkUpdate() const;
+    [[nodiscard]] ScriptedReply packageDownload(const RecordedRequest& request);
+    QJsonObject _updateResult{{QStringLiteral("update"), false}};
+    QByteArray _package;
+    std::optional<qint64> _cutDownloadAfter;
+    QList<QByteArray> _downloadRanges;
 };
 
 } // namespace veyra::test
