@@ -41,6 +41,9 @@ Item {
             objectName: "profileSections"
             width: scroller.availableWidth
             spacing: 12
+
+            ProfileBackupCard { Layout.fillWidth: true; Layout.margins: 16; Layout.bottomMargin: 0 }
+            ProfileUpdatesCard { Layout.fillWidth: true; Layout.margins: 16; Layout.topMargin: 0 }
         }
     }
 }
