@@ -89,7 +89,7 @@ QString UpdateDownload::failureText() const
     return u"上次下载失败："_s + error + u"（重试会从已下载进度续传）"_s;
 }
 
-QVariantMap UpdateDownload::offerOf(const QVariantMap& reply)
+QVariantMap UpdateDownload::offerOf(const QVariantMap& reply) const
 {
     const double megabytes = double(std::max<qint64>(0, reply.value(u"size"_s).toLongLong())) / 1024 / 1024;
     return {{u"title"_s, u"发现新版本 "_s + reply.value(u"latest"_s).toString()},

@@ -35,7 +35,7 @@ public:
     [[nodiscard]] QString failureText() const;
 
     // The new-version dialog's texts of a check reply: {title, notes, sizeText}.
-    [[nodiscard]] Q_INVOKABLE static QVariantMap offerOf(const QVariantMap& reply);
+    [[nodiscard]] Q_INVOKABLE QVariantMap offerOf(const QVariantMap& reply) const;
 
     // Starts the package of the reply (or finds it ready); `startEnded` follows when the
     // download has ended, at once when nothing was started.

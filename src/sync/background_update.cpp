@@ -43,8 +43,9 @@ bool ProgressGate::admits(double progress)
     return true;
 }
 
-BackgroundUpdate::BackgroundUpdate(QString supportDir, ProgressSink taskbar, ProgressGate gate, QObject* parent)
-    : QObject(parent), _updater(std::move(supportDir)), _taskbar(std::move(taskbar)), _gate(std::move(gate))
+BackgroundUpdate::BackgroundUpdate(QString supportDir, ProgressSink taskbar, ProgressGate gate, UpdaterLimits limits,
+                                   QObject* parent)
+    : QObject(parent), _updater(std::move(supportDir), limits), _taskbar(std::move(taskbar)), _gate(std::move(gate))
 {
 }
 

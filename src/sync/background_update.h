@@ -68,7 +68,7 @@ public:
     static const QString autoUpdateKey;
 
     explicit BackgroundUpdate(QString supportDir, ProgressSink taskbar = {}, ProgressGate gate = ProgressGate(),
-                              QObject* parent = nullptr);
+                              UpdaterLimits limits = {}, QObject* parent = nullptr);
 
     // The instance the screens use: the installed one, else one over the application-support
     // folder without taskbar.

@@ -128,8 +128,13 @@ public:
 
     // The result of "checkUpdate" and the package behind its "file".
     void offerUpdate(const QJsonObject& checkResult, const QByteArray& package);
-    // The next package download sends this many bytes of its body, then closes the connection.
-    void cutNextDownloadAfter(qint64 bytes) { _cutDownloadAfter = bytes; }
+    // The next package download sends this many bytes of its body, then closes the connection,
+    // or, stalling, sends nothing more.
+    void cutNextDownloadAfter(qint64 bytes, bool stall = false)
+    {
+        _cutDownloadAfter = bytes;
+        _stallDownload = stall;
+    }
     // The package downloads asked for, with the "Range" header each sent (empty when none).
     [[nodiscard]] const QList<QByteArray>& downloadRanges() const { return _downloadRanges; }
 
@@ -267,6 +272,7 @@ private:
     QJsonObject _updateResult{{QStringLiteral("update"), false}};
     QByteArray _package;
     std::optional<qint64> _cutDownloadAfter;
+    bool _stallDownload = false;
     QList<QByteArray> _downloadRanges;
 };
 

@@ -20,7 +20,7 @@ ScriptedReply TestSyncPeer::packageDownload(const RecordedRequest& request)
     _downloadRanges.append(request.header("Range"));
     ScriptedReply reply = ScriptedReply::ranged(request, _package);
     if (const std::optional<qint64> cut = std::exchange(_cutDownloadAfter, std::nullopt)) {
-        reply.step = ScriptedReply::Step::cutInBody;
+        reply.step = _stallDownload ? ScriptedReply::Step::stallInBody : ScriptedReply::Step::cutInBody;
         reply.bodyBytesSent = *cut;
     }
     return reply;

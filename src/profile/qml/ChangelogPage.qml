@@ -184,7 +184,7 @@ Popup {
                         required property var modelData
                         text: modelData.text
                         color: modelData.bold ? Theme.onSurface : Theme.onSurfaceVariant
-                        font.pixelSize: 12.5
+                        font.pixelSize: 13
                         font.weight: modelData.bold ? Font.DemiBold : Font.Normal
                         lineHeight: 1.6
                         wrapMode: Text.Wrap

@@ -12,9 +12,11 @@ AppDialog {
     objectName: "updateFlowDialog"
 
     property var reply: ({})
-    readonly property var offer: UpdateDownload.offerOf(reply)
+    readonly property var offer: texts.offerOf(reply)
 
     implicitWidth: 420
+
+    UpdateDownload { id: texts }
 
     contentItem: ColumnLayout {
         spacing: 0
