@@ -93,6 +93,7 @@ public slots:
     void applicationAvailable()
     {
         veyra::test::QmlTestEngines::useApplicationLook();
+        QCoreApplication::setApplicationVersion(u"5.16.28+136"_s);
         veyra::DelayTimers::setCurrent(&_timers.timers);
         _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);

@@ -51,30 +51,6 @@ Rectangle {
         }
     }
 
-    // A warning line with its small action.
-    component WarningRow: RowLayout {
-        property alias text: warning.text
-        property alias action: button.text
-        property bool muted: false
-        signal triggered()
-        Layout.fillWidth: true
-        spacing: 8
-        PlainText {
-            id: warning
-            Layout.fillWidth: true
-            color: parent.muted ? Theme.onSurfaceVariant : Theme.error
-            font.pixelSize: 12
-            lineHeight: 1.5
-            wrapMode: Text.Wrap
-        }
-        DialogButton {
-            id: button
-            objectName: "warningAction"
-            textColor: Theme.primary
-            onClicked: parent.triggered()
-        }
-    }
-
     ColumnLayout {
         id: column
         anchors.fill: parent
@@ -109,21 +85,21 @@ Rectangle {
             lineHeight: 1.5
             wrapMode: Text.Wrap
         }
-        WarningRow {
+        BackupWarningRow {
             objectName: "noCodesRow"
             visible: backup.noRecoveryCodes
             text: "未设置恢复码，换机后无法解密备份"
             action: "去设置"
             onTriggered: card.manageJournalKey()
         }
-        WarningRow {
+        BackupWarningRow {
             objectName: "restoreBlockedRow"
             visible: backup.restoreBlocked
             text: "备份未恢复到本机，自动备份已暂停"
             action: "从云端恢复"
             onTriggered: card.restoreFromCloud()
         }
-        WarningRow {
+        BackupWarningRow {
             objectName: "rebuildRow"
             visible: backup.restoreBlocked
             muted: true
@@ -131,7 +107,7 @@ Rectangle {
             action: "重建备份"
             onTriggered: card.rebuildFromLocal()
         }
-        WarningRow {
+        BackupWarningRow {
             objectName: "pendingUnlockRow"
             visible: backup.pendingUnlock
             text: "备份未解锁，自动备份已暂停"

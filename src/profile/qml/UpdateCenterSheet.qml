@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
@@ -16,6 +17,7 @@ AppSheet {
     readonly property alias controller: center
     readonly property alias download: download
 
+    Material.accent: Theme.primary
     scrollControlled: true
     implicitWidth: 480
     implicitHeight: content.implicitHeight + 48
