@@ -29,9 +29,11 @@ protected:
     }
     ~BackupCardTest() override { TopToast::setCurrent(nullptr); }
 
-    // Runs `act` on the card and waits for its action to end; the toast it showed, if any.
+    // Runs `act` on the card once the engine is idle (a busy engine turns the card's actions
+    // away) and waits for its action to end; the toast it showed, if any.
     QString toastAfter(BackupCardController& card, const std::function<void()>& act)
     {
+        EXPECT_TRUE(waitUntil([&] { return !card.sync()->isBusy(); }));
         const int before = toast.serial();
         QSignalSpy finished(&card, &BackupCardController::actionFinished);
         QSignalSpy unlock(&card, &BackupCardController::unlockRequested);
@@ -43,6 +45,7 @@ protected:
     // The unlock dialog the card asked for, as {locked text, last key, complete restore}.
     static QVariantList unlockAsked(BackupCardController& card, const std::function<void()>& act)
     {
+        EXPECT_TRUE(waitUntil([&] { return !card.sync()->isBusy(); }));
         QSignalSpy unlock(&card, &BackupCardController::unlockRequested);
         act();
         EXPECT_TRUE(waitUntil([&] { return !unlock.isEmpty(); }));
@@ -190,6 +193,7 @@ TEST_F(BackupCardTest, RebuildingStartsTheCloudCopyOverAndClearsThePause)
     card.setSync(alice.sync.get());
     EXPECT_EQ(toastAfter(card, [&] { card.backupNow(); }),
               u"备份未完成：先解锁云端备份或完成一次恢复，再试手动备份"_s);
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
     EXPECT_EQ(toastAfter(card, [&] { card.rebuildFromLocal(); }), QString());
     EXPECT_FALSE(card.restoreBlocked());
     EXPECT_FALSE(card.pendingUnlock());

@@ -138,7 +138,7 @@ Item {
             clickUntil("updateNow", () => shown("updateTitle") === null);
             let progress = null;
             tryVerify(() => (progress = shown("downloadProgressText")) !== null && progress.text.indexOf("%") > 0, 20000);
-            compare(progress.text, "40% · 中断后可从进度续传");
+            tryCompare(progress, "text", "40% · 中断后可从进度续传");
             compare(shown("downloadTitle").text, "正在后台下载 v5.17.0");
             compare(shown("checkNow").text, "正在检查…");
             // The stall limit ends it; the centre closes with the flow.
