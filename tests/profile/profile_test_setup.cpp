@@ -5,10 +5,10 @@
 #include "support/loopback_peer.h"
 #include "support/qml_test_engines.h"
 #include "support/qml_test_timers.h"
+#include "support/update_packages.h"
 #include "sync/background_update.h"
 #include "sync/sync_service.h"
 
-#include <QCryptographicHash>
 #include <QJsonObject>
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -57,7 +57,7 @@ public:
         }
         const QString digest = kind == u"wrongDigest"_s
             ? u"00"_s.repeated(32)
-            : QString::fromLatin1(QCryptographicHash::hash(packageBytes, QCryptographicHash::Sha256).toHex());
+            : veyra::test::digestOf(packageBytes);
         _loopback.peer.offerUpdate({{u"update"_s, true},
                                     {u"latest"_s, u"5.17.0"_s},
                                     {u"size"_s, packageBytes.size()},

@@ -6,6 +6,7 @@
 
 #include "support/loopback_peer.h"
 #include "support/qt_printers.h"
+#include "support/update_packages.h"
 #include "support/wait_until.h"
 
 #include <QCryptographicHash>
@@ -24,21 +25,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-QByteArray packageBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(7);
-    for (char& byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
-}
-
-QString digestOf(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-const QByteArray package = packageBytes(300'000);
+const QByteArray package = packageBytes(300'000, 7);
 const QString fileName = u"veyra-5.17.0.zip"_s;
 
 QJsonObject offer(const QString& sha256 = digestOf(package))

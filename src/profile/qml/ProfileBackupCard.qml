@@ -60,7 +60,7 @@ Rectangle {
         RowLayout {
             Layout.fillWidth: true
             spacing: 8
-            MaterialIcon { name: "cloud_upload"; color: Theme.primary; size: 22 }
+            MaterialIcon { name: "cloud_upload"; color: Theme.primary; size: 22; Layout.preferredWidth: 22 }
             PlainText {
                 text: "云端备份"
                 color: Theme.onSurface

@@ -32,11 +32,16 @@ Rectangle {
         rightPadding: 12
         contentItem: RowLayout {
             spacing: 12
-            MaterialIcon { name: parent.parent.iconName; size: 22; color: Theme.primary }
+            MaterialIcon { name: parent.parent.iconName; size: 22; color: Theme.primary; Layout.preferredWidth: 22 }
             ColumnLayout {
                 Layout.fillWidth: true
                 spacing: 2
-                PlainText { text: parent.parent.parent.title; color: Theme.onSurface; font.pixelSize: 14 }
+                PlainText {
+                    Layout.fillWidth: true
+                    text: parent.parent.parent.title
+                    color: Theme.onSurface
+                    font.pixelSize: 14
+                }
                 PlainText {
                     Layout.fillWidth: true
                     text: parent.parent.parent.subtitle
@@ -45,7 +50,7 @@ Rectangle {
                     elide: Text.ElideRight
                 }
             }
-            MaterialIcon { name: "chevron_right"; size: 20 }
+            MaterialIcon { name: "chevron_right"; size: 20; Layout.preferredWidth: 20 }
         }
     }
 

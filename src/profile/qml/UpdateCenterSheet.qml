@@ -20,7 +20,7 @@ AppSheet {
     Material.accent: Theme.primary
     scrollControlled: true
     implicitWidth: 480
-    implicitHeight: content.implicitHeight + 48
+    implicitHeight: content.implicitHeight
 
     UpdateCenterController {
         id: center
@@ -72,12 +72,14 @@ AppSheet {
                     Layout.fillWidth: true
                     spacing: 2
                     PlainText {
+                        Layout.fillWidth: true
                         text: "启动时自动检查更新"
                         color: Theme.onSurface
                         font.pixelSize: 14
                     }
                     PlainText {
                         objectName: "autoUpdateSubtitle"
+                        Layout.fillWidth: true
                         text: center.autoUpdate ? "启动时静默检查" : "仅手动检查"
                         color: Theme.onSurfaceVariant
                         font.pixelSize: 12
@@ -171,14 +173,19 @@ AppSheet {
                 onClicked: Sheets.openPopup(sheet.parent, Qt.resolvedUrl("ChangelogPage.qml"), {})
                 contentItem: RowLayout {
                     spacing: 12
-                    MaterialIcon { name: "history"; size: 22 }
+                    MaterialIcon { name: "history"; size: 22; Layout.preferredWidth: 22 }
                     ColumnLayout {
                         Layout.fillWidth: true
                         spacing: 2
-                        PlainText { text: "更新日志"; color: Theme.onSurface; font.pixelSize: 14 }
-                        PlainText { text: "全部版本的变更记录"; color: Theme.onSurfaceVariant; font.pixelSize: 12 }
+                        PlainText { Layout.fillWidth: true; text: "更新日志"; color: Theme.onSurface; font.pixelSize: 14 }
+                        PlainText {
+                            Layout.fillWidth: true
+                            text: "全部版本的变更记录"
+                            color: Theme.onSurfaceVariant
+                            font.pixelSize: 12
+                        }
                     }
-                    MaterialIcon { name: "chevron_right"; size: 20 }
+                    MaterialIcon { name: "chevron_right"; size: 20; Layout.preferredWidth: 20 }
                 }
             }
 

@@ -79,12 +79,13 @@ Item {
             Theme.systemDark = data.dark;
             TestProfile.resetUpdate();
             TestProfile.setSignedIn(true);
-            TestProfile.setBackup({restoreBlocked: true, pendingUnlock: true});
+            TestProfile.setBackup({recoveryCodes: true, backupAgoMinutes: 12});
             const page = createTemporaryObject(pageComponent, frame);
             waitForRendering(page);
+            shoot("backup-card-" + data.tag);
+            TestProfile.setBackup({restoreBlocked: true, pendingUnlock: true});
             shoot("backup-card-locked-" + data.tag);
             TestProfile.setBackup({recoveryCodes: true, backupAgoMinutes: 12});
-            shoot("backup-card-" + data.tag);
 
             mouseClick(findChild(page, "checkUpdateTile"));
             tryVerify(() => shown("checkNow") !== null);
