@@ -132,6 +132,24 @@ public:
     // {"device", "name", "updatedAt"} of each of the account's devices, in order.
     [[nodiscard]] QList<QJsonObject> devicesOf(const QString& token) const;
 
+    // ---- Updates (test_sync_peer_updates.cpp)
+    //
+    // "checkUpdate" answers with the offered result ({"update":false,…} until one is offered);
+    // a GET of "/apk/" + the offered file serves the package's bytes, from a "Range" start when
+    // asked; any other file is 404.
+
+    // The result of "checkUpdate" and the package behind its "file".
+    void offerUpdate(const QJsonObject& checkResult, const QByteArray& package);
+    // The next package download sends this many bytes of its body, then closes the connection,
+    // or, stalling, sends nothing more.
+    void cutNextDownloadAfter(qint64 bytes, bool stall = false)
+    {
+        _cutDownloadAfter = bytes;
+        _stallDownload = stall;
+    }
+    // The package downloads asked for, with the "Range" header each sent (empty when none).
+    [[nodiscard]] const QList<QByteArray>& downloadRanges() const { return _downloadRanges; }
+
 private:
     struct DeviceSnapshot {
         QString device;
@@ -264,6 +282,14 @@ private:
     QHash<QString, Board> _boards; // by room id
     QHash<QString, QList<QJsonObject>> _devices; // by the account's first token
     int _messagePage = std::numeric_limits<int>::max();
+
+    [[nodiscard]] ScriptedReply checkUpdate() const;
+    [[nodiscard]] ScriptedReply packageDownload(const RecordedRequest& request);
+    QJsonObject _updateResult{{QStringLiteral("update"), false}};
+    QByteArray _package;
+    std::optional<qint64> _cutDownloadAfter;
+    bool _stallDownload = false;
+    QList<QByteArray> _downloadRanges;
 };
 
 } // namespace veyra::test

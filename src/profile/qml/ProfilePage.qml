@@ -43,6 +43,8 @@ Item {
             spacing: 12
 
             ProfilePagesCard {}
+            ProfileBackupCard { Layout.fillWidth: true; Layout.margins: 16; Layout.bottomMargin: 0 }
+            ProfileUpdatesCard { Layout.fillWidth: true; Layout.margins: 16; Layout.topMargin: 0 }
         }
     }
 }
