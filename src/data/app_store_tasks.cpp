@@ -191,7 +191,9 @@ bool AppStore::allTodayDone() const
     return !tasks.isEmpty() && std::all_of(tasks.begin(), tasks.end(), [day](const PlanTask* task) { return task->isDoneOn(day); });
 }
 
-AppStore::WeekStat AppStore::weekStat(QDate weekStart) const
+AppStore::WeekStat AppStore::weekStat(QDate weekStart) const { return weekStatOf(_data.tasks, weekStart); }
+
+AppStore::WeekStat AppStore::weekStatOf(const QList<PlanTask>& tasks, QDate weekStart)
 {
     WeekStat stat;
     const auto count = [&stat](bool done) {
@@ -201,12 +203,12 @@ AppStore::WeekStat AppStore::weekStat(QDate weekStart) const
     };
     for (int offset = 0; offset < 7; ++offset) {
         const QDate day = weekStart.addDays(offset);
-        for (const PlanTask& task : _data.tasks) {
+        for (const PlanTask& task : tasks) {
             if (!task.archived && task.occursOn(day))
                 count(task.isDoneOn(day));
         }
     }
-    for (const PlanTask* task : weekOrder(_data.tasks))
+    for (const PlanTask* task : weekOrder(tasks))
         count(task->done);
     return stat;
 }
