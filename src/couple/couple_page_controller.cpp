@@ -15,8 +15,9 @@ QString& lastPrompted()
 } // namespace
 
 CouplePageController::CouplePageController(DelayTimers& timers, QObject* parent)
-    : QObject(parent), _promptTimer(timers.create())
+    : QObject(parent), _account(timers), _promptTimer(timers.create())
 {
+    connect(&_account, &AccountFormController::recoverySetupWanted, this, &CouplePageController::recoverySetupWanted);
 }
 
 QString CouplePageController::lastPromptedFingerprint() { return lastPrompted(); }
@@ -30,6 +31,7 @@ void CouplePageController::setSync(SyncService* sync)
     disconnect(_syncChanged);
     _sync = sync;
     _unbound.setSync(sync);
+    _account.setSync(sync);
     if (_sync)
         _syncChanged = connect(_sync, &SyncService::changed, this, &CouplePageController::onSyncChanged);
     emit syncChanged();

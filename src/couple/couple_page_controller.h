@@ -1,5 +1,6 @@
 #pragma once
 
+#include "couple/account_form_controller.h"
 #include "couple/unbound_view_controller.h"
 #include "sync/sync_service.h"
 #include "util/delay_timer.h"
@@ -25,6 +26,9 @@ class CouplePageController : public QObject {
     Q_PROPERTY(QString view READ view NOTIFY viewChanged)
     // The unbound view's rules, kept by the page so a typed code outlives that view.
     Q_PROPERTY(veyra::UnboundViewController* unbound READ unbound CONSTANT)
+    // The sign-in card's rules, kept by the page: the sign-up's end, which opens the recovery-code
+    // set-up, comes after the card has given way to the next view.
+    Q_PROPERTY(veyra::AccountFormController* account READ account CONSTANT)
 
 public:
     explicit CouplePageController(DelayTimers& timers = DelayTimers::current(), QObject* parent = nullptr);
@@ -35,6 +39,7 @@ public:
     void setEmbedded(bool embedded);
     [[nodiscard]] QString view() const;
     [[nodiscard]] UnboundViewController* unbound() { return &_unbound; }
+    [[nodiscard]] AccountFormController* account() { return &_account; }
 
     // The page's first frame is on screen: from now on it asks for the own code.
     Q_INVOKABLE void start();
@@ -53,6 +58,8 @@ signals:
     void viewChanged();
     // Open the guide for this fingerprint.
     void fingerprintPromptWanted(const QString& fingerprint);
+    // A new account holds no recovery codes: their set-up opens on the page's navigation.
+    void recoverySetupWanted();
 
 private:
     void onSyncChanged();
@@ -61,6 +68,7 @@ private:
     QPointer<SyncService> _sync;
     QMetaObject::Connection _syncChanged;
     UnboundViewController _unbound;
+    AccountFormController _account;
     std::unique_ptr<DelayTimer> _promptTimer;
     bool _embedded = false;
     bool _started = false;

@@ -6,33 +6,29 @@ import Veyra.Components
 import Veyra.Couple
 
 // What the couple page shows while nobody is signed in: one card that signs in or signs up with
-// e-mail and password, sign-up adding the mailed code and a nickname. The rules live in `form`;
-// the password stays in its field and reaches the form only when it is sent.
+// e-mail and password, sign-up adding the mailed code and a nickname. The rules live in `form`,
+// which the page keeps; the password stays in its field and reaches the form only when it is sent.
 Flickable {
     id: view
     objectName: "accountView"
 
-    readonly property alias form: form
-
-    // A new account without recovery codes: their set-up opens over the page.
-    signal recoverySetupWanted()
+    required property AccountFormController form
 
     contentHeight: column.implicitHeight + 32
     clip: true
     boundsBehavior: Flickable.StopAtBounds
     ScrollBar.vertical: AppScrollBar {}
 
-    AccountFormController {
-        id: form
-        sync: Services.sync
-        onRecoverySetupWanted: view.recoverySetupWanted()
-    }
-
     function submit() {
-        form.submit(passwordField.text);
+        view.form.submit(passwordField.text);
     }
 
-    Component.onCompleted: emailField.forceActiveFocus()
+    Component.onCompleted: {
+        // The form outlives this card; its password field starts empty.
+        if (view.form.passwordLength !== 0)
+            view.form.passwordLength = 0;
+        emailField.forceActiveFocus();
+    }
 
     component Card: Rectangle {
         default property alias content: cardColumn.data
@@ -99,8 +95,8 @@ Flickable {
                 Layout.alignment: Qt.AlignHCenter
                 namePrefix: "accountMode"
                 segments: [{label: "登录"}, {label: "注册"}]
-                current: form.isRegister ? 1 : 0
-                onChosen: index => form.isRegister = index === 1
+                current: view.form.isRegister ? 1 : 0
+                onChosen: index => view.form.isRegister = index === 1
             }
 
             TextField {
@@ -110,8 +106,9 @@ Flickable {
                 placeholderText: "邮箱"
                 leftPadding: 40
                 inputMethodHints: Qt.ImhEmailCharactersOnly | Qt.ImhNoAutoUppercase
-                onTextChanged: form.email = text
-                onAccepted: (form.isRegister ? codeField : passwordField).forceActiveFocus()
+                text: view.form.email
+                onTextChanged: view.form.email = text
+                onAccepted: (view.form.isRegister ? codeField : passwordField).forceActiveFocus()
                 MaterialIcon {
                     anchors.left: parent.left
                     anchors.leftMargin: 10
@@ -120,11 +117,11 @@ Flickable {
                     size: 20
                 }
             }
-            FieldError { objectName: "emailError"; message: form.emailError }
+            FieldError { objectName: "emailError"; message: view.form.emailError }
 
             RowLayout {
                 objectName: "codeRow"
-                visible: form.isRegister
+                visible: view.form.isRegister
                 Layout.fillWidth: true
                 spacing: 8
                 TextField {
@@ -135,15 +132,16 @@ Flickable {
                     inputMethodHints: Qt.ImhDigitsOnly
                     validator: RegularExpressionValidator { regularExpression: /[0-9]{0,6}/ }
                     maximumLength: 6
-                    onTextChanged: form.code = text
+                    text: view.form.code
+                    onTextChanged: view.form.code = text
                     onAccepted: view.submit()
                 }
                 Button {
                     objectName: "codeButton"
-                    text: form.codeButtonText
-                    enabled: form.codeButtonEnabled
+                    text: view.form.codeButtonText
+                    enabled: view.form.codeButtonEnabled
                     flat: true
-                    onClicked: form.requestCode()
+                    onClicked: view.form.requestCode()
                     background: Rectangle {
                         implicitHeight: 40
                         radius: height / 2
@@ -153,7 +151,7 @@ Flickable {
                     }
                 }
             }
-            FieldError { objectName: "codeError"; message: form.isRegister ? form.codeError : "" }
+            FieldError { objectName: "codeError"; message: view.form.isRegister ? view.form.codeError : "" }
 
             TextField {
                 id: passwordField
@@ -165,7 +163,7 @@ Flickable {
                 rightPadding: 44
                 echoMode: obscured ? TextInput.Password : TextInput.Normal
                 inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
-                onTextChanged: form.passwordLength = text.length
+                onTextChanged: view.form.passwordLength = text.length
                 onAccepted: view.submit()
                 MaterialIcon {
                     anchors.left: parent.left
@@ -185,19 +183,20 @@ Flickable {
                     onClicked: passwordField.obscured = !passwordField.obscured
                 }
             }
-            FieldError { objectName: "passwordError"; message: form.passwordError }
+            FieldError { objectName: "passwordError"; message: view.form.passwordError }
 
             TextField {
                 id: nicknameField
                 objectName: "nicknameField"
                 visible: opacity > 0
-                opacity: form.isRegister ? 1 : 0
+                opacity: view.form.isRegister ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 200 } }
                 Layout.fillWidth: true
                 placeholderText: "昵称（TA 看到的名字，可不填）"
                 leftPadding: 40
                 maximumLength: 20
-                onTextChanged: form.nickname = text
+                text: view.form.nickname
+                onTextChanged: view.form.nickname = text
                 onAccepted: view.submit()
                 MaterialIcon {
                     anchors.left: parent.left
@@ -208,21 +207,21 @@ Flickable {
                 }
             }
 
-            FieldError { objectName: "serverError"; message: form.serverError }
+            FieldError { objectName: "serverError"; message: view.form.serverError }
 
             Button {
                 objectName: "submitButton"
                 Layout.fillWidth: true
                 Layout.preferredHeight: 46
                 highlighted: true
-                enabled: form.canSubmit && !form.submitting
-                text: form.submitting ? "" : (form.isRegister ? "注册并登录" : "登录")
+                enabled: view.form.canSubmit && !view.form.submitting
+                text: view.form.submitting ? "" : (view.form.isRegister ? "注册并登录" : "登录")
                 onClicked: view.submit()
                 BusyIndicator {
                     anchors.centerIn: parent
                     width: 24
                     height: 24
-                    running: form.submitting
+                    running: view.form.submitting
                     visible: running
                 }
             }

@@ -29,6 +29,7 @@ Item {
         id: pageController
         sync: Services.sync
         embedded: page.embedded
+        onRecoverySetupWanted: recoveryDelay.start()
         onFingerprintPromptWanted: fingerprint => {
             guide.fingerprint = fingerprint;
             guide.open();
@@ -76,7 +77,7 @@ Item {
     Component {
         id: accountView
         AccountView {
-            onRecoverySetupWanted: recoveryDelay.start()
+            form: pageController.account
         }
     }
     Component {

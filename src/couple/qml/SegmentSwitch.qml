@@ -25,7 +25,9 @@ Row {
             required property int index
             readonly property bool selected: control.current === index
             objectName: control.namePrefix + index
-            implicitWidth: segmentRow.implicitWidth + 32
+            leftPadding: 16
+            rightPadding: 16
+            implicitWidth: segmentRow.implicitWidth + leftPadding + rightPadding
             implicitHeight: 36
             focusPolicy: Qt.StrongFocus
             Accessible.name: modelData.label

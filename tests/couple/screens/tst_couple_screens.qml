@@ -1,4 +1,6 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtTest
 import Veyra.Theme
 import Veyra.Components
@@ -18,6 +20,12 @@ Item {
         width: 400
         height: 800
         color: Theme.pageBackground
+        // As the application window sets them, so controls take the theme's colours.
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
+        Material.primary: Theme.primary
+        Material.accent: Theme.primary
+        Material.background: Theme.surface
+        Material.foreground: Theme.onSurface
         TransientLayer {}
     }
 
