@@ -6,8 +6,8 @@ import Veyra.Components
 import Veyra.Journal
 import Veyra.Milestones
 
-// The days tab until its journal page is there: today's mood and weather, and the user's own
-// milestones, added and edited through the milestone sheet.
+// The days tab until its journal page is there: today's mood and weather, the milestone book's
+// card with its page, and the journal trash.
 Item {
     id: page
 
@@ -18,10 +18,6 @@ Item {
         store: Services.store
         Component.onCompleted: loadToday()
     }
-    OwnMilestones {
-        id: milestones
-        store: Services.store
-    }
 
     Component.onCompleted: {
         if (weather)
@@ -31,10 +27,14 @@ Item {
     Flickable {
         id: scroller
         anchors.fill: parent
+        // The book's page stands in for the tab while it is open.
+        visible: bookStack.depth === 0
         contentHeight: column.implicitHeight + 48
         clip: true
         boundsBehavior: Flickable.StopAtBounds
         ScrollBar.vertical: AppScrollBar {}
+        // An open swipe pane of the book's rows closes when the tab scrolls.
+        onMovementStarted: SwipeRowScope.closeAll()
 
         ColumnLayout {
             id: column
@@ -74,90 +74,32 @@ Item {
                 }
             }
 
-            RowLayout {
+            MilestoneBookCard {
                 Layout.fillWidth: true
                 Layout.topMargin: 12
-                PlainText {
-                    Layout.fillWidth: true
-                    text: "倒数日"
-                    color: Theme.onSurface
-                    font.pixelSize: 18
-                    font.bold: true
-                }
-                DialogButton {
-                    objectName: "addMilestoneButton"
-                    text: "添加倒数日"
-                    fillColor: Theme.primary
-                    textColor: Theme.onPrimary
-                    onClicked: editSheet.openFor("")
-                }
+                onBookRequested: bookStack.push(bookPage)
             }
 
-            PlainText {
-                visible: milestones.rows.length === 0
-                text: "还没有倒数日"
-                color: Theme.onSurfaceVariant
-                font.pixelSize: 14
-            }
-
-            Repeater {
-                model: milestones.rows
-                delegate: AbstractButton {
-                    id: row
-                    required property var modelData
-                    objectName: "milestoneRow_" + modelData.title
-                    Layout.fillWidth: true
-                    implicitHeight: 64
-                    Accessible.name: modelData.title
-                    contentItem: RowLayout {
-                        spacing: 12
-                        MaterialIcon {
-                            Layout.leftMargin: 16
-                            name: row.modelData.icon
-                            size: 22
-                            color: row.modelData.color
-                        }
-                        ColumnLayout {
-                            Layout.fillWidth: true
-                            spacing: 2
-                            PlainText {
-                                Layout.fillWidth: true
-                                text: row.modelData.title
-                                textFormat: Text.PlainText
-                                color: Theme.onSurface
-                                font.pixelSize: 15
-                                elide: Text.ElideRight
-                            }
-                            PlainText {
-                                Layout.fillWidth: true
-                                text: row.modelData.line
-                                color: Theme.onSurfaceVariant
-                                font.pixelSize: 12
-                                elide: Text.ElideRight
-                            }
-                        }
-                        PlainText {
-                            Layout.rightMargin: 16
-                            text: row.modelData.days
-                            color: row.modelData.color
-                            font.pixelSize: 14
-                            font.bold: true
-                        }
-                    }
-                    background: Rectangle {
-                        radius: 16
-                        color: Theme.surfaceContainerLow
-                        border.width: row.visualFocus ? 2 : 0
-                        border.color: Theme.primary
-                    }
-                    onClicked: editSheet.openFor(modelData.id)
-                }
+            DialogButton {
+                objectName: "journalTrashButton"
+                text: "最近删除"
+                textColor: Theme.primary
+                onClicked: Sheets.openPopup(page, Qt.resolvedUrl("JournalTrashSheet.qml"), {})
             }
         }
     }
 
-    MilestoneEditSheet {
-        id: editSheet
-        objectName: "milestoneEditSheet"
+    // The whole book opens over the tab and goes back to it.
+    StackView {
+        id: bookStack
+        objectName: "bookStack"
+        anchors.fill: parent
+        visible: depth > 0
+    }
+    Component {
+        id: bookPage
+        MilestoneBookPage {
+            onBackRequested: bookStack.clear()
+        }
     }
 }
