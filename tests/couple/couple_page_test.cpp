@@ -66,6 +66,22 @@ TEST_F(CouplePageTest, ThePageShowsTheViewTheSessionCallsFor)
     EXPECT_GE(views.count(), 4);
 }
 
+TEST_F(CouplePageTest, ASignUpThroughThePageAsksForRecoveryCodesAfterItsCardIsGone)
+{
+    CouplePageController page(toasts.timers);
+    QSignalSpy recovery(&page, &CouplePageController::recoverySetupWanted);
+    page.setSync(alice.sync.get());
+    AccountFormController& form = *page.account();
+    form.setRegister(true);
+    form.setEmail(aliceEmail);
+    QCoro::waitFor(form.requestCodeNow());
+    form.setCode(loopback.peer.mailedCode(aliceEmail));
+    form.setPasswordLength(int(password.size()));
+    QCoro::waitFor(form.submitNow(password));
+    EXPECT_EQ(page.view(), u"unbound"_s);
+    EXPECT_EQ(recovery.count(), 1);
+}
+
 TEST_F(CouplePageTest, AnOpenedPageAsksForTheCodeOnceAndAnEmbeddedOneNever)
 {
     signUpBoth();

@@ -19,6 +19,8 @@ Item {
 
     // The overview's "解除绑定".
     signal unbindRequested()
+    // The overview's milestone book card.
+    signal bookRequested()
 
     BoundViewController {
         id: boundController
@@ -64,6 +66,7 @@ Item {
                 opacity: boundController.tab === 0 ? 1 : 0
                 Behavior on opacity { NumberAnimation { duration: 350 } }
                 onUnbindRequested: view.unbindRequested()
+                onBookRequested: view.bookRequested()
             }
             Loader {
                 objectName: "boardTab"

@@ -3,6 +3,7 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
+import Veyra.Milestones
 import Veyra.Couple
 
 // The overview of a pairing, one scrolling column: the fingerprint line, the partner with the days
@@ -13,10 +14,10 @@ Flickable {
     objectName: "coupleOverview"
 
     readonly property alias controller: overview
-    // Where the couple's milestone book card goes.
-    readonly property alias bookSlot: bookSlot
 
     signal unbindRequested()
+    // The couple's milestone book card asks for the book's page.
+    signal bookRequested()
 
     contentHeight: column.implicitHeight + 32
     clip: true
@@ -123,12 +124,11 @@ Flickable {
             }
         }
 
-        // The couple's milestone book card.
-        Item {
-            id: bookSlot
-            objectName: "bookSlot"
+        MilestoneBookCard {
+            objectName: "coupleBookCard"
             Layout.fillWidth: true
-            implicitHeight: children.length > 0 ? childrenRect.height : 0
+            source: MilestoneBook.Couple
+            onBookRequested: view.bookRequested()
         }
 
         Card {

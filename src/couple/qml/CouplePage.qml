@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
 import Veyra.Recovery
+import Veyra.Milestones
 import Veyra.Couple
 
 // "情侣": the entry to couple mode. It shows the sign-in view, the unbound view or the paired view
@@ -92,6 +93,17 @@ Item {
             initialTab: page.initialTab
             embedded: page.embedded
             onUnbindRequested: unbindDialog.open()
+            onBookRequested: {
+                if (page.StackView.view)
+                    page.StackView.view.push(coupleBook);
+            }
+        }
+    }
+    Component {
+        id: coupleBook
+        MilestoneBookPage {
+            source: MilestoneBook.Couple
+            onBackRequested: StackView.view.pop()
         }
     }
 
