@@ -76,6 +76,9 @@ public:
 
     // The last verification code mailed to the address by "requestCode"; empty when none.
     [[nodiscard]] QString mailedCode(const QString& username) const { return _mailedCodes.value(username); }
+    // Told every code "requestCode" mails, as a mail server would deliver it.
+    using CodeMailer = std::function<void(const QString& username, const QString& code)>;
+    void setCodeMailer(CodeMailer mailer) { _codeMailer = std::move(mailer); }
     // The account id behind a session token; empty for an unknown token.
     [[nodiscard]] QString accountOf(const QString& token) const;
     // The display name and avatar data URL the account last sent.
@@ -264,6 +267,7 @@ private:
     QHash<QString, User> _users;        // by sign-in name
     QHash<QString, QString> _sessions;  // later session token to the account's first token
     QHash<QString, QString> _mailedCodes;
+    CodeMailer _codeMailer;
     QHash<QString, Member> _members;    // by account id
     QHash<QString, Room> _rooms;        // by room id
     QStringList _actions;
