@@ -45,6 +45,7 @@ struct Context {
     const QQuickItem* cutBy; // the clipping parent that sets the reach, or null for the window
     int surface;
     qreal opacity;
+    bool movedAside = false; // slid out of its place on purpose, as an open swipe row
 };
 
 struct DrawnText {
@@ -107,6 +108,8 @@ public:
             return;
         if (item.inherits("QQuickPopupItem"))
             context.surface = ++_surfaces;
+        if (item.property("movedAside").toBool())
+            context.movedAside = true;
         if (isContent(item))
             checkContent(item, context);
 
@@ -164,7 +167,7 @@ private:
         // Wholly hidden by a clipping parent (a folded section, a closed swipe tile): not shown.
         if (drawn.intersected(context.visible).isEmpty())
             return;
-        if (!context.reach.contains(drawn)) {
+        if (!context.movedAside && !context.reach.contains(drawn)) {
             const bool outside = !_window.contains(drawn);
             _problems.append((outside ? QStringLiteral("out of the window, nothing scrolls to it: ")
                                       : QStringLiteral("cut off by %1: ").arg(describe(context.cutBy)))

@@ -7,6 +7,7 @@
 #include "sync/sync_service.h"
 #include "util/dates.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
@@ -109,7 +110,10 @@ public slots:
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        _engines.add(*engine).services.attach(*engine);
+        veyra::AppServices& services = _engines.add(*engine).services;
+        // Where scripts/screens wants pictures (tests/plan/screens); empty in the test run.
+        engine->rootContext()->setContextProperty(QStringLiteral("screensFolder"), qEnvironmentVariable("VEYRA_SCREENS_DIR"));
+        services.attach(*engine);
     }
 
     // The engines, and with them the controllers that use the timers, are gone by now.

@@ -29,11 +29,30 @@ Item {
         sync: page.sync
     }
 
+    // A sideways fling over the page's header switches between the day and the week. It stays off
+    // the body, whose rows take sideways drags for their swipe panes and taps for themselves.
+    component HeaderFling: DragHandler {
+        property real lastVelocity: 0
+        target: null
+        yAxis.enabled: false
+        onCentroidChanged: {
+            if (active)
+                lastVelocity = centroid.velocity.x
+        }
+        onActiveChanged: {
+            if (!active)
+                plan.flingEnded(lastVelocity)
+        }
+    }
+
     Rectangle {
         id: appBar
+        objectName: "planAppBar"
         width: parent.width
         height: 64
         color: Theme.appBarBackground
+
+        HeaderFling { objectName: "appBarFling" }
 
         PlainText {
             objectName: "pageTitle"
@@ -105,6 +124,7 @@ Item {
         maxWidth: 820
 
         Item {
+            HeaderFling { objectName: "modeBarFling" }
 
             Row {
                 id: modeSwitch
@@ -342,6 +362,13 @@ Item {
             if (typeof result === "string")
                 plan.showDay(result)
         }
+    }
+
+    // Ctrl+N (the platform's "new") adds a task to the shown day while the tab is in front.
+    Shortcut {
+        sequences: [StandardKey.New]
+        enabled: page.visible && !taskSheet.visible
+        onActivated: page.taskEditRequested("", plan.dayKey)
     }
 
     // The one sheet of the page that adds and edits tasks; each opening starts afresh.

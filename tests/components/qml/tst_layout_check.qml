@@ -122,6 +122,21 @@ Item {
             }
         }
     }
+    // An open swipe row: its content slid out of the window comes back when the row closes.
+    Component {
+        id: rowSlidAside
+        Item {
+            width: 300
+            height: 40
+            Item {
+                readonly property bool movedAside: x !== 0
+                x: -120
+                width: 300
+                height: 40
+                PlainText { text: "预约牙医，下周二上午十点" }
+            }
+        }
+    }
     Component {
         id: popupOverPage
         Item {
@@ -153,6 +168,7 @@ Item {
                 {tag: "a column that scrolls", component: scrollingColumn},
                 {tag: "a folded section", component: foldedSection},
                 {tag: "a popup over the page", component: popupOverPage},
+                {tag: "a row slid aside by its swipe pane", component: rowSlidAside},
             ]
         }
         function test_sound_layouts_pass(data) {

@@ -198,6 +198,13 @@ Item {
             const minutes = findChild(dialog.contentItem, "remindMinutes")
             hours.text = "168"
             minutes.text = "1"
+            // The fields still say what they count once they are filled.
+            for (const [unit, field, text] of [["remindHoursUnit", hours, "小时"], ["remindMinutesUnit", minutes, "分钟"]]) {
+                const label = findChild(dialog.contentItem, unit)
+                verify(label.visible)
+                compare(label.text, text)
+                verify(label.x > field.x + field.width - 1, unit + " is not beside its field")
+            }
             mouseClick(findChild(dialog.contentItem, "remindAccept"))
             const error = findChild(dialog.contentItem, "remindError")
             verify(error.visible)
