@@ -123,11 +123,13 @@ Item {
             verify(findChild(view, "partner-week-partner-看电影"));
         }
 
-        function fling(item, fromX, toX) {
+        function fling(item, fromX, toX, standStillMs) {
             const y = item.height / 2;
             mousePress(item, fromX, y);
             for (let step = 1; step <= 8; ++step)
                 mouseMove(item, fromX + (toX - fromX) * step / 8, y, 4);
+            if (standStillMs)
+                wait(standStillMs);
             mouseRelease(item, toX, y);
         }
 
@@ -142,6 +144,9 @@ Item {
             compare(page.controller.mode, PlanPageController.Week);
             fling(bar, 60, 300);
             tryCompare(page.controller, "mode", PlanPageController.Day);
+            // A drag that stands still before it lets go is no fling.
+            fling(bar, 300, 60, 300);
+            compare(page.controller.mode, PlanPageController.Day);
         }
 
         function test_ctrl_n_opens_a_new_task_on_the_shown_day() {
