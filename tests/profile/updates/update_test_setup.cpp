@@ -128,4 +128,4 @@ private:
 
 QUICK_TEST_MAIN_WITH_SETUP(profile, ProfileTestSetup)
 
-#include "profile_test_setup.moc"
+#include "update_test_setup.moc"
