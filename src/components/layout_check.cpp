@@ -106,7 +106,7 @@ public:
         context.opacity *= item.opacity();
         if (context.opacity < kInvisible)
             return;
-        if (item.inherits("QQuickPopupItem"))
+        if (item.inherits("QQuickPopupItem") || item.property("ownSurface").toBool())
             context.surface = ++_surfaces;
         if (item.property("movedAside").toBool())
             context.movedAside = true;

@@ -152,6 +152,22 @@ Item {
         }
     }
 
+    Component {
+        id: toastOverPage
+        Item {
+            anchors.fill: parent
+            PlainText { text: "页面上的文字" }
+            TopToastCard {
+                width: 300
+                message: "无法使用系统密钥环，登录状态只在本次运行中有效"
+                actionLabel: ""
+                leaving: false
+                shownValue: 1
+                slideValue: 1
+            }
+        }
+    }
+
     TestCase {
         name: "LayoutCheck"
         when: windowShown
@@ -168,6 +184,7 @@ Item {
                 {tag: "a column that scrolls", component: scrollingColumn},
                 {tag: "a folded section", component: foldedSection},
                 {tag: "a popup over the page", component: popupOverPage},
+                {tag: "a toast over the page", component: toastOverPage},
                 {tag: "a row slid aside by its swipe pane", component: rowSlidAside},
             ]
         }
