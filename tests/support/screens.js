@@ -3,12 +3,20 @@
 // person could not read or reach.
 //   import "../../support/screens.js" as Screens
 //   Screens.shoot(testCase, LayoutCheck, frame, folder, "habits-narrow-light")
+// Rows that move into place and sheets that slide in overlap for a moment, longer on a loaded
+// machine: a sound screen is one whose problems are gone within a few seconds.
 function shoot(testCase, layoutCheck, item, folder, name) {
     testCase.waitForRendering(item)
     testCase.wait(100)
+    const deadline = Date.now() + 5000
+    let problems = layoutCheck.problems(item)
+    while (problems.length > 0 && Date.now() < deadline) {
+        testCase.wait(50)
+        problems = layoutCheck.problems(item)
+    }
+    testCase.waitForRendering(item)
     if (folder !== "")
         testCase.grabImage(item).save(folder + "/" + name + ".png")
-    const problems = layoutCheck.problems(item)
     testCase.verify(problems.length === 0, name + ":\n" + problems.join("\n"))
 }
 

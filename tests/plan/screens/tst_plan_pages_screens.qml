@@ -92,13 +92,12 @@ Item {
                 mouseClick(findChild(first, "historyDayHeader"));
             }
             shoot("history-" + data.tag);
-            history.destroy();
+            // Hidden, not destroyed: the test case destroys its temporary objects itself.
+            history.visible = false;
             const archive = createTemporaryObject(archiveComponent, frame);
             shoot("archive-tasks-" + data.tag);
             archive.tabs.currentIndex = 1;
-            wait(400);
             shoot("archive-messages-" + data.tag);
-            archive.destroy();
         }
     }
 }
