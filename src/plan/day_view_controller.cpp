@@ -1,10 +1,6 @@
 #include "plan/day_view_controller.h"
 
-#include "data/app_store.h"
-#include "platform/haptics.h"
-#include "sync/sync_service.h"
 #include "util/dates.h"
-#include "util/rewire.h"
 
 #include <algorithm>
 
@@ -12,23 +8,7 @@ namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
-DayViewController::DayViewController(QObject* parent) : QObject(parent) {}
-
-void DayViewController::setStore(AppStore* store)
-{
-    if (!rewire(this, _store, store, &AppStore::changed, &DayViewController::rebuild))
-        return;
-    rebuild();
-    emit storeChanged();
-}
-
-void DayViewController::setSync(SyncService* sync)
-{
-    if (!rewire(this, _sync, sync, &SyncService::changed, &DayViewController::rebuild))
-        return;
-    rebuild();
-    emit syncChanged();
-}
+DayViewController::DayViewController(QObject* parent) : PlanViewController(parent) {}
 
 void DayViewController::setDayKey(const QString& dayKey)
 {
@@ -41,42 +21,16 @@ void DayViewController::setDayKey(const QString& dayKey)
     emit dayKeyChanged();
 }
 
-void DayViewController::setFilter(Filter filter)
-{
-    if (_filter == filter)
-        return;
-    _filter = filter;
-    rebuild();
-    emit filterChanged();
-}
-
 bool DayViewController::ownSectionShown() const { return ownShown() && _undone.count() + _done.count() > 0; }
-
-bool DayViewController::partnerSectionShown() const
-{
-    return _paired && _partnerPresent && partnerShown() && _partner.count() > 0;
-}
 
 QString DayViewController::emptyTitle() const
 {
-    return _filter == Filter::Ta ? u"TA 这一天还没有安排"_s : u"这一天还没有安排"_s;
+    return filter() == Filter::Ta ? u"TA 这一天还没有安排"_s : u"这一天还没有安排"_s;
 }
 
 QString DayViewController::emptySubtitle() const
 {
-    return _filter == Filter::Ta ? u"点上面的筛选可以切回全部"_s : u"点右下角「+」新建一件今天要做的事"_s;
-}
-
-QString DayViewController::filterLabel() const { return filterLabelFor(_filter, _partnerName); }
-
-QString DayViewController::filterLabelFor(Filter filter, const QString& partnerName)
-{
-    switch (filter) {
-    case Filter::All: return u"全部"_s;
-    case Filter::Mine: return u"我的"_s;
-    case Filter::Ta: return partnerName;
-    }
-    return {};
+    return filter() == Filter::Ta ? u"点上面的筛选可以切回全部"_s : u"点右下角「+」新建一件今天要做的事"_s;
 }
 
 // Ordered by the done state of the shown day, so that a repeating task the partner ticked that
@@ -98,14 +52,6 @@ QList<PlanTask> DayViewController::partnerTasksOn(const AppData& partner, const 
         return startKey(a) < startKey(b);
     });
     return tasks;
-}
-
-void DayViewController::toggleReorderMode()
-{
-    if (!reorderEnabled())
-        return;
-    Haptics::current().selectionClick();
-    setReorderMode(!_reorderMode);
 }
 
 void DayViewController::reorder(int from, int to)
@@ -144,25 +90,15 @@ void DayViewController::rebuild()
         for (const PlanTask& task : _store->tasksOn(_dayKey))
             (task.isDoneOn(_day) ? done : undone).append(task);
     }
-    _paired = _sync && _sync->status == CoupleStatus::bound;
-    _partnerPresent = _paired && _sync->partner.has_value();
-    _partnerName = _sync && !_sync->partnerName.isEmpty() ? _sync->partnerName : u"TA"_s;
-    const bool withPartner = _partnerPresent && partnerShown();
+    readCouple();
+    const AppData* partner = shownPartnerData();
 
     _undone.setTasks(undone, _day);
     _done.setTasks(done, _day);
-    _partner.setTasks(withPartner ? partnerTasksOn(_sync->partner->data, _day) : QList<PlanTask>{}, _day);
+    _partner.setTasks(partner ? partnerTasksOn(*partner, _day) : QList<PlanTask>{}, _day);
     if (!ownSectionShown())
         setReorderMode(false);
     emit rebuilt();
-}
-
-void DayViewController::setReorderMode(bool on)
-{
-    if (_reorderMode == on)
-        return;
-    _reorderMode = on;
-    emit reorderModeChanged();
 }
 
 } // namespace veyra

@@ -1,33 +1,15 @@
 #include "plan/week_view_controller.h"
 
 #include "plan/day_view_controller.h"
-#include "platform/haptics.h"
 #include "util/dates.h"
-#include "util/rewire.h"
 
 namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
-WeekViewController::WeekViewController(QObject* parent) : QObject(parent), _weekStart(weekStartOf(today()))
+WeekViewController::WeekViewController(QObject* parent) : PlanViewController(parent), _weekStart(weekStartOf(today()))
 {
     rebuild();
-}
-
-void WeekViewController::setStore(AppStore* store)
-{
-    if (!rewire(this, _store, store, &AppStore::changed, &WeekViewController::rebuild))
-        return;
-    rebuild();
-    emit storeChanged();
-}
-
-void WeekViewController::setSync(SyncService* sync)
-{
-    if (!rewire(this, _sync, sync, &SyncService::changed, &WeekViewController::rebuild))
-        return;
-    rebuild();
-    emit syncChanged();
 }
 
 QString WeekViewController::weekStartKey() const { return dateKey(_weekStart); }
@@ -42,20 +24,6 @@ void WeekViewController::setWeekStartKey(const QString& key)
     emit weekStartKeyChanged();
 }
 
-void WeekViewController::setFilter(Filter filter)
-{
-    if (_filter == filter)
-        return;
-    _filter = filter;
-    rebuild();
-    emit filterChanged();
-}
-
-QString WeekViewController::filterLabel() const
-{
-    return DayViewController::filterLabelFor(_filter, _partnerName);
-}
-
 bool WeekViewController::railShown() const
 {
     for (int weekday = 0; weekday < _days.rowCount(); ++weekday) {
@@ -63,14 +31,6 @@ bool WeekViewController::railShown() const
             return true;
     }
     return false;
-}
-
-void WeekViewController::toggleReorderMode()
-{
-    if (!reorderEnabled())
-        return;
-    Haptics::current().selectionClick();
-    setReorderMode(!_reorderMode);
 }
 
 void WeekViewController::reorderWeek(int from, int to)
@@ -100,10 +60,9 @@ void WeekViewController::reorderDay(const QString& dayKey, int from, int to)
 
 void WeekViewController::rebuild()
 {
-    _paired = _sync && _sync->status == CoupleStatus::bound;
-    _partnerName = _sync && !_sync->partnerName.isEmpty() ? _sync->partnerName : u"TA"_s;
+    readCouple();
     const bool withOwn = _store && ownShown();
-    const bool withPartner = _paired && _sync->partner.has_value() && partnerShown();
+    const AppData* partner = shownPartnerData();
 
     QList<PlanTask> weekUndone;
     QList<PlanTask> weekDone;
@@ -123,9 +82,9 @@ void WeekViewController::rebuild()
         // Calendar days: a week that changes its clocks still has seven distinct dates.
         WeekDayModel::Day day{.day = _weekStart.addDays(weekday), .today = false, .own = own[weekday], .partner = {}};
         day.today = day.day == now;
-        if (withPartner) {
+        if (partner) {
             const CalendarDay shown = day.day;
-            for (const PlanTask& task : _sync->partner->data.tasks) {
+            for (const PlanTask& task : partner->tasks) {
                 if (!task.archived && task.occursOn(shown))
                     day.partner.append(task);
             }
@@ -136,14 +95,6 @@ void WeekViewController::rebuild()
     if (!reorderEnabled())
         setReorderMode(false);
     emit rebuilt();
-}
-
-void WeekViewController::setReorderMode(bool on)
-{
-    if (_reorderMode == on)
-        return;
-    _reorderMode = on;
-    emit reorderModeChanged();
 }
 
 } // namespace veyra

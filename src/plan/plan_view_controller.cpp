@@ -1,0 +1,74 @@
+#include "plan/plan_view_controller.h"
+
+#include "platform/haptics.h"
+#include "util/rewire.h"
+
+namespace veyra {
+
+using namespace Qt::Literals::StringLiterals;
+
+void PlanViewController::setStore(AppStore* store)
+{
+    if (!rewire(this, _store, store, &AppStore::changed, &PlanViewController::refresh))
+        return;
+    rebuild();
+    emit storeChanged();
+}
+
+void PlanViewController::setSync(SyncService* sync)
+{
+    if (!rewire(this, _sync, sync, &SyncService::changed, &PlanViewController::refresh))
+        return;
+    rebuild();
+    emit syncChanged();
+}
+
+void PlanViewController::setFilter(Filter filter)
+{
+    if (_filter == filter)
+        return;
+    _filter = filter;
+    rebuild();
+    emit filterChanged();
+}
+
+QString PlanViewController::filterLabel() const
+{
+    switch (_filter) {
+    case Filter::All: return u"全部"_s;
+    case Filter::Mine: return u"我的"_s;
+    case Filter::Ta: return _partnerName;
+    }
+    return {};
+}
+
+void PlanViewController::toggleReorderMode()
+{
+    if (!reorderEnabled())
+        return;
+    Haptics::current().selectionClick();
+    setReorderMode(!_reorderMode);
+}
+
+void PlanViewController::readCouple()
+{
+    _paired = _sync && _sync->status == CoupleStatus::bound;
+    _partnerName = _sync && !_sync->partnerName.isEmpty() ? _sync->partnerName : u"TA"_s;
+}
+
+const AppData* PlanViewController::shownPartnerData() const
+{
+    if (!_sync || !_paired || !_sync->partner.has_value() || _filter == Filter::Mine)
+        return nullptr;
+    return &_sync->partner->data;
+}
+
+void PlanViewController::setReorderMode(bool on)
+{
+    if (_reorderMode == on)
+        return;
+    _reorderMode = on;
+    emit reorderModeChanged();
+}
+
+} // namespace veyra
