@@ -213,7 +213,9 @@ private:
         _own.comments.clear();
         _own.boundAt = 0;
         _own.partnerEmail.clear();
-        for (const QJsonObject& entry : _own.messageArchive())
+        // A copy: each unarchiving changes the service's list.
+        const QList<QJsonObject> archived = _own.messageArchive();
+        for (const QJsonObject& entry : archived)
             QCoro::waitFor(_own.unarchiveMessage(entry.value("id"_L1).toString()));
         _store.mutableData().tasks.clear();
         _store._changed();

@@ -89,7 +89,9 @@ public:
     }
     Q_INVOKABLE void clearMessageArchive()
     {
-        for (const QJsonObject& entry : _sync.messageArchive())
+        // A copy: each unarchiving changes the service's list.
+        const QList<QJsonObject> archived = _sync.messageArchive();
+        for (const QJsonObject& entry : archived)
             (void)QCoro::waitFor(_sync.unarchiveMessage(entry.value("id"_L1).toString()));
     }
     Q_INVOKABLE [[nodiscard]] QStringList archivedMessageIds() const
