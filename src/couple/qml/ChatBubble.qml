@@ -184,9 +184,11 @@ Item {
                 size: 12
                 color: bubble.mine ? Theme.onPrimary : Theme.onSurfaceVariant
             }
-            // The full time shows while the pointer rests on the time, never on a tap.
+            // The full time shows while the pointer rests on the time, never on a tap. A bubble
+            // the list lets go of while hovered is out of the window before its tooltip's delay
+            // ends: no tooltip then.
             HoverHandler { id: timeHover }
-            ToolTip.visible: timeHover.hovered
+            ToolTip.visible: timeHover.hovered && Window.window !== null
             ToolTip.text: bubble.message.fullTimeLabel
             ToolTip.delay: 500
         }
