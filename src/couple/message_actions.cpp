@@ -168,12 +168,12 @@ QCoro::Task<void> MessageActions::toggleArchive()
     QPointer<MessageActions> self(this);
     _busy = true;
     if (_archived) {
-        co_await sync->unarchiveMessage(_message->id);
+        const bool saved = co_await sync->unarchiveMessage(_message->id);
         if (!self)
             co_return;
         _busy = false;
-        _archived = false;
-        showTopToast(u"已取消归档"_s);
+        _archived = !saved;
+        showTopToast(saved ? u"已取消归档"_s : u"取消归档失败，请稍后再试"_s);
         co_return;
     }
     // A message the partner recalled meanwhile is not kept with the words it no longer has.
@@ -183,10 +183,14 @@ QCoro::Task<void> MessageActions::toggleArchive()
         showTopToast(u"这条消息已撤回，未归档"_s);
         co_return;
     }
-    co_await sync->archiveMessage(*current, sync->partnerName);
+    const bool saved = co_await sync->archiveMessage(*current, sync->partnerName);
     if (!self)
         co_return;
     _busy = false;
+    if (!saved) {
+        showTopToast(u"归档失败，请稍后再试"_s);
+        co_return;
+    }
     _archived = true;
     showTopToast(u"已归档"_s, u"查看"_s, [self] {
         if (self)

@@ -433,8 +433,9 @@ public:
     QCoro::Task<bool> sendMessage(QString text, std::optional<QString> replyTo = std::nullopt);
     // Withdraws an own message; it shows as recalled at once and comes back when the server refuses.
     QCoro::Task<bool> recallMessage(QString messageId);
-    // Copies a message into the local archive; `senderName` is the partner's display name.
-    QCoro::Task<void> archiveMessage(CoupleMessage message, QString senderName);
+    // Copies a message into the local archive; `senderName` is the partner's display name. False
+    // when the longer archive could not be saved, and the message then stays out of it.
+    QCoro::Task<bool> archiveMessage(CoupleMessage message, QString senderName);
     // Takes the message out of the local archive; false when the shorter archive could not be
     // saved, and the entry then stays.
     QCoro::Task<bool> unarchiveMessage(QString messageId);

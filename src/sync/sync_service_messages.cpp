@@ -149,10 +149,11 @@ QCoro::Task<bool> SyncService::recallMessage(QString messageId)
     }
 }
 
-QCoro::Task<void> SyncService::archiveMessage(CoupleMessage message, QString senderName)
+QCoro::Task<bool> SyncService::archiveMessage(CoupleMessage message, QString senderName)
 {
     if (isMessageArchived(message.id))
-        co_return;
+        co_return true;
+    const QList<QJsonObject> before = _msgArchive;
     const bool own = accountId && message.byAccountId == *accountId;
     _msgArchive.prepend(QJsonObject{
         {u"id"_s, message.id},
@@ -163,9 +164,14 @@ QCoro::Task<void> SyncService::archiveMessage(CoupleMessage message, QString sen
         {u"archivedAt"_s, Clock::current().nowMs()},
     });
     QPointer<SyncService> self(this);
-    (void)co_await _saveMsgArchive();
-    if (self)
-        notifyListeners();
+    const bool saved = co_await _saveMsgArchive();
+    if (!self)
+        co_return saved;
+    // What is not stored would be gone at the next start: the archive on screen shows the stored one.
+    if (!saved)
+        _msgArchive = before;
+    notifyListeners();
+    co_return saved;
 }
 
 QCoro::Task<bool> SyncService::unarchiveMessage(QString messageId)

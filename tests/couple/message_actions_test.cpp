@@ -6,6 +6,7 @@
 #include "couple/toast_capture.h"
 #include "data/task_list.h"
 #include "sync/couple_fixture.h"
+#include "support/sqlite_write_lock.h"
 #include "util/dates.h"
 
 #include <QClipboard>
@@ -98,6 +99,32 @@ TEST_F(MessageActionsTest, ArchiveAndUnarchiveTakeTurnsOnTheSameRow)
     QCoro::waitFor(onB.act(u"archive"_s));
     EXPECT_FALSE(b.sync().isMessageArchived(id));
     EXPECT_EQ(toasts.texts.last(), u"已取消归档"_s);
+}
+
+TEST_F(MessageActionsTest, AnArchiveChangeThatCannotBeSavedSaysSo)
+{
+    const QString id = sendFromA(u"记得带伞"_s);
+    b.prefs->waitForWrites();
+    onB.open(id);
+    {
+        SqliteWriteLock otherWriter(b.prefs->path());
+        ASSERT_TRUE(otherWriter.held());
+        QCoro::waitFor(onB.act(u"archive"_s));
+    }
+    EXPECT_FALSE(b.sync().isMessageArchived(id));
+    EXPECT_EQ(toasts.texts.last(), u"归档失败，请稍后再试"_s);
+
+    QCoro::waitFor(onB.act(u"archive"_s));
+    ASSERT_TRUE(b.sync().isMessageArchived(id));
+    b.prefs->waitForWrites();
+    onB.open(id);
+    {
+        SqliteWriteLock otherWriter(b.prefs->path());
+        QCoro::waitFor(onB.act(u"archive"_s));
+    }
+    EXPECT_TRUE(b.sync().isMessageArchived(id));
+    EXPECT_EQ(toasts.texts.last(), u"取消归档失败，请稍后再试"_s);
+    EXPECT_EQ(rowLabels(onB.rows()).at(3), u"取消归档"_s);
 }
 
 TEST_F(MessageActionsTest, AMessageRecalledWhileTheSheetWasOpenIsNotArchived)

@@ -148,6 +148,26 @@ TEST(MessageArchiveTest, ATakeOutThatCannotBeSavedKeepsTheEntry)
     EXPECT_FALSE(sync.isMessageArchived(u"m1"_s));
 }
 
+TEST(MessageArchiveTest, AnArchivingThatCannotBeSavedLeavesTheMessageOut)
+{
+    QTemporaryDir dir;
+    PrefsStore prefs(dir.filePath(u"prefs.sqlite"_s), PrefsOptions{.busyTimeoutMs = 50});
+    AppStore store(AttachmentFiles(dir.filePath(u"docs"_s)));
+    store.load(&prefs);
+    MemorySecretStore secrets;
+    SyncService sync(store, prefs, secrets, dir.filePath(u"support"_s));
+    const CoupleMessage message{.id = u"m1"_s, .byAccountId = u"partner"_s, .text = u"晚安"_s};
+
+    SqliteWriteLock otherWriter(prefs.path());
+    ASSERT_TRUE(otherWriter.held());
+    EXPECT_FALSE(QCoro::waitFor(sync.archiveMessage(message, u"小博"_s)));
+    EXPECT_FALSE(sync.isMessageArchived(u"m1"_s));
+
+    otherWriter.release();
+    EXPECT_TRUE(QCoro::waitFor(sync.archiveMessage(message, u"小博"_s)));
+    EXPECT_TRUE(sync.isMessageArchived(u"m1"_s));
+}
+
 TEST(MessageArchiveTest, AnUnreadableArchiveLoadsEmptyAndIsKeptAside)
 {
     struct Case {
