@@ -93,16 +93,19 @@ Popup {
             anchors.right: parent.right
             anchors.bottom: parent.bottom
 
-            ScrollView {
+            Flickable {
                 id: scroller
                 objectName: "licensesScroller"
-                contentWidth: availableWidth
                 clip: true
+                contentHeight: body.implicitHeight
+                flickableDirection: Flickable.VerticalFlick
+                boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: AppScrollBar {}
 
                 ColumnLayout {
+                    id: body
                     x: 16
-                    width: scroller.availableWidth - 32
+                    width: scroller.width - 32
                     spacing: 12
 
                     Item { implicitHeight: 4 }

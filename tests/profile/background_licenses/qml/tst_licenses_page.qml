@@ -39,8 +39,7 @@ Item {
             }
 
             const row = findChild(page.contentItem, "licenseRow-QCoro");
-            const scroller = findChild(page.contentItem, "licensesScroller");
-            const flickable = scroller.contentItem;
+            const flickable = findChild(page.contentItem, "licensesScroller");
             const texts = findChild(row.parent, "licenseText");
             verify(!texts.visible);
             const closedHeight = flickable.contentHeight;
@@ -57,7 +56,7 @@ Item {
             // The page reaches its closing line with the wheel.
             const closing = findChild(page.contentItem, "licensesClosing");
             for (let i = 0; i < 40 && flickable.contentY + flickable.height < flickable.contentHeight - 1; ++i)
-                mouseWheel(scroller, scroller.width / 2, scroller.height / 2, 0, -240);
+                mouseWheel(flickable, flickable.width / 2, flickable.height / 2, 0, -240);
             tryVerify(() => flickable.contentY + flickable.height >= flickable.contentHeight - 1);
             verify(closing.mapToItem(flickable, 0, 0).y < flickable.height);
 

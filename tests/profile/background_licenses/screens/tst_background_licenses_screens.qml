@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtTest
 import Veyra.Theme
 import Veyra.Components
@@ -15,6 +16,9 @@ Item {
     id: root
     width: 1280
     height: 800
+    // As the application's window sets them, so that switches and sliders take the theme's colour.
+    Material.theme: Theme.dark ? Material.Dark : Material.Light
+    Material.accent: Theme.primary
 
     Rectangle {
         id: frame
@@ -91,7 +95,9 @@ Item {
             const page = open("LicensesPage.qml");
             shoot("licenses-" + data.tag);
             const row = findChild(page.contentItem, "licenseRow-QCoro");
+            Screens.reveal(this, row);
             mouseClick(row);
+            verify(findChild(row.parent, "licenseText").visible);
             Screens.reveal(this, row);
             shoot("licenses-open-" + data.tag);
             close(page);
