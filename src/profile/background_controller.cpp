@@ -141,6 +141,8 @@ QCoro::Task<void> BackgroundController::copyPicked(QString source)
         // The sheet closed meanwhile: the copy belongs to nothing.
         if (copied)
             QFile::remove(target);
+        if (self)
+            setBusy(false);
         co_return;
     }
     if (!copied) {

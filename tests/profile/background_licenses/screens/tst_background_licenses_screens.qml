@@ -38,17 +38,7 @@ Item {
             Screens.shoot(this, LayoutCheck, root, folder, tag)
         }
         function settle() {
-            // Dialogs grow in and bottom sheets slide up; the picture waits for both to end.
-            tryVerify(() => {
-                const layers = Overlay.overlay.children;
-                for (let i = 0; i < layers.length; ++i) {
-                    const layer = layers[i];
-                    if (layer.scale !== 1 || layer.opacity !== 1
-                            || layer.y + layer.height > Overlay.overlay.height + 0.5)
-                        return false;
-                }
-                return true;
-            });
+            Screens.settle(this, Overlay.overlay);
         }
         function open(file) {
             const popup = Sheets.openPopup(root, "qrc:/Veyra/Profile/" + file, {});
