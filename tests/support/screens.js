@@ -33,3 +33,17 @@ function reveal(testCase, item, margin) {
     flickable.contentY = Math.max(0, Math.min(top, flickable.contentHeight - flickable.height))
     testCase.waitForRendering(flickable)
 }
+
+// Waits until the popups over the window have ended their entrance: dialogs grow in and fade,
+// bottom sheets slide up (until then they reach below the overlay).
+function settle(testCase, overlay) {
+    testCase.tryVerify(() => {
+        const layers = overlay.children
+        for (let i = 0; i < layers.length; ++i) {
+            const layer = layers[i]
+            if (layer.scale !== 1 || layer.opacity !== 1 || layer.y + layer.height > overlay.height + 0.5)
+                return false
+        }
+        return true
+    })
+}
