@@ -8,7 +8,8 @@ import VeyraTest
 import "../../support/screens.js" as Screens
 
 // Pictures of the plan tab for people to judge: the day and the week over a realistic day of
-// tasks, the yesterday dialog and the find-old-task sheet, narrow and wide, light and dark, each
+// tasks, a row slid open, a row's pill and a lifted row, the yesterday dialog and the find-old-task
+// sheet, narrow and wide, light and dark, each
 // with its layout check. scripts/screens names the folder for the pictures in VEYRA_SCREENS_DIR;
 // the test run checks the layouts only. The pictures are not compared.
 Item {
