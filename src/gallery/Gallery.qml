@@ -212,8 +212,7 @@ ApplicationWindow {
             }
             Card {
                 title: "拖动排序与操作条"
-                // The pill spans the window's width above the pressed row: the card does too,
-                // and leaves it room.
+                // The pill shows above the pressed row: the card leaves it room.
                 width: window.width - 32
                 MagnetReorder {
                     id: reorder

@@ -4,8 +4,9 @@ import Veyra.Theme
 import Veyra.Components
 
 // The floating bar of a row's actions. Each action is {icon, label, onTap, color}; color is
-// optional. show() places the bar across the window near the press point; a press beside it
-// closes it, choosing an action closes it and then runs the action.
+// optional. show() places the bar, as wide as its actions, centred over the pressed item near the
+// press point and inside the window; a press beside it closes it, choosing an action closes it and
+// then runs the action.
 Popup {
     id: pill
 
@@ -17,6 +18,7 @@ Popup {
             return;
         pill.actions = actions;
         const inOverlay = item.mapToItem(parent, point.x, point.y);
+        _centreX = item.mapToItem(parent, item.width / 2, 0).x;
         y = Math.max(12, inOverlay.y - 108);
         open();
     }
@@ -27,9 +29,12 @@ Popup {
             action.onTap();
     }
 
+    property real _centreX: 0
+
     parent: Overlay.overlay
-    x: 16
-    width: parent ? parent.width - 32 : 0
+    // Centred over the pressed item, kept 16 px inside the window.
+    x: parent ? Math.max(16, Math.min(parent.width - 16 - width, _centreX - width / 2)) : 0
+    width: parent ? Math.min(implicitWidth, parent.width - 32) : implicitWidth
     padding: 6
     modal: true
     dim: false
@@ -53,10 +58,21 @@ Popup {
     }
 
     contentItem: Row {
+        id: cells
         objectName: "pillActions"
-        readonly property real cellWidth: pill.actions.length > 0 ? width / pill.actions.length : 0
+        // Every action as wide as the widest one, so the bar reads as even steps.
+        readonly property real cellWidth: {
+            let widest = 0;
+            for (let i = 0; i < cellRepeater.count; ++i) {
+                const cell = cellRepeater.itemAt(i);
+                if (cell)
+                    widest = Math.max(widest, cell.implicitWidth);
+            }
+            return Math.max(widest, 64);
+        }
 
         Repeater {
+            id: cellRepeater
             model: pill.actions
 
             delegate: ItemDelegate {
@@ -67,7 +83,7 @@ Popup {
                 readonly property color tint: modelData.color !== undefined ? modelData.color : Theme.onSurfaceVariant
 
                 objectName: "pillAction" + index
-                width: parent.cellWidth
+                width: cells.cellWidth
                 leftPadding: 12
                 rightPadding: 12
                 topPadding: 8

@@ -20,6 +20,10 @@ Item {
     property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval
     property int settleDuration: 150
     property int bounceDuration: 420
+    // The surface the lifted row lies on while it is dragged: the colour of the card that holds
+    // the list, and its corners.
+    property color liftedColor: Theme.cardColor
+    property real liftedRadius: 12
 
     readonly property alias count: repeater.count
     readonly property int pillIndex: pill.visible ? _pillIndex : -1
@@ -233,7 +237,9 @@ Item {
         }
     }
 
-    // The lifted row: an image of it rendered once at the lift, while its slot stays empty.
+    // The lifted row: an image of it rendered once at the lift, while its slot stays empty. It keeps
+    // the list's width, so it stays within the card that holds the list, and lies on a surface of
+    // the card's colour, so a row without a background of its own does not show the shadow through.
     Item {
         id: liftedLayer
 
@@ -246,14 +252,25 @@ Item {
         z: 2
         width: origin ? origin.width : 0
         height: origin ? origin.height : 0
-        scale: 1.05
 
+        // A soft shadow below, no wider than the row: a few translucent layers, each reaching a
+        // little lower and fainter.
+        Repeater {
+            model: 3
+            delegate: Rectangle {
+                required property int index
+                y: 1 + 2 * index
+                width: liftedLayer.width
+                height: liftedLayer.height + 2 * index
+                radius: root.liftedRadius + index
+                color: Qt.rgba(Theme.shadow.r, Theme.shadow.g, Theme.shadow.b, 0.16 - 0.04 * index)
+            }
+        }
         Rectangle {
+            objectName: "liftedSurface"
             anchors.fill: parent
-            anchors.topMargin: 10
-            anchors.bottomMargin: -10
-            radius: 20
-            color: Qt.rgba(Theme.shadow.r, Theme.shadow.g, Theme.shadow.b, 0.28)
+            radius: root.liftedRadius
+            color: root.liftedColor
         }
         ShaderEffectSource {
             id: lifted

@@ -23,6 +23,9 @@ Item {
     readonly property alias pane: pane
     // How far the row is slid, as a share of its width, for the content's own look.
     readonly property real slideFraction: width > 0 ? Math.min(1, Math.abs(surface.x) / width) : 0
+    // How far the row is slid in pixels, positive towards the right (the start pane showing): the
+    // content can keep what matters inside the part of the row still in view.
+    readonly property real slideOffset: surface.x
     property int settleDuration: 250
     // A press held this long belongs to whatever lies below (a list's long press); it no longer slides.
     property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval

@@ -170,6 +170,7 @@ Item {
                         id: cardList
                         objectName: "habitList"
                         visible: !habits.empty
+                        liftedRadius: 20
                         width: parent.width - 32
                         spacing: 12
                         model: habits.cards

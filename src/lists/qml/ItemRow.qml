@@ -74,8 +74,11 @@ Item {
 
     function _setDone(value) {
         swipe.close();
+        // A ticked item moves to the done part at once, which takes this row out of its window:
+        // the effect is asked for with the window's own item, looked up before.
+        const shownIn = row.Window.contentItem;
         if (actions.setDone(value))
-            Celebration.complete(row);
+            Celebration.complete(shownIn);
     }
 
     function _confirmDelete() {

@@ -146,13 +146,6 @@ Column {
                             onEditRequested: dayView.editRequested(taskId)
                             onMoveRequested: step => day.move(taskId, step)
                         }
-                        Rectangle {
-                            visible: undoneSlot.index > 0
-                            x: 64
-                            width: parent.width - 64
-                            height: 1
-                            color: Theme.outlineVariant
-                        }
                     }
                 }
 
@@ -186,13 +179,6 @@ Column {
                             section: "day"
                             doneRow: true
                             onEditRequested: dayView.editRequested(taskId)
-                        }
-                        Rectangle {
-                            visible: doneRow.index > 0
-                            x: 64
-                            width: parent.width - 64
-                            height: 1
-                            color: Theme.outlineVariant
                         }
                     }
                 }

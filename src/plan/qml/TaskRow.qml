@@ -27,6 +27,8 @@ Item {
     property bool arrowsShown: false
     property bool upAllowed: false
     property bool downAllowed: false
+    // The line between this task and the one above; it slides with the row, clear of the panes.
+    property bool dividerShown: index > 0
     // The animations before an archive and a delete; tests shorten them.
     property int archiveDuration: 460
     property int burnDuration: 950
@@ -61,8 +63,11 @@ Item {
     }
 
     function _tick(checked) {
+        // The store moves a ticked task to the done part at once, which takes this row out of its
+        // window: the effect is asked for with the window's own item, looked up before.
+        const shownIn = row.Window.contentItem;
         if (actions.setDone(checked))
-            Celebration.complete(row);
+            Celebration.complete(shownIn);
     }
 
     function _doArchive() {
@@ -340,13 +345,24 @@ Item {
                         onTapped: eventPoint => row._showDoneRowPill(eventPoint.position)
                     }
 
+                    Rectangle {
+                        objectName: "rowDivider"
+                        visible: row.dividerShown
+                        x: 64
+                        width: parent.width - 64
+                        height: 1
+                        color: Theme.outlineVariant
+                    }
+
+                    // Slid open, the content keeps to the part of the row still in view, so the
+                    // title stays readable beside the pane.
                     RowLayout {
                         id: content
                         anchors.left: parent.left
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        anchors.leftMargin: 8
-                        anchors.rightMargin: 12
+                        anchors.leftMargin: 8 + Math.max(0, -swipe.slideOffset)
+                        anchors.rightMargin: 12 + Math.max(0, swipe.slideOffset)
                         spacing: 6
 
                         // The tick; drawn here rather than by the style's check box, whose image the
@@ -409,7 +425,11 @@ Item {
                             font.pixelSize: 15
                             font.strikeout: row.done
                             lineHeight: 1.35
-                            maximumLineCount: 2
+                            // Slid open, the narrower title keeps the lines it had at rest and
+                            // elides, so the row keeps its height.
+                            property int restLineCount: 1
+                            onLineCountChanged: if (swipe.slideOffset === 0) restLineCount = lineCount
+                            maximumLineCount: swipe.slideOffset === 0 ? 2 : restLineCount
                             elide: Text.ElideRight
                             wrapMode: Text.Wrap
                             readonly property real s: row.starred ? (starCtrl.running ? row._easeOutCubic(starCtrl.t) : 1) : 0

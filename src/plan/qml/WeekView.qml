@@ -434,13 +434,6 @@ Item {
             onEditRequested: slot.editRequested(slot.taskId)
             onMoveRequested: step => slot.moveRequested(slot.taskId, step)
         }
-        Rectangle {
-            visible: row.index > 0
-            x: 64
-            width: parent.width - 64
-            height: 1
-            color: Theme.outlineVariant
-        }
     }
 
     // A day's tasks in the rail: a bar for none, a dot each up to eight, else a progress bar.

@@ -12,9 +12,18 @@ Item {
 
     // 0 hidden, 1 in place; a page that is current when it is made starts fully shown.
     property real progress: 0
-    Component.onCompleted: progress = isCurrent ? 1 : 0
+    readonly property alias entering: entrance.running
+    property bool _made: false
+    Component.onCompleted: {
+        progress = isCurrent ? 1 : 0;
+        _made = true;
+    }
 
+    // The first value of isCurrent, set while the page is made, plays no entrance: the animation
+    // would start with the first frames and fade the page in again seconds after start.
     onIsCurrentChanged: {
+        if (!_made)
+            return;
         entrance.stop();
         progress = 0;
         if (isCurrent)

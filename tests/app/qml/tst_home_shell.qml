@@ -138,6 +138,14 @@ Item {
             compare(visiblePageIndices(shell), [data.page]);
         }
 
+        function test_the_page_shown_at_start_plays_no_entrance() {
+            const shell = makeShell(1200).shell;
+            const page = findChild(shell, "page0");
+            waitForRendering(shell);
+            verify(!page.entering);
+            compare(page.progress, 1);
+        }
+
         function test_switching_to_a_tab_plays_its_entrance() {
             const shell = makeShell(1200).shell;
             shell.controller.selectPage(1);

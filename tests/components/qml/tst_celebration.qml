@@ -41,6 +41,19 @@ Item {
             compare(effects(), 0);
         }
 
+        function test_an_effect_paints_over_the_page() {
+            waitForRendering(root);
+            const before = grabImage(root);
+            Celebration.complete(row);
+            const effect = findChild(hostLayer, "celebrationEffects").itemAt(0);
+            // Well within the effect's time, while its particles are out and not yet faded.
+            tryVerify(() => effect.progress > 0.1);
+            verify(effect.progress < 0.8, "the effect ran past its middle unseen");
+            waitForRendering(root);
+            verify(!grabImage(root).equals(before), "the effect drew nothing");
+            TestTimers.advance(2000);
+        }
+
         function test_an_effect_draws_over_the_window() {
             Celebration.complete(row);
             const effect = findChild(hostLayer, "celebrationEffects").itemAt(0);

@@ -118,6 +118,42 @@ Item {
             tryCompare(reorderSpy, "count", 1);
         }
 
+        function test_the_lifted_row_keeps_the_lists_width_on_the_card_colour() {
+            const list = makeList([60, 60, 60, 60, 60]);
+            const y = longPress(list, 1);
+            mouseMove(list, 100, y + 40, -1, Qt.LeftButton);
+            const lifted = findChild(list, "liftedRow");
+            tryVerify(() => lifted.visible);
+            const topLeft = lifted.mapToItem(list, 0, 0);
+            const bottomRight = lifted.mapToItem(list, lifted.width, lifted.height);
+            compare(topLeft.x, 0);
+            compare(bottomRight.x, list.width);
+            compare(bottomRight.y - topLeft.y, 60);
+            compare(findChild(lifted, "liftedSurface").color, Theme.cardColor);
+            mouseRelease(list, 100, y + 40, Qt.LeftButton);
+            tryVerify(() => !lifted.visible);
+        }
+
+        function test_the_pill_is_as_wide_as_its_actions_over_the_row() {
+            const list = makeList([60, 60, 60, 60, 60]);
+            const y = longPress(list, 2);
+            mouseRelease(list, 100, y, Qt.LeftButton);
+            const entries = findChild(window.Overlay.overlay, "pillActions");
+            tryVerify(() => entries && entries.visible && entries.width > 0);
+            const bar = entries.parent;
+            compare(bar.width, entries.width + bar.leftPadding + bar.rightPadding);
+            verify(bar.width < window.width - 32, "the bar spans the window");
+            for (let i = 0; i < 2; ++i) {
+                const cell = findChild(entries, "pillAction" + i);
+                verify(cell.width >= cell.implicitWidth, "action " + i + " is cut");
+            }
+            // Centred over the pressed row.
+            const centre = bar.mapToItem(list, bar.width / 2, 0).x;
+            verify(Math.abs(centre - list.width / 2) < 1, "centre " + centre);
+            mouseClick(list, 100, 700);
+            tryCompare(list, "pillIndex", -1);
+        }
+
         function test_release_on_the_starting_slot_reports_nothing() {
             const list = makeList([60, 60, 60, 60, 60]);
             const y = longPress(list, 1);

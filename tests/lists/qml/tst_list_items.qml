@@ -13,7 +13,7 @@ Item {
     width: 420
     height: 800
 
-    TransientLayer {}
+    TransientLayer { id: transientLayer }
 
     SwipeRowScope {
         id: rowScope
@@ -45,6 +45,18 @@ Item {
             TopToast.tapAction();
             verify(!itemOf(shop, id).done);
             tryVerify(() => !rowOf(panel, id).inDoneSection);
+        }
+
+        function test_a_tick_celebrates() {
+            const id = TestLists.addItem(shop, "酸奶");
+            const panel = makePanel(shop);
+            const effects = findChild(transientLayer, "celebrationEffects");
+            // Earlier ticks' effects may still be on.
+            const before = effects.count;
+            mouseClick(findChild(rowOf(panel, id), "itemCheck"));
+            compare(effects.count, before + 1);
+            TestTimers.advance(Celebration.lifetimeMs);
+            compare(effects.count, 0);
         }
 
         function test_a_tap_on_the_row_ticks_it() {

@@ -15,7 +15,7 @@ Item {
     width: 420
     height: 800
 
-    TransientLayer {}
+    TransientLayer { id: transientLayer }
 
     // The application shell's scope, within which swipe rows close each other.
     SwipeRowScope {
@@ -219,6 +219,57 @@ Item {
             TopToast.tapAction();
             verify(!TestTasks.task(id, today).done);
             tryVerify(() => !findChild(page, "taskRow-" + id).doneRow);
+        }
+
+        function test_a_tick_celebrates() {
+            const id = TestTasks.add(today, "浇花");
+            const page = makePage();
+            const effects = findChild(transientLayer, "celebrationEffects");
+            // Earlier ticks' effects may still be on.
+            const before = effects.count;
+            mouseClick(findChild(rowOf(page, id), "taskCheck"));
+            compare(effects.count, before + 1);
+            TestTimers.advance(Celebration.lifetimeMs);
+            compare(effects.count, 0);
+        }
+
+        // Slid open on either side, the title and the line above the row keep to the part of the
+        // row still in view, and the row keeps its height.
+        function test_an_open_pane_leaves_the_title_in_view_data() {
+            return [
+                {tag: "delete pane", dx: -100, side: SwipePane.End},
+                {tag: "star and archive pane", dx: 200, side: SwipePane.Start},
+            ];
+        }
+
+        function test_an_open_pane_leaves_the_title_in_view(data) {
+            TestTasks.add(today, "第一件");
+            TestTasks.add(today, "给妈妈打电话，顺便问问周末的安排，再约个时间一起吃饭");
+            const page = makePage();
+            // The second row, which has a line above it.
+            const row = rowOf(page, findChild(page, "undoneList").itemAt(1).taskId);
+            const restHeight = row.height;
+            swipe(row, data.dx);
+            compare(row.swipePane.openSide, data.side);
+            const surface = findChild(row, "swipeSurface");
+            const shownFrom = Math.max(0, surface.x);
+            const shownTo = row.width + Math.min(0, surface.x);
+            const span = name => {
+                const item = findChild(surface, name);
+                verify(item && item.visible, name);
+                const left = item.mapToItem(row, 0, 0).x;
+                return {left: left, right: left + item.width};
+            };
+            // The whole title is in view.
+            const title = span("taskTitle");
+            verify(title.left >= shownFrom && title.right <= shownTo, `title at ${title.left}..${title.right}`);
+            verify(title.right - title.left > 100);
+            // What the row's clip leaves of the line stays off the pane.
+            const line = span("rowDivider");
+            verify(Math.max(0, line.left) >= shownFrom && Math.min(row.width, line.right) <= shownTo,
+                   `line at ${line.left}..${line.right}`);
+            compare(row.height, restHeight);
+            row.swipePane.close();
         }
 
         function test_done_row_pill_takes_the_tick_back() {

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Veyra.Theme
 import Veyra.Components
@@ -7,7 +8,8 @@ import VeyraTest
 import "../../support/screens.js" as Screens
 
 // Pictures of the plan tab for people to judge: the day and the week over a realistic day of
-// tasks, the yesterday dialog and the find-old-task sheet, narrow and wide, light and dark, each
+// tasks, a row slid open, a row's pill and a lifted row, the yesterday dialog and the find-old-task
+// sheet, narrow and wide, light and dark, each
 // with its layout check. scripts/screens names the folder for the pictures in VEYRA_SCREENS_DIR;
 // the test run checks the layouts only. The pictures are not compared.
 Item {
@@ -53,6 +55,8 @@ Item {
             root.width = data.width
             root.height = data.height
             Theme.systemDark = data.dark
+            // The window follows on its own time; presses beyond its old size would be lost.
+            tryCompare(root.Window.window, "width", data.width)
         }
         // Today's tasks, one of them done, a daily one, and what is left of yesterday.
         function seedDay() {
@@ -81,6 +85,55 @@ Item {
             seedDay()
             makePage()
             Screens.shoot(this, LayoutCheck, frame, folder, "plan-day-" + data.tag)
+        }
+
+        // The second task of the day, as a row of the page's list of undone tasks.
+        function secondRow(page) {
+            const list = findChild(page, "undoneList")
+            tryVerify(() => list.count > 1)
+            return {list: list, row: findChild(list.itemAt(1), "taskRow-" + list.itemAt(1).taskId)}
+        }
+
+        // The delete pane slid open: the title stays readable beside it.
+        function test_day_swiped_data() { return sizes() }
+        function test_day_swiped(data) {
+            prepare(data)
+            seedDay()
+            const page = makePage()
+            const row = secondRow(page).row
+            const y = row.height / 2
+            const travel = row.width * 0.3
+            mousePress(row, row.width - 40, y)
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(row, row.width - 40 - travel * i / 10, y, 5, Qt.LeftButton)
+            mouseRelease(row, row.width - 40 - travel, y, Qt.LeftButton, Qt.NoModifier, 5)
+            tryVerify(() => row.swipePane.openSide === SwipePane.End)
+            tryCompare(findChild(row, "swipeSurface"), "x", row.swipePane.offset)
+            Screens.shoot(this, LayoutCheck, frame, folder, "plan-day-swiped-" + data.tag)
+            row.swipePane.close()
+        }
+
+        // A long press opens the row's pill; moving on lifts the row.
+        function test_day_pill_and_drag_data() { return sizes() }
+        function test_day_pill_and_drag(data) {
+            prepare(data)
+            seedDay()
+            const page = makePage()
+            const shown = secondRow(page)
+            const list = shown.list
+            list.longPressInterval = 20
+            const at = shown.row.mapToItem(list, shown.row.width / 2, shown.row.height / 2)
+            mousePress(list, at.x, at.y)
+            tryVerify(() => list.pillIndex === 1)
+            const entries = findChild(Overlay.overlay, "pillActions")
+            tryVerify(() => entries && entries.visible && entries.width > 0)
+            Screens.shoot(this, LayoutCheck, frame, folder, "plan-day-pill-" + data.tag)
+            for (let i = 1; i <= 6; ++i)
+                mouseMove(list, at.x, at.y + 6 * i, -1, Qt.LeftButton)
+            tryVerify(() => findChild(list, "liftedRow").visible)
+            Screens.shoot(this, LayoutCheck, frame, folder, "plan-day-drag-" + data.tag)
+            mouseRelease(list, at.x, at.y + 36, Qt.LeftButton)
+            tryVerify(() => !findChild(list, "liftedRow").visible)
         }
 
         function test_week_data() { return sizes() }
