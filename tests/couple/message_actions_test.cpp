@@ -104,10 +104,10 @@ TEST_F(MessageActionsTest, ArchiveAndUnarchiveTakeTurnsOnTheSameRow)
 TEST_F(MessageActionsTest, AnArchiveChangeThatCannotBeSavedSaysSo)
 {
     const QString id = sendFromA(u"记得带伞"_s);
-    b.prefs->waitForWrites();
+    b.device->prefs->waitForWrites();
     onB.open(id);
     {
-        SqliteWriteLock otherWriter(b.prefs->path());
+        SqliteWriteLock otherWriter(b.device->prefs->path());
         ASSERT_TRUE(otherWriter.held());
         QCoro::waitFor(onB.act(u"archive"_s));
     }
@@ -116,10 +116,10 @@ TEST_F(MessageActionsTest, AnArchiveChangeThatCannotBeSavedSaysSo)
 
     QCoro::waitFor(onB.act(u"archive"_s));
     ASSERT_TRUE(b.sync().isMessageArchived(id));
-    b.prefs->waitForWrites();
+    b.device->prefs->waitForWrites();
     onB.open(id);
     {
-        SqliteWriteLock otherWriter(b.prefs->path());
+        SqliteWriteLock otherWriter(b.device->prefs->path());
         QCoro::waitFor(onB.act(u"archive"_s));
     }
     EXPECT_TRUE(b.sync().isMessageArchived(id));
