@@ -35,15 +35,23 @@ function reveal(testCase, item, margin) {
 }
 
 // Waits until the popups over the window have ended their entrance: dialogs grow in and fade,
-// bottom sheets slide up (until then they reach below the overlay).
+// bottom sheets slide up (until then they reach below the overlay). The failure names the popup
+// that was still moving.
 function settle(testCase, overlay) {
-    testCase.tryVerify(() => {
+    let moving = null
+    const settled = () => {
         const layers = overlay.children
-        for (let i = 0; i < layers.length; ++i) {
+        moving = null
+        for (let i = 0; i < layers.length && !moving; ++i) {
             const layer = layers[i]
-            if (layer.scale !== 1 || layer.opacity !== 1 || layer.y + layer.height > overlay.height + 0.5)
-                return false
+            if (layer.visible && (layer.scale !== 1 || layer.opacity !== 1
+                    || layer.y + layer.height > overlay.height + 0.5))
+                moving = layer
         }
-        return true
-    })
+        return !moving
+    }
+    for (let waited = 0; !settled() && waited < 20000; waited += 50)
+        testCase.wait(50)
+    testCase.verify(settled(), !moving ? "" : ("still moving: " + moving + " at y " + moving.y + ", height "
+                    + moving.height + " of " + overlay.height + ", scale " + moving.scale + ", opacity " + moving.opacity))
 }

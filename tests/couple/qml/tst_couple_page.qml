@@ -129,7 +129,8 @@ Item {
             // On the board, a message reaches the partner.
             mouseClick(findChild(bound, "boundTab1"));
             let board = null;
-            tryVerify(() => (board = findChild(bound, "messageBoard")) !== null, 5000);
+            // The tab fades in; the field takes clicks and keys once it is shown.
+            tryVerify(() => (board = findChild(bound, "messageBoard")) !== null && board.visible, 5000);
             waitForRendering(board);
             typeInto(findChild(board, "draftField"), "hello");
             keyClick(Qt.Key_Return);

@@ -55,17 +55,7 @@ Item {
             }, 10000);
         }
         function settle() {
-            // Dialogs grow in and bottom sheets slide up; the picture waits for both to end.
-            tryVerify(() => {
-                const layers = Overlay.overlay.children;
-                for (let i = 0; i < layers.length; ++i) {
-                    const layer = layers[i];
-                    if (layer.scale !== 1 || layer.opacity !== 1
-                            || layer.y + layer.height > Overlay.overlay.height + 0.5)
-                        return false;
-                }
-                return true;
-            });
+            Screens.settle(this, Overlay.overlay);
         }
 
         function test_screens_data() {
