@@ -35,6 +35,7 @@
 #include "sync/sync_service.h"
 #include "util/dates.h"
 #include "data/prefs/theme_store.h"
+#include "components/application_look.h"
 #include "components/top_toast.h"
 #include "data/prefs/ui_prefs.h"
 #include "weather/weather_service.h"
@@ -42,11 +43,9 @@
 #include <QApplication>
 #include <QCoroSignal>
 #include <QDir>
-#include <QFont>
 #include <QLocale>
 #include <QPalette>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStandardPaths>
 
@@ -121,9 +120,7 @@ QCoro::Task<void> AppStartup::run()
 
 void AppStartup::prepareToolkit()
 {
-    QQuickStyle::setStyle(u"Material"_s);
-    // Without the Chinese font family Qt draws Han text in its Japanese forms.
-    QGuiApplication::setFont(QFont(u"Noto Sans CJK SC"_s));
+    useApplicationLook();
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
