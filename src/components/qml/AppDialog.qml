@@ -14,7 +14,7 @@ Popup {
     signal finished(var result)
 
     // Pressed by an Enter that no control inside took (EnterPressesButtons).
-    property AbstractButton defaultButton: null
+    property Item defaultButton: null
 
     readonly property var presentation: Dialogs.dialogFor(parent ? parent.width : 0, parent ? parent.height : 0)
     property var result

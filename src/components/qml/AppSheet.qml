@@ -14,7 +14,7 @@ Popup {
     signal finished(var result)
 
     // Pressed by an Enter that no control inside took (EnterPressesButtons).
-    property AbstractButton defaultButton: null
+    property Item defaultButton: null
 
     // A bottom sheet may grow to the window's full height instead of nine sixteenths of it.
     property bool scrollControlled: false
