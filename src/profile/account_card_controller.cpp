@@ -70,7 +70,6 @@ void AccountCardController::pickAvatar()
 
 QCoro::Task<bool> AccountCardController::takeAvatar(QString picked)
 {
-    QPointer<AccountCardController> self(this);
     if (!_sync)
         co_return false;
     const QString folder = _sync->appStore().files().documentsDir();
@@ -85,9 +84,8 @@ QCoro::Task<bool> AccountCardController::takeAvatar(QString picked)
         QFile::remove(previous);
     _localAvatar = target;
     emit changed();
+    // The upload's outcome is the service's to report.
     (void)co_await _sync->setAvatarPath(target);
-    if (self)
-        emit avatarTaken();
     co_return true;
 }
 

@@ -53,8 +53,6 @@ public:
 
 signals:
     void changed();
-    // An avatar was taken and handed on (for the tests, which wait for it).
-    void avatarTaken();
 
 private:
     QPointer<SyncService> _sync;

@@ -115,54 +115,41 @@ QCoro::Task<void> SettingsCardController::writePrecise(bool precise)
     // Refused, the switch stays on: the weather then comes from the network location.
     if (precise && !co_await weather->ensurePrecisePermission() && self)
         showTopToast(u"没有定位权限，先用网络大致定位"_s);
-    if (self)
-        emit written();
+}
+
+WindowsShell* SettingsCardController::showDesktopChange(bool& shown, bool value)
+{
+    WindowsShell* shell = _services ? _services->desktopShell() : nullptr;
+    if (!_desktopLoaded || !shell)
+        return nullptr;
+    selectionFeedback();
+    shown = value;
+    emit switchesChanged();
+    return shell;
 }
 
 void SettingsCardController::setLaunchAtStartup(bool launch)
 {
-    WindowsShell* shell = _services ? _services->desktopShell() : nullptr;
-    if (!_desktopLoaded || !shell)
+    WindowsShell* shell = showDesktopChange(_launchAtStartup, launch);
+    if (!shell)
         return;
-    selectionFeedback();
-    _launchAtStartup = launch;
-    emit switchesChanged();
     if (!shell->setAutoStart(launch)) {
         _launchAtStartup = !launch;
         emit switchesChanged();
         showTopToast(u"开机自启设置失败"_s);
     }
-    emit written();
 }
 
 void SettingsCardController::setGlass(bool glass)
 {
-    WindowsShell* shell = _services ? _services->desktopShell() : nullptr;
-    if (!_desktopLoaded || !shell)
-        return;
-    selectionFeedback();
-    _glass = glass;
-    emit switchesChanged();
-    shell->setGlassEnabled(glass);
-    emit written();
+    if (WindowsShell* shell = showDesktopChange(_glass, glass))
+        shell->setGlassEnabled(glass);
 }
 
 void SettingsCardController::setMinimizeToTray(bool minimize)
 {
-    if (!_desktopLoaded || !_services || !_services->desktopShell())
-        return;
-    selectionFeedback();
-    _minimizeToTray = minimize;
-    emit switchesChanged();
-    (void)writeMinimizeToTray(minimize);
-}
-
-QCoro::Task<void> SettingsCardController::writeMinimizeToTray(bool minimize)
-{
-    QPointer<SettingsCardController> self(this);
-    (void)co_await _services->desktopShell()->setMinimizeToTray(minimize);
-    if (self)
-        emit written();
+    if (WindowsShell* shell = showDesktopChange(_minimizeToTray, minimize))
+        (void)shell->setMinimizeToTray(minimize);
 }
 
 void SettingsCardController::refreshAi() { (void)loadAi(); }

@@ -8,6 +8,7 @@
 namespace veyra {
 
 class AppServices;
+class WindowsShell;
 
 // The switches and summaries of the settings card on "我的". Each switch shows the value its
 // owner stored, read once when the services are given, and a change writes through that owner:
@@ -70,13 +71,13 @@ signals:
     void appearanceChanged();
     void switchesChanged();
     void aiChanged();
-    // A switch's write has ended (for the tests, which wait for it).
-    void written();
 
 private:
     void readDesktop();
+    // Shows the new value of a desktop switch; the shell to write it through, or null (and
+    // nothing shown) while the stored values are not read.
+    WindowsShell* showDesktopChange(bool& shown, bool value);
     QCoro::Task<void> writePrecise(bool precise);
-    QCoro::Task<void> writeMinimizeToTray(bool minimize);
     QCoro::Task<void> loadAi();
 
     QPointer<AppServices> _services;

@@ -58,6 +58,8 @@ Rectangle {
         leftPadding: 16
         rightPadding: 12
         onClicked: Services.routeHome("couple")
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         contentItem: RowLayout {
             spacing: 12
             Rectangle {

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Controls.Material
 import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
@@ -62,6 +63,7 @@ Rectangle {
     implicitHeight: sections.implicitHeight + 16
     radius: 16
     color: Theme.surfaceContainerLow
+    Material.accent: Theme.primary
 
     SettingsCardController {
         id: settings
@@ -115,6 +117,8 @@ Rectangle {
         Layout.fillWidth: true
         leftPadding: 16
         rightPadding: 12
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         contentItem: RowLayout {
             spacing: 12
             MaterialIcon { name: entry.iconName; size: 22; color: Theme.primary; Layout.preferredWidth: 22 }
@@ -167,6 +171,8 @@ Rectangle {
         leftPadding: 16
         rightPadding: 8
         onClicked: switched(!on)
+        Keys.onReturnPressed: clicked()
+        Keys.onEnterPressed: clicked()
         contentItem: RowLayout {
             spacing: 12
             MaterialIcon { name: row.iconName; size: 22; color: Theme.primary; Layout.preferredWidth: 22 }
@@ -277,7 +283,7 @@ Rectangle {
             }
             Row {
                 objectName: "glassStrength"
-                spacing: 0
+                spacing: 4
                 Repeater {
                     model: ["清晰", "标准", "通透"]
                     AbstractButton {
@@ -305,19 +311,9 @@ Rectangle {
                         }
                         background: Rectangle {
                             color: segment.selected ? Theme.secondaryContainer : "transparent"
-                            border.width: 1
-                            border.color: segment.visualFocus ? Theme.primary : Theme.outline
-                            radius: segment.index === 1 ? 0 : height / 2
-                            // The middle segment is square; the outer ones round only their far side.
-                            Rectangle {
-                                visible: segment.index !== 1
-                                width: parent.width / 2
-                                height: parent.height
-                                x: segment.index === 0 ? parent.width / 2 : 0
-                                color: parent.color
-                                border.width: 1
-                                border.color: parent.border.color
-                            }
+                            border.width: segment.visualFocus ? 2 : 1
+                            border.color: segment.visualFocus ? Theme.primary : Theme.outlineVariant
+                            radius: height / 2
                         }
                     }
                 }
