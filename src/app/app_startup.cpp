@@ -180,6 +180,7 @@ void AppStartup::loadServices()
     _todayWeather = std::make_unique<TodayWeather>(
         *_store, [weather = _weather.get()] { return weather->getTodayWeather(); });
     _services->setTodayWeather(_todayWeather.get());
+    _services->setWeather(_weather.get());
 }
 
 QCoro::Task<void> AppStartup::startSync()
@@ -331,6 +332,7 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
                      .executablePath = QCoreApplication::applicationFilePath(),
                  });
     _wiring->setShell(_shell.get());
+    _services->setDesktopShell(_shell.get());
     connect(_colorScheme.get(), &ColorSchemePortal::changed, _shell.get(), [shell = _shell.get()] { shell->applyGlassFromPrefs(); });
     try {
         // The stored choice, and only while a tray exists to hide into.
