@@ -5,6 +5,7 @@
 #include "journal/journal_pictures.h"
 #include "journal/journal_text_file.h"
 #include "journal/today_weather.h"
+#include "platform/file_picker.h"
 #include "util/attachments.h"
 #include "util/clock.h"
 #include "util/dates.h"
@@ -215,21 +216,86 @@ void JournalEditor::close()
     _dropEmptyDraft();
 }
 
-void JournalEditor::addImages(const QStringList& paths)
+void JournalEditor::pickImages()
 {
-    if (!_store)
+    if (!_store || !canAddImages())
         return;
+    const int room = JournalPictures::limit - int(_images.size());
+    FilePicker::current().pick(FilePicker::Kind::images, room > 1, this,
+                               [this, key = _openKey](const QStringList& paths) { _addImagesTo(key, paths); });
+}
+
+void JournalEditor::pickTextFile()
+{
+    FilePicker::current().pick(FilePicker::Kind::textFiles, false, this, [this, key = _openKey](const QStringList& paths) {
+        if (paths.isEmpty())
+            return;
+        const JournalTextFile::Result file = JournalTextFile::read(paths.front());
+        if (file.error)
+            emit notice(*file.error);
+        else if (!file.text.isEmpty())
+            _appendTextTo(key, file.text);
+    });
+}
+
+void JournalEditor::addImages(const QStringList& paths) { _addImagesTo(_openKey, paths); }
+
+QStringList JournalEditor::_copyIn(const QStringList& paths, int room) const
+{
     QStringList copies;
     for (const QString& path : paths) {
-        if (_images.size() + copies.size() >= JournalPictures::limit)
+        if (copies.size() >= room)
             break;
         if (const std::optional<QString> copy = JournalPictures::copyIn(_store->files(), path))
             copies.append(*copy);
     }
+    return copies;
+}
+
+void JournalEditor::_addImagesTo(const QString& key, const QStringList& paths)
+{
+    if (!_store || paths.isEmpty())
+        return;
+    if (key == _openKey) {
+        const QStringList copies = _copyIn(paths, JournalPictures::limit - int(_images.size()));
+        if (copies.isEmpty())
+            return;
+        _images += copies;
+        _persistImages();
+        // Copies that no record took (the entry went meanwhile) belong to nothing.
+        _store->_cleanupAttachments(copies, journalImagesFolder());
+        return;
+    }
+    // Another entry was opened while the picker was up: the pictures go to the one they were picked for.
+    const JournalEntry* entry = _store->data().journal.find(key);
+    const QStringList current = entry ? entry->images : QStringList();
+    const QStringList copies = _copyIn(paths, JournalPictures::limit - int(current.size()));
     if (copies.isEmpty())
         return;
-    _images += copies;
-    _persistImages();
+    _store->setJournalImages(key, current + copies);
+    _store->_cleanupAttachments(copies, journalImagesFolder());
+}
+
+void JournalEditor::_appendTextTo(const QString& key, const QString& text)
+{
+    const auto joined = [&text](const QString& kept) { return kept.isEmpty() ? text : kept + u"\n\n"_s + text; };
+    if (key == _openKey) {
+        setText(joined(_text.trimmed()));
+        return;
+    }
+    // The entry it was picked for is no longer open: it goes straight into the store.
+    const JournalEntry* found = _store->data().journal.find(key);
+    const std::optional<JournalEntry> entry = found ? std::optional(*found) : std::nullopt;
+    const qsizetype hash = key.indexOf(u'#');
+    if (hash < 0) {
+        _store->saveJournal(dateFromKey(key), entry ? entry->title : QString(),
+                            joined(entry ? entry->text.trimmed() : QString()), entry ? entry->mood : std::nullopt);
+    } else if (entry) {
+        _store->updateJournalEntry(entry->id, entry->title, joined(entry->text.trimmed()), entry->mood,
+                                   entry->shared, std::nullopt);
+    } else {
+        _store->addJournalEntry(JournalEntry{.date = key.left(hash), .id = key.mid(hash + 1), .text = text});
+    }
 }
 
 void JournalEditor::removeImage(int index)
@@ -240,18 +306,6 @@ void JournalEditor::removeImage(int index)
     _persistImages();
     // Deleted unless another record (another entry, the journal trash) still refers to it.
     _store->_cleanupAttachments({path}, journalImagesFolder());
-}
-
-QString JournalEditor::importTextFile(const QString& path)
-{
-    const JournalTextFile::Result file = JournalTextFile::read(path);
-    if (file.error)
-        return *file.error;
-    if (file.text.isEmpty())
-        return {};
-    const QString kept = _text.trimmed();
-    setText(kept.isEmpty() ? file.text : kept + u"\n\n"_s + file.text);
-    return {};
 }
 
 QString JournalEditor::deleteOpenEntry()

@@ -106,11 +106,13 @@ public:
     // The editor goes away: a pending save is written and an untouched further entry dropped.
     Q_INVOKABLE void close();
 
+    // The add-image button and the "导入文本文件" action: ask the file picker, then add to the
+    // entry that was open when they were asked, also when another one was opened meanwhile.
+    Q_INVOKABLE void pickImages();
+    Q_INVOKABLE void pickTextFile();
     // Copies the pictures in (as many as still fit) and stores them with the open entry.
     Q_INVOKABLE void addImages(const QStringList& paths);
     Q_INVOKABLE void removeImage(int index);
-    // Appends a text file's text to the open entry; the message to show, or empty when it went in.
-    Q_INVOKABLE QString importTextFile(const QString& path);
 
     // "删除此篇": moves the open entry to the journal trash and opens what remains of its day;
     // the key to restore it by, or empty when nothing was deleted.
@@ -122,6 +124,8 @@ public:
 
 signals:
     void changed();
+    // A short message for the user, shown as a toast.
+    void notice(const QString& text);
     void draftChanged();
     void imagesChanged();
     void saveStateChanged();
@@ -135,6 +139,9 @@ private:
     void _saveCurrent();
     void _dropEmptyDraft();
     void _persistImages();
+    [[nodiscard]] QStringList _copyIn(const QStringList& paths, int room) const;
+    void _addImagesTo(const QString& key, const QStringList& paths);
+    void _appendTextTo(const QString& key, const QString& text);
     void _setSaveState(SaveState state);
     void _onStoreChanged();
 

@@ -20,6 +20,7 @@ public:
     enum class Kind {
         images,   // pictures the desktop can show
         anyFile,  // one type group "文件" without restriction
+        textFiles, // one type group "文本文件": txt, md, csv, log and json
     };
     Q_ENUM(Kind)
 

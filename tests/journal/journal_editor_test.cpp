@@ -1,7 +1,9 @@
 #include "journal/journal_editor.h"
 
 #include "data/app_store.h"
+#include "journal/journal_text_file.h"
 #include "journal/today_weather.h"
+#include "support/handed_in_files.h"
 #include "support/manual_timers.h"
 #include "support/store_fixture.h"
 #include "support/wait_until.h"
@@ -10,6 +12,7 @@
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QStringEncoder>
 
 #include <gtest/gtest.h>
 
@@ -228,6 +231,42 @@ TEST_F(JournalEditorTest, AnOutsideChangeWaitsWhileSomeoneTypes)
     EXPECT_EQ(editor->text(), u"本机"_s);
     editor->setEditing(false);
     EXPECT_EQ(editor->text(), u"另一台设备"_s);
+}
+
+TEST_F(JournalEditorTest, ImportedTextJoinsTheEntryItWasPickedFor)
+{
+    test::HandedInFiles picker;
+    const auto write = [this](const QString& name, const QByteArray& bytes) {
+        QFile file(root.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes);
+        return file.fileName();
+    };
+    const QString chinese = u"樱花开了"_s;
+
+    editor->setText(u"早上  "_s);
+    picker.handIn({write(u"gb.txt"_s, QStringEncoder("GB18030").encode(chinese))});
+    editor->pickTextFile();
+    ASSERT_TRUE(test::waitUntil([&] { return editor->text() != u"早上  "_s; }));
+    EXPECT_EQ(editor->text(), u"早上\n\n"_s + chinese);
+    EXPECT_EQ(picker.asked, QList{FilePicker::Kind::textFiles});
+    timers.advance(500ms);
+    EXPECT_EQ(entriesOn(today).front().text, u"早上\n\n"_s + chinese);
+
+    // Another day opened while the dialog was up: the text goes to today's entry, not the shown one.
+    picker.handIn({write(u"utf8.txt"_s, "\xEF\xBB\xBF" + u"晚上"_s.toUtf8())});
+    editor->pickTextFile();
+    editor->previousDay();
+    ASSERT_TRUE(test::waitUntil([&] { return entriesOn(today).front().text.endsWith(u"晚上"_s); }));
+    EXPECT_TRUE(editor->text().isEmpty());
+
+    QString notice;
+    QObject::connect(editor.get(), &JournalEditor::notice, [&notice](const QString& text) { notice = text; });
+    picker.handIn({write(u"big.txt"_s, QByteArray(JournalTextFile::sizeLimit + 1, 'a'))});
+    editor->pickTextFile();
+    ASSERT_TRUE(test::waitUntil([&] { return !notice.isEmpty(); }));
+    EXPECT_EQ(notice, u"文件太大，请选择 1 MB 以内的文本文件"_s);
+    EXPECT_TRUE(editor->text().isEmpty());
 }
 
 } // namespace

@@ -17,8 +17,10 @@ Item {
                 return;
             }
             host._request = request;
-            // Kind 0: pictures; otherwise one group "文件" of every type.
-            dialog.nameFilters = kind === 0 ? ["图片 (*.png *.jpg *.jpeg *.webp *.gif)"] : ["文件 (*)"];
+            // Kind 0: pictures; 2: plain-text files; otherwise one group "文件" of every type.
+            dialog.nameFilters = kind === 0 ? ["图片 (*.png *.jpg *.jpeg *.webp *.gif)"]
+                               : kind === 2 ? ["文本文件 (*.txt *.md *.csv *.log *.json)"]
+                               : ["文件 (*)"];
             dialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile;
             dialog.open();
         }
