@@ -171,7 +171,7 @@ void AppStartup::loadServices()
         _themeStore->setDarkMode(true);
     const auto loadAiConfig = [prefs = _prefs.get(), secrets = _secrets.get()] { return AiConfig::load(*prefs, *secrets); };
     _ai = std::make_unique<AiService>(loadAiConfig);
-    _aiQuickEntry = std::make_unique<ServiceAiQuickEntry>(*_ai, loadAiConfig);
+    _aiQuickEntry = std::make_unique<ServiceAiQuickEntry>(*_ai, *_prefs, *_secrets);
     _services = std::make_unique<AppServices>(*_store, *_sync, *_themeStore, *_uiPrefs);
     _services->setAiQuickEntry(_aiQuickEntry.get());
     _services->setSaveBanner(_saveBanner.get());

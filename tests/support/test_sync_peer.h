@@ -120,6 +120,18 @@ public:
     [[nodiscard]] QList<QJsonObject> commentsOf(const QString& roomId) const;
     [[nodiscard]] qint64 readCursor(const QString& roomId, const QString& accountId) const;
 
+    // ---- The account's devices (test_sync_peer_account.cpp)
+    //
+    // "listDevices" answers the account's devices in the order they were added, the asking
+    // device ("device") marked "current"; "dropDevice" and "renameDevice" act on the named device
+    // of the account, and refuse an unknown one.
+
+    // Signs the device in to the account, with a display name (none when empty) and its last
+    // activity in ms.
+    void addDevice(const QString& token, const QString& device, const QString& name, qint64 updatedAt);
+    // {"device", "name", "updatedAt"} of each of the account's devices, in order.
+    [[nodiscard]] QList<QJsonObject> devicesOf(const QString& token) const;
+
 private:
     struct DeviceSnapshot {
         QString device;
@@ -186,6 +198,9 @@ private:
     [[nodiscard]] std::optional<ScriptedReply> unbind(const QJsonObject& params);
     [[nodiscard]] std::optional<ScriptedReply> setAnniversary(const QJsonObject& params);
     [[nodiscard]] std::optional<ScriptedReply> setBookName(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> listDevices(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> dropDevice(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> renameDevice(const QJsonObject& params);
     // The session's reply to a new sign-in: a fresh token for the user's account.
     [[nodiscard]] QJsonObject session(const QString& username, User& user);
     // The token that names the account's state, for any of its session tokens.
@@ -247,6 +262,7 @@ private:
     int _pushCount = 0;
     QStringList _answers;
     QHash<QString, Board> _boards; // by room id
+    QHash<QString, QList<QJsonObject>> _devices; // by the account's first token
     int _messagePage = std::numeric_limits<int>::max();
 };
 

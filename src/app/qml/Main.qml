@@ -5,6 +5,7 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Shell
 import Veyra.Lists
+import Veyra.Plan
 import Veyra.App
 
 // The root of the view tree: the window with the theme, the background and glass layers, and the
@@ -72,7 +73,11 @@ ApplicationWindow {
         id: rootNavigator
         objectName: "rootNavigator"
         anchors.fill: parent
-        initialItem: HomeShell {}
+        initialItem: HomeShell { archivePage: archivedPage }
+    }
+    Component {
+        id: archivedPage
+        ArchivedPage { onBackRequested: rootNavigator.pop() }
     }
 
     // Below the title bar, over whatever screen the person is on.

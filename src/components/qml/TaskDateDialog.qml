@@ -5,9 +5,11 @@ import Veyra.Theme
 import Veyra.Components
 
 // Picks a day between two date keys; closes with the picked day's key, or false when cancelled.
+// With a `clearLabel` it also offers to take the date away: it then closes with empty text.
 AppDialog {
     id: dialog
 
+    property string clearLabel
     property string firstKey
     property string lastKey
     property string initialKey
@@ -101,8 +103,9 @@ AppDialog {
                 readonly property bool chosen: key === dialog.initialKey
                 objectName: "day_" + key
                 implicitHeight: 36
-                visible: inMonth
-                enabled: key >= dialog.firstKey && key <= dialog.lastKey
+                // Days of the neighbouring months keep their cells, or the grid's rows collapse.
+                opacity: inMonth ? 1 : 0
+                enabled: inMonth && key >= dialog.firstKey && key <= dialog.lastKey
                 contentItem: Text {
                     text: cell.day
                     color: cell.chosen ? Theme.onPrimary : Theme.onSurface
@@ -125,6 +128,13 @@ AppDialog {
             Layout.alignment: Qt.AlignRight
             Layout.margins: 16
             Layout.topMargin: 4
+            DialogButton {
+                objectName: "dateClear"
+                visible: dialog.clearLabel.length > 0
+                text: dialog.clearLabel
+                textColor: Theme.error
+                onClicked: dialog.done("")
+            }
             DialogButton {
                 objectName: "dateCancel"
                 text: "取消"

@@ -41,6 +41,8 @@ Item {
             objectName: "profileSections"
             width: scroller.availableWidth
             spacing: 12
+
+            ProfilePagesCard {}
         }
     }
 }

@@ -73,10 +73,9 @@ Item {
         id: planPage
         PlanPage {}
     }
-    // The list of "未分类" stands in for the lists page for now.
     Component {
         id: listsPage
-        ListItemsPanel { listId: "unfiled" }
+        ListsPage {}
     }
     Component {
         id: habitsPage
