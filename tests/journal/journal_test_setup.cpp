@@ -2,12 +2,16 @@
 // a preferences store in a temporary folder, as the application's start-up attaches them, and
 // `TestJournal` reads that file's journal.
 #include "platform/desktop_share.h"
+#include "support/handed_in_files.h"
 #include "support/qml_test_engines.h"
 #include "util/dates.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonObject>
+#include <QDir>
+#include <QImage>
+#include <QStringEncoder>
 #include <QQmlContext>
 #include <QTemporaryDir>
 
@@ -90,6 +94,27 @@ public:
                 {u"height"_s, reader.size().height()}};
     }
 
+    // A picture of a plain colour, made for the test.
+    Q_INVOKABLE [[nodiscard]] QString makePicture(const QString& folder, const QString& name) const
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor(u"#5B8DEF"_s));
+        const QString path = QDir(folder).filePath(name);
+        return image.save(path, "PNG") ? path : QString();
+    }
+    // A text file in UTF-8 or GB18030; `repeat` copies make a large one.
+    Q_INVOKABLE [[nodiscard]] QString makeText(const QString& folder, const QString& name, const QString& text,
+                                               bool gb18030 = false, int repeat = 1) const
+    {
+        QFile file(QDir(folder).filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        const QByteArray bytes = gb18030 ? QStringEncoder("GB18030").encode(text) : text.toUtf8();
+        for (int i = 0; i < repeat; ++i)
+            file.write(bytes);
+        return file.fileName();
+    }
+
 private:
     veyra::AppStore& _store;
     std::vector<std::unique_ptr<QTemporaryDir>> _folders;
@@ -103,6 +128,7 @@ public slots:
     {
         veyra::test::QmlTestEngines::useApplicationLook();
         veyra::DesktopShare::setCurrent(&recordingShare);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestFiles", &_handedIn);
         qmlRegisterSingletonType<TestJournal>("VeyraTest", 1, 0, "TestJournal", [](QQmlEngine* engine, QJSEngine*) {
             return new TestJournal(*veyra::AppServices::of(*engine)->store());
         });
@@ -118,6 +144,7 @@ public slots:
 
 private:
     veyra::test::QmlTestEngines _engines;
+    veyra::test::HandedInFiles _handedIn;
 };
 
 } // namespace

@@ -6,39 +6,63 @@ import Veyra.Components
 import Veyra.Journal
 import Veyra.Milestones
 
-// The days tab until its journal editor is there: the chosen day's mood and weather with its card
-// picture, the milestone book's card with its page, the mood calendar, and all entries with their
-// search, reader and trash.
+// The days tab: the journal editor of the shown day with its day row, the milestone book's card
+// with its page, the mood calendar, and all entries with their search, reader and trash.
 Item {
     id: page
 
     readonly property var weather: Services.todayWeather
 
+    JournalEditor {
+        id: editor
+        objectName: "journalEditor"
+        store: Services.store
+        weather: page.weather
+        onNotice: text => TopToast.show(text)
+    }
+    // The mood of the entry in the editor, stored together with what is typed.
     EntryMood {
         id: todayMood
         store: Services.store
-        Component.onCompleted: loadToday()
+        title: editor.title
+        text: editor.text
+        readonly property string openKey: editor.openKey
+        onOpenKeyChanged: load(editor.dayKey, editor.entryId)
+        Component.onCompleted: load(editor.dayKey, editor.entryId)
     }
 
     Component.onCompleted: {
         if (weather)
             weather.start()
     }
+    Component.onDestruction: editor.close()
+    // Back at the front after midnight: today's page moves on to the new today.
+    Connections {
+        target: Qt.application
+        function onStateChanged() {
+            if (Qt.application.state === Qt.ApplicationActive)
+                editor.followToday()
+        }
+    }
 
-    readonly property string todayKey: Qt.formatDate(new Date(), "yyyy-MM-dd")
-    readonly property string shownWeather: weather ? weather.textFor(todayMood.day) : ""
+    readonly property string shownWeather: editor.weatherText
+    // The date key of the day in the editor.
+    readonly property string shownDay: editor.dayKey
 
     function showDay(dateKey) {
-        todayMood.load(dateKey, "")
+        editor.goTo(Date.fromLocaleString(Qt.locale(), dateKey, "yyyy-MM-dd"))
     }
     function openReader(pages, index, partner) {
         const reader = Sheets.openPopup(page, Qt.resolvedUrl("JournalReaderSheet.qml"),
                                         {pages: pages, startIndex: index, canEdit: !partner, canDelete: !partner})
         if (!reader)
             return null
-        reader.editRequested.connect(entry => page.showDay(entry.date))
+        reader.editRequested.connect(entry => page.openEntry(entry))
         reader.deleteRequested.connect(entry => page.confirmDelete(entry))
         return reader
+    }
+    function openEntry(entry) {
+        editor.openEntryKey(entry.id ? entry.date + "#" + entry.id : entry.date)
     }
     function confirmDelete(entry) {
         deleteDialog.entry = entry
@@ -62,7 +86,7 @@ Item {
         onFinished: result => {
             if (!Dialogs.consents(result) || !entry)
                 return
-            const key = historyCard.model.deleteEntry(entry.id)
+            const key = entry.open ? editor.deleteOpenEntry() : historyCard.model.deleteEntry(entry.id)
             if (key !== "")
                 TopToast.show("已删除，可在「最近删除」找回", "撤销", () => historyCard.model.restoreEntry(key))
         }
@@ -88,43 +112,77 @@ Item {
             y: 24
             spacing: 12
 
-            PlainText {
-                text: "日子"
-                color: Theme.onSurface
-                font.pixelSize: 24
-                font.bold: true
+            RowLayout {
+                Layout.fillWidth: true
+                PlainText {
+                    text: "日子"
+                    color: Theme.onSurface
+                    font.pixelSize: 24
+                    font.bold: true
+                }
+                Item { Layout.fillWidth: true }
+                JournalButton {
+                    objectName: "importTextButton"
+                    text: "导入文本文件"
+                    iconName: "upload_file"
+                    onClicked: editor.pickTextFile()
+                }
             }
 
-            Rectangle {
+            RowLayout {
                 Layout.fillWidth: true
-                implicitHeight: todayRow.implicitHeight + 32
-                radius: 20
-                color: Theme.surfaceContainerLow
-                RowLayout {
-                    id: todayRow
-                    anchors.fill: parent
-                    anchors.margins: 16
-                    spacing: 12
+                spacing: 12
+                JournalButton {
+                    objectName: "previousDayButton"
+                    text: "前一天"
+                    iconName: "chevron_left"
+                    onClicked: editor.previousDay()
+                }
+                ColumnLayout {
+                    Layout.fillWidth: true
+                    spacing: 2
                     PlainText {
                         objectName: "shownDayLabel"
-                        text: todayMood.day === page.todayKey ? "今天" : todayMood.day
+                        Layout.alignment: Qt.AlignHCenter
+                        text: editor.dateLabel
                         color: Theme.onSurface
-                        font.pixelSize: 16
+                        font.pixelSize: 18
                         font.bold: true
                     }
-                    MoodPill { entryMood: todayMood }
-                    WeatherLabel {
-                        weather: page.shownWeather
-                    }
-                    Item { Layout.fillWidth: true }
-                    JournalButton {
-                        objectName: "openCardButton"
-                        enabled: todayMood.hasMood || todayMood.title.trim() !== "" || todayMood.text.trim() !== ""
-                        text: "生成图片分享"
-                        iconName: "image"
-                        onClicked: page.openSharePage()
+                    PlainText {
+                        objectName: "lunarLine"
+                        Layout.alignment: Qt.AlignHCenter
+                        text: editor.lunarLine
+                        color: Theme.onSurfaceVariant
+                        font.pixelSize: 12
                     }
                 }
+                JournalButton {
+                    objectName: "nextDayButton"
+                    enabled: !editor.isToday
+                    text: "后一天"
+                    iconName: "chevron_right"
+                    ToolTip.visible: hovered
+                    ToolTip.text: editor.isToday ? "已是今天" : "后一天"
+                    onClicked: editor.nextDay()
+                }
+            }
+            JournalButton {
+                objectName: "backToTodayChip"
+                visible: !editor.isToday
+                Layout.alignment: Qt.AlignHCenter
+                implicitHeight: 32
+                text: "回今天"
+                iconName: "today"
+                onClicked: editor.goToday()
+            }
+
+            JournalEditorCard {
+                Layout.fillWidth: true
+                editor: editor
+                entryMood: todayMood
+                onShareRequested: page.openSharePage()
+                onDeleteRequested: page.confirmDelete({open: true})
             }
 
             MilestoneBookCard {
@@ -135,16 +193,16 @@ Item {
 
             MoodMonthCard {
                 Layout.fillWidth: true
-                selectedKey: todayMood.day
+                selectedKey: editor.dayKey
                 onDayTapped: key => page.showDay(key)
             }
 
             JournalHistoryCard {
                 id: historyCard
                 Layout.fillWidth: true
-                openKey: todayMood.day
+                openKey: editor.openKey
                 onReaderRequested: (pages, index, partner) => page.openReader(pages, index, partner)
-                onEditRequested: entry => page.showDay(entry.date)
+                onEditRequested: entry => page.openEntry(entry)
                 onDeleteRequested: entry => page.confirmDelete(entry)
                 onTrashRequested: Sheets.openPopup(page, Qt.resolvedUrl("JournalTrashSheet.qml"), {})
             }
