@@ -184,6 +184,8 @@ public:
     // False when today has no tasks.
     [[nodiscard]] bool allTodayDone() const;
     [[nodiscard]] WeekStat weekStat(QDate weekStart) const;
+    // The same count over any tasks, such as the partner's shared ones.
+    [[nodiscard]] static WeekStat weekStatOf(const QList<PlanTask>& tasks, QDate weekStart);
 
     // A new task at the front of its undone siblings. Weekdays count only for a weekly repeat.
     PlanTask addTask(const QString& dayKey, const QString& title, TaskRepeatMode repeatMode = TaskRepeatMode::none,

@@ -234,7 +234,9 @@ bool AppStore::allTodayDone() const
     return !tasks.isEmpty() && std::all_of(tasks.begin(), tasks.end(), [&day](const PlanTask* task) { return task->isDoneOn(day); });
 }
 
-AppStore::WeekStat AppStore::weekStat(QDate weekStart) const
+AppStore::WeekStat AppStore::weekStat(QDate weekStart) const { return weekStatOf(_data.tasks, weekStart); }
+
+AppStore::WeekStat AppStore::weekStatOf(const QList<PlanTask>& tasks, QDate weekStart)
 {
     WeekStat stat;
     const auto count = [&stat](bool done) {
@@ -243,7 +245,7 @@ AppStore::WeekStat AppStore::weekStat(QDate weekStart) const
             ++stat.done;
     };
     const WeekDays days = daysOfWeek(weekStart);
-    for (const PlanTask& task : _data.tasks) {
+    for (const PlanTask& task : tasks) {
         if (!task.archived && isWeekTask(task))
             count(task.done);
         else

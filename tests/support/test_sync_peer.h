@@ -76,6 +76,9 @@ public:
 
     // The last verification code mailed to the address by "requestCode"; empty when none.
     [[nodiscard]] QString mailedCode(const QString& username) const { return _mailedCodes.value(username); }
+    // Told every code "requestCode" mails, as a mail server would deliver it.
+    using CodeMailer = std::function<void(const QString& username, const QString& code)>;
+    void setCodeMailer(CodeMailer mailer) { _codeMailer = std::move(mailer); }
     // The account id behind a session token; empty for an unknown token.
     [[nodiscard]] QString accountOf(const QString& token) const;
     // The display name and avatar data URL the account last sent.
@@ -131,6 +134,24 @@ public:
     void addDevice(const QString& token, const QString& device, const QString& name, qint64 updatedAt);
     // {"device", "name", "updatedAt"} of each of the account's devices, in order.
     [[nodiscard]] QList<QJsonObject> devicesOf(const QString& token) const;
+
+    // ---- Updates (test_sync_peer_updates.cpp)
+    //
+    // "checkUpdate" answers with the offered result ({"update":false,…} until one is offered);
+    // a GET of "/apk/" + the offered file serves the package's bytes, from a "Range" start when
+    // asked; any other file is 404.
+
+    // The result of "checkUpdate" and the package behind its "file".
+    void offerUpdate(const QJsonObject& checkResult, const QByteArray& package);
+    // The next package download sends this many bytes of its body, then closes the connection,
+    // or, stalling, sends nothing more.
+    void cutNextDownloadAfter(qint64 bytes, bool stall = false)
+    {
+        _cutDownloadAfter = bytes;
+        _stallDownload = stall;
+    }
+    // The package downloads asked for, with the "Range" header each sent (empty when none).
+    [[nodiscard]] const QList<QByteArray>& downloadRanges() const { return _downloadRanges; }
 
 private:
     struct DeviceSnapshot {
@@ -246,6 +267,7 @@ private:
     QHash<QString, User> _users;        // by sign-in name
     QHash<QString, QString> _sessions;  // later session token to the account's first token
     QHash<QString, QString> _mailedCodes;
+    CodeMailer _codeMailer;
     QHash<QString, Member> _members;    // by account id
     QHash<QString, Room> _rooms;        // by room id
     QStringList _actions;
@@ -264,6 +286,14 @@ private:
     QHash<QString, Board> _boards; // by room id
     QHash<QString, QList<QJsonObject>> _devices; // by the account's first token
     int _messagePage = std::numeric_limits<int>::max();
+
+    [[nodiscard]] ScriptedReply checkUpdate() const;
+    [[nodiscard]] ScriptedReply packageDownload(const RecordedRequest& request);
+    QJsonObject _updateResult{{QStringLiteral("update"), false}};
+    QByteArray _package;
+    std::optional<qint64> _cutDownloadAfter;
+    bool _stallDownload = false;
+    QList<QByteArray> _downloadRanges;
 };
 
 } // namespace veyra::test

@@ -58,7 +58,10 @@ std::optional<ScriptedReply> TestSyncPeer::requestCode(const QJsonObject& params
     const QString username = text(params, "username"_L1);
     if (!username.contains(u'@'))
         return failure(u"邮箱格式不正确"_s);
-    _mailedCodes.insert(username, u"%1"_s.arg(246'000 + ++_nextId, 6, 10, QChar(u'0')));
+    const QString code = u"%1"_s.arg(246'000 + ++_nextId, 6, 10, QChar(u'0'));
+    _mailedCodes.insert(username, code);
+    if (_codeMailer)
+        _codeMailer(username, code);
     return ScriptedReply::result(QJsonValue());
 }
 
