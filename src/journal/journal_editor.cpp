@@ -6,6 +6,7 @@
 #include "journal/journal_text_file.h"
 #include "journal/today_weather.h"
 #include "platform/file_picker.h"
+#include "sync/sync_service.h"
 #include "util/attachments.h"
 #include "util/clock.h"
 #include "util/dates.h"
@@ -57,6 +58,22 @@ void JournalEditor::setWeather(TodayWeather* weather)
         connect(_weather, &TodayWeather::changed, this, &JournalEditor::changed);
     emit changed();
 }
+
+SyncService* JournalEditor::sync() const { return _sync; }
+
+void JournalEditor::setSync(SyncService* sync)
+{
+    if (_sync == sync)
+        return;
+    if (_sync)
+        disconnect(_sync, nullptr, this, nullptr);
+    _sync = sync;
+    if (_sync)
+        connect(_sync, &SyncService::changed, this, &JournalEditor::pairingChanged);
+    emit pairingChanged();
+}
+
+bool JournalEditor::paired() const { return _sync && _sync->status == CoupleStatus::bound; }
 
 QString JournalEditor::dayKey() const { return dateKey(_date); }
 
@@ -326,6 +343,8 @@ bool JournalEditor::restore(const QString& trashKey) { return _store && _store->
 
 void JournalEditor::toggleShared()
 {
+    if (!paired())
+        return;
     if (const std::optional<JournalEntry> entry = _stored())
         _store->setJournalSharedById(entry->id.isEmpty() ? entry->date : entry->id, !entry->shared);
 }

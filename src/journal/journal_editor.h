@@ -17,6 +17,7 @@ namespace veyra {
 
 class AppStore;
 class DelayTimer;
+class SyncService;
 class TodayWeather;
 
 // The journal editor of the days tab: the shown day, the entry open in it by its journal key, and
@@ -28,8 +29,12 @@ class JournalEditor : public QObject {
     QML_ELEMENT
     Q_MOC_INCLUDE("data/app_store.h")
     Q_MOC_INCLUDE("journal/today_weather.h")
+    Q_MOC_INCLUDE("sync/sync_service.h")
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY changed)
     Q_PROPERTY(veyra::TodayWeather* weather READ weather WRITE setWeather NOTIFY changed)
+    // The couple's state: an entry is shared with the partner only while paired.
+    Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY pairingChanged)
+    Q_PROPERTY(bool paired READ paired NOTIFY pairingChanged)
     Q_PROPERTY(QDate date READ date NOTIFY changed)
     Q_PROPERTY(QString dayKey READ dayKey NOTIFY changed)
     // The id EntryMood opens the entry by: empty for the day's first entry.
@@ -65,6 +70,9 @@ public:
     void setStore(AppStore* store);
     [[nodiscard]] TodayWeather* weather() const;
     void setWeather(TodayWeather* weather);
+    [[nodiscard]] SyncService* sync() const;
+    void setSync(SyncService* sync);
+    [[nodiscard]] bool paired() const;
 
     [[nodiscard]] QDate date() const { return _date; }
     [[nodiscard]] QString dayKey() const;
@@ -118,6 +126,7 @@ public:
     // the key to restore it by, or empty when nothing was deleted.
     Q_INVOKABLE QString deleteOpenEntry();
     Q_INVOKABLE bool restore(const QString& trashKey);
+    // The share pill: the open entry is shown to the partner or no longer; only while paired.
     Q_INVOKABLE void toggleShared();
     // The text field or the title field has the keyboard focus: outside changes wait.
     Q_INVOKABLE void setEditing(bool editing);
@@ -129,6 +138,7 @@ signals:
     void draftChanged();
     void imagesChanged();
     void saveStateChanged();
+    void pairingChanged();
 
 private:
     [[nodiscard]] std::optional<JournalEntry> _stored() const;
@@ -147,6 +157,7 @@ private:
 
     QPointer<AppStore> _store;
     QPointer<TodayWeather> _weather;
+    QPointer<SyncService> _sync;
     std::unique_ptr<DelayTimer> _debounce;
     QDate _date;
     QString _openKey;

@@ -5,13 +5,16 @@
 #include "journal/today_weather.h"
 #include "support/handed_in_files.h"
 #include "support/manual_timers.h"
+#include "support/memory_secret_store.h"
 #include "support/store_fixture.h"
 #include "support/wait_until.h"
+#include "sync/sync_service.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QImageReader>
+#include <QSignalSpy>
 #include <QStringEncoder>
 
 #include <gtest/gtest.h>
@@ -231,6 +234,42 @@ TEST_F(JournalEditorTest, AnOutsideChangeWaitsWhileSomeoneTypes)
     EXPECT_EQ(editor->text(), u"本机"_s);
     editor->setEditing(false);
     EXPECT_EQ(editor->text(), u"另一台设备"_s);
+}
+
+TEST_F(JournalEditorTest, AnEntryIsSharedWithThePartnerOnlyWhilePaired)
+{
+    test::MemorySecretStore secrets;
+    SyncService sync{*store, *prefs, secrets, root.filePath(u"support"_s)};
+    editor->setSync(&sync);
+    QSignalSpy pairing(editor.get(), &JournalEditor::pairingChanged);
+    editor->setText(u"给你看"_s);
+    timers.advance(500ms);
+    editor->toggleShared();
+    EXPECT_FALSE(editor->paired());
+    EXPECT_FALSE(entriesOn(today).front().shared) << "nobody to share with";
+
+    sync.status = CoupleStatus::bound;
+    sync.notifyListeners();
+    EXPECT_TRUE(editor->paired());
+    EXPECT_FALSE(pairing.isEmpty());
+    editor->toggleShared();
+    EXPECT_TRUE(editor->shared());
+    // Typing on keeps the flag, in the first entry and in a further one.
+    editor->setText(u"给你看看"_s);
+    timers.advance(500ms);
+    EXPECT_TRUE(entriesOn(today).front().shared);
+    editor->addNewEntry();
+    editor->setText(u"第二篇"_s);
+    editor->toggleShared();
+    editor->setText(u"第二篇，写完"_s);
+    timers.advance(500ms);
+    EXPECT_TRUE(entriesOn(today).back().shared);
+    EXPECT_EQ(entriesOn(today).back().text, u"第二篇，写完"_s);
+
+    editor->openEntryKey(u"2024-03-05"_s);
+    editor->toggleShared();
+    EXPECT_FALSE(entriesOn(today).front().shared);
+    editor->setSync(nullptr);
 }
 
 TEST_F(JournalEditorTest, ImportedTextJoinsTheEntryItWasPickedFor)

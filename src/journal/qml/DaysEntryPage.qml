@@ -18,6 +18,7 @@ Item {
         objectName: "journalEditor"
         store: Services.store
         weather: page.weather
+        sync: Services.sync
         onNotice: text => TopToast.show(text)
     }
     // The mood of the entry in the editor, stored together with what is typed.
@@ -92,6 +93,9 @@ Item {
         }
     }
 
+    // Expanded windows put the cards in a column on the left and the editor on the right.
+    readonly property bool expanded: width >= 1000
+
     Flickable {
         id: scroller
         objectName: "daysScroller"
@@ -107,7 +111,7 @@ Item {
 
         ColumnLayout {
             id: column
-            width: Math.min(scroller.width - 32, 820)
+            width: page.expanded ? scroller.width - 48 : Math.min(scroller.width - 32, 820)
             x: (scroller.width - width) / 2
             y: 24
             spacing: 12
@@ -129,82 +133,152 @@ Item {
                 }
             }
 
-            RowLayout {
+            GridLayout {
                 Layout.fillWidth: true
-                spacing: 12
-                JournalButton {
-                    objectName: "previousDayButton"
-                    text: "前一天"
-                    iconName: "chevron_left"
-                    onClicked: editor.previousDay()
-                }
+                columns: page.expanded ? 3 : 1
+                columnSpacing: 24
+                rowSpacing: 12
+
                 ColumnLayout {
+                    objectName: "editorPane"
+                    Layout.row: 0
+                    Layout.column: page.expanded ? 2 : 0
                     Layout.fillWidth: true
-                    spacing: 2
-                    PlainText {
-                        objectName: "shownDayLabel"
-                        Layout.alignment: Qt.AlignHCenter
-                        text: editor.dateLabel
-                        color: Theme.onSurface
-                        font.pixelSize: 18
-                        font.bold: true
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 12
+
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        JournalButton {
+                            objectName: "previousDayButton"
+                            text: "前一天"
+                            iconName: "chevron_left"
+                            onClicked: editor.previousDay()
+                        }
+                        // A tap on the date opens the milestone book.
+                        AbstractButton {
+                            id: dayButton
+                            objectName: "shownDayButton"
+                            Layout.fillWidth: true
+                            implicitHeight: dayColumn.implicitHeight + 8
+                            Accessible.name: editor.dateLabel
+                            onClicked: bookStack.push(bookPage)
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
+                            background: Rectangle {
+                                radius: 12
+                                color: "transparent"
+                                border.width: dayButton.visualFocus ? 2 : 0
+                                border.color: Theme.primary
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: parent.radius
+                                    color: Theme.onSurface
+                                    opacity: dayButton.pressed ? 0.1 : dayButton.hovered ? 0.06 : 0
+                                }
+                            }
+                            contentItem: ColumnLayout {
+                                id: dayColumn
+                                spacing: 2
+                                PlainText {
+                                    objectName: "shownDayLabel"
+                                    Layout.fillWidth: true
+                                    horizontalAlignment: Text.AlignHCenter
+                                    elide: Text.ElideRight
+                                    text: editor.dateLabel
+                                    color: Theme.onSurface
+                                    font.pixelSize: 18
+                                    font.bold: true
+                                }
+                                PlainText {
+                                    objectName: "lunarLine"
+                                    Layout.fillWidth: true
+                                    horizontalAlignment: Text.AlignHCenter
+                                    elide: Text.ElideRight
+                                    text: editor.lunarLine
+                                    color: Theme.onSurfaceVariant
+                                    font.pixelSize: 12
+                                }
+                            }
+                        }
+                        // A disabled button takes no hover: the tip belongs to the place it stands in.
+                        Item {
+                            implicitWidth: nextButton.implicitWidth
+                            implicitHeight: nextButton.implicitHeight
+                            ToolTip.visible: nextHover.hovered
+                            ToolTip.text: editor.isToday ? "已是今天" : "后一天"
+                            HoverHandler { id: nextHover }
+                            JournalButton {
+                                id: nextButton
+                                objectName: "nextDayButton"
+                                anchors.fill: parent
+                                enabled: !editor.isToday
+                                iconName: "chevron_right"
+                                Accessible.name: "后一天"
+                                onClicked: editor.nextDay()
+                            }
+                        }
                     }
-                    PlainText {
-                        objectName: "lunarLine"
+                    JournalButton {
+                        objectName: "backToTodayChip"
+                        visible: !editor.isToday
                         Layout.alignment: Qt.AlignHCenter
-                        text: editor.lunarLine
-                        color: Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        implicitHeight: 32
+                        text: "回今天"
+                        iconName: "today"
+                        onClicked: editor.goToday()
+                    }
+
+                    JournalEditorCard {
+                        Layout.fillWidth: true
+                        editor: editor
+                        entryMood: todayMood
+                        onShareRequested: page.openSharePage()
+                        onDeleteRequested: page.confirmDelete({open: true})
                     }
                 }
-                JournalButton {
-                    objectName: "nextDayButton"
-                    enabled: !editor.isToday
-                    text: "后一天"
-                    iconName: "chevron_right"
-                    ToolTip.visible: hovered
-                    ToolTip.text: editor.isToday ? "已是今天" : "后一天"
-                    onClicked: editor.nextDay()
+
+                Rectangle {
+                    visible: page.expanded
+                    Layout.row: 0
+                    Layout.column: page.expanded ? 1 : 0
+                    Layout.fillHeight: true
+                    implicitWidth: 1
+                    color: Theme.outlineVariant
                 }
-            }
-            JournalButton {
-                objectName: "backToTodayChip"
-                visible: !editor.isToday
-                Layout.alignment: Qt.AlignHCenter
-                implicitHeight: 32
-                text: "回今天"
-                iconName: "today"
-                onClicked: editor.goToday()
-            }
 
-            JournalEditorCard {
-                Layout.fillWidth: true
-                editor: editor
-                entryMood: todayMood
-                onShareRequested: page.openSharePage()
-                onDeleteRequested: page.confirmDelete({open: true})
-            }
+                ColumnLayout {
+                    objectName: "cardsPane"
+                    Layout.row: page.expanded ? 0 : 1
+                    Layout.column: 0
+                    Layout.fillWidth: !page.expanded
+                    Layout.preferredWidth: page.expanded ? 380 : -1
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: page.expanded ? 0 : 12
+                    spacing: 12
 
-            MilestoneBookCard {
-                Layout.fillWidth: true
-                Layout.topMargin: 12
-                onBookRequested: bookStack.push(bookPage)
-            }
+                    MilestoneBookCard {
+                        Layout.fillWidth: true
+                        onBookRequested: bookStack.push(bookPage)
+                    }
 
-            MoodMonthCard {
-                Layout.fillWidth: true
-                selectedKey: editor.dayKey
-                onDayTapped: key => page.showDay(key)
-            }
+                    MoodMonthCard {
+                        Layout.fillWidth: true
+                        selectedKey: editor.dayKey
+                        onDayTapped: key => page.showDay(key)
+                    }
 
-            JournalHistoryCard {
-                id: historyCard
-                Layout.fillWidth: true
-                openKey: editor.openKey
-                onReaderRequested: (pages, index, partner) => page.openReader(pages, index, partner)
-                onEditRequested: entry => page.openEntry(entry)
-                onDeleteRequested: entry => page.confirmDelete(entry)
-                onTrashRequested: Sheets.openPopup(page, Qt.resolvedUrl("JournalTrashSheet.qml"), {})
+                    JournalHistoryCard {
+                        id: historyCard
+                        Layout.fillWidth: true
+                        openKey: editor.openKey
+                        onReaderRequested: (pages, index, partner) => page.openReader(pages, index, partner)
+                        onEditRequested: entry => page.openEntry(entry)
+                        onDeleteRequested: entry => page.confirmDelete(entry)
+                        onTrashRequested: Sheets.openPopup(page, Qt.resolvedUrl("JournalTrashSheet.qml"), {})
+                    }
+                }
             }
         }
     }

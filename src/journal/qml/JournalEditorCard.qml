@@ -12,8 +12,6 @@ Rectangle {
 
     required property JournalEditor editor
     required property EntryMood entryMood
-    // The share pill shows only while paired.
-    property bool paired: false
 
     signal shareRequested()
     signal deleteRequested()
@@ -53,7 +51,8 @@ Rectangle {
             MoodPill { entryMood: card.entryMood }
             JournalButton {
                 objectName: "sharePill"
-                visible: card.paired && card.editor.stored
+                // Only while paired, and only for an entry that is stored.
+                visible: card.editor.paired && card.editor.stored
                 implicitHeight: 32
                 text: card.editor.shared ? "TA 可见" : "给 TA 看"
                 iconName: card.editor.shared ? "favorite" : "visibility"
@@ -116,6 +115,9 @@ Rectangle {
                         sourceSize: Qt.size(192, 192)
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
+                        // Out of the shared pixmap cache, which outlives the program and holds a
+                        // removed picture's thumbnail after its file is gone.
+                        cache: false
                     }
                     MaterialIcon {
                         anchors.centerIn: parent
