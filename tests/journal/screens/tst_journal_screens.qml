@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Material
 import QtTest
 import Veyra.Theme
 import Veyra.Components
@@ -15,10 +16,13 @@ Item {
     width: 1280
     height: 1100
 
-    Item {
+    // The page on the application's ground, with the text fields in the theme's light or dark.
+    Rectangle {
         id: frame
         width: 400
         height: 1100
+        color: Theme.pageBackground
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
     }
 
     Component {
