@@ -37,6 +37,9 @@ public:
     // Asks for files. The answer runs only while `context` lives.
     void pick(Kind kind, bool multiple, QObject* context, Answer answer);
 
+    // The type groups the desktop's dialog offers for a kind, as name filters ("图片 (*.png ...)").
+    [[nodiscard]] Q_INVOKABLE static QStringList nameFilters(veyra::FilePicker::Kind kind);
+
     // The dialog host's reply to `requested`: the chosen local files, nothing when cancelled.
     Q_INVOKABLE void answer(int request, const QList<QUrl>& chosen);
     [[nodiscard]] bool hasPending() const { return !_pending.isEmpty(); }

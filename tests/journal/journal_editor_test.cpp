@@ -10,6 +10,7 @@
 #include "support/wait_until.h"
 #include "sync/sync_service.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 #include <QImage>
@@ -206,6 +207,19 @@ TEST_F(JournalEditorTest, PicturesOfARemovedBlankEntryDoNotStayBehind)
     editor->previousDay();  // the entry is blank again and dropped
     EXPECT_EQ(entriesOn(today).size(), 0);
     EXPECT_TRUE(test::waitUntil([&] { return journalImageFiles().isEmpty(); }));
+}
+
+TEST_F(JournalEditorTest, PicturesPickedForAnEditorThatWentAreNotCopied)
+{
+    test::HandedInFiles picker;
+    picker.handIn({picture(u"a.png"_s)});
+    editor->pickImages();
+    editor.reset();
+    // The picker's answer comes with the next turn of the event loop, after the editor went.
+    QCoreApplication::processEvents();
+    EXPECT_EQ(picker.asked, QList{FilePicker::Kind::images});
+    EXPECT_TRUE(journalImageFiles().isEmpty());
+    EXPECT_TRUE(store->data().journal.isEmpty());
 }
 
 TEST_F(JournalEditorTest, DeletingOpensTheLastRemainingEntryAndUndoRestoresIt)

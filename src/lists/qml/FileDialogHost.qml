@@ -17,10 +17,7 @@ Item {
                 return;
             }
             host._request = request;
-            // Kind 0: pictures; 2: plain-text files; otherwise one group "文件" of every type.
-            dialog.nameFilters = kind === 0 ? ["图片 (*.png *.jpg *.jpeg *.webp *.gif)"]
-                               : kind === 2 ? ["文本文件 (*.txt *.md *.csv *.log *.json)"]
-                               : ["文件 (*)"];
+            dialog.nameFilters = FilePicker.nameFilters(kind);
             dialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile;
             dialog.open();
         }
