@@ -26,6 +26,7 @@
 #include "runner/main_window_frame.h"
 #include "runner/single_instance.h"
 #include "app/save_banner_controller.h"
+#include "app/secret_storage_notice.h"
 #include "sync/background_update.h"
 #include "sync/notify.h"
 #include "reminders/reminder_scheduler.h"
@@ -34,6 +35,7 @@
 #include "sync/sync_service.h"
 #include "util/dates.h"
 #include "data/prefs/theme_store.h"
+#include "components/application_look.h"
 #include "components/top_toast.h"
 #include "data/prefs/ui_prefs.h"
 #include "weather/weather_service.h"
@@ -41,11 +43,9 @@
 #include <QApplication>
 #include <QCoroSignal>
 #include <QDir>
-#include <QFont>
 #include <QLocale>
 #include <QPalette>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QStandardPaths>
 
@@ -108,22 +108,19 @@ QCoro::Task<void> AppStartup::run()
     // What the first frame does not draw waits for it: the keyring and the notification server are
     // answers from other processes, and the reminders read the whole document.
     co_await qCoro(_firstFrame.get(), &FirstFrameProbe::firstFrameShown);
+    _secretNotice->windowShown();
     startNotifications();
     co_await startSync();
     startReminders();
     wireServices();
     co_await setUpDesktopShell(*window);
     _postFrame->firstFrameShown();
-    if (!_sync->secretsRemembered())
-        showTopToast(_sync->secretStorageNotice());
     emit started();
 }
 
 void AppStartup::prepareToolkit()
 {
-    QQuickStyle::setStyle(u"Material"_s);
-    // Without the Chinese font family Qt draws Han text in its Japanese forms.
-    QGuiApplication::setFont(QFont(u"Noto Sans CJK SC"_s));
+    useApplicationLook();
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 }
 
@@ -162,6 +159,7 @@ void AppStartup::loadServices()
     // Without a keyring the engine keeps its secrets for this run only and says so.
     _secrets = std::make_unique<KeychainSecretStore>();
     _sync = std::make_unique<SyncService>(*_store, *_prefs, *_secrets, supportPath());
+    _secretNotice = std::make_unique<SecretStorageNotice>(*_sync, [](const QString& text) { showTopToast(text); });
 
     _themeStore = std::make_unique<ThemeStore>(*_prefs);
     _themeStore->load();
@@ -182,6 +180,7 @@ void AppStartup::loadServices()
     _todayWeather = std::make_unique<TodayWeather>(
         *_store, [weather = _weather.get()] { return weather->getTodayWeather(); });
     _services->setTodayWeather(_todayWeather.get());
+    _services->setWeather(_weather.get());
 }
 
 QCoro::Task<void> AppStartup::startSync()
@@ -333,6 +332,7 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
                      .executablePath = QCoreApplication::applicationFilePath(),
                  });
     _wiring->setShell(_shell.get());
+    _services->setDesktopShell(_shell.get());
     connect(_colorScheme.get(), &ColorSchemePortal::changed, _shell.get(), [shell = _shell.get()] { shell->applyGlassFromPrefs(); });
     try {
         // The stored choice, and only while a tray exists to hide into.

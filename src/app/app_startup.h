@@ -29,6 +29,7 @@ class ReminderScheduler;
 class SaveBannerController;
 class Reminders;
 class SecretStore;
+class SecretStorageNotice;
 class SingleInstance;
 class SleepWatcher;
 class StartupUpdateCheck;
@@ -104,6 +105,7 @@ private:
     std::unique_ptr<UnsavedChanges> _unsaved;
     std::unique_ptr<SaveBannerController> _saveBanner;
     std::unique_ptr<SyncService> _sync;
+    std::unique_ptr<SecretStorageNotice> _secretNotice;
     std::unique_ptr<ThemeStore> _themeStore;
     std::unique_ptr<UiPrefs> _uiPrefs;
     std::unique_ptr<ReminderScheduler> _scheduler;

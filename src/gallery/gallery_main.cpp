@@ -4,16 +4,15 @@
 #include "theme/app_services.h"
 #include "data/app_store.h"
 #include "app/first_frame_probe.h"
+#include "components/application_look.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/prefs_store.h"
 #include "sync/sync_service.h"
 #include "data/prefs/theme_store.h"
 #include "data/prefs/ui_prefs.h"
 
-#include <QFont>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
-#include <QQuickStyle>
 #include <QQuickWindow>
 #include <QTemporaryDir>
 
@@ -25,8 +24,7 @@ int main(int argc, char** argv)
 {
     const std::int64_t startedAtNs = FirstFrameProbe::steadyNowNs();
     QGuiApplication app(argc, argv);
-    QQuickStyle::setStyle(QStringLiteral("Material"));
-    QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
+    useApplicationLook();
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
 
     QTemporaryDir folder;

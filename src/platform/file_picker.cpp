@@ -2,6 +2,8 @@
 
 namespace veyra {
 
+using namespace Qt::Literals::StringLiterals;
+
 namespace {
 
 FilePicker* installedPicker = nullptr;
@@ -17,6 +19,19 @@ FilePicker& FilePicker::current()
 }
 
 void FilePicker::setCurrent(FilePicker* picker) { installedPicker = picker; }
+
+QStringList FilePicker::nameFilters(Kind kind)
+{
+    switch (kind) {
+    case Kind::images:
+        return {u"图片 (*.png *.jpg *.jpeg *.webp *.gif)"_s};
+    case Kind::textFiles:
+        return {u"文本文件 (*.txt *.md *.csv *.log *.json)"_s};
+    case Kind::anyFile:
+        break;
+    }
+    return {u"文件 (*)"_s};
+}
 
 void FilePicker::pick(Kind kind, bool multiple, QObject* context, Answer answer)
 {

@@ -20,6 +20,7 @@ public:
     enum class Kind {
         images,   // pictures the desktop can show
         anyFile,  // one type group "文件" without restriction
+        textFiles, // one type group "文本文件": txt, md, csv, log and json
     };
     Q_ENUM(Kind)
 
@@ -35,6 +36,9 @@ public:
 
     // Asks for files. The answer runs only while `context` lives.
     void pick(Kind kind, bool multiple, QObject* context, Answer answer);
+
+    // The type groups the desktop's dialog offers for a kind, as name filters ("图片 (*.png ...)").
+    [[nodiscard]] Q_INVOKABLE static QStringList nameFilters(veyra::FilePicker::Kind kind);
 
     // The dialog host's reply to `requested`: the chosen local files, nothing when cancelled.
     Q_INVOKABLE void answer(int request, const QList<QUrl>& chosen);

@@ -1,6 +1,7 @@
 #include "profile/backup_card_controller.h"
 
 #include "components/top_toast.h"
+#include "profile/ago_text.h"
 #include "recovery/sync_recovery_codes.h"
 #include "sync/sync_service.h"
 #include "util/clock.h"
@@ -36,16 +37,7 @@ bool BackupCardController::signedIn() const { return _sync && _sync->isLoggedIn(
 
 QString BackupCardController::agoText(qint64 ms, qint64 nowMs)
 {
-    if (ms < 1)
-        return u"尚未备份"_s;
-    const qint64 elapsed = nowMs - ms;
-    if (elapsed < 60'000)
-        return u"刚刚"_s;
-    if (elapsed < 3'600'000)
-        return QString::number(elapsed / 60'000) + u" 分钟前"_s;
-    if (elapsed < 86'400'000)
-        return QString::number(elapsed / 3'600'000) + u" 小时前"_s;
-    return QString::number(elapsed / 86'400'000) + u" 天前"_s;
+    return veyra::agoText(ms, nowMs, u"尚未备份"_s);
 }
 
 QString BackupCardController::statusLine() const
@@ -78,6 +70,7 @@ QString BackupCardController::statusLine() const
 bool BackupCardController::noRecoveryCodes() const { return signedIn() && !_sync->hasRecoveryCodes(); }
 bool BackupCardController::restoreBlocked() const { return signedIn() && _sync->restoreBlocked; }
 bool BackupCardController::pendingUnlock() const { return signedIn() && _sync->pendingUnlock; }
+bool BackupCardController::pushHeld() const { return signedIn() && _sync->pushHeld; }
 bool BackupCardController::actionsEnabled() const { return signedIn() && !_sync->isBusy(); }
 RecoveryCodeSource* BackupCardController::recoveryCodes() const { return _codes.get(); }
 bool BackupCardController::mayStartRestore() const { return _sync && !_sync->isBusy(); }

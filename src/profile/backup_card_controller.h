@@ -28,6 +28,8 @@ class BackupCardController : public QObject {
     Q_PROPERTY(bool noRecoveryCodes READ noRecoveryCodes NOTIFY changed)
     Q_PROPERTY(bool restoreBlocked READ restoreBlocked NOTIFY changed)
     Q_PROPERTY(bool pendingUnlock READ pendingUnlock NOTIFY changed)
+    // After a reset of the local data: nothing is pushed until the person backs up or restores.
+    Q_PROPERTY(bool pushHeld READ pushHeld NOTIFY changed)
     // "立即备份" and "从云端恢复".
     Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY changed)
     // What the recovery-code flow makes its codes with.
@@ -44,6 +46,7 @@ public:
     [[nodiscard]] bool noRecoveryCodes() const;
     [[nodiscard]] bool restoreBlocked() const;
     [[nodiscard]] bool pendingUnlock() const;
+    [[nodiscard]] bool pushHeld() const;
     [[nodiscard]] bool actionsEnabled() const;
     [[nodiscard]] RecoveryCodeSource* recoveryCodes() const;
 

@@ -67,6 +67,7 @@ inline constexpr QLatin1StringView backupAt{"lm2_backup_at"};
 inline constexpr QLatin1StringView dirty{"lm2_dirty"};
 inline constexpr QLatin1StringView pendingUnlock{"lm2_pending_unlock"};
 inline constexpr QLatin1StringView restoreBlocked{"lm2_restore_blocked"};
+inline constexpr QLatin1StringView pushHeld{"lm2_push_held"};
 inline constexpr QLatin1StringView lockedJournal{"lm2_locked_journal"};  // written by the reply handling and the restore
 // The own cloud copy's couple-key envelopes that no journal key here opened yet, kept by the
 // restore until an unlock opens them.

@@ -172,6 +172,7 @@ const QList<SyncService::PersistedKey>& SyncService::persistedKeys()
         {keys::unreadMessages, false, [](S s) { return integer(s.unreadMessages); }},
         {keys::pendingUnlock, false, [](S s) { return flag(s.pendingUnlock); }},
         {keys::restoreBlocked, false, [](S s) { return flag(s.restoreBlocked); }},
+        {keys::pushHeld, false, [](S s) { return flag(s.pushHeld); }},
         {keys::unbindPending, false, [](S s) { return flag(s.unbindPending); }},
     };
     return table;
@@ -266,6 +267,7 @@ QCoro::Task<void> SyncService::init()
     unreadMessages = int(std::clamp<qint64>(_readInteger(keys::unreadMessages), 0, std::numeric_limits<int>::max()));
     pendingUnlock = _readFlag(keys::pendingUnlock);
     restoreBlocked = _readFlag(keys::restoreBlocked);
+    pushHeld = _readFlag(keys::pushHeld);
     unbindPending = _readFlag(keys::unbindPending);
 
     status = _resolveStatus();

@@ -114,6 +114,8 @@ class SyncService : public QObject {
     Q_PROPERTY(bool pendingUnlock READ pendingUnlockProperty NOTIFY changed)
     // The cloud copy's shared part cannot be decrypted here; pushing is held.
     Q_PROPERTY(bool restoreBlocked READ restoreBlockedProperty NOTIFY changed)
+    // The local document was reset: pushing is held until the person backs up or restores.
+    Q_PROPERTY(bool pushHeld READ pushHeldProperty NOTIFY changed)
     Q_PROPERTY(bool hasRecoveryCodes READ hasRecoveryCodes NOTIFY changed)
     // A sync cycle or a restore is talking to the server.
     Q_PROPERTY(bool busy READ isBusy NOTIFY busyChanged)
@@ -243,6 +245,7 @@ public:
     bool dirty = false;
     bool pendingUnlock = false;
     bool restoreBlocked = false;
+    bool pushHeld = false;
 
     // ---- Sync loop, pushes and health
 
@@ -257,6 +260,10 @@ public:
     void schedulePush();
     // The next store change is neither marked nor pushed.
     void suppressNextPush() { _suppressNext = true; }
+    // For a reset of the local document: its changes are kept from the cloud copy, which stays as
+    // it was until the person chooses: a manual backup makes it follow this device, a restore
+    // brings it back here. Pulls go on meanwhile.
+    void holdPushes();
     void setForeground(bool foreground);
     void setBoardVisible(bool visible);
     // Connectivity as the platform reports it: the connection kinds, offline when empty or all "none".
@@ -659,6 +666,7 @@ private:
     [[nodiscard]] bool dirtyProperty() const { return dirty; }
     [[nodiscard]] bool pendingUnlockProperty() const { return pendingUnlock; }
     [[nodiscard]] bool restoreBlockedProperty() const { return restoreBlocked; }
+    [[nodiscard]] bool pushHeldProperty() const { return pushHeld; }
 
     AppStore& _store;
     PrefsStore& _prefs;

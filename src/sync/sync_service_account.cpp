@@ -197,6 +197,7 @@ QCoro::Task<void> SyncService::_forgetAccount()
     partnerEmail.clear();
     pendingUnlock = false;
     restoreBlocked = false;
+    pushHeld = false;
 }
 
 QCoro::Task<void> SyncService::_removeLockedState()

@@ -21,6 +21,9 @@
 #include <QScopeGuard>
 #include <QThreadPool>
 
+#include <algorithm>
+#include <utility>
+
 #include <qcoro/qcorofuture.h>
 #include <qcoro/qcorosignal.h>
 
@@ -278,8 +281,12 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
             co_return RestoreOutcome{};
         const QJsonObject reply = answer.toObject();
         const QJsonValue cloud = reply.value("serverSnapshot"_L1);
-        if (cloud.isUndefined() || cloud.isNull())
+        if (cloud.isUndefined() || cloud.isNull()) {
+            // Nothing in the cloud is left to keep from this device's changes.
+            if (std::exchange(pushHeld, false))
+                (void)co_await _persist();
             co_return RestoreOutcome{.kind = RestoreOutcome::Kind::noCloudCopy};
+        }
         std::optional<QJsonObject> decrypted;
         if (cloud.isObject())
             decrypted = co_await _decryptOwnSnapshot(cloud.toObject());
@@ -314,6 +321,16 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
         restored->journalTrash = _store.data().journalTrash;
         if (lockedResult)
             _keepLocalJournal(*restored);
+        // The deletions come from the cloud copy as well: a local tombstone (of a reset of this
+        // device, say) would otherwise delete what was restored at the next merge. The journal's
+        // stay while the local journal is kept.
+        TombstoneMap restoredTombs = SnapshotCodec::remoteTombs(decrypted->value("tombs"_L1));
+        if (lockedResult) {
+            for (auto tomb = _store.tombs().cbegin(); tomb != _store.tombs().cend(); ++tomb) {
+                if (tomb.key().startsWith(u"j:"_s))
+                    restoredTombs[tomb.key()] = std::max(restoredTombs.value(tomb.key()), tomb.value());
+            }
+        }
 
         for (auto [key, value] : {std::pair{keys::pendingCoupleKeyEnc, u"_coupleKeyEncPending"_s},
                                   std::pair{keys::pendingCoupleLegacyEnc, u"_coupleKeyLegacyEncPending"_s},
@@ -324,12 +341,14 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
         }
         pendingUnlock = lockedResult.has_value();
         restoreBlocked = false;
+        pushHeld = false;
         (void)co_await _persist();
         if (!self || _sessionStale(epoch0, token0))
             co_return RestoreOutcome{};
 
         _restoring = true;
         try {
+            _store.setTombs(std::move(restoredTombs));
             _store.replaceData(std::move(*restored));
             _restoring = false;
             co_await _applySyncResult(reply, false);
@@ -510,6 +529,13 @@ QCoro::Task<bool> SyncService::backupNow()
         notifyListeners();
         co_return false;
     }
+    // The person chose: from now on the cloud copy follows this device.
+    if (std::exchange(pushHeld, false)) {
+        QPointer<SyncService> self(this);
+        (void)co_await _persist();
+        if (!self)
+            co_return false;
+    }
     co_return co_await _pushCycle();
 }
 
@@ -520,6 +546,7 @@ QCoro::Task<bool> SyncService::rebuildCloudFromLocal()
     QPointer<SyncService> self(this);
     pendingUnlock = false;
     restoreBlocked = false;
+    pushHeld = false;
     _sharedHeld = false;
     co_await _removeLockedState();
     if (!self)

@@ -154,7 +154,7 @@ void SyncService::_onStoreChanged()
         return;
     dirty = true;
     ++_changeSerial;
-    if (!pendingUnlock)
+    if (!pendingUnlock && !pushHeld)
         schedulePush();
 }
 
@@ -175,6 +175,15 @@ void SyncService::_armPushTimer(std::chrono::milliseconds delay, bool manual)
             (void)syncNow(true, {.manual = manual});
     });
     _pushTimer->start(delay);
+}
+
+void SyncService::holdPushes()
+{
+    if (_disposed)
+        return;
+    pushHeld = true;
+    (void)_persist();
+    notifyListeners();
 }
 
 void SyncService::schedulePush()
@@ -293,7 +302,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
     PushReport report(std::move(options.onPushResult));
     if (_disposed || !isLoggedIn())
         co_return;
-    if (pendingUnlock || restoreBlocked)
+    if (pendingUnlock || restoreBlocked || pushHeld)
         push = false;
     if (push && _pushPausedUntil) {
         if (nowMs() < *_pushPausedUntil)

@@ -1,5 +1,7 @@
 #include "theme/app_services.h"
 
+#include "desktop/windows_shell.h"
+
 #include <QQmlEngine>
 
 namespace veyra {
@@ -12,6 +14,16 @@ AppServices::AppServices(AppStore& store, SyncService& sync, ThemeStore& themeSt
                          QObject* parent)
     : QObject(parent), _store(store), _sync(sync), _themeStore(themeStore), _uiPrefs(uiPrefs)
 {
+}
+
+WindowsShell* AppServices::desktopShell() const { return qobject_cast<WindowsShell*>(_desktopShell.data()); }
+
+void AppServices::setDesktopShell(WindowsShell* shell)
+{
+    if (_desktopShell == shell)
+        return;
+    _desktopShell = shell;
+    emit desktopShellChanged();
 }
 
 void AppServices::attach(QQmlEngine& engine)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPointer>
 #include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
@@ -16,6 +17,8 @@ class AppStore;
 class SyncService;
 class ThemeStore;
 class UiPrefs;
+class WeatherService;
+class WindowsShell;
 
 
 // The shared services as the view tree sees them: the start-up wiring (or a test) creates one,
@@ -59,6 +62,14 @@ public:
     [[nodiscard]] QObject* todayWeather() const { return _todayWeather; }
     // Set before the first component loads; the services do not own it.
     void setTodayWeather(QObject* weather) { _todayWeather = weather; }
+    // The weather lookup, whose location setting the profile's switch changes; null where no
+    // weather is looked up. Set before the first component loads; the services do not own it.
+    [[nodiscard]] WeatherService* weather() const { return _weather; }
+    void setWeather(WeatherService* weather) { _weather = weather; }
+    // The desktop shell (tray, glass, start with login); null until start-up made it, which is
+    // after the first frame. The services do not own it.
+    [[nodiscard]] WindowsShell* desktopShell() const;
+    void setDesktopShell(WindowsShell* shell);
 
     // Makes these services the `Services` singleton of the engine.
     void attach(QQmlEngine& engine);
@@ -87,6 +98,7 @@ signals:
     void updateAvailable(const QVariantMap& reply);
     // Yesterday left unfinished one-off tasks and today's offer to move them is due.
     void yesterdayOfferDue();
+    void desktopShellChanged();
 
 private:
     AppStore& _store;
@@ -96,6 +108,8 @@ private:
     AiQuickEntry* _aiQuickEntry = nullptr;
     QObject* _saveBanner = nullptr;
     QObject* _todayWeather = nullptr;
+    WeatherService* _weather = nullptr;
+    QPointer<QObject> _desktopShell;
     const QObject* _routeShell = nullptr;
     RouteHandler _routeHandler;
 };

@@ -117,4 +117,13 @@ std::optional<LunarDate> Lunar::fromSolar(QDate day)
         .day = int(offset) + 1};
 }
 
+QString Lunar::yearName(int lunarYear)
+{
+    static constexpr char16_t stems[] = u"甲乙丙丁戊己庚辛壬癸";
+    static constexpr char16_t branches[] = u"子丑寅卯辰巳午未申酉戌亥";
+    // 4 CE opened a cycle with 甲子; the remainder is taken non-negative for years before it.
+    const int place = ((lunarYear - 4) % 60 + 60) % 60;
+    return QString(QChar(stems[place % 10])) + QChar(branches[place % 12]);
+}
+
 } // namespace veyra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QDate>
+#include <QString>
 
 #include <optional>
 
@@ -31,6 +32,9 @@ public:
     [[nodiscard]] static std::optional<QDate> toSolar(const LunarDate& date);
     // The lunar date of a solar day, or nothing outside the table.
     [[nodiscard]] static std::optional<LunarDate> fromSolar(QDate day);
+    // The sexagenary name of a lunar year, its heavenly stem and earthly branch ("甲辰" for 2024).
+    // The name follows the sixty-year cycle for any year, in the table or not.
+    [[nodiscard]] static QString yearName(int lunarYear);
 };
 
 } // namespace veyra

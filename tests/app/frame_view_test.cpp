@@ -1,5 +1,6 @@
 // Tests of the view-side services that need a GUI application: the Theme singleton over the
-// display preferences, and the icon names against the installed icon font.
+// display preferences, the icon names against the installed icon font, and the text fonts.
+#include "components/application_look.h"
 #include "theme/app_services.h"
 #include "data/app_store.h"
 #include "shell/home_shell_controller.h"
@@ -237,12 +238,52 @@ private slots:
     }
 };
 
+// The text font of the application look and what it falls back to.
+class TextFontTest : public QObject {
+    Q_OBJECT
+
+    // The families that draw `text` in the application font, in order.
+    static QStringList familiesDrawing(const QString& text)
+    {
+        QTextLayout layout(text, QGuiApplication::font());
+        layout.beginLayout();
+        layout.createLine();
+        layout.endLayout();
+        QStringList families;
+        for (const QGlyphRun& run : layout.glyphRuns())
+            families << run.rawFont().familyName();
+        return families;
+    }
+
+private slots:
+    void initTestCase() { useApplicationLook(); }
+
+    void textAndEmojiComeFromTheirFonts_data()
+    {
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("family");
+        QTest::newRow("Han") << QStringLiteral("计划") << QStringLiteral("Noto Sans CJK SC");
+        QTest::newRow("Latin and digits") << QStringLiteral("Veyra 2024") << QStringLiteral("Noto Sans CJK SC");
+        // DejaVu Sans, which fontconfig offers first, has black and white faces for these.
+        QTest::newRow("face") << QStringLiteral("😀") << QStringLiteral("Noto Color Emoji");
+        QTest::newRow("party") << QStringLiteral("🎉") << QStringLiteral("Noto Color Emoji");
+        QTest::newRow("family sequence") << QStringLiteral("👩‍👩‍👧") << QStringLiteral("Noto Color Emoji");
+    }
+    void textAndEmojiComeFromTheirFonts()
+    {
+        QFETCH(QString, text);
+        QFETCH(QString, family);
+        QCOMPARE(familiesDrawing(text), QStringList{family});
+    }
+};
+
 int main(int argc, char** argv)
 {
     QApplication application(argc, argv);
     ThemeTest theme;
     IconFontTest icons;
-    return QTest::qExec(&theme, argc, argv) | QTest::qExec(&icons, argc, argv);
+    TextFontTest text;
+    return QTest::qExec(&theme, argc, argv) | QTest::qExec(&icons, argc, argv) | QTest::qExec(&text, argc, argv);
 }
 
 #include "frame_view_test.moc"

@@ -8,6 +8,7 @@
 #include "platform/autostart.h"
 #include "platform/prefs_store.h"
 #include "app/post_frame_steps.h"
+#include "app/secret_storage_notice.h"
 #include "reminders/reminder_debounce.h"
 #include "support/manual_timers.h"
 #include "support/memory_secret_store.h"
@@ -294,6 +295,62 @@ TEST_F(AppWiringTest, APartnerEventReachesTheToastTheBannerOrASystemNotification
             banners.tap(row.data(InAppBannerModel::BannerIdRole).toInt());
             EXPECT_EQ(routes, QStringList{u"couple_board"_s}) << "a banner tap opens the message board";
         }
+    }
+}
+
+// The keyring answers the engine's first reads in its own time, before or after the window's first
+// frame: the notice that secrets last for this run only waits for both, and is said once.
+TEST_F(AppWiringTest, TheKeyringNoticeShowsOnceBothTheWindowAndTheKeyringsAnswerAreThere)
+{
+    struct Case {
+        const char* name;
+        bool keyringAtStart;
+        bool answerBeforeWindow;
+        bool keyringFailsLater;
+        bool expected;
+    } const cases[] = {
+        {"no keyring, answered before the first frame", false, true, false, true},
+        {"no keyring, answered after the first frame", false, false, false, true},
+        {"a keyring that works", true, false, false, false},
+        {"a keyring that fails later in the run", true, true, true, true},
+    };
+    for (const Case& c : cases) {
+        toast.hide();
+        secrets.available = c.keyringAtStart;
+        WiredSyncService engine{store, prefs, secrets, root.filePath(u"support"_s)};
+        int said = 0;
+        SecretStorageNotice notice(engine, [&](const QString& text) {
+            ++said;
+            toast.show(text);
+        });
+
+        if (c.answerBeforeWindow) {
+            QCoro::waitFor(engine.init());
+            EXPECT_FALSE(toast.shown()) << c.name << ": no toast layer before the first frame";
+            notice.windowShown();
+        } else {
+            notice.windowShown();
+            EXPECT_FALSE(toast.shown()) << c.name << ": the keyring has not answered yet";
+            QCoro::waitFor(engine.init());
+        }
+        if (c.keyringFailsLater) {
+            EXPECT_FALSE(toast.shown()) << c.name;
+            secrets.available = false;
+            engine.token = u"t"_s;
+            QCoro::waitFor(engine._persist());
+        }
+
+        EXPECT_EQ(toast.shown(), c.expected) << c.name;
+        if (!c.expected)
+            continue;
+        EXPECT_EQ(toast.text(), u"无法使用系统密钥环，登录状态只在本次运行中有效，下次打开需要重新登录"_s) << c.name;
+        // The toast's whole time runs from when it is shown, not from the start of the run.
+        timers.advance(std::chrono::milliseconds(TopToast::visibleMs) - 1ms);
+        EXPECT_TRUE(toast.shown()) << c.name;
+        engine.notifyListeners();
+        engine.journalKey = u"k"_s;
+        QCoro::waitFor(engine._persist());
+        EXPECT_EQ(said, 1) << c.name << ": said once per run";
     }
 }
 

@@ -1,13 +1,19 @@
 // The engine setup of the journal screens' QML tests: every test file gets its own services over
-// a preferences store in a temporary folder, as the application's start-up attaches them, and
-// `TestJournal` reads that file's journal.
+// a preferences store in a temporary folder, as the application's start-up attaches them, with a
+// weather lookup that always answers "多云 23°C", and `TestJournal` reads that file's journal.
+#include "journal/today_weather.h"
 #include "platform/desktop_share.h"
+#include "support/handed_in_files.h"
 #include "support/qml_test_engines.h"
+#include "sync/sync_service.h"
 #include "util/dates.h"
 
 #include <QFileInfo>
 #include <QImageReader>
 #include <QJsonObject>
+#include <QDir>
+#include <QImage>
+#include <QStringEncoder>
 #include <QQmlContext>
 #include <QTemporaryDir>
 
@@ -44,10 +50,20 @@ class TestJournal : public QObject {
     Q_OBJECT
 
 public:
-    explicit TestJournal(veyra::AppStore& store) : _store(store) {}
+    TestJournal(veyra::AppStore& store, veyra::SyncService& sync) : _store(store), _sync(sync) {}
 
     Q_INVOKABLE [[nodiscard]] QString todayKey() const { return veyra::dateKey(veyra::today()); }
-    Q_INVOKABLE void clear() { _store.replaceData({}); }
+    Q_INVOKABLE void clear()
+    {
+        _store.replaceData({});
+        setPaired(false);
+    }
+    // The couple's state as the sync engine reports it; nothing is sent anywhere.
+    Q_INVOKABLE void setPaired(bool paired)
+    {
+        _sync.status = paired ? veyra::CoupleStatus::bound : veyra::CoupleStatus::unbound;
+        _sync.notifyListeners();
+    }
     // The day's first entry in its stored form; empty when the day has none.
     Q_INVOKABLE [[nodiscard]] QVariantMap firstEntry(const QString& day) const
     {
@@ -90,8 +106,31 @@ public:
                 {u"height"_s, reader.size().height()}};
     }
 
+    // A picture of a plain colour, made for the test.
+    Q_INVOKABLE [[nodiscard]] QString makePicture(const QString& folder, const QString& name,
+                                                  const QString& color = u"#5B8DEF"_s) const
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(QColor(color));
+        const QString path = QDir(folder).filePath(name);
+        return image.save(path, "PNG") ? path : QString();
+    }
+    // A text file in UTF-8 or GB18030; `repeat` copies make a large one.
+    Q_INVOKABLE [[nodiscard]] QString makeText(const QString& folder, const QString& name, const QString& text,
+                                               bool gb18030 = false, int repeat = 1) const
+    {
+        QFile file(QDir(folder).filePath(name));
+        if (!file.open(QIODevice::WriteOnly))
+            return {};
+        const QByteArray bytes = gb18030 ? QStringEncoder("GB18030").encode(text) : text.toUtf8();
+        for (int i = 0; i < repeat; ++i)
+            file.write(bytes);
+        return file.fileName();
+    }
+
 private:
     veyra::AppStore& _store;
+    veyra::SyncService& _sync;
     std::vector<std::unique_ptr<QTemporaryDir>> _folders;
 };
 
@@ -103,21 +142,33 @@ public slots:
     {
         veyra::test::QmlTestEngines::useApplicationLook();
         veyra::DesktopShare::setCurrent(&recordingShare);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestFiles", &_handedIn);
         qmlRegisterSingletonType<TestJournal>("VeyraTest", 1, 0, "TestJournal", [](QQmlEngine* engine, QJSEngine*) {
-            return new TestJournal(*veyra::AppServices::of(*engine)->store());
+            veyra::AppServices* services = veyra::AppServices::of(*engine);
+            return new TestJournal(*services->store(), *services->sync());
         });
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        _engines.add(*engine).services.attach(*engine);
+        veyra::AppTestServices& services = _engines.add(*engine);
+        auto& weather = _weathers.emplace_back(std::make_unique<veyra::TodayWeather>(
+            services.store, []() -> QCoro::Task<std::optional<QString>> { co_return u"多云 23°C"_s; }));
+        services.services.setTodayWeather(weather.get());
+        services.services.attach(*engine);
         engine->rootContext()->setContextProperty(u"screensFolder"_s, qEnvironmentVariable("VEYRA_SCREENS_DIR"));
     }
 
-    void cleanupTestCase() { _engines.clear(); }
+    void cleanupTestCase()
+    {
+        _weathers.clear();
+        _engines.clear();
+    }
 
 private:
     veyra::test::QmlTestEngines _engines;
+    std::vector<std::unique_ptr<veyra::TodayWeather>> _weathers;
+    veyra::test::HandedInFiles _handedIn;
 };
 
 } // namespace

@@ -1,12 +1,10 @@
 #pragma once
 
+#include "components/application_look.h"
 #include "support/app_test_services.h"
 
-#include <QFont>
-#include <QGuiApplication>
 #include <QQmlEngine>
 #include <QQmlError>
-#include <QQuickStyle>
 #include <QString>
 
 #include <memory>
@@ -19,12 +17,7 @@ namespace veyra::test {
 // warnings QML reports (binding loops, TypeErrors, ReferenceErrors) fail the program at its end.
 class QmlTestEngines {
 public:
-    static void useApplicationLook()
-    {
-        QQuickStyle::setStyle(QStringLiteral("Material"));
-        // Without the Chinese font family Qt draws Han text in its Japanese forms.
-        QGuiApplication::setFont(QFont(QStringLiteral("Noto Sans CJK SC")));
-    }
+    static void useApplicationLook() { veyra::useApplicationLook(); }
 
     // New services for the engine, to attach once the program has set them up.
     AppTestServices& add(QQmlEngine& engine)

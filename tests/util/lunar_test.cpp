@@ -203,4 +203,48 @@ TEST(LunarTable, DatesThatDoNotExistHaveNoSolarDay)
     EXPECT_EQ(Lunar::leapMonth(2101), 0);
 }
 
+TEST(LunarYearName, KnownYearsHaveTheirStemAndBranch)
+{
+    struct Case {
+        int year;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {1900, u"庚子"}, {1911, u"辛亥"}, {1949, u"己丑"}, {1984, u"甲子"}, {2000, u"庚辰"},
+        {2008, u"戊子"}, {2023, u"癸卯"}, {2024, u"甲辰"}, {2044, u"甲子"}, {2100, u"庚申"},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(Lunar::yearName(c.year), QString::fromUtf16(c.name)) << c.year;
+}
+
+TEST(LunarYearName, EveryTableYearHasItsOwnNameWithinSixtyYears)
+{
+    for (int year = Lunar::firstYear(); year <= Lunar::lastYear(); ++year) {
+        const QString name = Lunar::yearName(year);
+        ASSERT_EQ(name.size(), 2) << year;
+        EXPECT_EQ(Lunar::yearName(year + 60), name) << year;
+        for (int later = year + 1; later < year + 60; ++later)
+            ASSERT_NE(Lunar::yearName(later), name) << year << " and " << later;
+    }
+}
+
+// The name belongs to the lunar year, so days before the lunar new year keep the old one.
+TEST(LunarYearName, SolarDaysTakeTheNameOfTheirLunarYear)
+{
+    struct Case {
+        QDate day;
+        const char16_t* name;
+    };
+    const Case cases[] = {
+        {QDate(1900, 1, 31), u"庚子"}, {QDate(1984, 2, 1), u"癸亥"}, {QDate(1984, 2, 2), u"甲子"},
+        {QDate(2024, 2, 9), u"癸卯"}, {QDate(2024, 2, 10), u"甲辰"}, {QDate(2024, 4, 13), u"甲辰"},
+        {QDate(2100, 12, 31), u"庚申"},
+    };
+    for (const Case& c : cases) {
+        const std::optional<LunarDate> lunar = Lunar::fromSolar(c.day);
+        ASSERT_TRUE(lunar) << c.day.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(Lunar::yearName(lunar->year), QString::fromUtf16(c.name)) << c.day.toString(Qt::ISODate).toStdString();
+    }
+}
+
 } // namespace

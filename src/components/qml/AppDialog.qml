@@ -6,10 +6,15 @@ import Veyra.Components
 // A modal dialog of the whole window. It closes with a value through done(); a tap on the barrier
 // or the back action closes it without one. `finished` reports the outcome once per opening, with
 // undefined for a dismissal; a confirmation counts only when the value is true (Dialogs.consents).
+// Tab moves through its controls, Enter presses the focused button or else `defaultButton`, Escape
+// dismisses it.
 Popup {
     id: dialog
 
     signal finished(var result)
+
+    // Pressed by an Enter that no control inside took (EnterPressesButtons).
+    property Item defaultButton: null
 
     readonly property var presentation: Dialogs.dialogFor(parent ? parent.width : 0, parent ? parent.height : 0)
     property var result

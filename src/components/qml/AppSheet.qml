@@ -6,11 +6,15 @@ import Veyra.Components
 // An action or edit sheet: a bottom sheet on compact and medium windows, a centred dialog on
 // expanded ones. It closes with a value through done(); a tap on the barrier (or, for a bottom sheet
 // that allows it, a drag downwards) closes it without one. `finished` reports the outcome once per
-// opening, with undefined for a dismissal.
+// opening, with undefined for a dismissal. Tab moves through its controls, Enter presses the
+// focused button or else `defaultButton`, Escape dismisses it.
 Popup {
     id: sheet
 
     signal finished(var result)
+
+    // Pressed by an Enter that no control inside took (EnterPressesButtons).
+    property Item defaultButton: null
 
     // A bottom sheet may grow to the window's full height instead of nine sixteenths of it.
     property bool scrollControlled: false

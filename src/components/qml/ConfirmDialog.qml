@@ -15,6 +15,7 @@ AppDialog {
     property bool destructive: false
 
     implicitWidth: 360
+    defaultButton: acceptButton
 
     contentItem: ColumnLayout {
         spacing: 0
@@ -56,6 +57,7 @@ AppDialog {
                 onClicked: dialog.done(false)
             }
             DialogButton {
+                id: acceptButton
                 objectName: "confirmAccept"
                 text: dialog.confirmText
                 fillColor: dialog.destructive ? Theme.errorFilledButtonBackground : Theme.primary

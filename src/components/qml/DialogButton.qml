@@ -5,7 +5,7 @@ import Veyra.Components
 
 // A dialog or page action: a text button, a filled one when given a fill colour, an outlined one
 // when given a border colour, with an icon before the text when named. Drawn with plain shapes,
-// so it looks the same on every renderer.
+// so it looks the same on every renderer; the keyboard focus draws its ring.
 AbstractButton {
     id: button
 
@@ -54,4 +54,6 @@ AbstractButton {
             opacity: button.pressed ? 0.12 : button.hovered ? 0.08 : 0
         }
     }
+
+    FocusRing {}
 }

@@ -29,6 +29,8 @@ Pane {
     // True when closing now would lose edits, so the host asks first.
     readonly property bool hasUnsavedChanges: form.dirty
     readonly property alias form: form
+    // What Enter presses when no control takes it.
+    readonly property alias confirmButton: confirmButton
 
     signal closeRequested()
     signal submitted(string name, string color, string time, bool shared, bool coEdit, bool reminder)
@@ -95,6 +97,7 @@ Pane {
                         form.name = modelData;
                         nameField.cursorPosition = nameField.length;
                     }
+                    FocusRing {}
                 }
             }
         }
@@ -107,31 +110,39 @@ Pane {
             spacing: 10
             Repeater {
                 model: sheet.colors
-                delegate: Rectangle {
+                delegate: AbstractButton {
+                    id: swatch
                     required property string modelData
                     readonly property bool selected: modelData === form.color
                     objectName: "swatch_" + modelData
                     width: 36
                     height: 36
-                    radius: 18
-                    color: "transparent"
-                    border.width: 2
-                    border.color: selected ? "#" + modelData : "transparent"
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: 32
-                        height: 32
-                        radius: 16
-                        color: "#" + parent.modelData
-                        MaterialIcon {
+                    Accessible.name: "颜色 #" + modelData
+                    Accessible.checked: selected
+                    background: Rectangle {
+                        radius: 18
+                        color: "transparent"
+                        border.width: 2
+                        border.color: swatch.selected ? "#" + swatch.modelData : "transparent"
+                    }
+                    contentItem: Item {
+                        Rectangle {
                             anchors.centerIn: parent
-                            visible: parent.parent.selected
-                            name: "check"
-                            size: 18
-                            color: form.darkTickOn(parent.parent.modelData) ? "black" : "white"
+                            width: 32
+                            height: 32
+                            radius: 16
+                            color: "#" + swatch.modelData
+                            MaterialIcon {
+                                anchors.centerIn: parent
+                                visible: swatch.selected
+                                name: "check"
+                                size: 18
+                                color: form.darkTickOn(swatch.modelData) ? "black" : "white"
+                            }
                         }
                     }
-                    TapHandler { onTapped: form.color = parent.modelData }
+                    onClicked: form.color = modelData
+                    FocusRing {}
                 }
             }
         }
@@ -145,6 +156,7 @@ Pane {
                 highlighted: form.time !== ""
                 text: form.timeChipLabel
                 onClicked: form.time !== "" ? form.time = "" : sheet.timePickRequested()
+                FocusRing {}
             }
             Button {
                 objectName: "reminderChip"
@@ -152,6 +164,7 @@ Pane {
                 highlighted: form.reminder
                 text: form.reminderChipLabel
                 onClicked: form.reminder = !form.reminder
+                FocusRing {}
             }
         }
 
@@ -176,17 +189,20 @@ Pane {
                     highlighted: form.shareMode === modelData.mode
                     text: modelData.label
                     onClicked: form.shareMode = modelData.mode
+                    FocusRing {}
                 }
             }
         }
 
         Button {
+            id: confirmButton
             objectName: "confirmButton"
             Layout.fillWidth: true
             highlighted: true
             enabled: form.canSubmit
             text: sheet.confirmLabel
             onClicked: sheet.submit()
+            FocusRing {}
         }
     }
 }

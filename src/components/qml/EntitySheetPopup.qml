@@ -18,6 +18,7 @@ AppSheet {
     signal submitted(string name, string color, string time, bool shared, bool coEdit, bool reminder)
 
     scrollControlled: true
+    defaultButton: content.confirmButton
 
     // Handed in at creation, before the sheet starts from its inputs.
     onSheetPropertiesChanged: {

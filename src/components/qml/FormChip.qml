@@ -3,7 +3,8 @@ import QtQuick.Controls
 import Veyra.Theme
 import Veyra.Components
 
-// A choice chip of a form: outlined, or filled in the secondary container colours while selected.
+// A choice chip of a form: outlined, or filled in the secondary container colours while selected;
+// the keyboard focus draws its ring.
 AbstractButton {
     id: chip
 
@@ -36,4 +37,6 @@ AbstractButton {
             opacity: chip.pressed ? 0.12 : chip.hovered ? 0.08 : 0
         }
     }
+
+    FocusRing {}
 }

@@ -5,7 +5,8 @@ import Veyra.Theme
 import Veyra.Components
 
 // Picks a day between two date keys; closes with the picked day's key, or false when cancelled.
-// With a `clearLabel` it also offers to take the date away: it then closes with empty text.
+// With a `clearLabel` it also offers to take the date away: it then closes with empty text. Tab
+// walks the days, and Enter picks the focused one.
 AppDialog {
     id: dialog
 
@@ -61,6 +62,7 @@ AppDialog {
                 enabled: dialog.shownMonthIndex > dialog.firstMonthIndex
                 contentItem: MaterialIcon { name: "chevron_left"; opacity: parent.enabled ? 1 : 0.38 }
                 onClicked: dialog.showMonth(dialog.shownMonthIndex - 1)
+                FocusRing {}
             }
             PlainText {
                 objectName: "monthTitle"
@@ -76,6 +78,7 @@ AppDialog {
                 enabled: dialog.shownMonthIndex < dialog.lastMonthIndex
                 contentItem: MaterialIcon { name: "chevron_right"; opacity: parent.enabled ? 1 : 0.38 }
                 onClicked: dialog.showMonth(dialog.shownMonthIndex + 1)
+                FocusRing {}
             }
         }
         DayOfWeekRow {
@@ -113,6 +116,8 @@ AppDialog {
                 readonly property bool inMonth: month === dialog.month
                 readonly property bool chosen: key === dialog.initialKey
                 objectName: "day_" + key
+                // The chosen day holds the focus when the dialog opens: Enter keeps it.
+                focus: chosen
                 implicitHeight: dialog.cellHeight
                 // Days of the months around keep their cells: the grid packs only visible ones.
                 opacity: inMonth ? 1 : 0
@@ -133,6 +138,7 @@ AppDialog {
                     color: cell.chosen ? Theme.primary : cell.hovered ? Theme.surfaceContainerHighest : "transparent"
                 }
                 onClicked: dialog.done(key)
+                FocusRing {}
             }
         }
         RowLayout {

@@ -10,6 +10,7 @@ AppDialog {
     id: dialog
 
     implicitWidth: 300
+    defaultButton: acceptButton
 
     TimeOfDayPicker { id: picker }
 
@@ -69,6 +70,7 @@ AppDialog {
                 onClicked: dialog.close()
             }
             DialogButton {
+                id: acceptButton
                 objectName: "timeAccept"
                 text: "确定"
                 fillColor: Theme.primary

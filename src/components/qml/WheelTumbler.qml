@@ -42,4 +42,6 @@ Tumbler {
             }
         }
     }
+
+    FocusRing {}
 }

@@ -6,39 +6,64 @@ import Veyra.Components
 import Veyra.Journal
 import Veyra.Milestones
 
-// The days tab until its journal editor is there: the chosen day's mood and weather with its card
-// picture, the milestone book's card with its page, the mood calendar, and all entries with their
-// search, reader and trash.
+// The days tab: the journal editor of the shown day with its day row, the milestone book's card
+// with its page, the mood calendar, and all entries with their search, reader and trash.
 Item {
     id: page
 
     readonly property var weather: Services.todayWeather
 
+    JournalEditor {
+        id: editor
+        objectName: "journalEditor"
+        store: Services.store
+        weather: page.weather
+        sync: Services.sync
+        onNotice: text => TopToast.show(text)
+    }
+    // The mood of the entry in the editor, stored together with what is typed.
     EntryMood {
         id: todayMood
         store: Services.store
-        Component.onCompleted: loadToday()
+        title: editor.title
+        text: editor.text
+        readonly property string openKey: editor.openKey
+        onOpenKeyChanged: load(editor.dayKey, editor.entryId)
+        Component.onCompleted: load(editor.dayKey, editor.entryId)
     }
 
     Component.onCompleted: {
         if (weather)
             weather.start()
     }
+    Component.onDestruction: editor.close()
+    // Back at the front after midnight: today's page moves on to the new today.
+    Connections {
+        target: Qt.application
+        function onStateChanged() {
+            if (Qt.application.state === Qt.ApplicationActive)
+                editor.followToday()
+        }
+    }
 
-    readonly property string todayKey: Qt.formatDate(new Date(), "yyyy-MM-dd")
-    readonly property string shownWeather: weather ? weather.textFor(todayMood.day) : ""
+    readonly property string shownWeather: editor.weatherText
+    // The date key of the day in the editor.
+    readonly property string shownDay: editor.dayKey
 
     function showDay(dateKey) {
-        todayMood.load(dateKey, "")
+        editor.goTo(Date.fromLocaleString(Qt.locale(), dateKey, "yyyy-MM-dd"))
     }
     function openReader(pages, index, partner) {
         const reader = Sheets.openPopup(page, Qt.resolvedUrl("JournalReaderSheet.qml"),
                                         {pages: pages, startIndex: index, canEdit: !partner, canDelete: !partner})
         if (!reader)
             return null
-        reader.editRequested.connect(entry => page.showDay(entry.date))
+        reader.editRequested.connect(entry => page.openEntry(entry))
         reader.deleteRequested.connect(entry => page.confirmDelete(entry))
         return reader
+    }
+    function openEntry(entry) {
+        editor.openEntryKey(entry.id ? entry.date + "#" + entry.id : entry.date)
     }
     function confirmDelete(entry) {
         deleteDialog.entry = entry
@@ -62,11 +87,14 @@ Item {
         onFinished: result => {
             if (!Dialogs.consents(result) || !entry)
                 return
-            const key = historyCard.model.deleteEntry(entry.id)
+            const key = entry.open ? editor.deleteOpenEntry() : historyCard.model.deleteEntry(entry.id)
             if (key !== "")
                 TopToast.show("已删除，可在「最近删除」找回", "撤销", () => historyCard.model.restoreEntry(key))
         }
     }
+
+    // Expanded windows put the cards in a column on the left and the editor on the right.
+    readonly property bool expanded: width >= 1000
 
     Flickable {
         id: scroller
@@ -83,70 +111,174 @@ Item {
 
         ColumnLayout {
             id: column
-            width: Math.min(scroller.width - 32, 820)
+            width: page.expanded ? scroller.width - 48 : Math.min(scroller.width - 32, 820)
             x: (scroller.width - width) / 2
             y: 24
             spacing: 12
 
-            PlainText {
-                text: "日子"
-                color: Theme.onSurface
-                font.pixelSize: 24
-                font.bold: true
-            }
-
-            Rectangle {
+            RowLayout {
                 Layout.fillWidth: true
-                implicitHeight: todayRow.implicitHeight + 32
-                radius: 20
-                color: Theme.surfaceContainerLow
-                RowLayout {
-                    id: todayRow
-                    anchors.fill: parent
-                    anchors.margins: 16
-                    spacing: 12
-                    PlainText {
-                        objectName: "shownDayLabel"
-                        text: todayMood.day === page.todayKey ? "今天" : todayMood.day
-                        color: Theme.onSurface
-                        font.pixelSize: 16
-                        font.bold: true
-                    }
-                    MoodPill { entryMood: todayMood }
-                    WeatherLabel {
-                        weather: page.shownWeather
-                    }
-                    Item { Layout.fillWidth: true }
-                    JournalButton {
-                        objectName: "openCardButton"
-                        enabled: todayMood.hasMood || todayMood.title.trim() !== "" || todayMood.text.trim() !== ""
-                        text: "生成图片分享"
-                        iconName: "image"
-                        onClicked: page.openSharePage()
-                    }
+                PlainText {
+                    text: "日子"
+                    color: Theme.onSurface
+                    font.pixelSize: 24
+                    font.bold: true
+                }
+                Item { Layout.fillWidth: true }
+                JournalButton {
+                    objectName: "importTextButton"
+                    text: "导入文本文件"
+                    iconName: "upload_file"
+                    onClicked: editor.pickTextFile()
                 }
             }
 
-            MilestoneBookCard {
+            GridLayout {
                 Layout.fillWidth: true
-                Layout.topMargin: 12
-                onBookRequested: bookStack.push(bookPage)
-            }
+                columns: page.expanded ? 3 : 1
+                columnSpacing: 24
+                rowSpacing: 12
 
-            MoodMonthCard {
-                Layout.fillWidth: true
-                selectedKey: todayMood.day
-                onDayTapped: key => page.showDay(key)
-            }
+                ColumnLayout {
+                    objectName: "editorPane"
+                    Layout.row: 0
+                    Layout.column: page.expanded ? 2 : 0
+                    Layout.fillWidth: true
+                    Layout.alignment: Qt.AlignTop
+                    spacing: 12
 
-            JournalHistoryCard {
-                id: historyCard
-                Layout.fillWidth: true
-                openKey: todayMood.day
-                onReaderRequested: (pages, index, partner) => page.openReader(pages, index, partner)
-                onEditRequested: entry => page.showDay(entry.date)
-                onDeleteRequested: entry => page.confirmDelete(entry)
-                onTrashRequested: Sheets.openPopup(page, Qt.resolvedUrl("JournalTrashSheet.qml"), {})
+                    RowLayout {
+                        Layout.fillWidth: true
+                        spacing: 12
+                        JournalButton {
+                            objectName: "previousDayButton"
+                            text: "前一天"
+                            iconName: "chevron_left"
+                            onClicked: editor.previousDay()
+                        }
+                        // A tap on the date opens the milestone book.
+                        AbstractButton {
+                            id: dayButton
+                            objectName: "shownDayButton"
+                            Layout.fillWidth: true
+                            implicitHeight: dayColumn.implicitHeight + 8
+                            Accessible.name: editor.dateLabel
+                            onClicked: bookStack.push(bookPage)
+                            Keys.onReturnPressed: clicked()
+                            Keys.onEnterPressed: clicked()
+                            background: Rectangle {
+                                radius: 12
+                                color: "transparent"
+                                border.width: dayButton.visualFocus ? 2 : 0
+                                border.color: Theme.primary
+                                Rectangle {
+                                    anchors.fill: parent
+                                    radius: parent.radius
+                                    color: Theme.onSurface
+                                    opacity: dayButton.pressed ? 0.1 : dayButton.hovered ? 0.06 : 0
+                                }
+                            }
+                            contentItem: ColumnLayout {
+                                id: dayColumn
+                                spacing: 2
+                                PlainText {
+                                    objectName: "shownDayLabel"
+                                    Layout.fillWidth: true
+                                    horizontalAlignment: Text.AlignHCenter
+                                    elide: Text.ElideRight
+                                    text: editor.dateLabel
+                                    color: Theme.onSurface
+                                    font.pixelSize: 18
+                                    font.bold: true
+                                }
+                                PlainText {
+                                    objectName: "lunarLine"
+                                    Layout.fillWidth: true
+                                    horizontalAlignment: Text.AlignHCenter
+                                    elide: Text.ElideRight
+                                    text: editor.lunarLine
+                                    color: Theme.onSurfaceVariant
+                                    font.pixelSize: 12
+                                }
+                            }
+                        }
+                        // A disabled button takes no hover: the tip belongs to the place it stands in.
+                        Item {
+                            implicitWidth: nextButton.implicitWidth
+                            implicitHeight: nextButton.implicitHeight
+                            ToolTip.visible: nextHover.hovered
+                            ToolTip.text: editor.isToday ? "已是今天" : "后一天"
+                            HoverHandler { id: nextHover }
+                            JournalButton {
+                                id: nextButton
+                                objectName: "nextDayButton"
+                                anchors.fill: parent
+                                enabled: !editor.isToday
+                                iconName: "chevron_right"
+                                Accessible.name: "后一天"
+                                onClicked: editor.nextDay()
+                            }
+                        }
+                    }
+                    JournalButton {
+                        objectName: "backToTodayChip"
+                        visible: !editor.isToday
+                        Layout.alignment: Qt.AlignHCenter
+                        implicitHeight: 32
+                        text: "回今天"
+                        iconName: "today"
+                        onClicked: editor.goToday()
+                    }
+
+                    JournalEditorCard {
+                        Layout.fillWidth: true
+                        editor: editor
+                        entryMood: todayMood
+                        onShareRequested: page.openSharePage()
+                        onDeleteRequested: page.confirmDelete({open: true})
+                    }
+                }
+
+                Rectangle {
+                    visible: page.expanded
+                    Layout.row: 0
+                    Layout.column: page.expanded ? 1 : 0
+                    Layout.fillHeight: true
+                    implicitWidth: 1
+                    color: Theme.outlineVariant
+                }
+
+                ColumnLayout {
+                    objectName: "cardsPane"
+                    Layout.row: page.expanded ? 0 : 1
+                    Layout.column: 0
+                    Layout.fillWidth: !page.expanded
+                    Layout.preferredWidth: page.expanded ? 380 : -1
+                    Layout.alignment: Qt.AlignTop
+                    Layout.topMargin: page.expanded ? 0 : 12
+                    spacing: 12
+
+                    MilestoneBookCard {
+                        Layout.fillWidth: true
+                        onBookRequested: bookStack.push(bookPage)
+                    }
+
+                    MoodMonthCard {
+                        Layout.fillWidth: true
+                        selectedKey: editor.dayKey
+                        onDayTapped: key => page.showDay(key)
+                    }
+
+                    JournalHistoryCard {
+                        id: historyCard
+                        Layout.fillWidth: true
+                        openKey: editor.openKey
+                        onReaderRequested: (pages, index, partner) => page.openReader(pages, index, partner)
+                        onEditRequested: entry => page.openEntry(entry)
+                        onDeleteRequested: entry => page.confirmDelete(entry)
+                        onTrashRequested: Sheets.openPopup(page, Qt.resolvedUrl("JournalTrashSheet.qml"), {})
+                    }
+                }
             }
         }
     }

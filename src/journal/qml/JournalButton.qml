@@ -6,7 +6,7 @@ import Veyra.Components
 import Veyra.Journal
 
 // A pill button of the journal screens: an icon and a label on a filled, tonal or outlined
-// ground, with a spinner in place of the icon while `working`.
+// ground, with a spinner in place of the icon while `working`; without a label, a round icon button.
 AbstractButton {
     id: button
 
@@ -17,7 +17,7 @@ AbstractButton {
     property bool working: false
 
     implicitHeight: 44
-    implicitWidth: row.implicitWidth + 32
+    implicitWidth: text === "" ? implicitHeight : row.implicitWidth + 32
     focusPolicy: Qt.StrongFocus
     Accessible.name: text
     opacity: enabled ? 1 : 0.5
@@ -44,6 +44,7 @@ AbstractButton {
                 color: button.textColor
             }
             PlainText {
+                visible: button.text !== ""
                 text: button.text
                 color: button.textColor
                 font.pixelSize: 14

@@ -17,8 +17,7 @@ Item {
                 return;
             }
             host._request = request;
-            // Kind 0: pictures; otherwise one group "文件" of every type.
-            dialog.nameFilters = kind === 0 ? ["图片 (*.png *.jpg *.jpeg *.webp *.gif)"] : ["文件 (*)"];
+            dialog.nameFilters = FilePicker.nameFilters(kind);
             dialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile;
             dialog.open();
         }

@@ -14,6 +14,7 @@ AppDialog {
     property string errorText
 
     implicitWidth: 340
+    defaultButton: acceptButton
 
     function submit() {
         errorText = form.applyCustomRemind(hoursField.text, minutesField.text)
@@ -104,6 +105,7 @@ AppDialog {
                 onClicked: dialog.done(false)
             }
             DialogButton {
+                id: acceptButton
                 objectName: "remindAccept"
                 text: "确定"
                 fillColor: Theme.primary

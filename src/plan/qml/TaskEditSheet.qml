@@ -39,6 +39,7 @@ AppSheet {
     // As wide as a centred dialog may be; a bottom sheet takes the window's width anyway.
     implicitWidth: 560
     closePolicy: editForm.dirty ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
+    defaultButton: saveButton
 
     onOpened: {
         if (!editForm.isEdit)
@@ -88,6 +89,7 @@ AppSheet {
 
         ScrollView {
             id: scroller
+            objectName: "fieldsScroller"
             Layout.fillWidth: true
             Layout.fillHeight: true
             implicitHeight: fields.implicitHeight
@@ -96,6 +98,8 @@ AppSheet {
             clip: true
             ScrollBar.horizontal.policy: ScrollBar.AlwaysOff
             ScrollBar.vertical: AppScrollBar {}
+
+            KeepFocusInView { flickable: scroller.contentItem }
 
             ColumnLayout {
                 id: fields
@@ -142,6 +146,7 @@ AppSheet {
                             Accessible.name: "AI 识别输入框内容"
                             contentItem: MaterialIcon { name: "auto_awesome"; size: 22; color: Theme.primary }
                             onClicked: editForm.recognize()
+                            FocusRing {}
                         }
                         BusyIndicator {
                             objectName: "aiBusy"
@@ -164,7 +169,7 @@ AppSheet {
                             name: "notes"
                             size: 20
                         }
-                        TextArea {
+                        NoteArea {
                             id: noteField
                             objectName: "noteField"
                             Layout.fillWidth: true
@@ -356,6 +361,7 @@ AppSheet {
                     deleteDialog.text = editForm.deleteQuestionText()
                     deleteDialog.open()
                 }
+                FocusRing {}
             }
             Item { Layout.fillWidth: true }
             DialogButton {
@@ -365,6 +371,7 @@ AppSheet {
                 onClicked: sheet.confirmDiscard()
             }
             DialogButton {
+                id: saveButton
                 objectName: "saveButton"
                 text: editForm.saveLabel
                 enabled: editForm.canSave

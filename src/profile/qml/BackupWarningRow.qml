@@ -4,7 +4,7 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Profile
 
-// A warning line of the backup card with its small action.
+// A warning line of the backup card with its small action, if it has one.
 RowLayout {
     id: row
 
@@ -26,6 +26,7 @@ RowLayout {
     }
     DialogButton {
         objectName: "warningAction"
+        visible: row.action !== ""
         text: row.action
         textColor: Theme.primary
         onClicked: row.triggered()

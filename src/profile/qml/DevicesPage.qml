@@ -22,7 +22,7 @@ Item {
     function rename(deviceId, name) {
         if (devices.renaming || deviceId === "")
             return
-        const dialog = Sheets.openPopup(page, Qt.resolvedUrl("RenameDeviceDialog.qml"), {name: name})
+        const dialog = Sheets.openPopup(page, Qt.resolvedUrl("NameDialog.qml"), {name: name})
         renameDialog = dialog
         if (dialog)
             dialog.finished.connect(result => {

@@ -108,6 +108,11 @@ Rectangle {
             onTriggered: card.rebuildFromLocal()
         }
         BackupWarningRow {
+            objectName: "pushHeldRow"
+            visible: backup.pushHeld
+            text: "本机已恢复初始数据，云端备份保持原样、暂不上传：「立即备份」让云端与本机一致，「从云端恢复」找回原来的数据"
+        }
+        BackupWarningRow {
             objectName: "pendingUnlockRow"
             visible: backup.pendingUnlock
             text: "备份未解锁，自动备份已暂停"

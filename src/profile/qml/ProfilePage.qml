@@ -5,10 +5,59 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Profile
 
-// The "我的" tab: its cards one under the other in a page that scrolls.
+// The "我的" tab: the account, the pairing, the cloud backup and every setting, one card under the
+// other in a column that scrolls. The page owns what the cards ask of it: the journal key, the
+// cache, the reset, the update check and the build information.
 Item {
     id: page
     objectName: "profilePage"
+
+    // Where the pages are pushed: the window's root navigator unless a host gives another.
+    property var navigator: ApplicationWindow.window ? ApplicationWindow.window.rootNavigator : null
+    readonly property alias settingsCard: settingsCard
+
+    function _confirm(properties, onYes) {
+        const dialog = Sheets.openPopup(page, "qrc:/Veyra/Components/ConfirmDialog.qml", properties);
+        if (dialog)
+            dialog.finished.connect(result => { if (result === true) onYes(); });
+        return dialog;
+    }
+    function restoreInitialData() {
+        return _confirm({title: "恢复初始数据？", text: "本机数据将被清空，云端备份不受影响", confirmText: "继续"}, () => {
+            _confirm({title: "再次确认", text: "清空后无法撤销", confirmText: "清空", destructive: true},
+                     () => controller.restoreInitialData());
+        });
+    }
+    function checkUpdate() {
+        return Sheets.openPopup(page, Qt.resolvedUrl("UpdateCenterSheet.qml"), {});
+    }
+    function showBuildInfo() {
+        const dialog = Sheets.openPopup(page, Qt.resolvedUrl("BuildInfoDialog.qml"),
+                                        {versionLine: controller.versionLine, lines: controller.buildLines()});
+        if (dialog)
+            dialog.finished.connect(result => {
+                if (result === "licenses")
+                    page.showLicenses();
+            });
+        return dialog;
+    }
+    // After the build information has closed, so going back returns to this tab.
+    function showLicenses() {
+        if (!navigator)
+            return null;
+        const licenses = navigator.push(Qt.resolvedUrl("LicensesPage.qml"));
+        if (licenses && licenses.backRequested)
+            licenses.backRequested.connect(() => {
+                if (page.navigator && page.navigator.currentItem === licenses)
+                    page.navigator.pop();
+            });
+        return licenses;
+    }
+
+    ProfilePageController {
+        id: controller
+        services: Services
+    }
 
     Rectangle {
         id: appBar
@@ -30,38 +79,54 @@ Item {
 
     ScrollView {
         id: scroller
+        objectName: "profileScroller"
         anchors.top: appBar.bottom
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         contentWidth: availableWidth
 
-        ColumnLayout {
-            id: sections
-            objectName: "profileSections"
+        ResponsiveContent {
             width: scroller.availableWidth
-            spacing: 12
+            maxWidth: 820
 
-            // The couple page, pushed by the home shell over every tab.
-            ItemDelegate {
-                objectName: "coupleEntry"
-                Layout.fillWidth: true
-                onClicked: Services.routeHome("couple")
-                contentItem: RowLayout {
-                    spacing: 12
-                    MaterialIcon { name: "favorite"; size: 22; color: Theme.primary }
-                    PlainText {
-                        Layout.fillWidth: true
-                        text: "情侣"
-                        color: Theme.onSurface
-                        font.pixelSize: 15
-                    }
-                    MaterialIcon { name: "chevron_right"; size: 20 }
+            ColumnLayout {
+                id: sections
+                objectName: "profileSections"
+                spacing: 12
+
+                Item { Layout.preferredHeight: 4 }
+                ProfileAccountCard {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
                 }
+                ProfileCoupleCard {
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                }
+                ProfileBackupCard {
+                    id: backupCard
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                }
+                ProfileSettingsCard {
+                    id: settingsCard
+                    Layout.fillWidth: true
+                    Layout.leftMargin: 16
+                    Layout.rightMargin: 16
+                    navigator: page.navigator
+                    versionText: controller.versionText
+                    onJournalKeyRequested: backupCard.manageJournalKey()
+                    onClearCachesRequested: controller.clearCaches()
+                    onRestoreInitialDataRequested: page.restoreInitialData()
+                    onCheckUpdateRequested: page.checkUpdate()
+                    onBuildInfoRequested: page.showBuildInfo()
+                }
+                Item { Layout.preferredHeight: 12 }
             }
-            ProfilePagesCard {}
-            ProfileBackupCard { Layout.fillWidth: true; Layout.margins: 16; Layout.bottomMargin: 0 }
-            ProfileUpdatesCard { Layout.fillWidth: true; Layout.margins: 16; Layout.topMargin: 0 }
         }
     }
 }

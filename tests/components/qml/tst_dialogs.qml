@@ -32,6 +32,11 @@ Item {
     }
 
     Component {
+        id: timeComponent
+        TimePickerDialog { parent: area }
+    }
+
+    Component {
         id: wideDialogComponent
         AppDialog {
             parent: area
@@ -90,6 +95,48 @@ Item {
             compare(opened.results.length, 1);
             compare(opened.results[0], undefined);
             verify(!Dialogs.consents(opened.results[0]));
+        }
+
+        // Enter presses the focused button, and the dialog's default when no button holds the
+        // focus; the keyboard's focus shows its ring.
+        function test_the_keyboard_answers_a_dialog_data() {
+            return [
+                {tag: "enter confirms", component: confirmComponent, tabs: 0, focused: "", result: true},
+                {tag: "tab to cancel, enter", component: confirmComponent, tabs: 1, focused: "confirmCancel", result: false},
+                {tag: "tab to confirm, enter", component: confirmComponent, tabs: 2, focused: "confirmAccept", result: true},
+                {tag: "enter on the hour wheel picks the time", component: timeComponent, tabs: 1, focused: "hourTumbler",
+                 result: "time"},
+                {tag: "escape dismisses", component: confirmComponent, tabs: 1, focused: "confirmCancel", key: Qt.Key_Escape,
+                 result: undefined},
+            ];
+        }
+        function test_the_keyboard_answers_a_dialog(data) {
+            area.width = 800;
+            const opened = openedWithResults(data.component);
+            for (let i = 0; i < data.tabs; ++i)
+                keyClick(Qt.Key_Tab);
+            if (data.focused !== "") {
+                const focused = findChild(opened.dialog.contentItem, data.focused);
+                verify(focused.activeFocus, data.focused);
+                verify(findChild(focused, "focusRing").visible, "the ring of " + data.focused);
+            }
+            keyClick(data.key || Qt.Key_Return);
+            waitClosed(opened.dialog);
+            compare(opened.results.length, 1);
+            if (data.result === "time")
+                verify(/^[0-2][0-9]:[0-5][0-9]$/.test(opened.results[0]), opened.results[0]);
+            else
+                compare(opened.results[0], data.result);
+        }
+
+        function test_a_click_shows_no_focus_ring() {
+            const opened = openedWithResults(confirmComponent);
+            const cancel = findChild(opened.dialog.contentItem, "confirmCancel");
+            mousePress(cancel);
+            verify(cancel.activeFocus);
+            verify(!findChild(cancel, "focusRing").visible);
+            mouseRelease(cancel);
+            waitClosed(opened.dialog);
         }
 
         function test_the_first_answer_counts() {

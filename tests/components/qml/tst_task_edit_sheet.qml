@@ -105,6 +105,91 @@ Item {
             compare(TestStore.tasks().length, 0)
         }
 
+        // Only the keyboard: Tab walks every field, chip and button in order, showing each one in
+        // the sheet's scrolling area with its ring, and comes round to the title again; Enter
+        // presses the focused chip and at last the save button.
+        function test_the_keyboard_walks_and_saves_the_sheet() {
+            root.height = 520
+            const sheet = openSheet("", todayKey)
+            const title = child(sheet, "titleField")
+            tryVerify(() => title.activeFocus)
+            for (const key of [Qt.Key_A, Qt.Key_B])
+                keyClick(key)
+            sheet.form.pickTimeText(true, "18:00")
+            const order = ["noteField", "dateChip0", "dateChip1", "dateChip7", "customDateChip",
+                           "repeatChip_none", "repeatChip_daily", "repeatChip_weekly", "startChip", "endChip",
+                           "remindChip0", "remindChip15", "remindChip30", "remindChip60", "remindChip120", "remindChip1440",
+                           "customRemindChip", "cancelButton", "saveButton", "titleField"]
+            const scroller = child(sheet, "fieldsScroller")
+            for (const name of order) {
+                keyClick(Qt.Key_Tab)
+                const item = child(sheet, name)
+                tryVerify(() => item.activeFocus, 5000, "Tab reaches " + name)
+                const ring = Array.from(item.children).find(c => c.objectName === "focusRing")
+                if (ring)
+                    verify(ring.visible, "the ring of " + name)
+                else
+                    verify(name.endsWith("Field"), name + " draws its focus as a field")
+                // The buttons stay below the scrolling area.
+                if (name !== "cancelButton" && name !== "saveButton") {
+                    const box = item.mapToItem(scroller, 0, 0)
+                    verify(box.y >= 0 && box.y + item.height <= scroller.height + 0.5, name + " is scrolled into view")
+                }
+            }
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            tryVerify(() => child(sheet, "saveButton").activeFocus, 5000, "Shift+Tab goes back")
+            for (let i = 0; i < 12; ++i)
+                keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            const daily = child(sheet, "repeatChip_daily")
+            verify(daily.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(sheet.form.repeat, "daily")
+            verify(sheet.opened, "a chip's Enter only picks it")
+            for (let i = 0; i < 12; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(child(sheet, "saveButton").activeFocus)
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !sheet.visible)
+            const task = taskTitled("ab")
+            verify(task)
+            compare(task.repeatMode, "daily")
+            compare(task.end, "18:00")
+        }
+
+        function test_tab_in_the_note_moves_on_and_ctrl_tab_types_a_tab() {
+            const sheet = openSheet("", todayKey)
+            const note = child(sheet, "noteField")
+            note.forceActiveFocus()
+            keyClick(Qt.Key_X)
+            keyClick(Qt.Key_Tab, Qt.ControlModifier)
+            keyClick(Qt.Key_Y)
+            compare(note.text, "x\ty")
+            verify(note.activeFocus)
+            keyClick(Qt.Key_Tab)
+            verify(child(sheet, "dateChip0").activeFocus)
+            compare(note.text, "x\ty")
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            verify(note.activeFocus)
+            keyClick(Qt.Key_Return)
+            compare(note.text, "x\ty\n", "Return in the note is a new line")
+            verify(sheet.opened)
+            keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
+            verify(child(sheet, "titleField").activeFocus)
+        }
+
+        // Escape closes a sheet without changes; Enter that no field takes saves.
+        function test_escape_closes_a_clean_sheet_and_enter_saves_it() {
+            const id = TestStore.addTask(todayKey, "散步", "none")
+            let sheet = openSheet(id, "")
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !sheet.visible)
+            sheet = openSheet(id, "")
+            sheet.form.pickTimeText(true, "07:30")
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !sheet.visible)
+            compare(taskTitled("散步").end, "07:30")
+        }
+
         function test_dismissing_with_changes_asks_first_data() {
             return [
                 {tag: "tap outside, keep editing", how: "outside", answer: "confirmCancel", closed: false},

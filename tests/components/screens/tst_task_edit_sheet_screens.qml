@@ -71,6 +71,18 @@ Item {
             Screens.shoot(this, LayoutCheck, frame, folder, "task-sheet-" + data.tag)
         }
 
+        // Walked with Tab to a chip below the fold: scrolled into view, with its focus ring.
+        function test_keyboard_focus_data() { return sizes().filter(size => size.tag !== "wide-720") }
+        function test_keyboard_focus(data) {
+            const sheet = openSheet(data)
+            sheet.form.pickTime(true, 10, 30)
+            const chip = findChild(sheet.contentItem, "remindChip60")
+            for (let i = 0; i < 40 && !chip.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(chip.activeFocus)
+            Screens.shoot(this, LayoutCheck, frame, folder, "task-sheet-keyboard-" + data.tag)
+        }
+
         function test_date_dialog_data() { return sizes() }
         function test_date_dialog(data) {
             const sheet = openSheet(data)

@@ -103,7 +103,7 @@ Item {
             verify(edit.visible)
             mouseClick(edit)
             tryVerify(() => findChild(page, "journalReader") === null)
-            compare(findChild(page, "shownDayLabel").text, TestJournal.dayKey(-1))
+            compare(page.shownDay, TestJournal.dayKey(-1))
 
             const lone = row(page, 2)
             scrollTo(page, lone)
@@ -130,7 +130,7 @@ Item {
             let day = null
             tryVerify(() => (day = findChild(card, "day_" + yesterday)) !== null && day.visible)
             mouseClick(day)
-            compare(findChild(page, "shownDayLabel").text, yesterday)
+            compare(page.shownDay, yesterday)
             verify(findChild(card, "monthFooter").text.endsWith("连续 1 天"))
             tryVerify(() => Qt.colorEqual(findChild(card, "day_" + yesterday).background.color, Theme.primary))
             mouseClick(findChild(card, "nextMonth"))

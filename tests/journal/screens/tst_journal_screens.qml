@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls.Material
 import QtTest
 import Veyra.Theme
 import Veyra.Components
@@ -7,7 +8,7 @@ import VeyraTest
 import "../../support/screens.js" as Screens
 
 // Pictures of the days tab's journal views for people to judge, narrow and wide, light and dark:
-// the tab with its mood calendar and history, the history with search results, the reader and
+// the editor on a day with two entries, pictures and moods, the tab with its mood calendar and history, the history with search results, the reader and
 // the card share page. Run by scripts/screens, which names the folder in VEYRA_SCREENS_DIR; the
 // pictures are not compared.
 Item {
@@ -15,10 +16,13 @@ Item {
     width: 1280
     height: 1100
 
-    Item {
+    // The page on the application's ground, with the text fields in the theme's light or dark.
+    Rectangle {
         id: frame
         width: 400
         height: 1100
+        color: Theme.pageBackground
+        Material.theme: Theme.dark ? Material.Dark : Material.Light
     }
 
     Component {
@@ -79,6 +83,31 @@ Item {
         }
         function scrollTo(page, name) {
             Screens.reveal(this, findChild(page, name))
+        }
+
+        function test_editor_data() { return sizes() }
+        function test_editor(data) {
+            prepare(data)
+            verify(TestJournal.addEntry({date: TestJournal.dayKey(0), id: "evening", title: "晚霞",
+                                         text: "下班路上的晚霞是粉紫色的，拍了好几张。", mood: "grateful"}))
+            const page = openPage()
+            mouseClick(findChild(page, "entryTab_第 2 篇"))
+            const folder = TestJournal.newFolder()
+            TestFiles.handIn([TestJournal.makePicture(folder, "a.png", "#F4A261"),
+                              TestJournal.makePicture(folder, "b.png", "#E76F51"),
+                              TestJournal.makePicture(folder, "c.png", "#9D4EDD")])
+            mouseClick(findChild(page, "addImageButton"))
+            const strip = findChild(page, "journalImageStrip")
+            tryVerify(() => strip.visible && strip.count === 3, 5000)
+            const text = findChild(page, "journalTextArea")
+            text.forceActiveFocus()
+            text.cursorPosition = text.length
+            save("journal-editor", data)
+            // The thumbnails' textures are released with the next frame: the page goes while
+            // frames are still drawn, so none outlives the program.
+            page.destroy()
+            tryVerify(() => findChild(root, "journalEditorCard") === null)
+            waitForRendering(root)
         }
 
         function test_month_and_history_data() { return sizes() }

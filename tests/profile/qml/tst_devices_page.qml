@@ -27,7 +27,7 @@ Item {
     Component {
         id: cardComponent
         // Below the pushed pages, which take the clicks.
-        ProfilePagesCard { navigator: stack; width: window.width; z: -1 }
+        ProfileSettingsCard { navigator: stack; width: window.width; z: -1 }
     }
 
     TestCase {
@@ -79,11 +79,11 @@ Item {
             mouseClick(findChild(page, "device-d2-0123456789"));
             tryVerify(() => page.renameDialog && page.renameDialog.opened);
             const dialog = page.renameDialog;
-            const field = findChild(dialog.contentItem, "deviceNameField");
+            const field = findChild(dialog.contentItem, "nameField");
             tryVerify(() => field.activeFocus);
             compare(field.maximumLength, 40);
             field.text = "   ";
-            verify(!findChild(dialog.contentItem, "renameSave").enabled, "only spaces");
+            verify(!findChild(dialog.contentItem, "nameSave").enabled, "only spaces");
             field.text = "客厅电视";
             keyClick(Qt.Key_Return);
             tryVerify(() => findChild(findChild(page, "device-d2-0123456789"), "deviceLabel").text === "客厅电视", 10000);

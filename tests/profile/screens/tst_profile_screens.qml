@@ -64,10 +64,11 @@ Item {
             root.width = data.width;
             Theme.systemDark = data.dark;
             navigator.clear();
-            const profile = navigator.push(profileComponent);
-            const card = findChild(profile, "profilePagesCard");
-            card.navigator = navigator;
-            tryCompare(findChild(findChild(card, "devicesEntry"), "entryTrailing"), "text", "4 台", 10000);
+            const profile = navigator.push(profileComponent, {navigator: navigator});
+            const card = profile.settingsCard;
+            const devices = findChild(card, "devicesEntry");
+            tryCompare(findChild(devices, "entryTrailing"), "text", "4 台", 10000);
+            Screens.reveal(this, devices);
             shoot("profile-" + data.tag);
 
             const sheet = Sheets.openPopup(frame, "qrc:/Veyra/Profile/AiSettingsSheet.qml", {});
@@ -77,7 +78,7 @@ Item {
             sheet.done(undefined);
             tryVerify(() => !sheet.visible);
 
-            mouseClick(findChild(card, "devicesEntry"));
+            mouseClick(devices);
             tryVerify(() => navigator.depth === 2 && !navigator.busy);
             tryVerify(() => findChild(navigator.currentItem, "deviceList").visible, 10000);
             shoot("devices-" + data.tag);

@@ -5,6 +5,7 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Profile
 import VeyraTest
+import "../../../support/screens.js" as Screens
 
 // "我的" through its update and backup entries: the changelog with its chips, the update centre's
 // checks against the test peer (up to date, a new version declined, accepted and downloaded, a
@@ -55,15 +56,20 @@ Item {
             }, 10000);
         }
         function openCentre(page) {
-            mouseClick(findChild(page, "checkUpdateTile"));
+            const tile = findChild(page, "checkUpdateTile");
+            Screens.reveal(this, tile);
+            mouseClick(tile);
             let button = null;
             tryVerify(() => (button = shown("checkNow")) !== null);
             return button;
         }
 
         function test_changelog_chips_filter_and_bold_runs() {
+            TestProfile.serveUpdate("none");
             const page = makePage();
-            mouseClick(findChild(page, "changelogEntry"));
+            const centre = page.checkUpdate();
+            tryVerify(() => centre.opened);
+            mouseClick(findChild(centre.contentItem, "changelogTile"));
             let chips = null;
             tryVerify(() => (chips = shown("changelogChips")) !== null);
             compare(chips.count, 2, "全部 and v5.x");
@@ -76,6 +82,8 @@ Item {
             tryVerify(() => findChild(Overlay.overlay, "chip-v5").selected);
             keyClick(Qt.Key_Escape);
             tryVerify(() => shown("changelogChips") === null);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !centre.visible);
         }
 
         function test_a_check_that_finds_nothing_new_says_so() {

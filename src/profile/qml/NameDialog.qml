@@ -5,10 +5,13 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Profile
 
-// A device's new name: closes with the trimmed text, or with nothing on "取消".
+// A new name (of a device, the nickname): closes with the trimmed text, or with nothing on "取消".
 AppDialog {
     id: dialog
 
+    property string title: "设备名称"
+    property string placeholder: "给这台设备起个名字"
+    property int maxLength: 40
     property string name
     readonly property string trimmed: nameField.text.trim()
 
@@ -17,7 +20,7 @@ AppDialog {
             dialog.done(trimmed)
     }
 
-    objectName: "renameDeviceDialog"
+    objectName: "nameDialog"
     implicitWidth: 360
 
     onAboutToShow: nameField.text = name
@@ -30,21 +33,21 @@ AppDialog {
             Layout.fillWidth: true
             Layout.margins: 24
             Layout.bottomMargin: 12
-            text: "设备名称"
+            text: dialog.title
             color: Theme.onSurface
             font.pixelSize: 18
             font.bold: true
         }
         TextField {
             id: nameField
-            objectName: "deviceNameField"
+            objectName: "nameField"
             Layout.fillWidth: true
             Layout.leftMargin: 24
             Layout.rightMargin: 24
-            placeholderText: "给这台设备起个名字"
+            placeholderText: dialog.placeholder
             color: Theme.onSurface
             placeholderTextColor: Theme.onSurfaceVariant
-            maximumLength: 40
+            maximumLength: dialog.maxLength
             selectByMouse: true
             EnterKey.type: Qt.EnterKeyDone
             onAccepted: dialog.submit()
@@ -55,13 +58,13 @@ AppDialog {
             Layout.topMargin: 20
             spacing: 8
             DialogButton {
-                objectName: "renameCancel"
+                objectName: "nameCancel"
                 text: "取消"
                 textColor: Theme.primary
                 onClicked: dialog.done(undefined)
             }
             DialogButton {
-                objectName: "renameSave"
+                objectName: "nameSave"
                 text: "保存"
                 enabled: dialog.trimmed !== ""
                 opacity: enabled ? 1 : 0.38

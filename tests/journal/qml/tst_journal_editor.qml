@@ -1,0 +1,198 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Journal
+import VeyraTest
+
+// The journal editor on the days tab: typing is saved after the pause and is there again when
+// the page comes back; two entries a day with their tabs, moods and today's weather; pictures
+// made here are added and removed; text files are imported in UTF-8 and GB18030, and a too-large
+// one is refused; deleting with undo; sharing with the partner while paired.
+Item {
+    id: root
+    width: 480
+    height: 1400
+
+    Component {
+        id: pageComponent
+        DaysEntryPage { anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "JournalEditor"
+        when: windowShown
+
+        function init() {
+            TestJournal.clear()
+            // Toasts show only where a layer hosts them.
+            TopToast.hosted = true
+        }
+        function cleanup() {
+            TopToast.hosted = false
+        }
+        function openPage() {
+            const page = createTemporaryObject(pageComponent, root)
+            verify(page)
+            waitForRendering(page)
+            return page
+        }
+        function typeInto(page, name, text) {
+            const field = findChild(page, name)
+            verify(field)
+            mouseClick(field)
+            for (const c of text)
+                keyClick(c)
+        }
+
+        function test_typing_is_saved_and_comes_back() {
+            let page = openPage()
+            typeInto(page, "journalTextArea", "rain")
+            tryCompare(findChild(page, "saveLabel"), "text", "保存中… · 4 字")
+            tryVerify(() => TestJournal.firstEntry(TestJournal.todayKey()).text === "rain", 5000)
+            verify(findChild(page, "saveLabel").text.startsWith("已保存 "))
+            page.destroy()
+            tryVerify(() => findChild(root, "journalEditorCard") === null)
+            page = openPage()
+            compare(findChild(page, "journalTextArea").text, "rain")
+            compare(findChild(page, "entryTab_第 1 篇").visible, true)
+        }
+
+        function waitForSave(page) {
+            tryVerify(() => findChild(page, "saveLabel").text.startsWith("已保存 "), 5000)
+        }
+        function pickMood(page, mood) {
+            const pill = findChild(page, "moodPill")
+            mouseClick(pill)
+            const sheet = findChild(pill, "moodSheet")
+            tryVerify(() => sheet.opened)
+            const tile = findChild(sheet.contentItem, "moodTile_" + mood)
+            verify(tile, mood)
+            mouseClick(tile)
+            tryVerify(() => !sheet.visible)
+        }
+
+        function test_two_entries_a_day_with_moods_and_the_weather() {
+            const page = openPage()
+            // Today's weather shows in the row before anything is written.
+            tryCompare(findChild(findChild(page, "journalEditorCard"), "weatherText"), "text", "多云 23°C")
+            typeInto(page, "journalTextArea", "morning")
+            pickMood(page, "calm")
+            waitForSave(page)
+            mouseClick(findChild(page, "addEntryButton"))
+            tryVerify(() => findChild(page, "entryTab_第 2 篇") !== null)
+            compare(findChild(page, "journalTextArea").text, "")
+            compare(findChild(page, "moodPillLabel").text, "记录心情")
+            typeInto(page, "journalTextArea", "night")
+            pickMood(page, "moved")
+            waitForSave(page)
+
+            mouseClick(findChild(page, "entryTab_第 1 篇"))
+            compare(findChild(page, "journalTextArea").text, "morning")
+            compare(findChild(page, "moodPillLabel").text, "平静安稳")
+            mouseClick(findChild(page, "entryTab_第 2 篇"))
+            compare(findChild(page, "journalTextArea").text, "night")
+            compare(findChild(page, "moodPillLabel").text, "馋馋馋")
+            compare(findChild(findChild(page, "journalEditorCard"), "weatherText").text, "多云 23°C")
+            const first = TestJournal.firstEntry(TestJournal.todayKey())
+            compare(first.text, "morning")
+            compare(first.mood, "calm")
+
+            // Yesterday shows no weather, not even for a further entry made there.
+            mouseClick(findChild(page, "previousDayButton"))
+            verify(!findChild(findChild(page, "journalEditorCard"), "weatherText").visible)
+            mouseClick(findChild(page, "addEntryButton"))
+            verify(!findChild(findChild(page, "journalEditorCard"), "weatherText").visible)
+
+            // The first entry was written after the lookup: the next start of the page stores it.
+            page.destroy()
+            tryVerify(() => findChild(root, "journalEditorCard") === null)
+            openPage()
+            tryCompare(TestJournal.firstEntry(TestJournal.todayKey()), "weather", "多云 23°C")
+        }
+
+        function test_deleting_asks_and_undo_brings_the_entry_back() {
+            const page = openPage()
+            typeInto(page, "journalTextArea", "to go")
+            waitForSave(page)
+            mouseClick(findChild(page, "deleteEntryButton"))
+            const dialog = findChild(page, "journalDeleteDialog")
+            tryVerify(() => dialog.opened)
+            dialog.done(false)
+            tryVerify(() => !dialog.visible)
+            compare(TestJournal.firstEntry(TestJournal.todayKey()).text, "to go")
+
+            mouseClick(findChild(page, "deleteEntryButton"))
+            tryVerify(() => dialog.opened)
+            mouseClick(findChild(dialog.contentItem, "confirmAccept"))
+            tryCompare(TopToast, "text", "已删除，可在「最近删除」找回")
+            compare(TestJournal.journalSize(), 0)
+            compare(findChild(page, "journalTextArea").text, "")
+            verify(!findChild(page, "deleteEntryButton").visible)
+            TopToast.tapAction()
+            tryCompare(findChild(page, "journalTextArea"), "text", "to go")
+            compare(TestJournal.firstEntry(TestJournal.todayKey()).text, "to go")
+        }
+
+        function test_an_entry_is_shared_while_paired() {
+            const page = openPage()
+            const pill = findChild(page, "sharePill")
+            typeInto(page, "journalTextArea", "for you")
+            waitForSave(page)
+            verify(!pill.visible, "not paired")
+            TestJournal.setPaired(true)
+            tryVerify(() => pill.visible)
+            compare(pill.text, "给 TA 看")
+            mouseClick(pill)
+            tryCompare(pill, "text", "TA 可见")
+            verify(TestJournal.firstEntry(TestJournal.todayKey()).shared)
+            mouseClick(pill)
+            tryCompare(pill, "text", "给 TA 看")
+            verify(!TestJournal.firstEntry(TestJournal.todayKey()).shared)
+
+            // A day without a stored entry has nothing to share.
+            mouseClick(findChild(page, "previousDayButton"))
+            verify(!pill.visible)
+            TestJournal.setPaired(false)
+            mouseClick(findChild(page, "nextDayButton"))
+            verify(!pill.visible, "unpaired again")
+        }
+
+        function test_pictures_are_added_and_removed() {
+            const page = openPage()
+            const folder = TestJournal.newFolder()
+            TestFiles.handIn([TestJournal.makePicture(folder, "a.png"), TestJournal.makePicture(folder, "b.png"),
+                              TestJournal.makePicture(folder, "c.png")])
+            mouseClick(findChild(page, "addImageButton"))
+            tryVerify(() => TestJournal.firstEntry(TestJournal.todayKey()).images !== undefined
+                      && TestJournal.firstEntry(TestJournal.todayKey()).images.length === 3, 5000)
+            const strip = findChild(page, "journalImageStrip")
+            verify(strip.visible)
+            const first = TestJournal.firstEntry(TestJournal.todayKey()).images[0]
+            compare(TestJournal.picture(first).format, "jpeg")
+            let remove = null
+            tryVerify(() => (remove = findChild(strip, "removeImage_0")) !== null)
+            mouseClick(remove)
+            tryCompare(TestJournal.firstEntry(TestJournal.todayKey()).images, "length", 2)
+            tryVerify(() => !TestJournal.exists(first), 5000)
+        }
+
+        function test_text_files_are_imported_and_large_ones_refused() {
+            const page = openPage()
+            const folder = TestJournal.newFolder()
+            TestFiles.handIn([TestJournal.makeText(folder, "a.txt", "  今天晴  \n")])
+            mouseClick(findChild(page, "importTextButton"))
+            tryCompare(findChild(page, "journalTextArea"), "text", "今天晴")
+            TestFiles.handIn([TestJournal.makeText(folder, "b.txt", "樱花开了", true)])
+            mouseClick(findChild(page, "importTextButton"))
+            tryCompare(findChild(page, "journalTextArea"), "text", "今天晴\n\n樱花开了")
+            tryVerify(() => TestJournal.firstEntry(TestJournal.todayKey()).text === "今天晴\n\n樱花开了", 5000)
+
+            TestFiles.handIn([TestJournal.makeText(folder, "big.txt", "a".repeat(1024), false, 1025)])
+            mouseClick(findChild(page, "importTextButton"))
+            tryCompare(TopToast, "text", "文件太大，请选择 1 MB 以内的文本文件")
+            compare(findChild(page, "journalTextArea").text, "今天晴\n\n樱花开了")
+        }
+    }
+}

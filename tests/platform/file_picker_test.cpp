@@ -1,0 +1,54 @@
+#include "platform/file_picker.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+using namespace veyra;
+using namespace Qt::StringLiterals;
+
+namespace {
+
+TEST(FilePicker, EachKindOffersItsOwnTypeGroup)
+{
+    struct Case {
+        FilePicker::Kind kind;
+        QString filter;
+    };
+    const Case cases[] = {
+        {FilePicker::Kind::images, u"图片 (*.png *.jpg *.jpeg *.webp *.gif)"_s},
+        {FilePicker::Kind::anyFile, u"文件 (*)"_s},
+        {FilePicker::Kind::textFiles, u"文本文件 (*.txt *.md *.csv *.log *.json)"_s},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(FilePicker::nameFilters(c.kind), QStringList{c.filter}) << int(c.kind);
+}
+
+// The dialog host answers with URLs; only local files reach the view, once, while it lives.
+TEST(FilePicker, AnswersCarryTheChosenLocalFilesToTheViewThatAsked)
+{
+    FilePicker picker;
+    int request = 0;
+    QList<FilePicker::Kind> kinds;
+    QObject::connect(&picker, &FilePicker::requested, [&](int r, FilePicker::Kind kind, bool) {
+        request = r;
+        kinds << kind;
+    });
+    QObject view;
+    QList<QStringList> answers;
+    picker.pick(FilePicker::Kind::textFiles, false, &view, [&answers](const QStringList& paths) { answers << paths; });
+    ASSERT_NE(request, 0);
+    picker.answer(request, {QUrl::fromLocalFile(u"/tmp/日记.txt"_s), QUrl(u"https://example.com/a.txt"_s)});
+    picker.answer(request, {QUrl::fromLocalFile(u"/tmp/again.txt"_s)});
+    EXPECT_EQ(answers, QList<QStringList>{{u"/tmp/日记.txt"_s}});
+
+    auto gone = std::make_unique<QObject>();
+    picker.pick(FilePicker::Kind::images, true, gone.get(), [&answers](const QStringList& paths) { answers << paths; });
+    gone.reset();
+    picker.answer(request, {QUrl::fromLocalFile(u"/tmp/a.png"_s)});
+    EXPECT_EQ(answers.size(), 1);
+    EXPECT_EQ(kinds, (QList{FilePicker::Kind::textFiles, FilePicker::Kind::images}));
+    EXPECT_FALSE(picker.hasPending());
+}
+
+} // namespace
