@@ -3,7 +3,7 @@
 #include "components/top_toast.h"
 #include "data/app_store.h"
 #include "platform/file_picker.h"
-#include "profile/picture_import.h"
+#include "profile/picture_copy.h"
 #include "sync/sync_service.h"
 #include "util/clock.h"
 
@@ -75,7 +75,7 @@ QCoro::Task<bool> AccountCardController::takeAvatar(QString picked)
     const QString folder = _sync->appStore().files().documentsDir();
     const QString previous = _localAvatar;
     const QString target = folder + u"/avatar_"_s + QString::number(Clock::current().nowMs()) + u".jpg"_s;
-    if (!QDir().mkpath(folder) || !importPictureAsJpeg(picked, target, avatarBounds)) {
+    if (!QDir().mkpath(folder) || !writeJpegCopy(picked, target, avatarBounds)) {
         showTopToast(u"头像保存失败，请重试"_s);
         co_return false;
     }

@@ -5,7 +5,7 @@
 
 #include "profile/account_card_controller.h"
 #include "profile/couple_card_controller.h"
-#include "profile/picture_import.h"
+#include "profile/picture_copy.h"
 #include "profile/profile_page_controller.h"
 #include "profile/settings_card_controller.h"
 
@@ -132,7 +132,8 @@ TEST(BuildInformation, LinesFollowWhatIsKnown)
     EXPECT_TRUE(here.kernel.startsWith(QSysInfo::kernelType()));
 }
 
-TEST(PictureImport, PicturesBecomeJpegsWithinTheirBounds)
+// The avatar's square bounds shrink either side; the background's case table has the rest.
+TEST(PictureCopy, AvatarsFitTheirSquare)
 {
     QTemporaryDir dir;
     const auto picture = [&](const QString& name, QSize size, const char* format) {
@@ -145,31 +146,20 @@ TEST(PictureImport, PicturesBecomeJpegsWithinTheirBounds)
     struct Case {
         const char* name;
         QString source;
-        QSize bounds;
         QSize written;
     } const cases[] = {
-        {"wide picture with transparency", picture(u"wide.png"_s, {1024, 512}, "PNG"), {256, 256}, {256, 128}},
-        {"tall picture", picture(u"tall.png"_s, {300, 1200}, "PNG"), {256, 256}, {64, 256}},
-        {"small picture is not enlarged", picture(u"small.bmp"_s, {100, 80}, "BMP"), {256, 256}, {100, 80}},
-        {"wide bounds", picture(u"photo.jpg"_s, {4000, 3000}, "JPEG"), {2160, 10000}, {2160, 1620}},
+        {"wide picture with transparency", picture(u"wide.png"_s, {1024, 512}, "PNG"), {256, 128}},
+        {"tall picture", picture(u"tall.png"_s, {300, 1200}, "PNG"), {64, 256}},
+        {"small picture is not enlarged", picture(u"small.bmp"_s, {100, 80}, "BMP"), {100, 80}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const QString target = dir.filePath(QString::fromLatin1(c.name) + u".jpg"_s);
-        ASSERT_TRUE(importPictureAsJpeg(c.source, target, c.bounds));
+        ASSERT_TRUE(writeJpegCopy(c.source, target, {256, 256}));
         QImageReader written(target);
         EXPECT_EQ(written.format(), "jpeg");
         EXPECT_EQ(written.size(), c.written);
     }
-
-    // Not a picture, or nowhere to write: nothing is written.
-    QFile text(dir.filePath(u"notes.png"_s));
-    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("just words");
-    text.close();
-    EXPECT_FALSE(importPictureAsJpeg(text.fileName(), dir.filePath(u"out.jpg"_s), {256, 256}));
-    EXPECT_FALSE(QFile::exists(dir.filePath(u"out.jpg"_s)));
-    EXPECT_FALSE(importPictureAsJpeg(dir.filePath(u"wide.png"_s), dir.filePath(u"missing/out.jpg"_s), {256, 256}));
 }
 
 namespace {

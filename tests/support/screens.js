@@ -44,7 +44,8 @@ function settle(testCase, overlay) {
         moving = null
         for (let i = 0; i < layers.length && !moving; ++i) {
             const layer = layers[i]
-            if (layer.visible && (layer.scale !== 1 || layer.opacity !== 1
+            // An entrance cut short by a frame may stop a hair before its end value.
+            if (layer.visible && (Math.abs(layer.scale - 1) > 0.001 || Math.abs(layer.opacity - 1) > 0.001
                     || layer.y + layer.height > overlay.height + 0.5))
                 moving = layer
         }
