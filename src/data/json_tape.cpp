@@ -2,8 +2,12 @@
 
 #include <rapidjson/reader.h>
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -82,7 +86,8 @@ constexpr qint64 tooLargePower = 308;
 // Fills a tape from the parser's events.
 class TapeBuilder {
 public:
-    explicit TapeBuilder(JsonTape& tape) : _tape(tape) {}
+    // `checkSurrogates`: the text escapes surrogates, so that strings are looked through for them.
+    TapeBuilder(JsonTape& tape, bool checkSurrogates) : _tape(tape), _checkSurrogates(checkSurrogates) {}
 
     bool Null() { return scalar(JsonTape::Kind::null); }
     bool Bool(bool value) { return scalar(value ? JsonTape::Kind::boolTrue : JsonTape::Kind::boolFalse); }
@@ -95,12 +100,12 @@ public:
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) { return scalar(JsonTape::Kind::number, text, length); }
     bool String(const char* text, rapidjson::SizeType length, bool)
     {
-        return !holdsSurrogate(text, length) && scalar(JsonTape::Kind::string, text, length);
+        return !(_checkSurrogates && holdsSurrogate(text, length)) && scalar(JsonTape::Kind::string, text, length);
     }
 
     bool Key(const char* text, rapidjson::SizeType length, bool)
     {
-        if (holdsSurrogate(text, length))
+        if (_checkSurrogates && holdsSurrogate(text, length))
             return false;
         _pendingKeys.push_back(std::uint32_t(_tape._nodes.size()));
         return scalar(JsonTape::Kind::key, text, length);
@@ -185,6 +190,7 @@ private:
     }
 
     JsonTape& _tape;
+    bool _checkSurrogates;
     std::vector<std::uint32_t> _open;         // containers not yet closed
     std::vector<std::uint32_t> _pendingKeys;  // key nodes of the open objects
     std::vector<std::size_t> _openKeys;       // where each open object's keys start
@@ -200,14 +206,20 @@ std::optional<JsonTape> JsonTape::parse(const QByteArray& text)
     return tape;
 }
 
-std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, int& error)
+std::optional<JsonTape> JsonTape::parseInPlace(QByteArray text)
+{
+    int error = rapidjson::kParseErrorNone;
+    return parseAsIs(std::move(text), error);
+}
+
+std::optional<JsonTape> JsonTape::parseAsIs(QByteArray text, int& error)
 {
     JsonTape tape;
-    tape._text = text;
+    tape._text = std::move(text);
     tape._text.detach();  // parsed in place
     const qsizetype bom = tape._text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
 
-    TapeBuilder builder(tape);
+    TapeBuilder builder(tape, escapesSurrogate(tape._text));
     rapidjson::Reader reader;
     rapidjson::InsituStringStream stream(tape._text.data() + bom);
     constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag
@@ -222,6 +234,15 @@ std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, int& error)
     if (!std::all_of(rest, end, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }))
         return std::nullopt;
     return tape;
+}
+
+bool JsonTape::escapesSurrogate(QByteArrayView text)
+{
+    for (qsizetype at = text.indexOf('\\'); at >= 0 && at + 2 < text.size(); at = text.indexOf('\\', at + 2)) {
+        if (text[at + 1] == 'u' && (text[at + 2] == 'd' || text[at + 2] == 'D'))
+            return true;
+    }
+    return false;
 }
 
 QByteArray JsonTape::withNumbersInRange(const QByteArray& text)
@@ -319,6 +340,51 @@ TapeObject TapeValue::toObject() const { return isObject() ? TapeObject(_tape, _
 
 TapeArray TapeValue::toArray() const { return isArray() ? TapeArray(_tape, _index) : TapeArray(); }
 
+QJsonValue TapeValue::toJsonValue() const
+{
+    if (!_tape)
+        return QJsonValue(QJsonValue::Undefined);
+    switch (_tape->_nodes[_index].kind) {
+    case JsonTape::Kind::null:
+        return QJsonValue(QJsonValue::Null);
+    case JsonTape::Kind::boolFalse:
+    case JsonTape::Kind::boolTrue:
+        return QJsonValue(toBool());
+    case JsonTape::Kind::number: {
+        // Qt keeps integers that fit in 64 bits exactly, and doubles of a whole value as integers.
+        if (const std::optional<qint64> exact = toExactInteger())
+            return QJsonValue(*exact);
+        const double number = toDouble();
+        constexpr double integerLimit = 9223372036854775808.0;  // 2^63
+        if (std::trunc(number) == number && number >= -integerLimit && number < integerLimit)
+            return QJsonValue(qint64(number));
+        return QJsonValue(number);
+    }
+    case JsonTape::Kind::string:
+    case JsonTape::Kind::key: {
+        // Plain ASCII (base64 envelopes, megabytes of them) goes in as it is, without a round
+        // trip through UTF-16.
+        const JsonTape::Node& node = _tape->_nodes[_index];
+        const QLatin1StringView bytes(_tape->textOf(node), qsizetype(node.length));
+        return QtPrivate::isAscii(bytes) ? QJsonValue(bytes) : QJsonValue(toString());
+    }
+    case JsonTape::Kind::array: {
+        QJsonArray array;
+        for (const TapeValue element : toArray())
+            array.append(element.toJsonValue());
+        return array;
+    }
+    case JsonTape::Kind::object: {
+        QJsonObject object;
+        const TapeObject members = toObject();
+        for (auto member = members.begin(); member != members.end(); ++member)
+            object.insert(member.key(), member.value().toJsonValue());
+        return object;
+    }
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
+
 // ---- TapeArray
 
 TapeArray::Iterator& TapeArray::Iterator::operator++()
@@ -344,8 +410,11 @@ std::uint32_t TapeObject::keyNodeAt(qsizetype position) const { return _keys[pos
 
 TapeValue TapeObject::value(QLatin1StringView key) const
 {
-    for (std::uint32_t step = 0; step < _keyCount; ++step) {
-        const std::uint32_t position = (_hint + step) % _keyCount;
+    // From the hint round to it: a reader that asks in key order finds each key at the first try.
+    std::uint32_t position = _hint;
+    for (std::uint32_t step = 0; step < _keyCount; ++step, ++position) {
+        if (position >= _keyCount)
+            position = 0;
         const JsonTape::Node& node = _tape->_nodes[_keys[position]];
         if (node.length == std::uint32_t(key.size()) && std::memcmp(_tape->textOf(node), key.data(), node.length) == 0) {
             _hint = position + 1;

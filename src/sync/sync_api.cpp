@@ -1,5 +1,6 @@
 #include "sync/sync_api.h"
 
+#include "data/json_tape.h"
 #include "sync/action_reply.h"
 #include "sync/single_send_body.h"
 
@@ -56,21 +57,60 @@ bool isLoginExpired(const QString& message)
 
 SyncException brokenReply() { return SyncException(u"服务返回异常"_s, SyncErrorKind::server); }
 
-QJsonValue resultOf(const QByteArray& body)
+bool isUtf8(QByteArrayView bytes)
 {
+    QStringDecoder strictUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
+    (void)strictUtf8.decode(bytes);
+    return !strictUtf8.hasError();
+}
+
+// A reply without "ok": true, as the person reads it. An empty text tells the person nothing: it
+// counts as no text.
+SyncException refusal(const QString& error)
+{
+    const QString message = error.isEmpty() ? u"请求失败"_s : error;
+    return SyncException(message, isLoginExpired(message) ? SyncErrorKind::auth : SyncErrorKind::parameter);
+}
+
+QJsonValue nullIfUndefined(QJsonValue result)
+{
+    return result.isUndefined() ? QJsonValue(QJsonValue::Null) : result;
+}
+
+// Whether the text holds what the tape refuses although QJsonDocument reads it: a control
+// character left unescaped, or the escape of a UTF-16 surrogate (lone ones are the trouble; pairs
+// are rare enough to take the slow road with them).
+bool needsQtReader(QByteArrayView text)
+{
+    bool control = false;
+    for (const char c : text)
+        control |= (static_cast<unsigned char>(c) < 0x20) & (c != '\n') & (c != '\r') & (c != '\t');
+    return control || JsonTape::escapesSurrogate(text);
+}
+
+// The body of a 200 reply, read once where it lies by the tape; the few texts only QJsonDocument
+// reads are read by it, once they are known to be UTF-8.
+QJsonValue resultOf(QByteArray body)
+{
+    if (!needsQtReader(body)) {
+        const std::optional<JsonTape> tape = JsonTape::parseInPlace(std::move(body));
+        if (!tape || !tape->root().isObject())
+            throw brokenReply();
+        const TapeObject reply = tape->root().toObject();
+        if (reply.value("ok"_L1).toBool())
+            return nullIfUndefined(reply.value("result"_L1).toJsonValue());
+        throw refusal(reply.value("error"_L1).toString());
+    }
+    if (!isUtf8(body))
+        throw brokenReply();
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         throw brokenReply();
     const QJsonObject reply = document.object();
-    if (reply.value("ok"_L1) == QJsonValue(true)) {
-        const QJsonValue result = reply.value("result"_L1);
-        return result.isUndefined() ? QJsonValue(QJsonValue::Null) : result;
-    }
-    // An empty text tells the person nothing: it counts as no text.
-    const QString text = reply.value("error"_L1).toString();
-    const QString message = text.isEmpty() ? u"请求失败"_s : text;
-    throw SyncException(message, isLoginExpired(message) ? SyncErrorKind::auth : SyncErrorKind::parameter);
+    if (reply.value("ok"_L1) == QJsonValue(true))
+        return nullIfUndefined(reply.value("result"_L1));
+    throw refusal(reply.value("error"_L1).toString());
 }
 
 SyncException statusFailure(int status, const QString& text)
@@ -90,14 +130,14 @@ SyncException statusFailure(int status, const QString& text)
 }
 
 // The result of a received reply, or its failure.
-QJsonValue interpret(int status, const QByteArray& body)
+QJsonValue interpret(int status, QByteArray body)
 {
+    if (status == 200)
+        return resultOf(std::move(body));
     QStringDecoder strictUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = strictUtf8.decode(body);
     if (strictUtf8.hasError())
         throw brokenReply();
-    if (status == 200)
-        return resultOf(body);
     throw statusFailure(status, text);
 }
 
@@ -149,25 +189,28 @@ QCoro::Task<std::optional<QJsonValue>> deviceAction(QString operation, QString f
 } // namespace
 
 QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
-                                      std::optional<std::chrono::milliseconds> timeoutOverride)
+                                      std::optional<std::chrono::milliseconds> timeoutOverride,
+                                      std::optional<WrittenParam> written)
 {
     const SyncInstallation installation = currentInstallation();
     const SyncLimits limits = currentLimits();
     const std::chrono::milliseconds limit = timeoutOverride.value_or(limits.request);
-    const QByteArray body = requestBody(installation.appKey, action, params);
+    QByteArray body = requestBody(installation.appKey, action, params, written ? &*written : nullptr);
+    written.reset(); // copied into the body
     const QUrl url = serverUrl(u"/api"_s);
 
-    auto* sent = new SingleSendBody(body);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client().post(actionRequest(url, body.size()), sent));
+    const qsizetype bodySize = body.size();
+    auto* sent = new SingleSendBody(std::move(body));
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client().post(actionRequest(url, bodySize), sent));
     sent->setParent(reply.get());
     auto* watch = new ActionReply(reply.get(), {.open = limits.connect,
                                                 .headers = limit,
                                                 .body = limit + limits.bodyGrace,
                                                 .maxBytes = limits.maxReplyBytes});
     co_await qCoro(reply.get()).waitForFinished();
-    const ActionReply::Received received = watch->received();
+    ActionReply::Received received = watch->received();
     qDebug().noquote() << u"SyncApi %1: HTTP %2"_s.arg(action).arg(received.status);
-    co_return interpret(received.status, received.body);
+    co_return interpret(received.status, std::move(received.body));
 }
 
 bool SyncApi::isTransientMessage(const QString& message)
@@ -227,11 +270,24 @@ QCoro::Task<bool> SyncApi::renameDevice(QString token, QString device, QString n
     co_return (co_await deviceAction(u"renameDevice"_s, u"设备改名失败："_s, token, params)).has_value();
 }
 
-QByteArray SyncApi::requestBody(const QString& appKey, const QString& action, const SyncParams& params)
+QByteArray SyncApi::requestBody(const QString& appKey, const QString& action, const SyncParams& params,
+                                const WrittenParam* written)
 {
     QByteArray body = "{\"appKey\":" + jsonText(appKey) + ",\"action\":" + jsonText(action);
     for (const auto& [key, value] : params)
         body += ',' + jsonText(key) + ':' + jsonText(value);
+    if (written) {
+        const QByteArray key = jsonText(written->key);
+        const bool quoted = written->form == WrittenParam::Form::plainText;
+        // The comma, the colon, the quotes and the closing brace: the large value is copied once.
+        body.reserve(body.size() + key.size() + written->bytes.size() + 5);
+        body += ',' + key + ':';
+        if (quoted)
+            body += '"';
+        body += written->bytes;
+        if (quoted)
+            body += '"';
+    }
     return body + '}';
 }
 
