@@ -2,12 +2,8 @@
 
 #include <rapidjson/reader.h>
 
-#include <QJsonArray>
-#include <QJsonObject>
-
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstring>
 #include <limits>
 #include <string_view>
@@ -73,6 +69,17 @@ bool holdsSurrogate(const char* text, std::uint32_t length)
     const char* const end = text + length;
     for (const char* at = text; (at = static_cast<const char*>(std::memchr(at, 0xED, std::size_t(end - at)))); ++at) {
         if (at + 1 < end && static_cast<unsigned char>(at[1]) >= 0xA0)
+            return true;
+    }
+    return false;
+}
+
+// Whether the text may escape a UTF-16 surrogate ("\ud800" to "\udfff"): only then can a string
+// unescaped from it hold one.
+bool escapesSurrogate(QByteArrayView text)
+{
+    for (qsizetype at = text.indexOf('\\'); at >= 0 && at + 2 < text.size(); at = text.indexOf('\\', at + 2)) {
+        if (text[at + 1] == 'u' && (text[at + 2] == 'd' || text[at + 2] == 'D'))
             return true;
     }
     return false;
@@ -206,16 +213,10 @@ std::optional<JsonTape> JsonTape::parse(const QByteArray& text)
     return tape;
 }
 
-std::optional<JsonTape> JsonTape::parseInPlace(QByteArray text)
-{
-    int error = rapidjson::kParseErrorNone;
-    return parseAsIs(std::move(text), error);
-}
-
-std::optional<JsonTape> JsonTape::parseAsIs(QByteArray text, int& error)
+std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, int& error)
 {
     JsonTape tape;
-    tape._text = std::move(text);
+    tape._text = text;
     tape._text.detach();  // parsed in place
     const qsizetype bom = tape._text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
 
@@ -234,15 +235,6 @@ std::optional<JsonTape> JsonTape::parseAsIs(QByteArray text, int& error)
     if (!std::all_of(rest, end, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }))
         return std::nullopt;
     return tape;
-}
-
-bool JsonTape::escapesSurrogate(QByteArrayView text)
-{
-    for (qsizetype at = text.indexOf('\\'); at >= 0 && at + 2 < text.size(); at = text.indexOf('\\', at + 2)) {
-        if (text[at + 1] == 'u' && (text[at + 2] == 'd' || text[at + 2] == 'D'))
-            return true;
-    }
-    return false;
 }
 
 QByteArray JsonTape::withNumbersInRange(const QByteArray& text)
@@ -340,51 +332,6 @@ TapeObject TapeValue::toObject() const { return isObject() ? TapeObject(_tape, _
 
 TapeArray TapeValue::toArray() const { return isArray() ? TapeArray(_tape, _index) : TapeArray(); }
 
-QJsonValue TapeValue::toJsonValue() const
-{
-    if (!_tape)
-        return QJsonValue(QJsonValue::Undefined);
-    switch (_tape->_nodes[_index].kind) {
-    case JsonTape::Kind::null:
-        return QJsonValue(QJsonValue::Null);
-    case JsonTape::Kind::boolFalse:
-    case JsonTape::Kind::boolTrue:
-        return QJsonValue(toBool());
-    case JsonTape::Kind::number: {
-        // Qt keeps integers that fit in 64 bits exactly, and doubles of a whole value as integers.
-        if (const std::optional<qint64> exact = toExactInteger())
-            return QJsonValue(*exact);
-        const double number = toDouble();
-        constexpr double integerLimit = 9223372036854775808.0;  // 2^63
-        if (std::trunc(number) == number && number >= -integerLimit && number < integerLimit)
-            return QJsonValue(qint64(number));
-        return QJsonValue(number);
-    }
-    case JsonTape::Kind::string:
-    case JsonTape::Kind::key: {
-        // Plain ASCII (base64 envelopes, megabytes of them) goes in as it is, without a round
-        // trip through UTF-16.
-        const JsonTape::Node& node = _tape->_nodes[_index];
-        const QLatin1StringView bytes(_tape->textOf(node), qsizetype(node.length));
-        return QtPrivate::isAscii(bytes) ? QJsonValue(bytes) : QJsonValue(toString());
-    }
-    case JsonTape::Kind::array: {
-        QJsonArray array;
-        for (const TapeValue element : toArray())
-            array.append(element.toJsonValue());
-        return array;
-    }
-    case JsonTape::Kind::object: {
-        QJsonObject object;
-        const TapeObject members = toObject();
-        for (auto member = members.begin(); member != members.end(); ++member)
-            object.insert(member.key(), member.value().toJsonValue());
-        return object;
-    }
-    }
-    return QJsonValue(QJsonValue::Undefined);
-}
-
 // ---- TapeArray
 
 TapeArray::Iterator& TapeArray::Iterator::operator++()
@@ -416,7 +363,11 @@ TapeValue TapeObject::value(QLatin1StringView key) const
         if (position >= _keyCount)
             position = 0;
         const JsonTape::Node& node = _tape->_nodes[_keys[position]];
-        if (node.length == std::uint32_t(key.size()) && std::memcmp(_tape->textOf(node), key.data(), node.length) == 0) {
+        if (node.length != std::uint32_t(key.size()))
+            continue;
+        // The first byte settles most misses without a call.
+        const char* const text = _tape->textOf(node);
+        if (node.length == 0 || (text[0] == key.data()[0] && std::memcmp(text, key.data(), node.length) == 0)) {
             _hint = position + 1;
             return {_tape, _keys[position] + 1};
         }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QJsonValue>
 #include <QString>
 
 #include <cstdint>
@@ -38,8 +37,6 @@ public:
     // Empty unless the value is of that kind, as QJsonValue's conversions.
     [[nodiscard]] TapeObject toObject() const;
     [[nodiscard]] TapeArray toArray() const;
-    // The value as QJsonDocument reads the same text, for readers that work on Qt's types.
-    [[nodiscard]] QJsonValue toJsonValue() const;
 
 private:
     friend class TapeArray;
@@ -125,15 +122,9 @@ public:
     // which UTF-8 cannot hold: QJsonDocument keeps it in the text, so callers read such texts
     // with it. Numbers too large for a double are read as the largest one of their sign.
     [[nodiscard]] static std::optional<JsonTape> parse(const QByteArray& text);
-    // As parse, but the text is taken and parsed where it lies, without a copy when nothing else
-    // shares it; a number too large for a double fails it, as it fails QJsonDocument.
-    [[nodiscard]] static std::optional<JsonTape> parseInPlace(QByteArray text);
     // The text with every number too large for a double replaced by the largest one of its sign
     // (padded with spaces to the same length); the text itself when it has none.
     [[nodiscard]] static QByteArray withNumbersInRange(const QByteArray& text);
-    // Whether the text may escape a UTF-16 surrogate ("\ud800" to "\udfff"); false means no string
-    // of it holds one.
-    [[nodiscard]] static bool escapesSurrogate(QByteArrayView text);
 
     [[nodiscard]] TapeValue root() const { return {this, 0}; }
 
@@ -186,7 +177,7 @@ private:
 
     JsonTape() = default;
     // One attempt; `error` is the parser's error code, 0 on success.
-    [[nodiscard]] static std::optional<JsonTape> parseAsIs(QByteArray text, int& error);
+    [[nodiscard]] static std::optional<JsonTape> parseAsIs(const QByteArray& text, int& error);
 
     QByteArray _text;
     Nodes _nodes;

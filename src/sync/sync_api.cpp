@@ -1,6 +1,5 @@
 #include "sync/sync_api.h"
 
-#include "data/json_tape.h"
 #include "sync/action_reply.h"
 #include "sync/single_send_body.h"
 
@@ -57,60 +56,25 @@ bool isLoginExpired(const QString& message)
 
 SyncException brokenReply() { return SyncException(u"服务返回异常"_s, SyncErrorKind::server); }
 
-bool isUtf8(QByteArrayView bytes)
+// The result of a 200 reply, or its failure. The body is checked to be UTF-8 without turning it
+// into text: it can be tens of megabytes.
+QJsonValue resultOf(const QByteArray& body)
 {
-    QStringDecoder strictUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
-    (void)strictUtf8.decode(bytes);
-    return !strictUtf8.hasError();
-}
-
-// A reply without "ok": true, as the person reads it. An empty text tells the person nothing: it
-// counts as no text.
-SyncException refusal(const QString& error)
-{
-    const QString message = error.isEmpty() ? u"请求失败"_s : error;
-    return SyncException(message, isLoginExpired(message) ? SyncErrorKind::auth : SyncErrorKind::parameter);
-}
-
-QJsonValue nullIfUndefined(QJsonValue result)
-{
-    return result.isUndefined() ? QJsonValue(QJsonValue::Null) : result;
-}
-
-// Whether the text holds what the tape refuses although QJsonDocument reads it: a control
-// character left unescaped, or the escape of a UTF-16 surrogate (lone ones are the trouble; pairs
-// are rare enough to take the slow road with them).
-bool needsQtReader(QByteArrayView text)
-{
-    bool control = false;
-    for (const char c : text)
-        control |= (static_cast<unsigned char>(c) < 0x20) & (c != '\n') & (c != '\r') & (c != '\t');
-    return control || JsonTape::escapesSurrogate(text);
-}
-
-// The body of a 200 reply, read once where it lies by the tape; the few texts only QJsonDocument
-// reads are read by it, once they are known to be UTF-8.
-QJsonValue resultOf(QByteArray body)
-{
-    if (!needsQtReader(body)) {
-        const std::optional<JsonTape> tape = JsonTape::parseInPlace(std::move(body));
-        if (!tape || !tape->root().isObject())
-            throw brokenReply();
-        const TapeObject reply = tape->root().toObject();
-        if (reply.value("ok"_L1).toBool())
-            return nullIfUndefined(reply.value("result"_L1).toJsonValue());
-        throw refusal(reply.value("error"_L1).toString());
-    }
-    if (!isUtf8(body))
+    if (!body.isValidUtf8())
         throw brokenReply();
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
         throw brokenReply();
     const QJsonObject reply = document.object();
-    if (reply.value("ok"_L1) == QJsonValue(true))
-        return nullIfUndefined(reply.value("result"_L1));
-    throw refusal(reply.value("error"_L1).toString());
+    if (reply.value("ok"_L1) == QJsonValue(true)) {
+        const QJsonValue result = reply.value("result"_L1);
+        return result.isUndefined() ? QJsonValue(QJsonValue::Null) : result;
+    }
+    // An empty text tells the person nothing: it counts as no text.
+    const QString text = reply.value("error"_L1).toString();
+    const QString message = text.isEmpty() ? u"请求失败"_s : text;
+    throw SyncException(message, isLoginExpired(message) ? SyncErrorKind::auth : SyncErrorKind::parameter);
 }
 
 SyncException statusFailure(int status, const QString& text)
@@ -130,10 +94,10 @@ SyncException statusFailure(int status, const QString& text)
 }
 
 // The result of a received reply, or its failure.
-QJsonValue interpret(int status, QByteArray body)
+QJsonValue interpret(int status, const QByteArray& body)
 {
     if (status == 200)
-        return resultOf(std::move(body));
+        return resultOf(body);
     QStringDecoder strictUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = strictUtf8.decode(body);
     if (strictUtf8.hasError())
@@ -210,7 +174,7 @@ QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
     co_await qCoro(reply.get()).waitForFinished();
     ActionReply::Received received = watch->received();
     qDebug().noquote() << u"SyncApi %1: HTTP %2"_s.arg(action).arg(received.status);
-    co_return interpret(received.status, std::move(received.body));
+    co_return interpret(received.status, received.body);
 }
 
 bool SyncApi::isTransientMessage(const QString& message)
