@@ -6,7 +6,9 @@
 //   encode_vs_raw   codec encode time / RapidJSON Writer over a parsed DOM of the same text
 //   decode_vs_raw   codec decode time / RapidJSON's Reader alone (same flags, no records built)
 //   simdjson_vs_raw simdjson's DOM parse / RapidJSON's Reader alone
-// tape_parse_ms is the codec's parse alone, before any record is built.
+// tape_parse_ms is the codec's parse alone, before any record is built. Times are this thread's
+// CPU time, page faults included, so that a loaded machine skews the ratios little. The goals:
+// encode_vs_raw at most 1.5 and decode_speedup at least 2.5 at every size.
 
 #include "data/json_tape.h"
 #include "support/generated_document.h"
@@ -21,21 +23,28 @@
 #include <simdjson.h>
 
 #include <algorithm>
-#include <chrono>
+#include <ctime>
 
 using namespace veyra;
 
 namespace {
 
-// The best of a few runs, in milliseconds.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) * 1e-6;
+}
+
+// The best of a few runs, in milliseconds of CPU time.
 template <typename Body>
 double bestMs(Body&& body, int runs = 5)
 {
     double best = 1e12;
     for (int i = 0; i < runs; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadCpuMs();
         body();
-        best = std::min(best, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, threadCpuMs() - start);
     }
     return best;
 }

@@ -1,8 +1,13 @@
-// One whole push cycle of the sync engine at a large document: seal the snapshot, send it to the
-// tests' sync peer over loopback HTTPS, and apply its full reply, which carries the snapshot of
-// one other device of the account. The peer runs in the same thread, so its own reading of the
-// push is part of the time. Counter "encodes" is the cycle's time in full-document encodes
-// (AppData::encode of the same document).
+// One whole sync cycle of the engine at a large document against the tests' sync peer over
+// loopback HTTPS: a push (seal the snapshot, send it, apply the full reply, which carries the
+// pushed snapshot as the cloud copy and the snapshot of one other device of the account) and a
+// pull (a short request, the same full reply). The peer, its server and its proxy run on a thread
+// of their own, so the client's share is the process's CPU time less that thread's.
+//   client_encodes  the client's CPU time per cycle in full-document encodes (AppData::encode of
+//                   the same document, CPU time too); the goal is at most 5
+//   client_ms       the client's CPU time per cycle
+//   peer_ms         the peer's CPU time per cycle (its parsing and writing with QJsonDocument)
+//   wall_ms         the whole cycle as a person waits for it, the peer included
 
 #include "crypto/journal_crypto.h"
 #include "support/generated_document.h"
@@ -10,10 +15,13 @@
 #include "support/sync_device.h"
 
 #include <QJsonDocument>
+#include <QThread>
 
 #include <benchmark/benchmark.h>
 
 #include <chrono>
+#include <ctime>
+#include <memory>
 
 using namespace veyra;
 using namespace veyra::test;
@@ -21,56 +29,147 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-using Seconds = std::chrono::duration<double>;
-
 const QString token = u"tk-bench"_s;
 
-double encodeSeconds(const AppData& data)
+double cpuSeconds(clockid_t clock)
+{
+    timespec now{};
+    clock_gettime(clock, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+double threadCpuSeconds() { return cpuSeconds(CLOCK_THREAD_CPUTIME_ID); }
+double processCpuSeconds() { return cpuSeconds(CLOCK_PROCESS_CPUTIME_ID); }
+
+// The best of three encodes of the document, in CPU seconds of this thread.
+double encodeCpuSeconds(const AppData& data)
 {
     double best = 1e9;
     for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
+        const double start = threadCpuSeconds();
         benchmark::DoNotOptimize(data.encode());
-        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start).count());
+        best = std::min(best, threadCpuSeconds() - start);
     }
     return best;
 }
 
-void BM_FullSyncCycle(benchmark::State& state)
-{
-    using namespace std::chrono_literals;
-    LoopbackPeer loopback{SyncLimits{.request = 120s, .maxReplyBytes = 256 * 1024 * 1024}};
-    loopback.peer.addAccount(token, u"acc-bench"_s);
-    loopback.peer.setMaxSnapshotBytes(256 * 1024 * 1024);
-    const AppData data = bench::generatedDocument(int(state.range(0)));
-    const QString journalKey = JournalCrypto::keyToBase64(JournalCrypto::randomBytes(32).value());
+// The loopback peer living on its own thread; everything touching it runs there.
+class ThreadedPeer {
+public:
+    ThreadedPeer()
+    {
+        // The shared clients belong to this thread: made here before the peer points them at itself.
+        (void)SyncApi::client();
+        (void)Updater::client();
+        _thread.setObjectName(u"sync-peer"_s);
+        _thread.start();
+        _context.moveToThread(&_thread);
+        run([this] {
+            using namespace std::chrono_literals;
+            _loopback = std::make_unique<LoopbackPeer>(SyncLimits{.request = 120s, .maxReplyBytes = 256 * 1024 * 1024});
+        });
+    }
+    ~ThreadedPeer()
+    {
+        run([this] { _loopback.reset(); });
+        _thread.quit();
+        _thread.wait();
+    }
+    ThreadedPeer(const ThreadedPeer&) = delete;
+    ThreadedPeer& operator=(const ThreadedPeer&) = delete;
 
-    // The other device holds the same document, so every cycle merges it fully and changes nothing.
-    const SnapshotCodec::Sealed other = SnapshotCodec::seal(data, {}, SnapshotKeys{.journalKey = journalKey}, false);
-    loopback.peer.storeSnapshot(token, u"dev-other"_s, QJsonDocument::fromJson(*other.snapshot).object());
+    // Runs the work on the peer's thread and waits for it.
+    template <typename Work>
+    void run(Work&& work)
+    {
+        QMetaObject::invokeMethod(&_context, std::forward<Work>(work), Qt::BlockingQueuedConnection);
+    }
+    TestSyncPeer& peer() { return _loopback->peer; }
+    // The CPU time the peer's thread has used so far.
+    double cpuSeconds()
+    {
+        double seconds = 0;
+        run([&seconds] { seconds = threadCpuSeconds(); });
+        return seconds;
+    }
 
+private:
+    QThread _thread;
+    QObject _context;
+    std::unique_ptr<LoopbackPeer> _loopback;
+};
+
+// A device signed in to an account whose other device holds the same document, so that every
+// cycle merges it fully and changes nothing.
+struct CycleSetup {
+    explicit CycleSetup(int entities) : data(bench::generatedDocument(entities))
+    {
+        const QString journalKey = JournalCrypto::keyToBase64(JournalCrypto::randomBytes(32).value());
+        const SnapshotCodec::Sealed sealed = SnapshotCodec::seal(data, {}, SnapshotKeys{.journalKey = journalKey}, false);
+        other = QJsonDocument::fromJson(*sealed.snapshot).object();
+        peer.run([this] {
+            peer.peer().addAccount(token, u"acc-bench"_s);
+            peer.peer().setMaxSnapshotBytes(256 * 1024 * 1024);
+        });
+        storeOther();
+        using namespace std::chrono_literals;
+        // Only the measured cycles run: no debounced pushes and no loop.
+        device.sync->intervals.pushDebounce = 24h;
+        device.sync->intervals.busyRetry = 24h;
+        device.signIn(token, u"acc-bench"_s, journalKey, false);
+        device.store->replaceData(AppData(data));
+    }
+
+    // The other device pushes again: the next pull gets the full state.
+    void storeOther()
+    {
+        peer.run([this] { peer.peer().storeSnapshot(token, u"dev-other"_s, other); });
+    }
+
+    ThreadedPeer peer;
+    AppData data;
+    QJsonObject other;
     SyncDevice device;
-    // Only the measured cycles run: no debounced pushes and no loop.
-    device.sync->intervals.pushDebounce = 24h;
-    device.sync->intervals.busyRetry = 24h;
-    device.signIn(token, u"acc-bench"_s, journalKey, false);
-    device.store->replaceData(AppData(data));
+};
 
-    Seconds total{};
+void measureCycles(benchmark::State& state, bool push)
+{
+    CycleSetup setup(int(state.range(0)));
+    double client = 0;
+    double peer = 0;
+    std::chrono::duration<double> wall{};
     for (auto _ : state) {
+        if (!push) {
+            state.PauseTiming();
+            setup.storeOther();
+            state.ResumeTiming();
+        }
+        const double peer0 = setup.peer.cpuSeconds();
+        const double process0 = processCpuSeconds();
         const auto start = std::chrono::steady_clock::now();
-        const std::optional<bool> pushed = device.runCycle(true);
-        total += std::chrono::steady_clock::now() - start;
-        if (pushed != true) {
-            state.SkipWithError("the cycle did not push");
+        const std::optional<bool> result = setup.device.runCycle(push, {.forceShort = true});
+        wall += std::chrono::steady_clock::now() - start;
+        const double processUsed = processCpuSeconds() - process0;
+        const double peerUsed = setup.peer.cpuSeconds() - peer0;
+        client += processUsed - peerUsed;
+        peer += peerUsed;
+        if (result != push) {
+            state.SkipWithError(push ? "the cycle did not push" : "the cycle did not take a full reply");
             break;
         }
     }
-    const double mean = total.count() / double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["encodes"] = mean / encodeSeconds(data);
-    state.counters["document_MB"] = double(data.encode().size()) / 1e6;
+    const double cycles = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
+    state.counters["client_encodes"] = client / cycles / encodeCpuSeconds(setup.data);
+    state.counters["client_ms"] = client / cycles * 1e3;
+    state.counters["peer_ms"] = peer / cycles * 1e3;
+    state.counters["wall_ms"] = wall.count() / cycles * 1e3;
+    state.counters["document_MB"] = double(setup.data.encode().size()) / 1e6;
 }
+
+void BM_PushCycle(benchmark::State& state) { measureCycles(state, true); }
+void BM_PullCycle(benchmark::State& state) { measureCycles(state, false); }
 
 } // namespace
 
-BENCHMARK(BM_FullSyncCycle)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_PushCycle)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_PullCycle)->Arg(50'000)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();

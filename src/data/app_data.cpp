@@ -323,7 +323,8 @@ QByteArray AppData::encode() const
     qsizetype records = lists.size() + tasks.size() + habits.size() + journal.size() + milestones.size();
     for (const TaskList& list : lists)
         records += list.items.size();
-    JsonTextWriter out(records * expectedBytesPerRecord);
+    static TextSizeEstimate estimate(expectedBytesPerRecord);
+    JsonTextWriter out(estimate.bytesFor(records));
     out.startObject();
     if (!coedits.isEmpty()) {
         out.key("coedits"_L1);
@@ -344,7 +345,9 @@ QByteArray AppData::encode() const
     out.recordsMember("tasks"_L1, tasks);
     out.recordsMember("trash"_L1, trash);
     out.endObject();
-    return out.take();
+    QByteArray text = out.take();
+    estimate.learn(records, text.size());
+    return text;
 }
 
 std::optional<AppData> AppData::decode(const QByteArray& text, DocumentReadNotes* notes)

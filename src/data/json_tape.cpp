@@ -74,6 +74,17 @@ bool holdsSurrogate(const char* text, std::uint32_t length)
     return false;
 }
 
+// Whether the text may escape a UTF-16 surrogate ("\ud800" to "\udfff"): only then can a string
+// unescaped from it hold one.
+bool escapesSurrogate(QByteArrayView text)
+{
+    for (qsizetype at = text.indexOf('\\'); at >= 0 && at + 2 < text.size(); at = text.indexOf('\\', at + 2)) {
+        if (text[at + 1] == 'u' && (text[at + 2] == 'd' || text[at + 2] == 'D'))
+            return true;
+    }
+    return false;
+}
+
 // Numbers from this power of ten on do not fit a double (or come too close for the parser).
 constexpr qint64 tooLargePower = 308;
 
@@ -82,7 +93,8 @@ constexpr qint64 tooLargePower = 308;
 // Fills a tape from the parser's events.
 class TapeBuilder {
 public:
-    explicit TapeBuilder(JsonTape& tape) : _tape(tape) {}
+    // `checkSurrogates`: the text escapes surrogates, so that strings are looked through for them.
+    TapeBuilder(JsonTape& tape, bool checkSurrogates) : _tape(tape), _checkSurrogates(checkSurrogates) {}
 
     bool Null() { return scalar(JsonTape::Kind::null); }
     bool Bool(bool value) { return scalar(value ? JsonTape::Kind::boolTrue : JsonTape::Kind::boolFalse); }
@@ -95,12 +107,12 @@ public:
     bool RawNumber(const char* text, rapidjson::SizeType length, bool) { return scalar(JsonTape::Kind::number, text, length); }
     bool String(const char* text, rapidjson::SizeType length, bool)
     {
-        return !holdsSurrogate(text, length) && scalar(JsonTape::Kind::string, text, length);
+        return !(_checkSurrogates && holdsSurrogate(text, length)) && scalar(JsonTape::Kind::string, text, length);
     }
 
     bool Key(const char* text, rapidjson::SizeType length, bool)
     {
-        if (holdsSurrogate(text, length))
+        if (_checkSurrogates && holdsSurrogate(text, length))
             return false;
         _pendingKeys.push_back(std::uint32_t(_tape._nodes.size()));
         return scalar(JsonTape::Kind::key, text, length);
@@ -185,6 +197,7 @@ private:
     }
 
     JsonTape& _tape;
+    bool _checkSurrogates;
     std::vector<std::uint32_t> _open;         // containers not yet closed
     std::vector<std::uint32_t> _pendingKeys;  // key nodes of the open objects
     std::vector<std::size_t> _openKeys;       // where each open object's keys start
@@ -207,7 +220,7 @@ std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, int& error)
     tape._text.detach();  // parsed in place
     const qsizetype bom = tape._text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
 
-    TapeBuilder builder(tape);
+    TapeBuilder builder(tape, escapesSurrogate(tape._text));
     rapidjson::Reader reader;
     rapidjson::InsituStringStream stream(tape._text.data() + bom);
     constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag
@@ -344,10 +357,17 @@ std::uint32_t TapeObject::keyNodeAt(qsizetype position) const { return _keys[pos
 
 TapeValue TapeObject::value(QLatin1StringView key) const
 {
-    for (std::uint32_t step = 0; step < _keyCount; ++step) {
-        const std::uint32_t position = (_hint + step) % _keyCount;
+    // From the hint round to it: a reader that asks in key order finds each key at the first try.
+    std::uint32_t position = _hint;
+    for (std::uint32_t step = 0; step < _keyCount; ++step, ++position) {
+        if (position >= _keyCount)
+            position = 0;
         const JsonTape::Node& node = _tape->_nodes[_keys[position]];
-        if (node.length == std::uint32_t(key.size()) && std::memcmp(_tape->textOf(node), key.data(), node.length) == 0) {
+        if (node.length != std::uint32_t(key.size()))
+            continue;
+        // The first byte settles most misses without a call.
+        const char* const text = _tape->textOf(node);
+        if (node.length == 0 || (text[0] == key.data()[0] && std::memcmp(text, key.data(), node.length) == 0)) {
             _hint = position + 1;
             return {_tape, _keys[position] + 1};
         }

@@ -23,12 +23,22 @@ char* unicodeEscape(char* out, char16_t unit)
 
 } // namespace
 
-JsonTextWriter::JsonTextWriter(qsizetype expectedSize) { _buffer.resize(std::max<qsizetype>(expectedSize, 64)); }
+// Exactly the size asked for: QByteArray::resize would round a growing buffer up to a power of
+// two, which for a large document is a request glibc always maps afresh.
+JsonTextWriter::JsonTextWriter(qsizetype expectedSize)
+    : _buffer(std::max<qsizetype>(expectedSize, 64), Qt::Uninitialized)
+{
+}
 
 char* JsonTextWriter::reserve(qsizetype bytes)
 {
-    if (_size + bytes > _buffer.size())
-        _buffer.resize(std::max(_buffer.size() * 2, _size + bytes));
+    // Half again rather than twice: an estimate that fell a little short should not double a
+    // large buffer.
+    if (_size + bytes > _buffer.size()) {
+        const qsizetype grown = std::max(_buffer.size() + _buffer.size() / 2, _size + bytes);
+        _buffer.reserve(grown);
+        _buffer.resize(grown);
+    }
     return _buffer.data() + _size;
 }
 
@@ -170,6 +180,21 @@ void JsonTextWriter::escaped(const QString& text)
     }
     *out++ = '"';
     _size += out - start;
+}
+
+qsizetype TextSizeEstimate::bytesFor(qsizetype records) const
+{
+    const double bytes = _bytesPerRecord.load(std::memory_order_relaxed) * double(records);
+    // A little room for longer texts, but no more: glibc maps a request afresh once it is as large
+    // as the largest mapped buffer freed before it, so a learnt size is held to closely.
+    return qsizetype(bytes + bytes / 128) + 4096;
+}
+
+void TextSizeEstimate::learn(qsizetype records, qsizetype bytes)
+{
+    // A few records say little about many, and their buffer is small whatever the guess.
+    if (records >= 1024)
+        _bytesPerRecord.store(double(bytes) / double(records), std::memory_order_relaxed);
 }
 
 QByteArray JsonTextWriter::take()

@@ -5,6 +5,7 @@
 #include <QString>
 #include <QStringList>
 
+#include <atomic>
 #include <cstring>
 
 namespace veyra {
@@ -72,6 +73,21 @@ private:
     QByteArray _buffer;
     qsizetype _size = 0;
     bool _needsComma = false;  // a value was written in the open container
+};
+
+// How many bytes of text a record takes, learnt from the last text written, so that the next
+// writer of about as many records asks for one buffer of about the size it needs. A generous
+// guess is no good for a large document: a buffer over glibc's mmap threshold is mapped afresh
+// at each request and faults in page by page, while one the heap can hold is reused.
+class TextSizeEstimate {
+public:
+    explicit TextSizeEstimate(double firstGuessPerRecord) : _bytesPerRecord(firstGuessPerRecord) {}
+
+    [[nodiscard]] qsizetype bytesFor(qsizetype records) const;
+    void learn(qsizetype records, qsizetype bytes);
+
+private:
+    std::atomic<double> _bytesPerRecord;
 };
 
 } // namespace veyra

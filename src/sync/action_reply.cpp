@@ -21,23 +21,37 @@ ActionReply::ActionReply(QNetworkReply* reply, Limits limits)
 void ActionReply::headersArrived()
 {
     const QVariant declared = reply()->header(QNetworkRequest::ContentLengthHeader);
-    if (declared.isValid() && declared.toLongLong() > _maxBytes)
+    if (!declared.isValid())
+        return;
+    if (declared.toLongLong() > _maxBytes) {
         fail(brokenReply());
+        return;
+    }
+    // Room for the whole body at once, so that it never moves while it grows.
+    _body.reserve(qsizetype(declared.toLongLong()));
 }
 
 void ActionReply::bodyArrived()
 {
     // Bytes are counted as they arrive (the request asks for no compression), so a reply cannot
-    // grow past the limit whatever length it declares.
-    _body += reply()->readAll();
-    if (_body.size() > _maxBytes)
+    // grow past the limit whatever length it declares. They are read straight into the body.
+    const qint64 available = reply()->bytesAvailable();
+    if (available <= 0)
+        return;
+    if (_body.size() + available > _maxBytes) {
         fail(brokenReply());
+        return;
+    }
+    const qsizetype start = _body.size();
+    _body.resize(start + qsizetype(available));
+    const qint64 read = reply()->read(_body.data() + start, available);
+    _body.resize(start + qsizetype(std::max<qint64>(read, 0)));
 }
 
 ActionReply::Received ActionReply::received()
 {
     const int status = finish();
-    return Received{status, _body};
+    return Received{status, std::move(_body)};
 }
 
 } // namespace veyra

@@ -20,7 +20,8 @@ public:
 
     ActionReply(QNetworkReply* reply, Limits limits);
 
-    // After the reply finished: the status and the whole body, or the failure as the caller sees it.
+    // After the reply finished: the status and the whole body, handed over once, or the failure as
+    // the caller sees it.
     struct Received {
         int status;
         QByteArray body;

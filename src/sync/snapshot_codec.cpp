@@ -337,8 +337,13 @@ std::optional<Journal> SnapshotCodec::openPrivateJournal(const QJsonObject& snap
     const QJsonValue envelope = inner.value("priv"_L1).toObject().value("journal"_L1).toObject().value("_encrypted"_L1);
     if (!envelope.isString())
         return std::nullopt;
-    const std::optional<QByteArray> plain = openBytesWithAny(envelope.toString().toLatin1(), keys.ownRing());
-    const std::optional<QJsonObject> entries = plain ? objectOf(*plain) : std::nullopt;
+    std::optional<QByteArray> plain = openBytesWithAny(envelope.toString().toLatin1(), keys.ownRing());
+    if (!plain)
+        return std::nullopt;
+    if (const std::optional<JsonTape> tape = JsonTape::parse(*plain))
+        return tape->root().isObject() ? AppData::journalFromJson(tape->root().toObject()) : std::nullopt;
+    // As the shared part: texts the tape refuses are read as the store reads its own document.
+    const std::optional<QJsonObject> entries = objectOf(JsonTape::withNumbersInRange(*plain));
     return entries ? AppData::journalFromJson(*entries) : std::nullopt;
 }
 
@@ -400,16 +405,27 @@ SnapshotCodec::mergeDeviceSnapshots(const QJsonValue& deviceSnapshots, const App
     return merged;
 }
 
-std::optional<std::pair<QString, QJsonValue>> SnapshotCodec::wireForm(const QByteArray& snapshot,
-                                                                       Compressor compress)
+std::optional<WrittenParam> SnapshotCodec::wireParam(QByteArray snapshot, Compressor compress)
 {
     if (snapshot.size() <= compressAboveBytes)
-        return std::pair{u"snapshot"_s, QJsonValue(objectOf(snapshot).value_or(QJsonObject()))};
+        return WrittenParam{.key = u"snapshot"_s, .bytes = std::move(snapshot)};
     // The text is nearly all base64 of ciphertext, which the Huffman-only packing suits.
     const QByteArray packed = compress(snapshot);
     if (packed.isEmpty())
         return std::nullopt;
-    return std::pair{u"snapshotGz"_s, QJsonValue(QString::fromLatin1(primitives::base64Encode(packed)))};
+    return WrittenParam{.key = u"snapshotGz"_s, .bytes = primitives::base64Encode(packed),
+                        .form = WrittenParam::Form::plainText};
+}
+
+std::optional<std::pair<QString, QJsonValue>> SnapshotCodec::wireForm(const QByteArray& snapshot,
+                                                                       Compressor compress)
+{
+    const std::optional<WrittenParam> param = wireParam(snapshot, compress);
+    if (!param)
+        return std::nullopt;
+    if (param->form == WrittenParam::Form::plainText)
+        return std::pair{param->key, QJsonValue(QString::fromLatin1(param->bytes))};
+    return std::pair{param->key, QJsonValue(objectOf(param->bytes).value_or(QJsonObject()))};
 }
 
 bool SnapshotCodec::mergeIntoStore(AppStore& store, const QJsonValue& deviceSnapshots, const SnapshotKeys& keys)

@@ -2,6 +2,7 @@
 
 #include "data/app_store.h"
 #include "sync/gzip.h"
+#include "sync/sync_api.h"
 #include "util/clock.h"
 
 #include <QJsonObject>
@@ -109,9 +110,13 @@ public:
     static constexpr qint64 compressAboveBytes = 196'608;
     // Packs a snapshot text in gzip; an empty result means it failed.
     using Compressor = QByteArray (*)(const QByteArray&);
-    // The "sync" parameter that carries the snapshot text: "snapshot" with the object itself, or
-    // "snapshotGz" with the base64 of the gzip-compressed text when that is too large. Nothing
-    // when the compression fails: an empty "snapshotGz" would stand for no snapshot at all.
+    // The "sync" parameter that carries the snapshot text, written as it goes out: "snapshot" with
+    // the text itself, or "snapshotGz" with the base64 of the gzip-compressed text when that is too
+    // large. Nothing when the compression fails: an empty "snapshotGz" would stand for no snapshot
+    // at all. The text is never parsed: it is compact JSON as QJsonDocument writes it.
+    [[nodiscard]] static std::optional<WrittenParam> wireParam(QByteArray snapshot,
+                                                               Compressor compress = &gzipCompressHuffmanOnly);
+    // The same parameter as the server reads its value.
     [[nodiscard]] static std::optional<std::pair<QString, QJsonValue>>
     wireForm(const QByteArray& snapshot, Compressor compress = &gzipCompressHuffmanOnly);
 

@@ -56,8 +56,12 @@ bool isLoginExpired(const QString& message)
 
 SyncException brokenReply() { return SyncException(u"服务返回异常"_s, SyncErrorKind::server); }
 
+// The result of a 200 reply, or its failure. The body is checked to be UTF-8 without turning it
+// into text: it can be tens of megabytes.
 QJsonValue resultOf(const QByteArray& body)
 {
+    if (!body.isValidUtf8())
+        throw brokenReply();
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(body, &parseError);
     if (parseError.error != QJsonParseError::NoError || !document.isObject())
@@ -92,12 +96,12 @@ SyncException statusFailure(int status, const QString& text)
 // The result of a received reply, or its failure.
 QJsonValue interpret(int status, const QByteArray& body)
 {
+    if (status == 200)
+        return resultOf(body);
     QStringDecoder strictUtf8(QStringDecoder::Utf8, QStringDecoder::Flag::Stateless);
     const QString text = strictUtf8.decode(body);
     if (strictUtf8.hasError())
         throw brokenReply();
-    if (status == 200)
-        return resultOf(body);
     throw statusFailure(status, text);
 }
 
@@ -149,23 +153,26 @@ QCoro::Task<std::optional<QJsonValue>> deviceAction(QString operation, QString f
 } // namespace
 
 QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
-                                      std::optional<std::chrono::milliseconds> timeoutOverride)
+                                      std::optional<std::chrono::milliseconds> timeoutOverride,
+                                      std::optional<WrittenParam> written)
 {
     const SyncInstallation installation = currentInstallation();
     const SyncLimits limits = currentLimits();
     const std::chrono::milliseconds limit = timeoutOverride.value_or(limits.request);
-    const QByteArray body = requestBody(installation.appKey, action, params);
+    QByteArray body = requestBody(installation.appKey, action, params, written ? &*written : nullptr);
+    written.reset(); // copied into the body
     const QUrl url = serverUrl(u"/api"_s);
 
-    auto* sent = new SingleSendBody(body);
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client().post(actionRequest(url, body.size()), sent));
+    const qsizetype bodySize = body.size();
+    auto* sent = new SingleSendBody(std::move(body));
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client().post(actionRequest(url, bodySize), sent));
     sent->setParent(reply.get());
     auto* watch = new ActionReply(reply.get(), {.open = limits.connect,
                                                 .headers = limit,
                                                 .body = limit + limits.bodyGrace,
                                                 .maxBytes = limits.maxReplyBytes});
     co_await qCoro(reply.get()).waitForFinished();
-    const ActionReply::Received received = watch->received();
+    ActionReply::Received received = watch->received();
     qDebug().noquote() << u"SyncApi %1: HTTP %2"_s.arg(action).arg(received.status);
     co_return interpret(received.status, received.body);
 }
@@ -227,11 +234,24 @@ QCoro::Task<bool> SyncApi::renameDevice(QString token, QString device, QString n
     co_return (co_await deviceAction(u"renameDevice"_s, u"设备改名失败："_s, token, params)).has_value();
 }
 
-QByteArray SyncApi::requestBody(const QString& appKey, const QString& action, const SyncParams& params)
+QByteArray SyncApi::requestBody(const QString& appKey, const QString& action, const SyncParams& params,
+                                const WrittenParam* written)
 {
     QByteArray body = "{\"appKey\":" + jsonText(appKey) + ",\"action\":" + jsonText(action);
     for (const auto& [key, value] : params)
         body += ',' + jsonText(key) + ':' + jsonText(value);
+    if (written) {
+        const QByteArray key = jsonText(written->key);
+        const bool quoted = written->form == WrittenParam::Form::plainText;
+        // The comma, the colon, the quotes and the closing brace: the large value is copied once.
+        body.reserve(body.size() + key.size() + written->bytes.size() + 5);
+        body += ',' + key + ':';
+        if (quoted)
+            body += '"';
+        body += written->bytes;
+        if (quoted)
+            body += '"';
+    }
     return body + '}';
 }
 

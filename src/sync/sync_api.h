@@ -21,6 +21,16 @@ namespace veyra {
 // The parameters of one action, sent in this order after "appKey" and "action".
 using SyncParams = QList<std::pair<QString, QJsonValue>>;
 
+// A last parameter written beforehand and sent as it stands, so that a large value (a pushed
+// snapshot) is neither parsed nor written again: JSON text, or plain text that needs no escape
+// (base64), which goes between quotes.
+struct WrittenParam {
+    enum class Form { json, plainText };
+    QString key;
+    QByteArray bytes;
+    Form form = Form::json;
+};
+
 // Time and size limits of every action.
 struct SyncLimits {
     std::chrono::milliseconds connect{10'000};  // opening a connection, at most the request limit
@@ -36,7 +46,8 @@ public:
     // Sends the action and gives the reply's "result" (null when it has none); fails with a
     // SyncException whose kind and transient flag tell the caller what to do.
     static QCoro::Task<QJsonValue> post(QString action, SyncParams params,
-                                        std::optional<std::chrono::milliseconds> timeoutOverride = std::nullopt);
+                                        std::optional<std::chrono::milliseconds> timeoutOverride = std::nullopt,
+                                        std::optional<WrittenParam> written = std::nullopt);
 
     // True for the messages of failures worth retrying whatever their flag says.
     [[nodiscard]] static bool isTransientMessage(const QString& message);
@@ -52,8 +63,10 @@ public:
     static QCoro::Task<bool> dropDevice(QString token, QString device);
     static QCoro::Task<bool> renameDevice(QString token, QString device, QString name);
 
-    // The body of an action: "appKey", "action", then the parameters in their order.
-    [[nodiscard]] static QByteArray requestBody(const QString& appKey, const QString& action, const SyncParams& params);
+    // The body of an action: "appKey", "action", the parameters in their order, then the written
+    // one, in one buffer sized for all of it.
+    [[nodiscard]] static QByteArray requestBody(const QString& appKey, const QString& action, const SyncParams& params,
+                                                const WrittenParam* written = nullptr);
 
     // The URL of a path on the configured server; fails as an action does when there is no
     // usable server.

@@ -581,9 +581,8 @@ private:
     QCoro::Task<bool> _untilIdle();
     void _armPushTimer(std::chrono::milliseconds delay, bool manual);
     [[nodiscard]] HealthInputs _healthInputs() const;
-    // The parameter that carries a pushed snapshot, as SnapshotCodec::wireForm makes it.
-    using SnapshotWire = std::pair<QString, QJsonValue>;
-    [[nodiscard]] SyncParams _syncParams(const std::optional<SnapshotWire>& snapshot, bool longPoll) const;
+    // The parameters of a cycle's request; a pushed snapshot follows them (SnapshotCodec::wireParam).
+    [[nodiscard]] SyncParams _syncParams(bool longPoll) const;
     QCoro::Task<void> _applyUnchanged(QJsonObject reply);
     // Ends a room that the server no longer reports: stops the loop, clears the couple state,
     // saves, and returns the event for the user.

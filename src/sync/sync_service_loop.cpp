@@ -263,7 +263,7 @@ bool SyncService::_sessionStale(int epoch0, const std::optional<QString>& token0
     return _loginEpoch != epoch0 || token != token0;
 }
 
-SyncParams SyncService::_syncParams(const std::optional<SnapshotWire>& snapshot, bool longPoll) const
+SyncParams SyncService::_syncParams(bool longPoll) const
 {
     SyncParams params{
         {u"token"_s, token.value_or(QString())},
@@ -292,8 +292,6 @@ SyncParams SyncService::_syncParams(const std::optional<SnapshotWire>& snapshot,
     if (unreadMessages == 0 && _boardVisible && _foreground && !messages.isEmpty()
         && messages.last().createdAt > 0)
         params.append({u"readUpTo"_s, messages.last().createdAt});
-    if (snapshot)
-        params.append(*snapshot);
     return params;
 }
 
@@ -335,17 +333,17 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         co_await _ensureIdentityKeyPair();
         if (!self)
             co_return;
-        std::optional<SnapshotWire> snapshot;
+        std::optional<WrittenParam> snapshot;
         const quint64 pushedSerial = _changeSerial;
         if (push) {
             _sharedHeld = false;
-            const std::optional<QByteArray> sealed = co_await _encryptSnapshot();
+            std::optional<QByteArray> sealed = co_await _encryptSnapshot();
             if (!self)
                 co_return;
             if (sealed && _sharedHeld) {
                 lastError = u"共享密钥未就绪，已暂缓上传"_s;
             } else if (sealed) {
-                snapshot = SnapshotCodec::wireForm(*sealed);
+                snapshot = SnapshotCodec::wireParam(std::move(*sealed));
                 if (!snapshot)
                     lastError = u"同步内容压缩失败，这次先不上传"_s;
             }
@@ -356,7 +354,8 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         std::optional<std::chrono::milliseconds> limit;
         if (longPoll)
             limit = intervals.longPollTimeout;
-        const QJsonValue result = co_await SyncApi::post(u"sync"_s, _syncParams(snapshot, longPoll), limit);
+        const QJsonValue result =
+            co_await SyncApi::post(u"sync"_s, _syncParams(longPoll), limit, std::move(snapshot));
         if (!self)
             co_return;
         const bool dropped = outlived();

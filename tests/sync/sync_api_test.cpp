@@ -6,6 +6,7 @@
 
 #include <QCoroTask>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QNetworkAccessManager>
 #include <QCoroAbstractSocket>
@@ -243,6 +244,36 @@ TEST_F(SyncApiTest, ReadsEveryFramingAndNeverDecompresses)
     }
     server.enqueue(deflated);
     EXPECT_EQ(failureText(post(u"profile"_s)), "服务返回异常");
+}
+
+TEST_F(SyncApiTest, ResultsAreWhatQJsonDocumentReadOfTheReply)
+{
+    struct Case {
+        const char* name;
+        QByteArray body;
+        bool accepted;
+    };
+    const Case cases[] = {
+        {"numbers", R"({"ok":true,"result":[2.0,1.5,-0,9007199254740993,12345678901234567890,1e19]})", true},
+        {"escapes", R"({"ok":true,"result":{"b":"\"\\\/\n\u00e9\ud83d\ude00","a":[],"b":"last"}})", true},
+        {"a lone surrogate escape", R"({"ok":true,"result":"a\ud800b\udc00"})", true},
+        {"a control character left unescaped", "{\"ok\":true,\"result\":\"a\x01" "b\"}", true},
+        {"a number beyond a double", R"({"ok":true,"result":[1e400]})", false},
+        {"not UTF-8 beside an escape", "{\"ok\":true,\"result\":\"\\ud800\xff\"}", false},
+        {"a member after the object", R"({"ok":true,"result":1} 2)", false},
+    };
+    for (const Case& c : cases) {
+        server.enqueue(ScriptedReply::text(200, c.body));
+        const Outcome outcome = post(u"sync"_s);
+        ASSERT_EQ(outcome.result.has_value(), c.accepted) << c.name << ": " << failureText(outcome);
+        if (!c.accepted) {
+            EXPECT_EQ(failureText(outcome), "服务返回异常") << c.name;
+            continue;
+        }
+        const QJsonValue before = QJsonDocument::fromJson(c.body).object().value("result"_L1);
+        EXPECT_EQ(*outcome.result, before) << c.name;
+        EXPECT_EQ(QJsonDocument(QJsonArray{*outcome.result}).toJson(), QJsonDocument(QJsonArray{before}).toJson()) << c.name;
+    }
 }
 
 TEST_F(SyncApiTest, RepliesLargerThanTheLimitFailWhateverTheyDeclare)
