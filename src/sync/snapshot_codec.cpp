@@ -409,7 +409,8 @@ std::optional<std::pair<QString, QJsonValue>> SnapshotCodec::wireForm(const QByt
     const QByteArray packed = compress(snapshot);
     if (packed.isEmpty())
         return std::nullopt;
-    return std::pair{u"snapshotGz"_s, QJsonValue(QString::fromLatin1(primitives::base64Encode(packed)))};
+    // Read as Latin-1, the text is held as the bytes it is, never widened to UTF-16.
+    return std::pair{u"snapshotGz"_s, QJsonValue(QLatin1StringView(packed))};
 }
 
 bool SnapshotCodec::mergeIntoStore(AppStore& store, const QJsonValue& deviceSnapshots, const SnapshotKeys& keys)

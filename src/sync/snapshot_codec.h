@@ -107,13 +107,14 @@ public:
 
     // Snapshots whose JSON text is larger than this travel compressed.
     static constexpr qint64 compressAboveBytes = 196'608;
-    // Packs a snapshot text in gzip; an empty result means it failed.
+    // Packs a snapshot text in gzip and gives the base64 text of that; an empty result means it
+    // failed.
     using Compressor = QByteArray (*)(const QByteArray&);
     // The "sync" parameter that carries the snapshot text: "snapshot" with the object itself, or
     // "snapshotGz" with the base64 of the gzip-compressed text when that is too large. Nothing
     // when the compression fails: an empty "snapshotGz" would stand for no snapshot at all.
     [[nodiscard]] static std::optional<std::pair<QString, QJsonValue>>
-    wireForm(const QByteArray& snapshot, Compressor compress = &gzipCompressHuffmanOnly);
+    wireForm(const QByteArray& snapshot, Compressor compress = &gzipCompressHuffmanOnlyToBase64);
 
     // Merges the reply's device snapshots into the store: the tombstones always, the document only
     // when the merge changed it. True when the document was replaced.
