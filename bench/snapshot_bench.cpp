@@ -1,6 +1,7 @@
 // Sealing and opening a device snapshot, each beside the raw work on the same document bytes:
 // zlib, AES-256-GCM and base64 (OpenSSL's), with no JSON at all. Counter "vs_raw" is the raw
-// time divided by the snapshot's time: 1.0 means as fast as the raw work, 0.5 half as fast.
+// time divided by the snapshot's time: 1.0 means as fast as the raw work, 0.5 half as fast. Both
+// are the best processor time of this thread over the runs.
 
 #include "crypto/crypto_primitives.h"
 #include "crypto/journal_crypto.h"
@@ -13,14 +14,12 @@
 #include <openssl/evp.h>
 #include <zlib.h>
 
-#include <chrono>
+#include <ctime>
 
 using namespace veyra;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-using Seconds = std::chrono::duration<double>;
 
 const QByteArray rawKey = QByteArray(32, '\x5a');
 const QByteArray rawNonce = QByteArray(12, '\x01');
@@ -61,30 +60,41 @@ QByteArray rawOpen(const QByteArray& sealed, qsizetype documentSize)
                       documentSize);
 }
 
+// The processor time of this thread, page faults included: on a machine shared with other work the
+// wall clock mostly measures the others.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) / 1e9;
+}
+
+template <typename Body>
+double timedSeconds(Body&& body)
+{
+    const double start = threadSeconds();
+    body();
+    return threadSeconds() - start;
+}
+
 template <typename Body>
 double bestSeconds(Body&& body)
 {
     double best = 1e9;
-    for (int i = 0; i < 3; ++i) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        best = std::min(best, Seconds(std::chrono::steady_clock::now() - start).count());
-    }
+    for (int i = 0; i < 3; ++i)
+        best = std::min(best, timedSeconds(body));
     return best;
 }
 
+// Both sides by their best processor time, so that neither is judged by a busier moment.
 template <typename Body>
 void measureAgainstRaw(benchmark::State& state, double rawSeconds, qsizetype bytes, Body&& body)
 {
-    Seconds total{};
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        body();
-        total += std::chrono::steady_clock::now() - start;
-    }
-    const double mean = total.count() / double(state.iterations());
-    state.counters["vs_raw"] = rawSeconds / mean;
-    state.counters["MB_per_s"] = double(bytes) / mean / 1e6;
+    double best = 1e9;
+    for (auto _ : state)
+        best = std::min(best, timedSeconds(body));
+    state.counters["vs_raw"] = rawSeconds / best;
+    state.counters["MB_per_s"] = double(bytes) / best / 1e6;
     state.counters["raw_MB_per_s"] = double(bytes) / rawSeconds / 1e6;
 }
 

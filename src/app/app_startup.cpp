@@ -75,8 +75,11 @@ QList<RecoveryCopy> recoveryPlaces(const QString& prefsPath)
 
 } // namespace
 
-AppStartup::AppStartup(std::int64_t startedAtNs, QObject* parent) : QObject(parent), _startedAtNs(startedAtNs)
+AppStartup::AppStartup(std::int64_t startedAtNs, QObject* parent)
+    : QObject(parent), _startedAtNs(startedAtNs), _phases(startedAtNs)
 {
+    // Loading the library, the application object and the single-instance check.
+    _phases.ended("library and application");
     connect(qApp, &QCoreApplication::aboutToQuit, this, &AppStartup::shutDown);
 }
 
@@ -97,8 +100,11 @@ QCoro::Task<void> AppStartup::run()
 {
     prepareToolkit();
     openPrefs();
+    _phases.ended("preferences");
     loadServices();
+    _phases.ended("document and services");
     QQuickWindow* window = showRootView();
+    _phases.ended("root view");
     if (!window) {
         // Queued: the loop may not run yet when this is reached.
         QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
@@ -290,7 +296,7 @@ QQuickWindow* AppStartup::showRootView()
         _windowFrame = std::make_unique<MainWindowFrame>(*window, MainWindowFrame::defaultPlacementPath());
         _windowFrame->place();
     }
-    _firstFrame = std::make_unique<FirstFrameProbe>(*window, _startedAtNs);
+    _firstFrame = std::make_unique<FirstFrameProbe>(*window, _startedAtNs, _phases);
     return window;
 }
 

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "app/first_frame_probe.h"
+
 #include <QCoroTask>
 #include <QObject>
 #include <QString>
@@ -20,7 +22,6 @@ class AppWiring;
 class AutoStart;
 class ColorSchemePortal;
 class DeviceLocation;
-class FirstFrameProbe;
 class LauncherEntryProgress;
 class MainWindowFrame;
 class PostFrameSteps;
@@ -97,6 +98,7 @@ private:
     void shutDown();
 
     std::int64_t _startedAtNs;
+    StartupPhases _phases;
     SingleInstance* _instance = nullptr;
     std::unique_ptr<PrefsStore> _prefs;
     std::unique_ptr<SecretStore> _secrets;

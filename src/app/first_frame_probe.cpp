@@ -16,10 +16,28 @@ namespace {
 constexpr int kSettleMs = 900;
 }
 
-FirstFrameProbe::FirstFrameProbe(QQuickWindow& window, std::int64_t startedAtNs, QObject* parent)
+void StartupPhases::ended(const char* step) { _phases.append({step, FirstFrameProbe::steadyNowNs()}); }
+
+QString StartupPhases::summary(std::int64_t frameAtNs) const
+{
+    QStringList parts;
+    std::int64_t from = _startedAtNs;
+    const auto part = [&](const char* step, std::int64_t until) {
+        parts.append(QStringLiteral("%1 %2 ms").arg(QLatin1StringView(step)).arg(double(until - from) / 1e6, 0, 'f', 1));
+        from = until;
+    };
+    for (const Phase& phase : _phases)
+        part(phase.step, phase.endedAtNs);
+    part("drawing", frameAtNs);
+    return parts.join(u", ");
+}
+
+FirstFrameProbe::FirstFrameProbe(QQuickWindow& window, std::int64_t startedAtNs, const StartupPhases& phases,
+                                 QObject* parent)
     : QObject(parent),
       _window(window),
       _startedAtNs(startedAtNs),
+      _phases(phases),
       _quitAfterFrame(qEnvironmentVariableIntValue("VEYRA_QUIT_AFTER_FIRST_FRAME") == 1),
       _capturePath(qEnvironmentVariable("VEYRA_CAPTURE"))
 {
@@ -32,8 +50,8 @@ FirstFrameProbe::FirstFrameProbe(QQuickWindow& window, std::int64_t startedAtNs,
     connect(&window, &QQuickWindow::frameSwapped, this, [this] {
         if (_seen.exchange(true))
             return;
-        const double elapsedMs = double(steadyNowNs() - _startedAtNs) / 1e6;
-        QMetaObject::invokeMethod(this, [this, elapsedMs] { onFirstFrame(elapsedMs); }, Qt::QueuedConnection);
+        const std::int64_t frameAtNs = steadyNowNs();
+        QMetaObject::invokeMethod(this, [this, frameAtNs] { onFirstFrame(frameAtNs); }, Qt::QueuedConnection);
     }, Qt::DirectConnection);
 }
 
@@ -44,9 +62,10 @@ std::int64_t FirstFrameProbe::steadyNowNs()
     return std::int64_t(now.tv_sec) * 1'000'000'000 + now.tv_nsec;
 }
 
-void FirstFrameProbe::onFirstFrame(double elapsedMs)
+void FirstFrameProbe::onFirstFrame(std::int64_t frameAtNs)
 {
-    qInfo("[startup] first frame after %.1f ms", elapsedMs);
+    qInfo("[startup] first frame after %.1f ms", double(frameAtNs - _startedAtNs) / 1e6);
+    qInfo("[startup] phases: %s", qPrintable(_phases.summary(frameAtNs)));
     emit firstFrameShown();
     if (!_capturePath.isEmpty())
         QTimer::singleShot(kSettleMs, this, &FirstFrameProbe::capture);

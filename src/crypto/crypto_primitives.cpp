@@ -12,6 +12,7 @@
 #include <algorithm>
 #include <limits>
 #include <memory>
+#include <utility>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -88,9 +89,7 @@ CryptoResult<QByteArray> randomBytes(int count)
 
 namespace {
 
-// Nonce (when kept in front), ciphertext and tag in one array.
-CryptoResult<QByteArray> gcmSeal(const QByteArray& key, const QByteArray& nonce, QByteArrayView plaintext,
-                                 bool nonceInFront)
+std::optional<CryptoError> sealingFault(const QByteArray& key, const QByteArray& nonce, QByteArrayView plaintext)
 {
     if (key.size() != aesKeyBytes)
         return wrongLength("key"_L1, aesKeyBytes);
@@ -98,12 +97,19 @@ CryptoResult<QByteArray> gcmSeal(const QByteArray& key, const QByteArray& nonce,
         return wrongLength("nonce"_L1, gcmNonceBytes);
     if (!fitsInt(plaintext.size() + gcmNonceBytes))
         return CryptoError{u"plaintext too long"_s};
+    return std::nullopt;
+}
+
+} // namespace
+
+CryptoResult<QByteArray> aes256GcmSeal(const QByteArray& key, const QByteArray& nonce, QByteArrayView plaintext)
+{
+    if (std::optional<CryptoError> fault = sealingFault(key, nonce, plaintext))
+        return *fault;
 
     const CipherContext context(EVP_CIPHER_CTX_new());
-    const qsizetype prefix = nonceInFront ? gcmNonceBytes : 0;
-    QByteArray sealed(prefix + plaintext.size() + gcmTagBytes, Qt::Uninitialized);
-    std::copy(nonce.cbegin(), nonce.cbegin() + prefix, sealed.begin());
-    unsigned char* const out = bytes(sealed) + prefix;
+    QByteArray sealed(plaintext.size() + gcmTagBytes, Qt::Uninitialized);
+    unsigned char* const out = bytes(sealed);
     int written = 0;
     int finalWritten = 0;
     if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) != 1
@@ -115,17 +121,43 @@ CryptoResult<QByteArray> gcmSeal(const QByteArray& key, const QByteArray& nonce,
     return sealed;
 }
 
+namespace {
+
+// What the piecewise envelope work holds in binary at a time: whole base64 groups.
+constexpr qsizetype pieceBytes = 24 * 1024;
+constexpr qsizetype pieceChars = pieceBytes / 3 * 4;
+
 } // namespace
 
-CryptoResult<QByteArray> aes256GcmSeal(const QByteArray& key, const QByteArray& nonce, QByteArrayView plaintext)
+CryptoResult<QByteArray> aes256GcmSealAfterNonceToBase64(const QByteArray& key, const QByteArray& nonce,
+                                                         QByteArrayView plaintext)
 {
-    return gcmSeal(key, nonce, plaintext, false);
-}
+    if (std::optional<CryptoError> fault = sealingFault(key, nonce, plaintext))
+        return *fault;
 
-CryptoResult<QByteArray> aes256GcmSealAfterNonce(const QByteArray& key, const QByteArray& nonce,
-                                                 QByteArrayView plaintext)
-{
-    return gcmSeal(key, nonce, plaintext, true);
+    const CipherContext context(EVP_CIPHER_CTX_new());
+    if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) != 1)
+        return failure("encryption failed"_L1);
+    Base64Writer text(gcmNonceBytes + plaintext.size() + gcmTagBytes);
+    text.append(nonce);
+    unsigned char piece[pieceBytes];
+    const auto* in = reinterpret_cast<const unsigned char*>(plaintext.data());
+    for (qsizetype done = 0; done < plaintext.size(); done += pieceBytes) {
+        int written = 0;
+        if (EVP_EncryptUpdate(context.get(), piece, &written, in + done,
+                              int(std::min(pieceBytes, plaintext.size() - done)))
+            != 1)
+            return failure("encryption failed"_L1);
+        text.append(QByteArrayView(piece, written));
+    }
+    int finalWritten = 0;
+    if (EVP_EncryptFinal_ex(context.get(), piece, &finalWritten) != 1)
+        return failure("encryption failed"_L1);
+    text.append(QByteArrayView(piece, finalWritten));
+    if (EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, gcmTagBytes, piece) != 1)
+        return failure("encryption failed"_L1);
+    text.append(QByteArrayView(piece, gcmTagBytes));
+    return text.take();
 }
 
 CryptoResult<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& nonce, QByteArrayView sealed)
@@ -275,11 +307,58 @@ QByteArray base64Encode(QByteArrayView data)
 {
     if (data.isEmpty() || !fitsInt(data.size()))
         return {};
-    QByteArray text(4 * ((data.size() + 2) / 3) + 1, Qt::Uninitialized); // one more for the NUL it ends with
-    const int written = EVP_EncodeBlock(bytes(text), reinterpret_cast<const unsigned char*>(data.data()),
-                                        int(data.size()));
-    text.resize(written);
-    return text;
+    Base64Writer text(data.size());
+    text.append(data);
+    return text.take();
+}
+
+Base64Writer::Base64Writer(qsizetype maxBytes)
+    : _text(4 * ((maxBytes + 2) / 3) + 1, Qt::Uninitialized) // one more for the NUL EVP_EncodeBlock ends with
+{
+}
+
+void Base64Writer::append(QByteArrayView bytes)
+{
+    const char* in = bytes.data();
+    qsizetype count = bytes.size();
+    if (_carried > 0) {
+        const qsizetype taken = std::min<qsizetype>(3 - _carried, count);
+        std::copy(in, in + taken, _carry + _carried);
+        _carried += int(taken);
+        in += taken;
+        count -= taken;
+        if (_carried < 3)
+            return;
+        encode(_carry, 3);
+        _carried = 0;
+    }
+    const qsizetype whole = count - count % 3;
+    encode(in, whole);
+    std::copy(in + whole, in + count, _carry);
+    _carried = int(count - whole);
+}
+
+QByteArray Base64Writer::take()
+{
+    encode(_carry, _carried); // the padded last group
+    _carried = 0;
+    _text.resize(_size);
+    _size = 0;
+    return std::exchange(_text, QByteArray());
+}
+
+void Base64Writer::encode(const char* bytes, qsizetype count)
+{
+    const qsizetype needed = _size + 4 * ((count + 2) / 3) + 1;
+    if (needed > _text.size())
+        _text.resize(std::max(needed, _text.size() * 2));
+    // A whole number of groups per call, within the int lengths OpenSSL takes.
+    constexpr qsizetype largestCall = qsizetype(1) << 30;
+    for (qsizetype done = 0; done < count; done += largestCall) {
+        _size += EVP_EncodeBlock(reinterpret_cast<unsigned char*>(_text.data()) + _size,
+                                 reinterpret_cast<const unsigned char*>(bytes) + done,
+                                 int(std::min(largestCall, count - done)));
+    }
 }
 
 namespace {
@@ -289,43 +368,173 @@ bool inBase64Alphabet(char c)
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
 }
 
-// EVP_DecodeBlock on whole groups of four; its count includes no padding, as callers strip it.
-bool decodeGroups(QByteArrayView groups, char* out)
-{
-    return groups.isEmpty()
-        || EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out), reinterpret_cast<const unsigned char*>(groups.data()),
-                           int(groups.size())) >= 0;
-}
+// Standard base64 text as base64Decode reads it: the characters that hold bytes, without padding.
+struct Base64Body {
+    QByteArrayView groups; // whole groups of four
+    QByteArrayView tail;   // the two or three characters after them, or none
+    qsizetype bytes = 0;   // what the text decodes to
+};
 
-} // namespace
-
-std::optional<QByteArray> base64Decode(QByteArrayView text)
+// Nothing when the text holds padding anywhere but at its end, or white space at either end
+// (which EVP_DecodeBlock would skip).
+std::optional<Base64Body> base64Body(QByteArrayView text)
 {
     qsizetype length = text.size();
     if (length % 4 == 0 && text.endsWith('='))
         length -= text.endsWith("==") ? 2 : 1;
     const QByteArrayView body = text.first(length);
-    // EVP_DecodeBlock skips white space at either end and reads '=' anywhere as zero bits: what
-    // it is given here holds neither.
     if (!fitsInt(length) || body.contains('=')
         || (length > 0 && (!inBase64Alphabet(body.front()) || !inBase64Alphabet(body.back()))))
         return std::nullopt;
     const qsizetype whole = length - length % 4;
     // Two or three characters after the whole groups hold one or two bytes; a lone one holds
     // less than a byte and is dropped, as Qt's decoder does.
-    const qsizetype tailBytes = std::max<qsizetype>(length % 4 - 1, 0);
-    QByteArray decoded(whole / 4 * 3 + tailBytes, Qt::Uninitialized);
-    if (!decodeGroups(body.first(whole), decoded.data()))
+    const qsizetype tailChars = length % 4 > 1 ? length % 4 : 0;
+    return Base64Body{.groups = body.first(whole),
+                      .tail = body.sliced(whole, tailChars),
+                      .bytes = whole / 4 * 3 + std::max<qsizetype>(tailChars - 1, 0)};
+}
+
+// EVP_DecodeBlock on whole groups of four, which must all be decoded: it skips white space and
+// line ends at either end of what it is given, and a piece cut from a longer text may begin or
+// end with them.
+bool decodeGroups(QByteArrayView groups, char* out)
+{
+    return groups.isEmpty()
+        || EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out), reinterpret_cast<const unsigned char*>(groups.data()),
+                           int(groups.size()))
+        == groups.size() / 4 * 3;
+}
+
+// The one or two bytes of a tail of two or three characters.
+bool decodeTail(QByteArrayView tail, char* out)
+{
+    char group[4] = {'=', '=', '=', '='};
+    std::copy(tail.begin(), tail.end(), group);
+    char last[3];
+    if (!decodeGroups(QByteArrayView(group, 4), last))
+        return false;
+    std::copy(last, last + tail.size() - 1, out);
+    return true;
+}
+
+} // namespace
+
+std::optional<QByteArray> base64Decode(QByteArrayView text)
+{
+    const std::optional<Base64Body> body = base64Body(text);
+    if (!body)
         return std::nullopt;
-    if (tailBytes > 0) {
-        char group[4] = {'=', '=', '=', '='};
-        std::copy(body.begin() + whole, body.begin() + whole + tailBytes + 1, group);
-        char last[3];
-        if (!decodeGroups(QByteArrayView(group, 4), last))
-            return std::nullopt;
-        std::copy(last, last + tailBytes, decoded.data() + whole / 4 * 3);
-    }
+    QByteArray decoded(body->bytes, Qt::Uninitialized);
+    if (!decodeGroups(body->groups, decoded.data())
+        || (!body->tail.isEmpty() && !decodeTail(body->tail, decoded.data() + body->groups.size() / 4 * 3)))
+        return std::nullopt;
     return decoded;
+}
+
+namespace {
+
+// Decrypts the bytes of an envelope as they are decoded: the nonce, then the ciphertext into the
+// plaintext, then the tag.
+class EnvelopeOpener {
+public:
+    EnvelopeOpener(const QByteArray& key, qsizetype envelopeBytes)
+        : _key(key), _tagAt(envelopeBytes - gcmTagBytes), _plaintext(_tagAt - gcmNonceBytes, Qt::Uninitialized)
+    {
+    }
+
+    bool take(const char* in, qsizetype count)
+    {
+        while (count > 0) {
+            qsizetype used = 0;
+            if (_at < gcmNonceBytes) {
+                used = std::min<qsizetype>(count, gcmNonceBytes - _at);
+                std::copy(in, in + used, _nonce + _at);
+                if (_at + used == gcmNonceBytes && !start())
+                    return false;
+            } else if (_at < _tagAt) {
+                used = std::min(count, _tagAt - _at);
+                int written = 0;
+                if (EVP_DecryptUpdate(_context.get(), bytes(_plaintext) + _written, &written,
+                                      reinterpret_cast<const unsigned char*>(in), int(used))
+                    != 1)
+                    return false;
+                _written += written;
+            } else {
+                used = count;
+                std::copy(in, in + used, _tag + (_at - _tagAt));
+            }
+            _at += used;
+            in += used;
+            count -= used;
+        }
+        return true;
+    }
+
+    CryptoResult<QByteArray> finish()
+    {
+        int finalWritten = 0;
+        if (EVP_CIPHER_CTX_ctrl(_context.get(), EVP_CTRL_GCM_SET_TAG, gcmTagBytes, _tag) != 1)
+            return fail(failure("decryption failed"_L1));
+        // The tag comparison inside the final step runs in constant time.
+        if (EVP_DecryptFinal_ex(_context.get(), bytes(_plaintext) + _written, &finalWritten) != 1)
+            return fail(failure("authentication failed"_L1));
+        return std::exchange(_plaintext, QByteArray());
+    }
+
+    // The error, with what was decrypted so far wiped.
+    CryptoError fail(CryptoError error)
+    {
+        cleanse(_plaintext);
+        return error;
+    }
+
+private:
+    bool start()
+    {
+        return _context
+            && EVP_DecryptInit_ex(_context.get(), EVP_aes_256_gcm(), nullptr, bytes(_key),
+                                  reinterpret_cast<const unsigned char*>(_nonce))
+            == 1;
+    }
+
+    const QByteArray& _key;
+    const CipherContext _context{EVP_CIPHER_CTX_new()};
+    const qsizetype _tagAt;
+    QByteArray _plaintext;
+    qsizetype _at = 0;
+    qsizetype _written = 0;
+    char _nonce[gcmNonceBytes];
+    char _tag[gcmTagBytes];
+};
+
+} // namespace
+
+CryptoResult<QByteArray> aes256GcmOpenAfterNonceFromBase64(const QByteArray& key, QByteArrayView text)
+{
+    const std::optional<Base64Body> body = base64Body(text);
+    if (!body)
+        return CryptoError{u"invalid base64"_s};
+    // A text this short is read whole, so that a bad character in it is named first.
+    if (body->bytes <= gcmNonceBytes + gcmTagBytes)
+        return CryptoError{base64Decode(text) ? u"data too short"_s : u"invalid base64"_s};
+    if (key.size() != aesKeyBytes)
+        return wrongLength("key"_L1, aesKeyBytes);
+
+    EnvelopeOpener opener(key, body->bytes);
+    char piece[pieceBytes];
+    for (qsizetype done = 0; done < body->groups.size(); done += pieceChars) {
+        const QByteArrayView groups = body->groups.sliced(done, std::min(pieceChars, body->groups.size() - done));
+        if (!decodeGroups(groups, piece))
+            return opener.fail(CryptoError{u"invalid base64"_s});
+        if (!opener.take(piece, groups.size() / 4 * 3))
+            return opener.fail(failure("decryption failed"_L1));
+    }
+    if (!body->tail.isEmpty() && !decodeTail(body->tail, piece))
+        return opener.fail(CryptoError{u"invalid base64"_s});
+    if (!body->tail.isEmpty() && !opener.take(piece, body->tail.size() - 1))
+        return opener.fail(failure("decryption failed"_L1));
+    return opener.finish();
 }
 
 void cleanse(QByteArray& secret)

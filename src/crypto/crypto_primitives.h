@@ -23,13 +23,19 @@ inline constexpr int signatureBytes = 64;   // Ed25519
 // AES-256-GCM (NIST SP 800-38D) without additional data: ciphertext followed by the 16-byte tag.
 [[nodiscard]] CryptoResult<QByteArray> aes256GcmSeal(const QByteArray& key, const QByteArray& nonce,
                                                      QByteArrayView plaintext);
-// The same with the nonce in front (nonce, ciphertext, tag), written once: large payloads are
-// not copied again to join them.
-[[nodiscard]] CryptoResult<QByteArray> aes256GcmSealAfterNonce(const QByteArray& key, const QByteArray& nonce,
-                                                               QByteArrayView plaintext);
+// The base64 text of the same with the nonce in front (nonce, ciphertext, tag), encrypted and
+// encoded piece by piece: a large payload is never held a second time in binary.
+[[nodiscard]] CryptoResult<QByteArray> aes256GcmSealAfterNonceToBase64(const QByteArray& key, const QByteArray& nonce,
+                                                                       QByteArrayView plaintext);
 // The inverse of aes256GcmSeal; fails when the tag does not authenticate the bytes under the key.
 [[nodiscard]] CryptoResult<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& nonce,
                                                      QByteArrayView sealed);
+
+// The plaintext of such a text, decoded and decrypted piece by piece. Fails on a text that
+// base64Decode refuses, on one that holds no more than the nonce and the tag, and when the tag
+// does not authenticate the bytes under the key.
+[[nodiscard]] CryptoResult<QByteArray> aes256GcmOpenAfterNonceFromBase64(const QByteArray& key,
+                                                                         QByteArrayView text);
 
 // PBKDF2 (RFC 8018) with HMAC-SHA256.
 [[nodiscard]] CryptoResult<QByteArray> pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt,
@@ -58,6 +64,25 @@ inline constexpr int signatureBytes = 64;   // Ed25519
 // The bytes of standard base64, padded or not; nothing when the text holds any character outside
 // the alphabet (white space included) or padding anywhere but at its end.
 [[nodiscard]] std::optional<QByteArray> base64Decode(QByteArrayView text);
+
+// Standard base64 text (as base64Encode writes it) of bytes that arrive piece by piece, written
+// straight into the buffer it is handed out in.
+class Base64Writer {
+public:
+    // Room for the text of up to maxBytes bytes; room never written takes no memory.
+    explicit Base64Writer(qsizetype maxBytes);
+    void append(QByteArrayView bytes);
+    // The text with its padding; the writer is empty afterwards.
+    [[nodiscard]] QByteArray take();
+
+private:
+    void encode(const char* bytes, qsizetype count);
+
+    QByteArray _text;
+    qsizetype _size = 0;
+    char _carry[2] = {};
+    int _carried = 0; // bytes short of a whole group, held until the next piece
+};
 
 // Overwrites bytes that held secret material (when this array owns them alone) and empties it.
 void cleanse(QByteArray& secret);

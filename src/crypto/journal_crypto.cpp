@@ -19,8 +19,6 @@ namespace veyra {
 
 namespace {
 
-constexpr int envelopeOverhead = primitives::gcmNonceBytes + primitives::gcmTagBytes;
-
 CryptoError invalidBase64() { return {u"invalid base64"_s}; }
 
 // Standard base64, refusing any character outside the alphabet (characters beyond Latin-1 turn
@@ -77,25 +75,13 @@ CryptoResult<QByteArray> JournalCrypto::encryptBytes(const QByteArray& plaintext
     CryptoResult<QByteArray> nonce = primitives::randomBytes(primitives::gcmNonceBytes);
     if (!nonce)
         return CryptoError{nonce.error()};
-    CryptoResult<QByteArray> sealed = primitives::aes256GcmSealAfterNonce(key, nonce.value(), plaintext);
-    if (!sealed)
-        return CryptoError{sealed.error()};
-    return primitives::base64Encode(sealed.value());
+    return primitives::aes256GcmSealAfterNonceToBase64(key, nonce.value(), plaintext);
 }
 
 CryptoResult<QByteArray> JournalCrypto::decryptBytes(QByteArrayView envelope, const QByteArray& key)
 {
-    const std::optional<QByteArray> data = primitives::base64Decode(envelope);
-    if (!data)
-        return invalidBase64();
     // Exactly 28 bytes would hold an empty plaintext, which no device produces or accepts.
-    if (data->size() <= envelopeOverhead)
-        return CryptoError{u"data too short"_s};
-    if (key.size() != primitives::aesKeyBytes)
-        return CryptoError{u"key must be 32 bytes"_s};
-    const QByteArrayView sealed(*data);
-    return primitives::aes256GcmOpen(key, sealed.first(primitives::gcmNonceBytes).toByteArray(),
-                                     sealed.sliced(primitives::gcmNonceBytes));
+    return primitives::aes256GcmOpenAfterNonceFromBase64(key, envelope);
 }
 
 CryptoResult<QString> JournalCrypto::encrypt(const QString& plaintext, const QByteArray& key)

@@ -1,5 +1,7 @@
 #include "sync/gzip.h"
 
+#include "crypto/crypto_primitives.h"
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -10,29 +12,47 @@ namespace {
 
 constexpr int gzipWindowBits = 15 + 16; // the zlib window with a gzip header and trailer
 
-QByteArray deflateToGzip(const QByteArray& bytes, int level, int strategy)
+// Deflates the bytes into a gzip stream, handing it on piece by piece: first its greatest size
+// to `begin`, then each piece to `take`. False when zlib fails.
+template <typename Begin, typename Take>
+bool deflateToGzip(const QByteArray& bytes, int level, int strategy, Begin&& begin, Take&& take)
 {
     z_stream stream{};
     if (deflateInit2(&stream, level, Z_DEFLATED, gzipWindowBits, 8, strategy) != Z_OK)
-        return {};
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
+        return false;
+    begin(qsizetype(deflateBound(&stream, uLong(bytes.size()))));
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
     stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef*>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int status = deflate(&stream, Z_FINISH);
-    out.resize(status == Z_STREAM_END ? qsizetype(stream.total_out) : 0);
+    Bytef piece[48 * 1024]; // whole base64 groups
+    int status = Z_OK;
+    while (status == Z_OK) {
+        stream.next_out = piece;
+        stream.avail_out = sizeof piece;
+        status = deflate(&stream, Z_FINISH);
+        take(QByteArrayView(piece, qsizetype(sizeof piece - stream.avail_out)));
+    }
     deflateEnd(&stream);
-    return out;
+    return status == Z_STREAM_END;
 }
 
 } // namespace
 
-QByteArray gzipCompress(const QByteArray& bytes, int level) { return deflateToGzip(bytes, level, Z_DEFAULT_STRATEGY); }
-
-QByteArray gzipCompressHuffmanOnly(const QByteArray& bytes)
+QByteArray gzipCompress(const QByteArray& bytes, int level)
 {
-    return deflateToGzip(bytes, Z_DEFAULT_COMPRESSION, Z_HUFFMAN_ONLY);
+    QByteArray out;
+    const bool packed = deflateToGzip(
+        bytes, level, Z_DEFAULT_STRATEGY, [&](qsizetype bound) { out.reserve(bound); },
+        [&](QByteArrayView piece) { out.append(piece); });
+    return packed ? out : QByteArray();
+}
+
+QByteArray gzipCompressHuffmanOnlyToBase64(const QByteArray& bytes)
+{
+    std::optional<primitives::Base64Writer> text;
+    const bool packed = deflateToGzip(
+        bytes, Z_DEFAULT_COMPRESSION, Z_HUFFMAN_ONLY, [&](qsizetype bound) { text.emplace(bound); },
+        [&](QByteArrayView piece) { text->append(piece); });
+    return packed ? text->take() : QByteArray();
 }
 
 std::optional<QByteArray> gzipDecompress(const QByteArray& gzip, qint64 maxBytes)

@@ -413,8 +413,7 @@ std::optional<WrittenParam> SnapshotCodec::wireParam(QByteArray snapshot, Compre
     const QByteArray packed = compress(snapshot);
     if (packed.isEmpty())
         return std::nullopt;
-    return WrittenParam{.key = u"snapshotGz"_s, .bytes = primitives::base64Encode(packed),
-                        .form = WrittenParam::Form::plainText};
+    return WrittenParam{.key = u"snapshotGz"_s, .bytes = packed, .form = WrittenParam::Form::plainText};
 }
 
 std::optional<std::pair<QString, QJsonValue>> SnapshotCodec::wireForm(const QByteArray& snapshot,
@@ -423,8 +422,9 @@ std::optional<std::pair<QString, QJsonValue>> SnapshotCodec::wireForm(const QByt
     const std::optional<WrittenParam> param = wireParam(snapshot, compress);
     if (!param)
         return std::nullopt;
+    // Read as Latin-1, the text is held as the bytes it is, never widened to UTF-16.
     if (param->form == WrittenParam::Form::plainText)
-        return std::pair{param->key, QJsonValue(QString::fromLatin1(param->bytes))};
+        return std::pair{param->key, QJsonValue(QLatin1StringView(param->bytes))};
     return std::pair{param->key, QJsonValue(objectOf(param->bytes).value_or(QJsonObject()))};
 }
 

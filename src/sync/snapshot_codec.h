@@ -108,17 +108,18 @@ public:
 
     // Snapshots whose JSON text is larger than this travel compressed.
     static constexpr qint64 compressAboveBytes = 196'608;
-    // Packs a snapshot text in gzip; an empty result means it failed.
+    // Packs a snapshot text in gzip and gives the base64 text of that; an empty result means it
+    // failed.
     using Compressor = QByteArray (*)(const QByteArray&);
     // The "sync" parameter that carries the snapshot text, written as it goes out: "snapshot" with
     // the text itself, or "snapshotGz" with the base64 of the gzip-compressed text when that is too
     // large. Nothing when the compression fails: an empty "snapshotGz" would stand for no snapshot
     // at all. The text is never parsed: it is compact JSON as QJsonDocument writes it.
     [[nodiscard]] static std::optional<WrittenParam> wireParam(QByteArray snapshot,
-                                                               Compressor compress = &gzipCompressHuffmanOnly);
+                                                               Compressor compress = &gzipCompressHuffmanOnlyToBase64);
     // The same parameter as the server reads its value.
     [[nodiscard]] static std::optional<std::pair<QString, QJsonValue>>
-    wireForm(const QByteArray& snapshot, Compressor compress = &gzipCompressHuffmanOnly);
+    wireForm(const QByteArray& snapshot, Compressor compress = &gzipCompressHuffmanOnlyToBase64);
 
     // Merges the reply's device snapshots into the store: the tombstones always, the document only
     // when the merge changed it. True when the document was replaced.

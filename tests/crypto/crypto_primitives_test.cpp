@@ -1,8 +1,11 @@
 #include "crypto/crypto_primitives.h"
 
+#include "support/document_like_bytes.h"
+
 #include <gtest/gtest.h>
 
 using namespace veyra;
+using namespace Qt::Literals::StringLiterals;
 
 // Published test vectors, typed in from the standards named on each test.
 
@@ -215,4 +218,110 @@ TEST(CryptoPrimitives, Base64WritesOneLinePaddedLikeQt)
     }
     const QByteArray large(100'000, '\x7f');
     EXPECT_EQ(primitives::base64Encode(large), large.toBase64()); // no line breaks at any length
+}
+
+namespace {
+
+using veyra::test::documentLikeBytes;
+
+const QByteArray envelopeKey(32, '\x5a');
+const QByteArray envelopeNonce(12, '\x01');
+
+// The envelope as the one-piece code wrote it before the envelopes were written piece by piece.
+QByteArray envelopeInOnePiece(const QByteArray& plaintext)
+{
+    return primitives::base64Encode(envelopeNonce + primitives::aes256GcmSeal(envelopeKey, envelopeNonce, plaintext).value());
+}
+
+// Sizes on either side of the pieces the envelope work goes in, and their groups of three.
+const qsizetype envelopeSizes[] = {1, 2, 3, 4, 24 * 1024 - 13, 24 * 1024 - 12, 24 * 1024 - 11, 24 * 1024,
+                                   48 * 1024 + 1, 200'003};
+
+} // namespace
+
+// Envelopes are stored and read by other devices: written piece by piece, they must stay the
+// very bytes the one-piece code wrote. The digests were taken from that code.
+TEST(CryptoPrimitives, EnvelopesWrittenPieceByPieceAreTheBytesOfTheOnePieceForm)
+{
+    struct Vector {
+        qsizetype size;
+        const char* sha256;
+    };
+    const Vector vectors[] = {
+        {1, "fa83166c9f9761fcdcf387cbd821c7fb3787aa6cccb6952ee553c081af3ee3b0"},
+        {2, "020e1a6fc24acdab17138fc4d473702c75db5438ab2e743566029fb934917925"},
+        {3, "23d53b1578f3bd805a660bf47347892656ed25a572f23e91ee31d7cd1de03205"},
+        {200'003, "abad55659e2158b7f149d21fc0602e000284b97012ec731f4b67fba2cba66897"},
+    };
+    for (const Vector& v : vectors) {
+        const auto text = primitives::aes256GcmSealAfterNonceToBase64(envelopeKey, envelopeNonce, documentLikeBytes(v.size));
+        ASSERT_TRUE(text) << v.size;
+        EXPECT_EQ(primitives::sha256(text.value()).toHex(), v.sha256) << v.size;
+    }
+    for (const qsizetype size : envelopeSizes) {
+        const QByteArray plaintext = documentLikeBytes(size);
+        EXPECT_EQ(primitives::aes256GcmSealAfterNonceToBase64(envelopeKey, envelopeNonce, plaintext).value(),
+                  envelopeInOnePiece(plaintext))
+            << size;
+    }
+    EXPECT_FALSE(primitives::aes256GcmSealAfterNonceToBase64(envelopeKey.chopped(1), envelopeNonce, "x"));
+    EXPECT_FALSE(primitives::aes256GcmSealAfterNonceToBase64(envelopeKey, envelopeNonce.chopped(1), "x"));
+}
+
+TEST(CryptoPrimitives, EnvelopesOfTheOnePieceFormOpenPieceByPiece)
+{
+    for (const qsizetype size : envelopeSizes) {
+        const QByteArray plaintext = documentLikeBytes(size);
+        const QByteArray envelope = envelopeInOnePiece(plaintext);
+        const auto opened = primitives::aes256GcmOpenAfterNonceFromBase64(envelopeKey, envelope);
+        ASSERT_TRUE(opened) << size << opened.error().toStdString();
+        EXPECT_EQ(opened.value(), plaintext) << size;
+    }
+}
+
+// A fault deep inside a large envelope, in the middle of a piece or where one piece meets the next.
+TEST(CryptoPrimitives, APieceByPieceOpeningRefusesWhatTheWholeTextReadingRefused)
+{
+    const QByteArray envelope = envelopeInOnePiece(documentLikeBytes(200'003));
+    const qsizetype pieceChars = 24 * 1024 / 3 * 4;
+    struct Case {
+        const char* what;
+        qsizetype at;
+        char replacement;
+        QString error;
+    };
+    const Case cases[] = {
+        {"space where a piece begins", pieceChars, ' ', u"invalid base64"_s},
+        {"line end where a piece ends", pieceChars - 1, '\n', u"invalid base64"_s},
+        {"padding inside", 3 * pieceChars + 7, '=', u"invalid base64"_s},
+        {"letter outside the alphabet", 5 * pieceChars / 2, '-', u"invalid base64"_s},
+        {"another ciphertext letter", 5 * pieceChars / 2, 'A', u"authentication failed"_s},
+        {"another tag letter", envelope.size() - 3, 'A', u"authentication failed"_s},
+    };
+    for (const Case& c : cases) {
+        QByteArray altered = envelope;
+        if (altered[c.at] == c.replacement)
+            altered[c.at] = 'B';
+        else
+            altered[c.at] = c.replacement;
+        const auto opened = primitives::aes256GcmOpenAfterNonceFromBase64(envelopeKey, altered);
+        EXPECT_FALSE(opened) << c.what;
+        EXPECT_TRUE(opened.error().startsWith(c.error)) << c.what << ": " << opened.error().toStdString();
+    }
+    EXPECT_EQ(primitives::aes256GcmOpenAfterNonceFromBase64(envelopeKey.chopped(1), envelope).error(),
+              u"key must be 32 bytes"_s);
+}
+
+TEST(CryptoPrimitives, Base64WrittenInPiecesOfAnySizeIsTheTextOfTheWhole)
+{
+    const QByteArray bytes = documentLikeBytes(1000);
+    for (const qsizetype pieceSize : {1, 2, 3, 4, 5, 7, 500, 1000}) {
+        primitives::Base64Writer text(bytes.size());
+        for (qsizetype at = 0; at < bytes.size(); at += pieceSize)
+            text.append(QByteArrayView(bytes).sliced(at, std::min(pieceSize, bytes.size() - at)));
+        EXPECT_EQ(text.take(), bytes.toBase64()) << pieceSize;
+    }
+    primitives::Base64Writer tooSmall(2);
+    tooSmall.append(bytes);
+    EXPECT_EQ(tooSmall.take(), bytes.toBase64()) << "the writer grows past what it was told";
 }

@@ -2,13 +2,17 @@ import QtQuick
 import Veyra.Shell
 
 // One page of the home shell's stack. Only the current page is visible; when it becomes current
-// it fades in and rises from 2% of its height below its place.
+// it fades in and rises from 2% of its height below its place. `made` tells the page's content
+// when to be built: a page never shown costs nothing at start.
 Item {
     id: page
     property bool isCurrent: false
     default property alias content: holder.data
 
     visible: isCurrent
+    // True from the first time the page is current on: what it holds is made then, and kept (the
+    // handler below ends the binding).
+    property bool made: isCurrent
 
     // 0 hidden, 1 in place; a page that is current when it is made starts fully shown.
     property real progress: 0
@@ -22,6 +26,8 @@ Item {
     // The first value of isCurrent, set while the page is made, plays no entrance: the animation
     // would start with the first frames and fade the page in again seconds after start.
     onIsCurrentChanged: {
+        if (isCurrent)
+            made = true;
         if (!_made)
             return;
         entrance.stop();

@@ -10,7 +10,7 @@ import Veyra.Profile
 import Veyra.Shell
 
 // The home page of the root navigator: the window's own title bar over six pages kept alive in one
-// stack, five of them reached through a navigation rail (wide) or a bottom bar (narrow), and the
+// stack once shown, five of them reached through a navigation rail (wide) or a bottom bar (narrow), and the
 // dispatch of home routes.
 Item {
     id: shell
@@ -148,13 +148,17 @@ Item {
                         {title: ""}, {title: "我的"}
                     ]
                     delegate: AnimatedPage {
+                        id: shellPage
                         required property var modelData
                         required property int index
                         objectName: "page" + index
                         anchors.fill: parent
                         isCurrent: controller.currentPage === index
+                        // Built the first time it is shown, so that start-up makes only the first tab.
                         Loader {
+                            objectName: "pageContent"
                             anchors.fill: parent
+                            active: shellPage.made
                             sourceComponent: index === 0 ? planPage : index === 1 ? listsPage : index === 2 ? daysPage
                                            : index === 3 ? habitsPage : index === 5 ? profilePage : placeholderPage
                             readonly property string pageTitle: modelData.title

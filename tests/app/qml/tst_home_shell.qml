@@ -146,6 +146,22 @@ Item {
             compare(page.progress, 1);
         }
 
+        // Start-up builds the first tab only; a tab is built when first shown and kept afterwards.
+        function test_a_tab_is_built_when_first_shown_and_kept() {
+            const shell = makeShell(1200).shell;
+            const content = index => findChild(findChild(shell, "page" + index), "pageContent");
+            compare(shell.controller.currentPage, 0);
+            verify(content(0).item);
+            for (let i = 1; i < 6; ++i)
+                compare(content(i).item, null, "page " + i);
+            shell.controller.selectPage(3);
+            verify(content(3).item);
+            const habits = content(3).item;
+            shell.controller.selectPage(0);
+            compare(content(3).item, habits);
+            compare(content(1).item, null);
+        }
+
         function test_switching_to_a_tab_plays_its_entrance() {
             const shell = makeShell(1200).shell;
             shell.controller.selectPage(1);
