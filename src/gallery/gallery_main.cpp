@@ -45,10 +45,12 @@ int main(int argc, char** argv)
     QQmlApplicationEngine engine;
     engine.addImportPath(QStringLiteral("qrc:/"));
     services.attach(engine);
+    // The gallery has no start-up steps of its own: its phases line holds the drawing only.
+    const StartupPhases phases(startedAtNs);
     std::unique_ptr<FirstFrameProbe> probe;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&probe, startedAtNs](QObject* root) {
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&probe, &phases, startedAtNs](QObject* root) {
         if (auto* window = qobject_cast<QQuickWindow*>(root); window && !probe)
-            probe = std::make_unique<FirstFrameProbe>(*window, startedAtNs);
+            probe = std::make_unique<FirstFrameProbe>(*window, startedAtNs, phases);
     });
     // VEYRA_GALLERY=board or unbound shows the couple screens instead of the components.
     const QString page = qEnvironmentVariable("VEYRA_GALLERY");
