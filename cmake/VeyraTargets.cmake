@@ -11,6 +11,10 @@ if(VEYRA_SANITIZE)
   set(_veyra_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_compile_options(veyra_options INTERFACE ${_veyra_sanitizers})
   target_link_options(veyra_options INTERFACE ${_veyra_sanitizers})
+  # The sanitizers' reports need function names and lines, not the variables' descriptions that
+  # make most of the objects' size and of the time to write and link them. Given to every target,
+  # the generated ones too, after the build type's -g.
+  add_compile_options(-g1)
 endif()
 
 # veyra_add_library(<name> <sources...>): a static library of one layer with our settings.
