@@ -59,12 +59,18 @@ QCoro::Task<AiConfig> AiConfig::load(PrefsStore& prefs, SecretStore& secrets)
     co_return config;
 }
 
-QCoro::Task<bool> AiConfig::save(PrefsStore& prefs, SecretStore& secrets) const
+AiConfig AiConfig::asSaved() const
 {
-    AiConfig saved = *this; // copied before the first suspension: the caller's object may go
+    AiConfig saved = *this;
     saved.baseUrl = textOr(baseUrl, defaultBaseUrl());
     saved.model = textOr(model, defaultModel());
     saved.apiKey = apiKey.trimmed();
+    return saved;
+}
+
+QCoro::Task<bool> AiConfig::save(PrefsStore& prefs, SecretStore& secrets) const
+{
+    const AiConfig saved = asSaved(); // taken before the first suspension: the caller's object may go
     (void)prefs.setFlag(enabledKey, saved.enabled);
     (void)prefs.setText(baseUrlKey, saved.baseUrl);
     (void)prefs.setText(modelKey, saved.model);

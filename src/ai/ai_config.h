@@ -27,6 +27,9 @@ struct AiConfig {
     // The preset provider takes "enable_thinking": false.
     [[nodiscard]] bool isPresetProvider() const;
 
+    // This configuration as save() stores it: blank texts replaced by their defaults, the key trimmed.
+    [[nodiscard]] AiConfig asSaved() const;
+
     // Reads the saved configuration (defaults where nothing usable is stored) and keeps it as the
     // cached one. The key lives in the secret store; one left in the preferences by an earlier
     // version is moved there, and removed from the preferences only once the secret store took it.

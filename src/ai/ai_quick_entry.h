@@ -6,14 +6,15 @@
 #include <QCoroTask>
 #include <QObject>
 
-#include <functional>
 
 namespace veyra {
 
 class AiService;
+class PrefsStore;
+class SecretStore;
 
-// What a screen needs of AI quick entry: whether it is set up, and one sentence turned into a
-// pick. The application serves it through AiService; tests hand in a fake.
+// What the screens need of AI quick entry: its settings, a test of settings not saved yet, and one
+// sentence turned into a pick. The application serves it through AiService; tests hand in a fake.
 class AiQuickEntry : public QObject {
     Q_OBJECT
 
@@ -24,25 +25,32 @@ public:
     [[nodiscard]] virtual AiConfig cachedConfig() const = 0;
     // Reads the saved settings again.
     [[nodiscard]] virtual QCoro::Task<AiConfig> loadConfig() = 0;
+    // Saves the settings (see AiConfig::save); false when the secret store did not take the key.
+    [[nodiscard]] virtual QCoro::Task<bool> saveConfig(AiConfig config) = 0;
+    // Asks the service with the settings as given; every outcome is a message.
+    [[nodiscard]] virtual QCoro::Task<AiTestResult> testConnection(AiConfig config) = 0;
     // Never fails: a failure comes back as a pick with its error text.
     [[nodiscard]] virtual QCoro::Task<AiPick> recognize(QString text) = 0;
 };
 
-// AI quick entry through the chat-completions service and the saved settings.
+// AI quick entry through the chat-completions service and the settings in the preferences and
+// secret stores.
 class ServiceAiQuickEntry final : public AiQuickEntry {
     Q_OBJECT
 
 public:
-    ServiceAiQuickEntry(AiService& service, std::function<QCoro::Task<AiConfig>()> loadConfig,
-                        QObject* parent = nullptr);
+    ServiceAiQuickEntry(AiService& service, PrefsStore& prefs, SecretStore& secrets, QObject* parent = nullptr);
 
     [[nodiscard]] AiConfig cachedConfig() const override;
     [[nodiscard]] QCoro::Task<AiConfig> loadConfig() override;
+    [[nodiscard]] QCoro::Task<bool> saveConfig(AiConfig config) override;
+    [[nodiscard]] QCoro::Task<AiTestResult> testConnection(AiConfig config) override;
     [[nodiscard]] QCoro::Task<AiPick> recognize(QString text) override;
 
 private:
     AiService& _service;
-    std::function<QCoro::Task<AiConfig>()> _loadConfig;
+    PrefsStore& _prefs;
+    SecretStore& _secrets;
 };
 
 } // namespace veyra

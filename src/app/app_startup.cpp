@@ -26,6 +26,7 @@
 #include "runner/main_window_frame.h"
 #include "runner/single_instance.h"
 #include "app/save_banner_controller.h"
+#include "sync/background_update.h"
 #include "sync/notify.h"
 #include "reminders/reminder_scheduler.h"
 #include "reminders/reminders.h"
@@ -84,6 +85,7 @@ AppStartup::~AppStartup()
     // The view goes first: it observes the services.
     _firstFrame.reset();
     _engine.reset();
+    BackgroundUpdate::setCurrent(nullptr);
 }
 
 QString AppStartup::prefsPath()
@@ -171,7 +173,7 @@ void AppStartup::loadServices()
         _themeStore->setDarkMode(true);
     const auto loadAiConfig = [prefs = _prefs.get(), secrets = _secrets.get()] { return AiConfig::load(*prefs, *secrets); };
     _ai = std::make_unique<AiService>(loadAiConfig);
-    _aiQuickEntry = std::make_unique<ServiceAiQuickEntry>(*_ai, loadAiConfig);
+    _aiQuickEntry = std::make_unique<ServiceAiQuickEntry>(*_ai, *_prefs, *_secrets);
     _services = std::make_unique<AppServices>(*_store, *_sync, *_themeStore, *_uiPrefs);
     _services->setAiQuickEntry(_aiQuickEntry.get());
     _services->setSaveBanner(_saveBanner.get());
@@ -231,9 +233,19 @@ void AppStartup::wireServices()
     _wiring->connectListeners();
     connect(services, &AppServices::foregroundChanged, _wiring.get(), &AppWiring::applicationShown);
 
+    // The one update download of the process, with its progress on the taskbar through the runner.
+    _backgroundUpdate = std::make_unique<BackgroundUpdate>(supportPath(), [](std::optional<double> progress) {
+        (void)(progress ? WindowBridge::setProgress(*progress) : WindowBridge::clearProgress());
+    });
+    BackgroundUpdate::setCurrent(_backgroundUpdate.get());
     _updateCheck = std::make_unique<StartupUpdateCheck>(
         *_prefs, !SyncApi::installation().host.isEmpty(), QCoreApplication::applicationVersion(),
-        [services](const QVariantMap& reply) { emit services->updateAvailable(reply); });
+        [services, update = _backgroundUpdate.get()](const QVariantMap& reply) {
+            // A download that the last run left unfinished goes on without asking again.
+            if (!update->resumeInterrupted(reply))
+                emit services->updateAvailable(reply);
+        },
+        &BackgroundUpdate::checkAtStart);
     _postFrame = std::make_unique<PostFrameSteps>(PostFrameSteps::Steps{
         .routePendingLaunch = [] { Notify::instance().routePendingLaunch(); },
         .offerYesterday = [this] { (void)offerYesterday(); },

@@ -32,6 +32,7 @@ class SecretStore;
 class SingleInstance;
 class SleepWatcher;
 class StartupUpdateCheck;
+class BackgroundUpdate;
 class SyncService;
 class SystemTrayIcon;
 class Theme;
@@ -116,6 +117,7 @@ private:
     std::unique_ptr<WeatherService> _weather;
     std::unique_ptr<TodayWeather> _todayWeather;
     std::unique_ptr<AppServices> _services;
+    std::unique_ptr<BackgroundUpdate> _backgroundUpdate;
     std::unique_ptr<StartupUpdateCheck> _updateCheck;
     std::unique_ptr<PostFrameSteps> _postFrame;
     // The desktop shell and what it drives.

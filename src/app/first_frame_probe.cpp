@@ -1,5 +1,7 @@
 #include "app/first_frame_probe.h"
 
+#include "components/layout_check.h"
+
 #include <QCoreApplication>
 #include <QImage>
 #include <QQuickWindow>
@@ -57,7 +59,11 @@ void FirstFrameProbe::capture()
     const QImage image = _window.grabWindow();
     if (image.isNull() || !image.save(_capturePath))
         qWarning("[startup] could not save the window picture to %s", qPrintable(_capturePath));
-    QCoreApplication::quit();
+    // The picture's program fails when a person could not read or reach part of the screen.
+    const QStringList problems = LayoutCheck::inspect(_window);
+    for (const QString& problem : problems)
+        qWarning("[layout] %s", qPrintable(problem));
+    QCoreApplication::exit(problems.isEmpty() ? 0 : 1);
 }
 
 } // namespace veyra

@@ -16,7 +16,8 @@ namespace veyra {
 // picture of the settled window and quits (screen renders).
 //
 //   VEYRA_QUIT_AFTER_FIRST_FRAME=1   quit once the first frame is drawn
-//   VEYRA_CAPTURE=<file.png>         save the window to the file, then quit
+//   VEYRA_CAPTURE=<file.png>         save the window to the file, check its layout (LayoutCheck),
+//                                    then quit, with exit code 1 when the check saw problems
 //   VEYRA_CAPTURE_SIZE=<w>x<h>       the window's size for the picture
 class FirstFrameProbe : public QObject {
     Q_OBJECT

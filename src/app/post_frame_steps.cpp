@@ -7,8 +7,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
 
-const QString StartupUpdateCheck::autoUpdateKey = u"lm2_auto_update"_s;
-
 StartupUpdateCheck::StartupUpdateCheck(PrefsStore& prefs, bool serverConfigured, QString version, OnUpdate onUpdate,
                                        Check check)
     : _prefs(prefs),

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/background_update.h"
 #include "util/delay_timer.h"
 
 #include <QCoroTask>
@@ -30,7 +31,7 @@ public:
     QCoro::Task<void> runOnce();
     [[nodiscard]] bool done() const { return _done; }
 
-    static const QString autoUpdateKey;
+    static inline const QString& autoUpdateKey = BackgroundUpdate::autoUpdateKey;
 
 private:
     PrefsStore& _prefs;

@@ -15,6 +15,7 @@
 
 #include <limits>
 #include <memory>
+#include <array>
 #include <optional>
 
 namespace veyra {
@@ -176,11 +177,15 @@ public:
     [[nodiscard]] std::optional<PlanTask> taskById(const QString& id) const;
     // The tasks of the day, undone first, then by manual place, star and start time.
     [[nodiscard]] QList<PlanTask> tasksOn(const QString& dayKey) const;
+    // tasksOn for the seven days from `weekStart`, gathered in one pass over the tasks.
+    [[nodiscard]] std::array<QList<PlanTask>, 7> tasksOnWeek(QDate weekStart) const;
     // The tasks without a day and without repeat, undone first, then by manual place, star and title.
     [[nodiscard]] QList<PlanTask> weekTasks() const;
     // False when today has no tasks.
     [[nodiscard]] bool allTodayDone() const;
     [[nodiscard]] WeekStat weekStat(QDate weekStart) const;
+    // The same count over any tasks, such as the partner's shared ones.
+    [[nodiscard]] static WeekStat weekStatOf(const QList<PlanTask>& tasks, QDate weekStart);
 
     // A new task at the front of its undone siblings. Weekdays count only for a weekly repeat.
     PlanTask addTask(const QString& dayKey, const QString& title, TaskRepeatMode repeatMode = TaskRepeatMode::none,

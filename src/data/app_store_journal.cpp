@@ -113,7 +113,9 @@ std::optional<QString> AppStore::deleteJournalEntry(const QString& id)
     const std::optional<QString> key = journalKeyById(_data.journal, id);
     if (!key)
         return std::nullopt;
-    const QStringList released = _trashJournal(*key, *_data.journal.find(*key));
+    // A blank entry holds nothing to restore, and in the trash it would push out real ones.
+    const JournalEntry& entry = *_data.journal.find(*key);
+    const QStringList released = entry.isEmpty() ? QStringList() : _trashJournal(*key, entry);
     _data.journal.remove(*key);
     _touchJournal(*key);
     _changed();

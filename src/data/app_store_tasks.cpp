@@ -40,24 +40,51 @@ bool weekLess(const PlanTask& a, const PlanTask& b)
     return a.title < b.title;
 }
 
-template <typename Tasks>
-auto tasksOfDay(Tasks& tasks, QDate day)
+// Order of a day's tasks: undone first, then as siblings.
+auto dayLess(const CalendarDay& day)
 {
-    return store::selectSorted(
-        tasks, [day](const PlanTask& task) { return !task.archived && task.occursOn(day); },
-        [day](const PlanTask& a, const PlanTask& b) {
-            const bool aDone = a.isDoneOn(day);
-            if (aDone != b.isDoneOn(day))
-                return !aDone;
-            return siblingLess(a, b);
-        });
+    return [&day](const PlanTask& a, const PlanTask& b) {
+        const bool aDone = a.isDoneOn(day);
+        if (aDone != b.isDoneOn(day))
+            return !aDone;
+        return siblingLess(a, b);
+    };
 }
 
 template <typename Tasks>
-auto undoneOn(Tasks& tasks, QDate day)
+auto tasksOfDay(Tasks& tasks, const CalendarDay& day)
 {
     return store::selectSorted(
-        tasks, [day](const PlanTask& task) { return !task.archived && task.occursOn(day) && !task.isDoneOn(day); },
+        tasks, [&day](const PlanTask& task) { return !task.archived && task.occursOn(day); }, dayLess(day));
+}
+
+using WeekDays = std::array<CalendarDay, 7>;
+
+// Calendar days: a week that changes its clocks still has seven distinct dates.
+WeekDays daysOfWeek(QDate weekStart)
+{
+    return {weekStart, weekStart.addDays(1), weekStart.addDays(2), weekStart.addDays(3),
+            weekStart.addDays(4), weekStart.addDays(5), weekStart.addDays(6)};
+}
+
+// Calls `occurs(weekday)` for each day of the week the task occurs on. A one-off task dated
+// outside the week is passed over with two key comparisons, so a long history costs little.
+template <typename Occurs>
+void forEachDayOccurring(const PlanTask& task, const WeekDays& days, Occurs&& occurs)
+{
+    if (task.archived || (!task.repeats() && (task.date < days.front().key || task.date > days.back().key)))
+        return;
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        if (task.occursOn(days[weekday]))
+            occurs(weekday);
+    }
+}
+
+template <typename Tasks>
+auto undoneOn(Tasks& tasks, const CalendarDay& day)
+{
+    return store::selectSorted(
+        tasks, [&day](const PlanTask& task) { return !task.archived && task.occursOn(day) && !task.isDoneOn(day); },
         siblingLess);
 }
 
@@ -182,16 +209,34 @@ QList<PlanTask> AppStore::tasksOn(const QString& dayKey) const
     return copiesOf(tasksOfDay(_data.tasks, _parseKey(dayKey)));
 }
 
+std::array<QList<PlanTask>, 7> AppStore::tasksOnWeek(QDate weekStart) const
+{
+    const WeekDays days = daysOfWeek(weekStart);
+    std::array<QList<const PlanTask*>, 7> picked;
+    for (const PlanTask& task : _data.tasks)
+        forEachDayOccurring(task, days, [&](int weekday) { picked[weekday].append(&task); });
+    std::array<QList<PlanTask>, 7> week;
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        const auto less = dayLess(days[weekday]);
+        std::stable_sort(picked[weekday].begin(), picked[weekday].end(),
+                         [&less](const PlanTask* a, const PlanTask* b) { return less(*a, *b); });
+        week[weekday] = copiesOf(picked[weekday]);
+    }
+    return week;
+}
+
 QList<PlanTask> AppStore::weekTasks() const { return copiesOf(weekOrder(_data.tasks)); }
 
 bool AppStore::allTodayDone() const
 {
-    const QDate day = today();
+    const CalendarDay day = today();
     const auto tasks = tasksOfDay(_data.tasks, day);
-    return !tasks.isEmpty() && std::all_of(tasks.begin(), tasks.end(), [day](const PlanTask* task) { return task->isDoneOn(day); });
+    return !tasks.isEmpty() && std::all_of(tasks.begin(), tasks.end(), [&day](const PlanTask* task) { return task->isDoneOn(day); });
 }
 
-AppStore::WeekStat AppStore::weekStat(QDate weekStart) const
+AppStore::WeekStat AppStore::weekStat(QDate weekStart) const { return weekStatOf(_data.tasks, weekStart); }
+
+AppStore::WeekStat AppStore::weekStatOf(const QList<PlanTask>& tasks, QDate weekStart)
 {
     WeekStat stat;
     const auto count = [&stat](bool done) {
@@ -199,15 +244,13 @@ AppStore::WeekStat AppStore::weekStat(QDate weekStart) const
         if (done)
             ++stat.done;
     };
-    for (int offset = 0; offset < 7; ++offset) {
-        const QDate day = weekStart.addDays(offset);
-        for (const PlanTask& task : _data.tasks) {
-            if (!task.archived && task.occursOn(day))
-                count(task.isDoneOn(day));
-        }
+    const WeekDays days = daysOfWeek(weekStart);
+    for (const PlanTask& task : tasks) {
+        if (!task.archived && isWeekTask(task))
+            count(task.done);
+        else
+            forEachDayOccurring(task, days, [&](int weekday) { count(task.isDoneOn(days[weekday])); });
     }
-    for (const PlanTask* task : weekOrder(_data.tasks))
-        count(task->done);
     return stat;
 }
 

@@ -21,21 +21,20 @@ QString repeatModeName(TaskRepeatMode mode) { return repeatModeNames.nameOf(mode
 
 QString toString(TaskRepeatMode mode) { return repeatModeNames.diagnostic(mode); }
 
-bool PlanTask::occursOn(QDate day) const
+bool PlanTask::occursOn(const CalendarDay& day) const
 {
-    const QString key = dateKey(day);
     if (repeatMode == TaskRepeatMode::none)
-        return !date.isEmpty() && date == key;
-    if (!date.isEmpty() && key < date)
+        return !date.isEmpty() && date == day.key;
+    if (!date.isEmpty() && day.key < date)
         return false;
     if (repeatMode == TaskRepeatMode::weekly)
-        return repeatWeekdays.contains(day.dayOfWeek());
+        return repeatWeekdays.contains(day.date.dayOfWeek());
     return true;
 }
 
-bool PlanTask::isDoneOn(QDate day) const
+bool PlanTask::isDoneOn(const CalendarDay& day) const
 {
-    return repeats() ? doneDates.contains(dateKey(day)) : done;
+    return repeats() ? doneDates.contains(day.key) : done;
 }
 
 void PlanTask::setDoneOn(QDate day, bool isDone)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "util/dates.h"
+
 #include <QDate>
 #include <QJsonObject>
 #include <QList>
@@ -39,8 +41,8 @@ struct PlanTask {
     qint64 remindBefore = 0;           // minutes before the end time; 0 or less: no reminder
     qint64 sort = 0;                   // manual position among siblings; 0 = none
 
-    [[nodiscard]] bool occursOn(QDate day) const;
-    [[nodiscard]] bool isDoneOn(QDate day) const;
+    [[nodiscard]] bool occursOn(const CalendarDay& day) const;
+    [[nodiscard]] bool isDoneOn(const CalendarDay& day) const;
     // Changes the done state of that day only; the store stamps and saves.
     void setDoneOn(QDate day, bool isDone);
     // "09:00-10:00", "09:00", "18:00 前" or empty.

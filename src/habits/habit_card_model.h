@@ -1,7 +1,7 @@
 #pragma once
 
 #include "habit_days.h"
-#include "keyed_row_model.h"
+#include "components/keyed_row_model.h"
 
 #include <QtQml/qqmlregistration.h>
 

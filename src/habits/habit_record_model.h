@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/habit.h"
-#include "keyed_row_model.h"
+#include "components/keyed_row_model.h"
 
 #include <QDate>
 #include <QtQml/qqmlregistration.h>

@@ -35,7 +35,7 @@ public:
     // the burn was cut short.
     Q_INVOKABLE void finishDelete();
 
-    // The date picker's answer: a date key, or empty text (a cancelled picker) to clear the date.
+    // The date picker's answer: a date key, or empty text to clear the date.
     Q_INVOKABLE void setDateKey(const QString& dayKey);
 
     // "11/5" for "2025-11-05"; empty when the text is no date key.

@@ -1,8 +1,12 @@
 #include "lists/list_items_model.h"
 
+#include "data/colors.h"
+
 namespace veyra {
 
-ListItemsModel::ListItemsModel(QObject* parent) : QAbstractListModel(parent) {}
+using namespace Qt::Literals::StringLiterals;
+
+ListItemsModel::ListItemsModel(QObject* parent) : KeyedRowModel<ListItem>(parent) {}
 
 void ListItemsModel::setStore(AppStore* store)
 {
@@ -25,34 +29,63 @@ void ListItemsModel::setListId(const QString& listId)
     emit listIdChanged();
 }
 
+void ListItemsModel::setPart(Part part)
+{
+    if (_part == part)
+        return;
+    _part = part;
+    rebuild();
+    emit partChanged();
+}
+
 void ListItemsModel::rebuild()
 {
-    beginResetModel();
-    const std::optional<TaskList> list = _store ? _store->listById(_listId) : std::nullopt;
-    _listName = list ? list->name : QString();
-    _items = list ? AppStore::undoneOf(*list) : QList<ListItem>();
-    if (list) {
-        for (const ListItem& item : list->items) {
-            if (item.done)
-                _items.append(item);
+    _list = _store ? _store->listById(_listId) : std::nullopt;
+    QList<ListItem> rows;
+    if (_list) {
+        if (_part != Part::Done)
+            rows = AppStore::undoneOf(*_list);
+        if (_part != Part::Undone) {
+            for (const ListItem& item : _list->items) {
+                if (item.done)
+                    rows.append(item);
+            }
         }
     }
-    endResetModel();
+    applyRows(rows);
     emit rowsChanged();
 }
 
-int ListItemsModel::doneCount() const
+void ListItemsModel::reorder(int from, int to)
 {
-    return int(std::count_if(_items.cbegin(), _items.cend(), [](const ListItem& item) { return item.done; }));
+    if (_store && _list)
+        _store->reorderListItem(_listId, from, to);
 }
 
-int ListItemsModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
+QColor ListItemsModel::listColor() const { return _list ? colorFromHex(_list->color) : QColor(); }
+
+int ListItemsModel::percentOf(int done, int total)
+{
+    return total > 0 ? (200 * done + total) / (2 * total) : 0;
+}
+
+double ListItemsModel::progress() const
+{
+    return totalCount() > 0 ? double(doneCount()) / totalCount() : 0.0;
+}
+
+QString ListItemsModel::progressText() const
+{
+    return u"已完成 %1/%2"_s.arg(doneCount()).arg(totalCount());
+}
+
+QString ListItemsModel::percentText() const { return QString::number(percentOf(doneCount(), totalCount())) + u'%'; }
 
 QVariant ListItemsModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid))
         return {};
-    const ListItem& item = _items.at(index.row());
+    const ListItem& item = rowAt(index.row());
     switch (role) {
     case ItemIdRole:
         return item.id;

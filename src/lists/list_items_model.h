@@ -1,25 +1,41 @@
 #pragma once
 
+#include "components/keyed_row_model.h"
 #include "data/app_store.h"
 
-#include <QAbstractListModel>
+#include <QColor>
 #include <QPointer>
 #include <QtQml/qqmlregistration.h>
 
 namespace veyra {
 
 // The items of one list as rows: the undone ones in display order, then the done ones in stored
-// order. Rebuilt after every store change.
-class ListItemsModel : public QAbstractListModel {
+// order, or only one of the two parts. Follows the store row by row, so a row that stays keeps
+// its delegate. Also the list's progress over all its items, whatever part the rows show.
+class ListItemsModel : public KeyedRowModel<ListItem> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QString listId READ listId WRITE setListId NOTIFY listIdChanged)
+    Q_PROPERTY(Part part READ part WRITE setPart NOTIFY partChanged)
+    Q_PROPERTY(bool listExists READ listExists NOTIFY rowsChanged)
     Q_PROPERTY(QString listName READ listName NOTIFY rowsChanged)
+    Q_PROPERTY(QColor listColor READ listColor NOTIFY rowsChanged)
+    // The list's ListShareMode: 0 private, 1 shared to read, 2 co-edited.
+    Q_PROPERTY(int shareMode READ shareMode NOTIFY rowsChanged)
     Q_PROPERTY(int count READ count NOTIFY rowsChanged)
     Q_PROPERTY(int doneCount READ doneCount NOTIFY rowsChanged)
+    Q_PROPERTY(int totalCount READ totalCount NOTIFY rowsChanged)
+    // Done items over all items; 0 for an empty list.
+    Q_PROPERTY(double progress READ progress NOTIFY rowsChanged)
+    // "已完成 1/3" and "33%".
+    Q_PROPERTY(QString progressText READ progressText NOTIFY rowsChanged)
+    Q_PROPERTY(QString percentText READ percentText NOTIFY rowsChanged)
 
 public:
+    enum class Part { All, Undone, Done };
+    Q_ENUM(Part)
+
     enum Role {
         ItemIdRole = Qt::UserRole + 1,
         TitleRole,
@@ -36,17 +52,32 @@ public:
     void setStore(AppStore* store);
     [[nodiscard]] QString listId() const { return _listId; }
     void setListId(const QString& listId);
-    [[nodiscard]] QString listName() const { return _listName; }
-    [[nodiscard]] int count() const { return int(_items.size()); }
-    [[nodiscard]] int doneCount() const;
+    [[nodiscard]] Part part() const { return _part; }
+    void setPart(Part part);
 
-    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
+    [[nodiscard]] bool listExists() const { return _list.has_value(); }
+    [[nodiscard]] QString listName() const { return _list ? _list->name : QString(); }
+    [[nodiscard]] QColor listColor() const;
+    [[nodiscard]] int shareMode() const { return _list ? int(_list->shareMode()) : 0; }
+    [[nodiscard]] int doneCount() const { return _list ? _list->doneCount() : 0; }
+    [[nodiscard]] int totalCount() const { return _list ? int(_list->items.size()) : 0; }
+    [[nodiscard]] double progress() const;
+    [[nodiscard]] QString progressText() const;
+    [[nodiscard]] QString percentText() const;
+    // The whole percentage of `done` among `total`, halves rounded up; 0 when `total` is 0.
+    [[nodiscard]] static int percentOf(int done, int total);
+
+    // Moves an undone item, by positions among the undone items in display order, as a drag of
+    // the undone rows reports them.
+    Q_INVOKABLE void reorder(int from, int to);
+
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
 signals:
     void storeChanged();
     void listIdChanged();
+    void partChanged();
     void rowsChanged();
 
 private:
@@ -55,8 +86,8 @@ private:
     QPointer<AppStore> _store;
     QMetaObject::Connection _storeChanges;
     QString _listId;
-    QString _listName;
-    QList<ListItem> _items;
+    Part _part = Part::All;
+    std::optional<TaskList> _list;
 };
 
 } // namespace veyra

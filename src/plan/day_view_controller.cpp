@@ -81,7 +81,7 @@ QString DayViewController::filterLabelFor(Filter filter, const QString& partnerN
 
 // Ordered by the done state of the shown day, so that a repeating task the partner ticked that
 // day goes with the done ones like a ticked one-off task.
-QList<PlanTask> DayViewController::partnerTasksOn(const AppData& partner, QDate day)
+QList<PlanTask> DayViewController::partnerTasksOn(const AppData& partner, const CalendarDay& day)
 {
     QList<PlanTask> tasks;
     for (const PlanTask& task : partner.tasks) {
@@ -89,7 +89,7 @@ QList<PlanTask> DayViewController::partnerTasksOn(const AppData& partner, QDate 
             tasks.append(task);
     }
     const auto startKey = [](const PlanTask& task) { return task.start.isEmpty() ? u"99:99"_s : task.start; };
-    std::stable_sort(tasks.begin(), tasks.end(), [day, &startKey](const PlanTask& a, const PlanTask& b) {
+    std::stable_sort(tasks.begin(), tasks.end(), [&day, &startKey](const PlanTask& a, const PlanTask& b) {
         const bool aDone = a.isDoneOn(day);
         if (aDone != b.isDoneOn(day))
             return !aDone;

@@ -75,7 +75,7 @@ public:
     // "全部", "我的" or the partner's name.
     [[nodiscard]] static QString filterLabelFor(Filter filter, const QString& partnerName);
     // The partner's tasks of the day: undone first, starred first, then by start time.
-    [[nodiscard]] static QList<PlanTask> partnerTasksOn(const AppData& partner, QDate day);
+    [[nodiscard]] static QList<PlanTask> partnerTasksOn(const AppData& partner, const CalendarDay& day);
 
     // A selection haptic and the other mode; nothing while reordering is not possible.
     Q_INVOKABLE void toggleReorderMode();

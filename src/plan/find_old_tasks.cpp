@@ -1,5 +1,7 @@
 #include "plan/find_old_tasks.h"
 
+#include "plan/copy_to_today.h"
+
 #include "util/dates.h"
 #include "util/rewire.h"
 
@@ -80,12 +82,7 @@ void FindOldTasksModel::addToToday(const QString& taskId)
         return;
     // Marked first: the store's change notice rebuilds the rows.
     _addedTitles.insert(old->title);
-    const PlanTask copy = _store->addTask(dateKey(today()), old->title, TaskRepeatMode::none, {}, old->start,
-                                          old->end, old->remindBefore);
-    if (!old->note.isEmpty())
-        _store->updateTask(copy.id, old->note);
-    if (_sync)
-        (void)_sync->syncNow(true);
+    copyTaskToToday(*_store, _sync, *old);
     rebuild();
 }
 

@@ -68,6 +68,14 @@ void PlanPageController::setMode(Mode mode)
     emit modeChanged();
 }
 
+void PlanPageController::flingEnded(qreal velocityX)
+{
+    if (_mode == Mode::Day && velocityX < -switchingFlingSpeed)
+        setMode(Mode::Week);
+    else if (_mode == Mode::Week && velocityX > switchingFlingSpeed)
+        setMode(Mode::Day);
+}
+
 QString PlanPageController::dayTitle() const { return monthDay(_date) + u' ' + weekdayCn(_date); }
 
 bool PlanPageController::paired() const { return _paired; }

@@ -66,6 +66,12 @@ public:
     [[nodiscard]] int weekDone() const { return _weekDone; }
     [[nodiscard]] int weekTotal() const { return _weekTotal; }
 
+    // A sideways fling over the page ended at this speed (logical pixels per second): fast enough
+    // to the left the day gives way to the week, to the right the week to the day, each with a
+    // selection haptic. Any other fling changes nothing.
+    Q_INVOKABLE void flingEnded(qreal velocityX);
+    static constexpr qreal switchingFlingSpeed = 350;
+
     Q_INVOKABLE void shiftDay(int days);
     // By whole weeks of calendar days.
     Q_INVOKABLE void shiftWeek(int weeks);

@@ -115,16 +115,18 @@ void WeekViewController::rebuild()
     _weekDone.setTasks(weekDone, _weekStart);
 
     const QDate now = today();
+    std::array<QList<PlanTask>, 7> own;
+    if (withOwn)
+        own = _store->tasksOnWeek(_weekStart);
     QList<WeekDayModel::Day> days;
     for (int weekday = 0; weekday < 7; ++weekday) {
         // Calendar days: a week that changes its clocks still has seven distinct dates.
-        WeekDayModel::Day day{.day = _weekStart.addDays(weekday), .today = false, .own = {}, .partner = {}};
+        WeekDayModel::Day day{.day = _weekStart.addDays(weekday), .today = false, .own = own[weekday], .partner = {}};
         day.today = day.day == now;
-        if (withOwn)
-            day.own = _store->tasksOn(dateKey(day.day));
         if (withPartner) {
+            const CalendarDay shown = day.day;
             for (const PlanTask& task : _sync->partner->data.tasks) {
-                if (!task.archived && task.occursOn(day.day))
+                if (!task.archived && task.occursOn(shown))
                     day.partner.append(task);
             }
         }

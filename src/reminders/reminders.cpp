@@ -50,9 +50,10 @@ void addTaskReminders(const AppData& data, const ReminderInputs& in, QList<Pendi
 {
     const QDate today = in.now.date();
     for (int offset = 0; offset < taskDays; ++offset) {
-        const QDate day = today.addDays(offset); // calendar days: a day with a clock change is still one day
+        const CalendarDay shown = today.addDays(offset); // calendar days: a day with a clock change is still one day
+        const QDate day = shown.date;
         for (const PlanTask& task : data.tasks) {
-            if (task.archived || (task.date.isEmpty() && !task.repeats()) || !task.occursOn(day) || task.isDoneOn(day)
+            if (task.archived || (task.date.isEmpty() && !task.repeats()) || !task.occursOn(shown) || task.isDoneOn(shown)
                 || (task.start.isEmpty() && task.end.isEmpty()))
                 continue;
             const std::optional<QTime> at = Reminders::parseClockTime(task.start.isEmpty() ? task.end : task.start);

@@ -435,7 +435,9 @@ public:
     QCoro::Task<bool> recallMessage(QString messageId);
     // Copies a message into the local archive; `senderName` is the partner's display name.
     QCoro::Task<void> archiveMessage(CoupleMessage message, QString senderName);
-    QCoro::Task<void> unarchiveMessage(QString messageId);
+    // Takes the message out of the local archive; false when the shorter archive could not be
+    // saved, and the entry then stays.
+    QCoro::Task<bool> unarchiveMessage(QString messageId);
     [[nodiscard]] bool isMessageArchived(const QString& messageId) const;
     // The local archive, newest first; never sent anywhere.
     [[nodiscard]] const QList<QJsonObject>& messageArchive() const { return _msgArchive; }
@@ -479,7 +481,8 @@ public:
     // The marker folder, created on first use; empty when it cannot be made.
     [[nodiscard]] QString _notifiedDir();
     void _loadMsgArchive();
-    QCoro::Task<void> _saveMsgArchive();
+    // False when the preferences store did not take the archive.
+    QCoro::Task<bool> _saveMsgArchive();
 
     // ---- Journal key, backup, restore and recovery codes
 

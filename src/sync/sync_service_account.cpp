@@ -97,6 +97,8 @@ QCoro::Task<void> SyncService::_auth(QString action, QString typedUsername, QStr
             {u"name"_s, nickname},      {u"device"_s, deviceId},
         };
         const QJsonValue result = co_await SyncApi::post(action, std::move(params));
+        // Sent: the password is not kept through the waits of the sign-in that follow.
+        password = QString();
         if (!self)
             co_return;
         const QJsonObject reply = result.toObject();
@@ -143,7 +145,9 @@ QCoro::Task<void> SyncService::_auth(QString action, QString typedUsername, QStr
         _appliedOnce = false;
         _suppressNext = false;
         dirty = false;
-        co_await syncNow(false);
+        // The person waits on the sign-in: the first pull is answered at once, never held open
+        // until the account has news.
+        co_await syncNow(false, {.forceShort = true});
         if (!self)
             co_return;
         _startLoop();

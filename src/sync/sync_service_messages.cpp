@@ -127,7 +127,7 @@ QCoro::Task<bool> SyncService::recallMessage(QString messageId)
             co_return false;
         lastError.reset();
         if (isMessageArchived(messageId)) {
-            co_await unarchiveMessage(messageId);
+            (void)co_await unarchiveMessage(messageId);
             if (!self)
                 co_return false;
         }
@@ -163,18 +163,24 @@ QCoro::Task<void> SyncService::archiveMessage(CoupleMessage message, QString sen
         {u"archivedAt"_s, Clock::current().nowMs()},
     });
     QPointer<SyncService> self(this);
-    co_await _saveMsgArchive();
+    (void)co_await _saveMsgArchive();
     if (self)
         notifyListeners();
 }
 
-QCoro::Task<void> SyncService::unarchiveMessage(QString messageId)
+QCoro::Task<bool> SyncService::unarchiveMessage(QString messageId)
 {
+    const QList<QJsonObject> before = _msgArchive;
     _msgArchive.removeIf([&](const QJsonObject& entry) { return entry.value("id"_L1).toString() == messageId; });
     QPointer<SyncService> self(this);
-    co_await _saveMsgArchive();
-    if (self)
-        notifyListeners();
+    const bool saved = co_await _saveMsgArchive();
+    if (!self)
+        co_return saved;
+    // The stored archive still holds the entry; so does the one on screen.
+    if (!saved)
+        _msgArchive = before;
+    notifyListeners();
+    co_return saved;
 }
 
 bool SyncService::isMessageArchived(const QString& messageId) const
@@ -183,7 +189,7 @@ bool SyncService::isMessageArchived(const QString& messageId) const
                        [&](const QJsonObject& entry) { return entry.value("id"_L1).toString() == messageId; });
 }
 
-QCoro::Task<void> SyncService::_saveMsgArchive()
+QCoro::Task<bool> SyncService::_saveMsgArchive()
 {
     if (_msgArchive.size() > maxArchivedMessages)
         _msgArchive.resize(maxArchivedMessages);
@@ -195,6 +201,7 @@ QCoro::Task<void> SyncService::_saveMsgArchive()
     const PrefsWriteResult written = co_await qCoro(write).waitForFinished();
     if (!written.ok())
         qDebug().noquote() << u"消息归档保存失败: "_s + written.error;
+    co_return written.ok();
 }
 
 void SyncService::_loadMsgArchive()

@@ -189,6 +189,25 @@ void Updater::cleanup(const QString& keepName) const
     }
 }
 
+bool Updater::hasPartial(const UpdatePackage& package) const
+{
+    const std::optional<QString> name = packageFileName(package.name);
+    if (!name)
+        return false;
+    const QString partialPath = partialPathOf(QDir(updatesDir()).filePath(*name));
+    return QFileInfo(partialPath).size() > 0 && versionNote(partialPath) == package.version;
+}
+
+void Updater::forgetPartials(const QString& keepName) const
+{
+    const std::optional<QString> kept = packageFileName(keepName);
+    QDir folder(updatesDir());
+    for (const QString& file : folder.entryList({u"*.part"_s}, QDir::Files | QDir::Hidden)) {
+        if (!kept || file != partialPathOf(*kept))
+            forgetPartial(folder.filePath(file));
+    }
+}
+
 QString Updater::updatesDir() const
 {
     const QString path = QDir(_supportDir).filePath(u"updates"_s);

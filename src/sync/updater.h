@@ -63,6 +63,11 @@ public:
     // errors are ignored.
     void cleanup(const QString& keepName) const;
 
+    // A partial download of this package's version waits to be continued.
+    [[nodiscard]] bool hasPartial(const UpdatePackage& package) const;
+    // Deletes the partial downloads of every package but the named one (none: of all).
+    void forgetPartials(const QString& keepName = {}) const;
+
     // The "updates" folder, created when missing.
     [[nodiscard]] QString updatesDir() const;
 

@@ -13,6 +13,14 @@ namespace veyra {
 // The key of the date-time's own calendar fields: a local time gives its local day, UTC its UTC day.
 [[nodiscard]] QString dateKey(const QDateTime& at);
 
+// A day together with its date key, for loops that test many records against one day: the key is
+// formatted once, not once per record. Converts from a plain date where a single test is made.
+struct CalendarDay {
+    CalendarDay(QDate day) : date(day), key(dateKey(day)) {} // NOLINT(google-explicit-constructor)
+    QDate date;
+    QString key;
+};
+
 // Whether the text has the shape of a date key: ten characters, "-" at 5 and 8, numeric parts,
 // month 1-12 and day 1-31. The day is not checked against the month's length.
 [[nodiscard]] bool _isDateKey(const QString& text);

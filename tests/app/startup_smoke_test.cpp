@@ -1,5 +1,6 @@
 // The real start-up sequence, offscreen in a home of its own: what only its wiring can connect.
 #include "app/app_startup.h"
+#include "components/layout_check.h"
 #include "data/prefs/theme_store.h"
 #include "desktop/window_bridge.h"
 #include "desktop/windows_shell.h"
@@ -79,6 +80,23 @@ private slots:
     {
         QVERIFY(_startup->theme());
         QCOMPARE(_startup->theme()->glassEnabled(), _startup->shell()->glassEnabled());
+    }
+
+    // The home shell as it settles after the start, narrow and wide: nothing a person could not
+    // read or reach.
+    void theHomeShellPassesTheLayoutCheck_data()
+    {
+        QTest::addColumn<QSize>("size");
+        QTest::newRow("narrow") << QSize(400, 800);
+        QTest::newRow("wide") << QSize(1280, 800);
+    }
+    void theHomeShellPassesTheLayoutCheck()
+    {
+        QFETCH(QSize, size);
+        _window->resize(size);
+        QTRY_COMPARE_WITH_TIMEOUT(_window->contentItem()->size(), QSizeF(size), generousMs);
+        QTRY_VERIFY2_WITH_TIMEOUT(LayoutCheck::inspect(*_window).isEmpty(),
+                                  qPrintable(LayoutCheck::inspect(*_window).join(u'\n')), generousMs);
     }
 
     void aNotificationTapShowsAWindowHiddenInTheTray()

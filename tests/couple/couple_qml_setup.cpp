@@ -5,10 +5,12 @@
 #include "support/qml_test_engines.h"
 #include "support/qml_test_timers.h"
 #include "support/sync_device.h"
+#include "util/clock.h"
 #include "util/dates.h"
 
 #include "crypto/journal_crypto.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
@@ -29,6 +31,9 @@ class CoupleRoad : public QObject {
     Q_OBJECT
 
 public:
+    // Bind-code key derivations at the real cost are slow under the sanitizers.
+    static constexpr int quickIterations = 1'000;
+
     CoupleRoad(veyra::test::LoopbackPeer& loopback, veyra::SyncService& own, veyra::AppStore& store)
         : _loopback(loopback), _own(own), _store(store)
     {
@@ -69,6 +74,79 @@ public:
         _own.journalKey = freshKey();
         _own.name = u"小安"_s;
         bindSide(_own, room, partnerAccount, u"小博"_s, coupleKey);
+        _own.notifyListeners();
+    }
+
+    // ---- The road through the sign-in screen: the own engine starts signed out.
+
+    Q_INVOKABLE void signOut()
+    {
+        _partner.reset();
+        _own.legacyKeyIterations = quickIterations;
+        if (_own.isLoggedIn())
+            QCoro::waitFor(_own.logout());
+        _own.lastError.reset();
+        _own.pairFpConfirmed = false;
+        _own.notifyListeners();
+    }
+    // The code the peer mailed to the address; empty when none.
+    Q_INVOKABLE [[nodiscard]] QString mailedCode(const QString& email) const { return _loopback.peer.mailedCode(email); }
+    // A partner signs up on a device of its own and waits with a bind code, which is returned.
+    Q_INVOKABLE QString partnerWaitsWithCode(const QString& email, const QString& name)
+    {
+        _partner = std::make_unique<veyra::test::SyncDevice>();
+        veyra::SyncService& partner = *_partner->sync;
+        partner.legacyKeyIterations = quickIterations;
+        if (!QCoro::waitFor(partner.requestCode(email)))
+            return {};
+        QCoro::waitFor(partner.registerAccount(email, u"pw-123456"_s, _loopback.peer.mailedCode(email), name));
+        QCoro::waitFor(partner.ensureMyCode());
+        return partner.myCode.value_or(QString());
+    }
+    // The partner's pairing fingerprint once it took in the pairing and both keys. Its new code's
+    // quiet period is over at once, so it does not hold back its key for twenty seconds.
+    Q_INVOKABLE QString partnerFingerprint()
+    {
+        _partner->sync->_codeGraceUntil.reset();
+        waitUntil([this] {
+            if (!_partner->sync->isBusy())
+                QCoro::waitFor(_partner->sync->syncNow(false));
+            return !_partner->sync->pairingFingerprint().isEmpty()
+                && _partner->sync->pairingFingerprint() == _own.pairingFingerprint();
+        });
+        return _partner->sync->pairingFingerprint();
+    }
+    Q_INVOKABLE [[nodiscard]] QString partnerStatus() const
+    {
+        return _partner ? _partner->sync->property("coupleStatus").toString() : QString();
+    }
+
+    // The overview of a pairing as pictures show it: paired 128 days ago, the partner's e-mail, a
+    // week of tasks on both sides and two comments on own items.
+    Q_INVOKABLE void furnishOverview()
+    {
+        _own.boundAt = QDateTime(veyra::today().addDays(-127), QTime(20, 0), veyra::Clock::current().zone())
+                           .toMSecsSinceEpoch();
+        _own.partnerEmail = u"bo@example.com"_s;
+        const QString todayKey = veyra::dateKey(veyra::today());
+        const veyra::PlanTask run = _store.addTask(todayKey, u"晨跑 5 公里"_s);
+        _store.setTaskDoneOn(run.id, veyra::today(), true);
+        _store.addTask(todayKey, u"整理季度报告"_s);
+        _store.addTask(todayKey, u"买菜"_s);
+        veyra::PartnerData partner{.accountId = *_own.partnerAccountId, .name = _own.partnerName};
+        for (int i = 0; i < 5; ++i)
+            partner.data.tasks.append(veyra::PlanTask{.id = u"p%1"_s.arg(i), .title = u"任务"_s, .date = todayKey,
+                                                      .done = i < 2});
+        _own.partner = partner;
+        const QString own = *_own.accountId;
+        _own.comments = {
+            veyra::CoupleComment{.id = u"c1"_s, .byAccountId = partner.accountId, .targetOwnerAccountId = own,
+                                 .targetId = run.id, .targetKind = u"task"_s, .kind = u"emoji"_s,
+                                 .emoji = u"cheer"_s},
+            veyra::CoupleComment{.id = u"c2"_s, .byAccountId = partner.accountId, .targetOwnerAccountId = own,
+                                 .targetId = todayKey, .targetKind = u"journal"_s, .kind = u"text"_s,
+                                 .text = u"今天的晚霞真好看，下次一起去江边 🌇"_s},
+        };
         _own.notifyListeners();
     }
 
@@ -131,6 +209,10 @@ private:
         _own.messages.clear();
         _own.lastError.reset();
         _own.partnerReadAt = 0;
+        _own.partner.reset();
+        _own.comments.clear();
+        _own.boundAt = 0;
+        _own.partnerEmail.clear();
         for (const QJsonObject& entry : _own.messageArchive())
             QCoro::waitFor(_own.unarchiveMessage(entry.value("id"_L1).toString()));
         _store.mutableData().tasks.clear();
@@ -174,6 +256,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         _engines.add(*engine).services.attach(*engine);
+        engine->rootContext()->setContextProperty(u"screensFolder"_s, qEnvironmentVariable("VEYRA_SCREENS_DIR"));
     }
 
     void cleanupTestCase()

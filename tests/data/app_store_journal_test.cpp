@@ -181,6 +181,23 @@ TEST_F(JournalOperations, TheJournalTrashKeepsTheFifteenNewestAndReleasesTheOlde
     EXPECT_FALSE(store->deleteJournalEntry(u"e3"_s));
 }
 
+// The trash keeps only fifteen and releases the pictures of what it drops, so drafts left blank
+// must not push written entries out.
+TEST_F(JournalOperations, ABlankEntryIsRemovedWithoutGoingToTheTrash)
+{
+    seedJournal({further(u"blank"_s, u"  \n"_s), further(u"moody"_s, QString()), further(u"kept"_s)});
+    store->mutableData().journal.find(dayKey + u"#moody"_s)->mood = Mood::calm;
+    for (const QString& id : {u"kept"_s, u"blank"_s, u"moody"_s})
+        EXPECT_TRUE(store->deleteJournalEntry(id));
+
+    QStringList trashed;
+    for (const JournalTrashItem& item : store->data().journalTrash)
+        trashed.append(item.key);
+    EXPECT_EQ(trashed, (QStringList{dayKey + u"#moody"_s, dayKey + u"#kept"_s}));
+    EXPECT_TRUE(store->data().journal.isEmpty());
+    EXPECT_TRUE(store->tombs().contains(journalEntityKey(dayKey + u"#blank"_s)));
+}
+
 TEST_F(JournalOperations, DeletingAKeyAgainKeepsOnlyTheNewerTrashItem)
 {
     const QString older = imageFile(u"old.jpg"_s);

@@ -241,6 +241,36 @@ TEST_F(TaskOps, WeekStatCountsEachOccurrence)
     EXPECT_EQ(stat, (AppStore::WeekStat{.done = 4, .total = 15}));
 }
 
+// The week view's one pass gives each day what the day view's own query gives it, the days on
+// the week's edges included.
+TEST_F(TaskOps, TasksOnWeekAgreeWithEachDay)
+{
+    PlanTask weekly{.id = u"weekly"_s, .date = u"2024-03-01"_s, .repeatMode = TaskRepeatMode::weekly,
+                    .repeatWeekdays = {1, 7}};
+    PlanTask doneMonday = dayTask(u"monday-done"_s, 0, u"2024-03-04"_s);
+    doneMonday.done = true;
+    PlanTask archived = dayTask(u"archived"_s, 0, u"2024-03-06"_s);
+    archived.archived = true;
+    seed({weekly, doneMonday, archived, dailyTask(u"from-friday"_s, u"2024-03-08"_s),
+          dayTask(u"monday"_s, 20, u"2024-03-04"_s), dayTask(u"sunday"_s, 0, u"2024-03-10"_s),
+          dayTask(u"before"_s, 0, u"2024-03-03"_s), dayTask(u"after"_s, 0, u"2024-03-11"_s),
+          PlanTask{.id = u"week-task"_s}});
+
+    const QDate monday(2024, 3, 4);
+    const std::array<QList<PlanTask>, 7> week = store->tasksOnWeek(monday);
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        const QString key = dateKey(monday.addDays(weekday));
+        EXPECT_EQ(idsOf(week[weekday]), idsOf(store->tasksOn(key))) << key.toStdString();
+    }
+    const auto sortedIds = [](const QList<PlanTask>& tasks) {
+        QStringList ids = idsOf(tasks);
+        ids.sort();
+        return ids;
+    };
+    EXPECT_EQ(sortedIds(week[0]), (QStringList{u"monday"_s, u"monday-done"_s, u"weekly"_s}));
+    EXPECT_EQ(sortedIds(week[6]), (QStringList{u"from-friday"_s, u"sunday"_s, u"weekly"_s}));
+}
+
 TEST_F(TaskOps, AllTodayDoneNeedsTasksAndEveryOneDone)
 {
     EXPECT_FALSE(store->allTodayDone());

@@ -7,26 +7,101 @@
 #include "support/handed_in_files.h"
 #include "support/qml_test_engines.h"
 #include "support/qml_test_timers.h"
+#include "sync/sync_service.h"
 
 #include <QDir>
 #include <QImage>
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
 namespace {
 
-// The lists of the store the engine's screens see, as QML seeds and reads them.
+// The lists of the store the engine's screens see, as QML seeds and reads them, and the couple
+// state beside them.
 class TestLists : public QObject {
     Q_OBJECT
     Q_PROPERTY(QStringList opened READ opened NOTIFY openedChanged)
 
 public:
-    TestLists(veyra::AppStore& store, QStringList& opened) : _store(store), _opened(opened) {}
+    TestLists(veyra::AppStore& store, veyra::SyncService& sync, QStringList& opened)
+        : _store(store), _sync(sync), _opened(opened)
+    {
+    }
 
+    // No lists, and not paired.
     Q_INVOKABLE void clear()
     {
         _store.replaceData({});
         _opened.clear();
+        _sync.status = veyra::CoupleStatus::unbound;
+        _sync.partner.reset();
+        _sync.notifyListeners();
+    }
+    // Paired with `name`, whose shared lists are given as {id, name, coEdit, items: [titles]}.
+    Q_INVOKABLE void pair(const QString& name, const QVariantList& lists)
+    {
+        veyra::PartnerData partner;
+        partner.name = name;
+        for (const QVariant& value : lists) {
+            const QVariantMap given = value.toMap();
+            veyra::TaskList list{.id = given.value(QStringLiteral("id")).toString(),
+                                 .name = given.value(QStringLiteral("name")).toString(),
+                                 .color = QStringLiteral("1685A9"), .shared = true,
+                                 .coEdit = given.value(QStringLiteral("coEdit")).toBool()};
+            const QStringList titles = given.value(QStringLiteral("items")).toStringList();
+            for (qsizetype i = 0; i < titles.size(); ++i)
+                list.items.append({.id = list.id + u'-' + QString::number(i), .title = titles.at(i),
+                                   .done = given.value(QStringLiteral("done")).toStringList().contains(titles.at(i))});
+            partner.data.lists.append(list);
+        }
+        _sync.status = veyra::CoupleStatus::bound;
+        _sync.partnerName = name;
+        _sync.partner = partner;
+        _sync.notifyListeners();
+    }
+    // The pending co-edits of the partner's list: {id: {title, done}}.
+    Q_INVOKABLE QVariantMap coEdits(const QString& listId) const
+    {
+        QVariantMap edits;
+        for (const veyra::ListItem& item : _store.data().coedits.value(listId))
+            edits.insert(item.id, QVariantMap{{QStringLiteral("title"), item.title}, {QStringLiteral("done"), item.done}});
+        return edits;
+    }
+    Q_INVOKABLE void setItemNote(const QString& listId, const QString& itemId, const QString& note,
+                                 const QStringList& attached)
+    {
+        _store.setListItemNote(listId, itemId, note);
+        _store.setListItemAttached(listId, itemId, attached);
+    }
+    Q_INVOKABLE void setItemDate(const QString& listId, const QString& itemId, const QString& dayKey)
+    {
+        _store.setListItemDate(listId, itemId, dayKey);
+    }
+    Q_INVOKABLE void setItemDone(const QString& listId, const QString& itemId, bool done)
+    {
+        _store.setListItemDone(listId, itemId, done);
+    }
+    Q_INVOKABLE void setShareMode(const QString& listId, bool shared, bool coEdit)
+    {
+        _store.setListShared(listId, shared);
+        _store.setListCoEdit(listId, coEdit);
+    }
+    Q_INVOKABLE QVariantMap list(const QString& listId) const
+    {
+        const std::optional<veyra::TaskList> list = _store.listById(listId);
+        if (!list)
+            return {};
+        return {{QStringLiteral("name"), list->name}, {QStringLiteral("color"), list->color},
+                {QStringLiteral("shared"), list->shared}, {QStringLiteral("coEdit"), list->coEdit}};
+    }
+    // The titles of the list's undone items in display order.
+    Q_INVOKABLE QStringList undoneTitles(const QString& listId) const
+    {
+        QStringList titles;
+        for (const veyra::ListItem& item : veyra::AppStore::undoneOf(_store.listById(listId).value_or(veyra::TaskList{})))
+            titles.append(item.title);
+        return titles;
     }
     Q_INVOKABLE QString addList(const QString& name, const QString& color)
     {
@@ -86,6 +161,7 @@ signals:
 
 private:
     veyra::AppStore& _store;
+    veyra::SyncService& _sync;
     QStringList& _opened;
 };
 
@@ -104,11 +180,18 @@ public slots:
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestPicker", &_picker);
         qmlRegisterSingletonType<TestLists>("VeyraTest", 1, 0, "TestLists", [this](QQmlEngine* engine, QJSEngine*) {
-            return new TestLists(*veyra::AppServices::of(*engine)->store(), _opened);
+            veyra::AppServices* services = veyra::AppServices::of(*engine);
+            return new TestLists(*services->store(), *services->sync(), _opened);
         });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine) { _engines.add(*engine).services.attach(*engine); }
+    void qmlEngineAvailable(QQmlEngine* engine)
+    {
+        // Where scripts/screens wants pictures (tests/lists/screens); empty in the test run.
+        engine->rootContext()->setContextProperty(QStringLiteral("screensFolder"),
+                                                  qEnvironmentVariable("VEYRA_SCREENS_DIR"));
+        _engines.add(*engine).services.attach(*engine);
+    }
 
     // The engines, and with them the controllers that use the timers, are gone by now.
     void cleanupTestCase()

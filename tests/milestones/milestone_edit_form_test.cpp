@@ -1,5 +1,4 @@
 #include "milestones/milestone_edit_form.h"
-#include "milestones/own_milestones.h"
 
 #include "data/app_store.h"
 #include "support/recording_haptics.h"
@@ -393,23 +392,6 @@ TEST_F(MilestoneEditFormTest, AnswersAfterTheSheetClosedChangeNothing)
     EXPECT_FALSE(form.save());
     EXPECT_TRUE(store.data().milestones.isEmpty());
     EXPECT_TRUE(haptics.taps.empty());
-}
-
-TEST_F(MilestoneEditFormTest, TheEntryPointListsOwnMilestonesInBookOrderAndFollowsTheStore)
-{
-    OwnMilestones own;
-    own.setStore(&store);
-    int rebuilt = 0;
-    QObject::connect(&own, &OwnMilestones::changed, [&rebuilt] { ++rebuilt; });
-    stored({.title = u"已过"_s, .date = u"2026-01-01"_s});
-    stored({.title = u"将至"_s, .date = u"2026-12-20"_s});
-    stored({.title = u"置顶"_s, .date = u"2027-05-01"_s, .pinned = true});
-    QStringList titles;
-    for (const QVariant& row : own.rows())
-        titles.append(row.toMap().value(u"title"_s).toString());
-    EXPECT_EQ(titles, (QStringList{u"置顶"_s, u"将至"_s, u"已过"_s}));
-    EXPECT_EQ(own.rows().at(1).toMap().value(u"days"_s), u"还有 6 天"_s);
-    EXPECT_GE(rebuilt, 3);
 }
 
 } // namespace

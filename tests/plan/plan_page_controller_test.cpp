@@ -125,6 +125,32 @@ TEST_F(PlanPageTest, FilterCountsOnlyWhilePairedAndFallsBackToAllWhenUnpaired)
     EXPECT_EQ(plan.effectiveFilter(), Filter::All);
 }
 
+TEST_F(PlanPageTest, AFastSidewaysFlingSwitchesBetweenDayAndWeek)
+{
+    using Mode = PlanPageController::Mode;
+    struct Case {
+        Mode from;
+        qreal velocity;
+        Mode expected;
+        bool haptic;
+    };
+    const Case cases[] = {
+        {Mode::Day, -351, Mode::Week, true},
+        {Mode::Day, -350, Mode::Day, false},
+        {Mode::Day, 900, Mode::Day, false},
+        {Mode::Week, 351, Mode::Day, true},
+        {Mode::Week, 350, Mode::Week, false},
+        {Mode::Week, -900, Mode::Week, false},
+    };
+    for (const Case& c : cases) {
+        plan.setMode(c.from);
+        RecordingHaptics haptics;
+        plan.flingEnded(c.velocity);
+        EXPECT_EQ(plan.mode(), c.expected) << c.velocity;
+        EXPECT_EQ(haptics.taps.size(), c.haptic ? 1U : 0U) << c.velocity;
+    }
+}
+
 TEST_F(PlanPageTest, ComingBackAfterMidnightFollowsTodayButNotAnotherChosenDay)
 {
     struct Case {

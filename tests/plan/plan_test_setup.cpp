@@ -4,11 +4,16 @@
 // puts tasks into that file's store and reads them back.
 #include "support/qml_test_engines.h"
 #include "support/qml_test_timers.h"
+#include "support/sqlite_write_lock.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
+
+#include <map>
+#include <memory>
 
 
 namespace {
@@ -21,7 +26,8 @@ class TestTasks : public QObject {
     Q_OBJECT
 
 public:
-    TestTasks(veyra::AppStore& store, veyra::SyncService& sync) : _store(store), _sync(sync)
+    TestTasks(veyra::AppStore& store, veyra::SyncService& sync, veyra::PrefsStore& prefs)
+        : _store(store), _sync(sync), _prefs(prefs)
     {
         connect(&_store, &veyra::AppStore::changed, this, [this] { ++_changes; });
     }
@@ -63,6 +69,46 @@ public:
     {
         _store.setTaskDoneOn(id, veyra::dateFromKey(dayKey), true);
     }
+    // The date key `days` calendar days before today.
+    Q_INVOKABLE [[nodiscard]] QString daysAgo(int days) const { return veyra::dateKey(veyra::today().addDays(-days)); }
+    Q_INVOKABLE void setNote(const QString& id, const QString& note) { _store.updateTask(id, note); }
+    Q_INVOKABLE void archive(const QString& id) { _store.archiveTask(id); }
+    Q_INVOKABLE void remove(const QString& id) { _store.deleteTask(id); }
+    Q_INVOKABLE [[nodiscard]] QStringList titlesOn(const QString& dayKey) const
+    {
+        QStringList titles;
+        for (const veyra::PlanTask& task : _store.tasksOn(dayKey))
+            titles.append(task.title);
+        return titles;
+    }
+    // A partner message in the local archive; `createdAt` in ms.
+    Q_INVOKABLE void archiveMessage(const QString& id, const QString& sender, const QString& text, double createdAt)
+    {
+        QCoro::waitFor(_sync.archiveMessage(
+            {.id = id, .byAccountId = u"partner"_s, .text = text, .createdAt = qint64(createdAt)}, sender));
+    }
+    Q_INVOKABLE void clearMessageArchive()
+    {
+        for (const QJsonObject& entry : _sync.messageArchive())
+            (void)QCoro::waitFor(_sync.unarchiveMessage(entry.value("id"_L1).toString()));
+    }
+    Q_INVOKABLE [[nodiscard]] QStringList archivedMessageIds() const
+    {
+        QStringList ids;
+        for (const QJsonObject& entry : _sync.messageArchive())
+            ids.append(entry.value("id"_L1).toString());
+        return ids;
+    }
+    // While held, another process holds the preferences file's write lock and saves fail.
+    Q_INVOKABLE void holdPrefsWrites(bool held)
+    {
+        if (!held) {
+            _lock.reset();
+            return;
+        }
+        _prefs.waitForWrites();
+        _lock = std::make_unique<veyra::test::SqliteWriteLock>(_prefs.path());
+    }
     // The ids of the day's tasks in the order the store lists them.
     Q_INVOKABLE [[nodiscard]] QStringList idsOn(const QString& dayKey) const
     {
@@ -89,6 +135,8 @@ public:
 private:
     veyra::AppStore& _store;
     veyra::SyncService& _sync;
+    veyra::PrefsStore& _prefs;
+    std::unique_ptr<veyra::test::SqliteWriteLock> _lock;
     int _changes = 0;
 };
 
@@ -101,15 +149,19 @@ public slots:
         veyra::test::QmlTestEngines::useApplicationLook();
         veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
-        qmlRegisterSingletonType<TestTasks>("VeyraTest", 1, 0, "TestTasks", [](QQmlEngine* engine, QJSEngine*) {
-            veyra::AppServices* services = veyra::AppServices::of(*engine);
-            return new TestTasks(*services->store(), *services->sync());
+        qmlRegisterSingletonType<TestTasks>("VeyraTest", 1, 0, "TestTasks", [this](QQmlEngine* engine, QJSEngine*) {
+            veyra::AppTestServices& services = *_services.at(engine);
+            return new TestTasks(services.store, services.sync, services.prefs);
         });
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)
     {
-        _engines.add(*engine).services.attach(*engine);
+        veyra::AppTestServices& services = _engines.add(*engine);
+        services.services.attach(*engine);
+        _services[engine] = &services;
+        // Where tests/<feature>/screens saves its pictures (scripts/screens names it).
+        engine->rootContext()->setContextProperty(u"screensFolder"_s, qEnvironmentVariable("VEYRA_SCREENS_DIR"));
     }
 
     // The engines, and with them the controllers that use the timers, are gone by now.
@@ -122,6 +174,7 @@ public slots:
 private:
     veyra::test::QmlTestTimers _timers;
     veyra::test::QmlTestEngines _engines;
+    std::map<QQmlEngine*, veyra::AppTestServices*> _services;
 };
 
 } // namespace

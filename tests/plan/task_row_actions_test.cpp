@@ -19,7 +19,7 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 // The fixture's clock stands on Tuesday 2024-03-05.
-const QDate today(2024, 3, 5);
+const QDate shownDay(2024, 3, 5);
 
 class TaskRowTest : public StoreFixture {
 protected:
@@ -69,13 +69,13 @@ TEST_F(TaskRowTest, TickShowsTheToastWhoseActionTakesBackJustThatDay)
         SCOPED_TRACE(c.name);
         const auto row = rowFor(c.id);
         EXPECT_TRUE(row->setDone(true));
-        EXPECT_TRUE(stored(c.id).isDoneOn(today));
+        EXPECT_TRUE(stored(c.id).isDoneOn(shownDay));
         ASSERT_TRUE(toast.shown());
         EXPECT_EQ(toast.text(), c.message);
         EXPECT_EQ(toast.actionLabel(), u"取消打勾"_s);
 
         toast.tapAction();
-        EXPECT_FALSE(stored(c.id).isDoneOn(today));
+        EXPECT_FALSE(stored(c.id).isDoneOn(shownDay));
     }
     // The repeating task keeps the tick of the day before.
     EXPECT_EQ(stored(u"daily"_s).doneDates, (QStringList{u"2024-03-04"_s}));

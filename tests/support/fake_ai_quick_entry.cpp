@@ -6,6 +6,10 @@ namespace veyra::test {
 
 QCoro::Task<AiConfig> FakeAiQuickEntry::loadConfig() { co_return configFor(savedConfigured); }
 
+QCoro::Task<bool> FakeAiQuickEntry::saveConfig(AiConfig) { co_return true; }
+
+QCoro::Task<AiTestResult> FakeAiQuickEntry::testConnection(AiConfig) { co_return AiTestResult{}; }
+
 QCoro::Task<AiPick> FakeAiQuickEntry::recognize(QString text)
 {
     texts.append(text);

@@ -17,6 +17,9 @@ public:
 
     [[nodiscard]] AiConfig cachedConfig() const override { return configFor(cachedConfigured); }
     [[nodiscard]] QCoro::Task<AiConfig> loadConfig() override;
+    // The screens that use the fake neither save nor test.
+    [[nodiscard]] QCoro::Task<bool> saveConfig(AiConfig config) override;
+    [[nodiscard]] QCoro::Task<AiTestResult> testConnection(AiConfig config) override;
     [[nodiscard]] QCoro::Task<AiPick> recognize(QString text) override;
 
     // Whether the settings known at once, and those read again, are set up.

@@ -4,14 +4,15 @@
 #include "support/test_sync_peer.h"
 #include "support/test_sync_server.h"
 #include "sync/sync_api.h"
+#include "sync/updater.h"
 
 #include <QNetworkAccessManager>
 #include <QNetworkProxy>
 
 namespace veyra::test {
 
-// The sync peer on a loopback test server, with the shared client pointed at it through the
-// proxy for the life of the object.
+// The sync peer on a loopback test server, with the shared clients (actions and package
+// downloads) pointed at it through the proxy for the life of the object.
 struct LoopbackPeer {
     static constexpr char appKey[] = "0123456789abcdef0123456789abcdef0123456789abcdef";
 
@@ -21,11 +22,14 @@ struct LoopbackPeer {
                                   .appKey = QString::fromLatin1(appKey)});
         SyncApi::setLimits(limits);
         SyncApi::client().setProxy(proxy.proxy());
+        Updater::client().setProxy(proxy.proxy());
     }
     ~LoopbackPeer()
     {
         SyncApi::client().clearConnectionCache();
         SyncApi::client().setProxy(QNetworkProxy::NoProxy);
+        Updater::client().clearConnectionCache();
+        Updater::client().setProxy(QNetworkProxy::NoProxy);
         SyncApi::setInstallation(SyncInstallation::fromBuildAndEnvironment());
         SyncApi::setLimits({});
     }

@@ -9,6 +9,7 @@ veyra_add_library(veyra_test_server
   ${CMAKE_CURRENT_LIST_DIR}/test_sync_peer.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_sync_peer_account.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_sync_peer_messages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/test_sync_peer_updates.cpp
 )
 target_include_directories(veyra_test_server PUBLIC ${PROJECT_SOURCE_DIR}/tests PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(veyra_test_server PUBLIC Qt6::Core Qt6::Network PRIVATE veyra_sync OpenSSL::SSL OpenSSL::Crypto)

@@ -95,8 +95,16 @@ void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::
 
 void TestSyncPeer::serve(const RecordedRequest& request, const TestSyncServer::Responder& respond)
 {
+    if (request.method == "GET") {
+        respond(packageDownload(request));
+        return;
+    }
     const QJsonObject params = request.json();
     const QString action = params.value("action"_L1).toString();
+    if (action == "checkUpdate"_L1) {
+        respond(checkUpdate());
+        return;
+    }
     if (action != "sync"_L1) {
         if (handleBoardAction(action, params, respond))
             return;

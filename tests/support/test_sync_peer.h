@@ -76,6 +76,9 @@ public:
 
     // The last verification code mailed to the address by "requestCode"; empty when none.
     [[nodiscard]] QString mailedCode(const QString& username) const { return _mailedCodes.value(username); }
+    // Told every code "requestCode" mails, as a mail server would deliver it.
+    using CodeMailer = std::function<void(const QString& username, const QString& code)>;
+    void setCodeMailer(CodeMailer mailer) { _codeMailer = std::move(mailer); }
     // The account id behind a session token; empty for an unknown token.
     [[nodiscard]] QString accountOf(const QString& token) const;
     // The display name and avatar data URL the account last sent.
@@ -119,6 +122,36 @@ public:
     [[nodiscard]] QList<QJsonObject> messagesOf(const QString& roomId) const;
     [[nodiscard]] QList<QJsonObject> commentsOf(const QString& roomId) const;
     [[nodiscard]] qint64 readCursor(const QString& roomId, const QString& accountId) const;
+
+    // ---- The account's devices (test_sync_peer_account.cpp)
+    //
+    // "listDevices" answers the account's devices in the order they were added, the asking
+    // device ("device") marked "current"; "dropDevice" and "renameDevice" act on the named device
+    // of the account, and refuse an unknown one.
+
+    // Signs the device in to the account, with a display name (none when empty) and its last
+    // activity in ms.
+    void addDevice(const QString& token, const QString& device, const QString& name, qint64 updatedAt);
+    // {"device", "name", "updatedAt"} of each of the account's devices, in order.
+    [[nodiscard]] QList<QJsonObject> devicesOf(const QString& token) const;
+
+    // ---- Updates (test_sync_peer_updates.cpp)
+    //
+    // "checkUpdate" answers with the offered result ({"update":false,…} until one is offered);
+    // a GET of "/apk/" + the offered file serves the package's bytes, from a "Range" start when
+    // asked; any other file is 404.
+
+    // The result of "checkUpdate" and the package behind its "file".
+    void offerUpdate(const QJsonObject& checkResult, const QByteArray& package);
+    // The next package download sends this many bytes of its body, then closes the connection,
+    // or, stalling, sends nothing more.
+    void cutNextDownloadAfter(qint64 bytes, bool stall = false)
+    {
+        _cutDownloadAfter = bytes;
+        _stallDownload = stall;
+    }
+    // The package downloads asked for, with the "Range" header each sent (empty when none).
+    [[nodiscard]] const QList<QByteArray>& downloadRanges() const { return _downloadRanges; }
 
 private:
     struct DeviceSnapshot {
@@ -186,6 +219,9 @@ private:
     [[nodiscard]] std::optional<ScriptedReply> unbind(const QJsonObject& params);
     [[nodiscard]] std::optional<ScriptedReply> setAnniversary(const QJsonObject& params);
     [[nodiscard]] std::optional<ScriptedReply> setBookName(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> listDevices(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> dropDevice(const QJsonObject& params);
+    [[nodiscard]] std::optional<ScriptedReply> renameDevice(const QJsonObject& params);
     // The session's reply to a new sign-in: a fresh token for the user's account.
     [[nodiscard]] QJsonObject session(const QString& username, User& user);
     // The token that names the account's state, for any of its session tokens.
@@ -231,6 +267,7 @@ private:
     QHash<QString, User> _users;        // by sign-in name
     QHash<QString, QString> _sessions;  // later session token to the account's first token
     QHash<QString, QString> _mailedCodes;
+    CodeMailer _codeMailer;
     QHash<QString, Member> _members;    // by account id
     QHash<QString, Room> _rooms;        // by room id
     QStringList _actions;
@@ -247,7 +284,16 @@ private:
     int _pushCount = 0;
     QStringList _answers;
     QHash<QString, Board> _boards; // by room id
+    QHash<QString, QList<QJsonObject>> _devices; // by the account's first token
     int _messagePage = std::numeric_limits<int>::max();
+
+    [[nodiscard]] ScriptedReply checkUpdate() const;
+    [[nodiscard]] ScriptedReply packageDownload(const RecordedRequest& request);
+    QJsonObject _updateResult{{QStringLiteral("update"), false}};
+    QByteArray _package;
+    std::optional<qint64> _cutDownloadAfter;
+    bool _stallDownload = false;
+    QList<QByteArray> _downloadRanges;
 };
 
 } // namespace veyra::test

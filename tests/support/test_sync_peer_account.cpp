@@ -1,5 +1,5 @@
 // The account and pairing actions of the test peer: e-mail code, sign-up, sign-in, sign-out,
-// profile, rooms with bind codes, unbinding and the two room settings.
+// profile, rooms with bind codes, unbinding, the two room settings and the account's devices.
 
 #include "support/test_sync_peer.h"
 
@@ -44,6 +44,8 @@ std::optional<ScriptedReply> TestSyncPeer::handleAccountAction(const QString& ac
         {u"profile"_s, &TestSyncPeer::profile},          {u"createRoom"_s, &TestSyncPeer::createRoom},
         {u"joinRoom"_s, &TestSyncPeer::joinRoom},        {u"unbind"_s, &TestSyncPeer::unbind},
         {u"setAnniversary"_s, &TestSyncPeer::setAnniversary}, {u"setBookName"_s, &TestSyncPeer::setBookName},
+        {u"listDevices"_s, &TestSyncPeer::listDevices},  {u"dropDevice"_s, &TestSyncPeer::dropDevice},
+        {u"renameDevice"_s, &TestSyncPeer::renameDevice},
     };
     const auto handler = handlers.constFind(action);
     if (handler == handlers.cend())
@@ -56,7 +58,10 @@ std::optional<ScriptedReply> TestSyncPeer::requestCode(const QJsonObject& params
     const QString username = text(params, "username"_L1);
     if (!username.contains(u'@'))
         return failure(u"邮箱格式不正确"_s);
-    _mailedCodes.insert(username, u"%1"_s.arg(246'000 + ++_nextId, 6, 10, QChar(u'0')));
+    const QString code = u"%1"_s.arg(246'000 + ++_nextId, 6, 10, QChar(u'0'));
+    _mailedCodes.insert(username, code);
+    if (_codeMailer)
+        _codeMailer(username, code);
     return ScriptedReply::result(QJsonValue());
 }
 
@@ -291,6 +296,56 @@ void TestSyncPeer::touchRoom(const Room& room)
             wakeOthers(account.key(), {});
         }
     }
+}
+
+void TestSyncPeer::addDevice(const QString& token, const QString& device, const QString& name, qint64 updatedAt)
+{
+    QJsonObject record{{u"device"_s, device}, {u"updatedAt"_s, double(updatedAt)}};
+    if (!name.isEmpty())
+        record.insert(u"name"_s, name);
+    _devices[primaryToken(token)].append(record);
+}
+
+QList<QJsonObject> TestSyncPeer::devicesOf(const QString& token) const { return _devices.value(primaryToken(token)); }
+
+std::optional<ScriptedReply> TestSyncPeer::listDevices(const QJsonObject& params)
+{
+    const QString token = primaryToken(params.value("token"_L1).toString());
+    if (!_accounts.contains(token))
+        return failure(expiredLogin);
+    const QString asking = params.value("device"_L1).toString();
+    QJsonArray devices;
+    for (QJsonObject record : _devices.value(token)) {
+        record.insert(u"current"_s, record.value("device"_L1).toString() == asking);
+        devices.append(record);
+    }
+    return ScriptedReply::result(QJsonObject{{u"devices"_s, devices}});
+}
+
+std::optional<ScriptedReply> TestSyncPeer::dropDevice(const QJsonObject& params)
+{
+    const QString token = primaryToken(params.value("token"_L1).toString());
+    if (!_accounts.contains(token))
+        return failure(expiredLogin);
+    const QString device = params.value("device"_L1).toString();
+    if (!_devices[token].removeIf([&](const QJsonObject& record) { return record.value("device"_L1) == device; }))
+        return failure(u"设备不存在"_s);
+    return ScriptedReply::result(QJsonValue());
+}
+
+std::optional<ScriptedReply> TestSyncPeer::renameDevice(const QJsonObject& params)
+{
+    const QString token = primaryToken(params.value("token"_L1).toString());
+    if (!_accounts.contains(token))
+        return failure(expiredLogin);
+    const QString device = params.value("device"_L1).toString();
+    for (QJsonObject& record : _devices[token]) {
+        if (record.value("device"_L1) == device) {
+            record.insert(u"name"_s, params.value("name"_L1).toString());
+            return ScriptedReply::result(QJsonValue());
+        }
+    }
+    return failure(u"设备不存在"_s);
 }
 
 } // namespace veyra::test

@@ -7,6 +7,7 @@
 #include "couple_fixture.h"
 #include "platform/prefs_store.h"
 #include "support/qt_printers.h"
+#include "support/sqlite_write_lock.h"
 
 #include <QCryptographicHash>
 #include <QDir>
@@ -119,8 +120,32 @@ TEST_F(BoardTest, TheArchiveKeepsOneEntryPerMessageAndTheNewest200)
     sync._loadMsgArchive(); // as the next start reads it
     EXPECT_EQ(sync.messageArchive().size(), SyncService::maxArchivedMessages);
     EXPECT_TRUE(sync.isMessageArchived(u"m200"_s));
-    QCoro::waitFor(sync.unarchiveMessage(u"m200"_s));
+    EXPECT_TRUE(QCoro::waitFor(sync.unarchiveMessage(u"m200"_s)));
     EXPECT_FALSE(sync.isMessageArchived(u"m200"_s));
+}
+
+TEST(MessageArchiveTest, ATakeOutThatCannotBeSavedKeepsTheEntry)
+{
+    QTemporaryDir dir;
+    PrefsStore prefs(dir.filePath(u"prefs.sqlite"_s), PrefsOptions{.busyTimeoutMs = 50});
+    AppStore store(AttachmentFiles(dir.filePath(u"docs"_s)));
+    store.load(&prefs);
+    MemorySecretStore secrets;
+    SyncService sync(store, prefs, secrets, dir.filePath(u"support"_s));
+    QCoro::waitFor(sync.archiveMessage({.id = u"m1"_s, .byAccountId = u"partner"_s, .text = u"晚安"_s}, u"小博"_s));
+    prefs.waitForWrites();
+    int notices = 0;
+    QObject::connect(&sync, &SyncService::changed, [&notices] { ++notices; });
+
+    SqliteWriteLock otherWriter(prefs.path());
+    ASSERT_TRUE(otherWriter.held());
+    EXPECT_FALSE(QCoro::waitFor(sync.unarchiveMessage(u"m1"_s)));
+    EXPECT_TRUE(sync.isMessageArchived(u"m1"_s));
+    EXPECT_EQ(notices, 1);
+
+    otherWriter.release();
+    EXPECT_TRUE(QCoro::waitFor(sync.unarchiveMessage(u"m1"_s)));
+    EXPECT_FALSE(sync.isMessageArchived(u"m1"_s));
 }
 
 TEST(MessageArchiveTest, AnUnreadableArchiveLoadsEmptyAndIsKeptAside)

@@ -4,6 +4,7 @@
 
 #include "support/connect_proxy.h"
 #include "support/qt_printers.h"
+#include "support/update_packages.h"
 #include "support/test_sync_server.h"
 
 #include <QCoroTask>
@@ -51,20 +52,6 @@ QCoro::Task<std::optional<SyncException>> attemptCheck(QString version, std::opt
         co_return failure;
     }
     co_return std::nullopt;
-}
-
-QByteArray packageBytes(qsizetype size)
-{
-    QByteArray bytes(size, Qt::Uninitialized);
-    QRandomGenerator generator(42);
-    for (char& byte : bytes)
-        byte = char(generator.bounded(256));
-    return bytes;
-}
-
-QString digestOf(const QByteArray& bytes)
-{
-    return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
 std::string text(const Downloaded& outcome)

@@ -5,6 +5,8 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Shell
 import Veyra.Lists
+import Veyra.Plan
+import Veyra.Couple
 import Veyra.App
 
 // The root of the view tree: the window with the theme, the background and glass layers, and the
@@ -72,7 +74,18 @@ ApplicationWindow {
         id: rootNavigator
         objectName: "rootNavigator"
         anchors.fill: parent
-        initialItem: HomeShell {}
+        initialItem: HomeShell {
+            archivePage: archivedPage
+            couplePage: couplePage
+        }
+    }
+    Component {
+        id: archivedPage
+        ArchivedPage { onBackRequested: rootNavigator.pop() }
+    }
+    Component {
+        id: couplePage
+        CouplePage {}
     }
 
     // Below the title bar, over whatever screen the person is on.

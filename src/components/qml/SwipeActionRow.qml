@@ -71,6 +71,8 @@ Item {
     Item {
         id: surface
         objectName: "swipeSurface"
+        // Slid open, the row's content may leave the window; the layout check lets it.
+        readonly property bool movedAside: x !== 0
         x: pane.offset
         width: row.width
         height: row.height

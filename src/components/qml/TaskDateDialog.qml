@@ -5,15 +5,23 @@ import Veyra.Theme
 import Veyra.Components
 
 // Picks a day between two date keys; closes with the picked day's key, or false when cancelled.
+// With a `clearLabel` it also offers to take the date away: it then closes with empty text.
 AppDialog {
     id: dialog
 
+    property string clearLabel
     property string firstKey
     property string lastKey
     property string initialKey
 
     property int year: 2000
     property int month: 0  // 0 = January, as MonthGrid counts
+
+    readonly property int cellHeight: 36
+    // Weeks start on Monday as everywhere in the planner; the Chinese locale starts them on Sunday.
+    // The grid shows numbers only and the weekday names are written here, so the locale lends
+    // nothing but the order.
+    readonly property var mondayFirst: Qt.locale("en_GB")
 
     readonly property int firstMonthIndex: monthIndexOf(firstKey)
     readonly property int lastMonthIndex: monthIndexOf(lastKey)
@@ -74,23 +82,28 @@ AppDialog {
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
-            locale: Qt.locale("zh_CN")
-            delegate: Text {
-                required property string shortName
-                text: shortName
+            locale: dialog.mondayFirst
+            delegate: PlainText {
+                required property int day
+                // Days are counted as Locale counts them, Sunday being 0.
+                text: "周" + "日一二三四五六"[day % 7]
                 color: Theme.onSurfaceVariant
                 font.pixelSize: 12
                 horizontalAlignment: Text.AlignHCenter
             }
         }
         MonthGrid {
+            id: grid
             objectName: "monthGrid"
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
+            // The grid divides its own height between its six week rows.
+            Layout.preferredHeight: 6 * dialog.cellHeight + 5 * spacing
+            spacing: 2
             year: dialog.year
             month: dialog.month
-            locale: Qt.locale("zh_CN")
+            locale: dialog.mondayFirst
             delegate: AbstractButton {
                 id: cell
                 required property int year
@@ -100,10 +113,11 @@ AppDialog {
                 readonly property bool inMonth: month === dialog.month
                 readonly property bool chosen: key === dialog.initialKey
                 objectName: "day_" + key
-                implicitHeight: 36
-                visible: inMonth
-                enabled: key >= dialog.firstKey && key <= dialog.lastKey
-                contentItem: Text {
+                implicitHeight: dialog.cellHeight
+                // Days of the months around keep their cells: the grid packs only visible ones.
+                opacity: inMonth ? 1 : 0
+                enabled: inMonth && key >= dialog.firstKey && key <= dialog.lastKey
+                contentItem: PlainText {
                     text: cell.day
                     color: cell.chosen ? Theme.onPrimary : Theme.onSurface
                     opacity: cell.enabled ? 1 : 0.38
@@ -125,6 +139,13 @@ AppDialog {
             Layout.alignment: Qt.AlignRight
             Layout.margins: 16
             Layout.topMargin: 4
+            DialogButton {
+                objectName: "dateClear"
+                visible: dialog.clearLabel.length > 0
+                text: dialog.clearLabel
+                textColor: Theme.error
+                onClicked: dialog.done("")
+            }
             DialogButton {
                 objectName: "dateCancel"
                 text: "取消"

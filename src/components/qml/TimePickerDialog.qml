@@ -31,7 +31,7 @@ AppDialog {
             Layout.alignment: Qt.AlignHCenter
             spacing: 8
 
-            Tumbler {
+            WheelTumbler {
                 id: hours
                 objectName: "hourTumbler"
                 model: 24
@@ -45,7 +45,7 @@ AppDialog {
                 color: Theme.onSurface
                 font.pixelSize: 24
             }
-            Tumbler {
+            WheelTumbler {
                 id: minutes
                 objectName: "minuteTumbler"
                 model: 60

@@ -11,6 +11,8 @@ Item {
     required property string actionLabel
     required property bool leaving
     readonly property bool hasAction: actionLabel.length > 0
+    // Floats over whatever screen is shown, so the layout check does not compare it with that.
+    readonly property bool ownSurface: true
 
     // 0: out of place and transparent, 1: in place.
     property real shownValue: 0

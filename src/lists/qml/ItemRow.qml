@@ -36,6 +36,24 @@ Item {
     readonly property alias swipePane: swipe.pane
     readonly property alias donePill: donePill
 
+    // The five entries of the view's pill for this undone row. Each holds the row's key and acts on
+    // the row that holds that key when it is chosen, or does nothing when none does.
+    function pillEntries() {
+        const key = rowKey;
+        const act = method => () => {
+            const target = ItemRows.find(key);
+            if (target)
+                target[method]();
+        };
+        return [
+            {icon: "check_circle_outline", label: "完成", onTap: act("toggleDoneViaMenu")},
+            {icon: "sticky_note_2", label: "备注", onTap: act("showNoteSheet")},
+            {icon: "calendar_today", label: dateEntryLabel, onTap: act("showDatePicker")},
+            {icon: "attach_file", label: "附件", onTap: act("showAttachmentSheet")},
+            {icon: "local_fire_department", label: "删除", onTap: act("deleteViaMenu"), color: Theme.error},
+        ];
+    }
+
     // The entry points of the view's pill.
     function toggleDoneViaMenu() { _setDone(!done); }
     function deleteViaMenu() { _confirmDelete(); }
@@ -134,9 +152,11 @@ Item {
     TaskDateDialog {
         id: datePicker
         objectName: "itemDatePicker"
+        clearLabel: "清除日期"
+        // A cancel keeps the date; only the clear action takes it away.
         onFinished: result => {
-            const key = typeof result === "string" ? result : "";
-            Qt.callLater(() => actions.setDateKey(key));
+            if (typeof result === "string")
+                Qt.callLater(() => actions.setDateKey(result));
         }
     }
 

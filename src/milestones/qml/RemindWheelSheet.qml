@@ -44,7 +44,7 @@ AppSheet {
             Layout.preferredWidth: 200
             Layout.preferredHeight: 200
 
-            Tumbler {
+            WheelTumbler {
                 id: tumbler
                 objectName: "remindTumbler"
                 anchors.fill: parent
@@ -52,12 +52,10 @@ AppSheet {
                 visibleItemCount: 5
                 wrap: false
                 onCurrentIndexChanged: remindWheel.days = currentIndex
-                Keys.onUpPressed: currentIndex = Math.max(0, currentIndex - 1)
-                Keys.onDownPressed: currentIndex = Math.min(count - 1, currentIndex + 1)
                 Keys.onReturnPressed: sheet.done(remindWheel.days)
                 Keys.onEnterPressed: sheet.done(remindWheel.days)
 
-                delegate: Text {
+                delegate: PlainText {
                     required property int index
                     required property string modelData
                     text: modelData

@@ -104,6 +104,8 @@ AppSheet {
                         objectName: "addOldTask"
                         visible: !line.added
                         anchors.fill: parent
+                        // Room for the 20-pixel icon inside the 40-pixel circle.
+                        padding: 10
                         flat: true
                         background: Rectangle {
                             radius: width / 2

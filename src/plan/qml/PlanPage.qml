@@ -29,11 +29,44 @@ Item {
         sync: page.sync
     }
 
+    // A sideways fling over the page's header switches between the day and the week. It stays off
+    // the body, whose rows take sideways drags for their swipe panes and taps for themselves.
+    component HeaderFling: DragHandler {
+        // Where the pointer was lately, to measure its speed as it lets go: a pointer that stood
+        // still before the release did not fling.
+        property var samples: []
+        readonly property int speedWindowMs: 100
+
+        function releaseSpeed() {
+            const now = Date.now()
+            const recent = samples.filter(sample => now - sample.t <= speedWindowMs)
+            if (recent.length === 0)
+                return 0
+            const from = samples[samples.length - recent.length - 1] || recent[0]
+            return (recent[recent.length - 1].x - from.x) * 1000 / Math.max(16, now - from.t)
+        }
+
+        target: null
+        yAxis.enabled: false
+        onCentroidChanged: {
+            if (active)
+                samples.push({t: Date.now(), x: centroid.scenePosition.x})
+        }
+        onActiveChanged: {
+            if (!active)
+                plan.flingEnded(releaseSpeed())
+            samples = []
+        }
+    }
+
     Rectangle {
         id: appBar
+        objectName: "planAppBar"
         width: parent.width
         height: 64
         color: Theme.appBarBackground
+
+        HeaderFling { objectName: "appBarFling" }
 
         PlainText {
             objectName: "pageTitle"
@@ -105,6 +138,7 @@ Item {
         maxWidth: 820
 
         Item {
+            HeaderFling { objectName: "modeBarFling" }
 
             Row {
                 id: modeSwitch
@@ -210,12 +244,17 @@ Item {
                         contentItem: MaterialIcon { name: "chevron_left" }
                         onClicked: plan.shiftDay(-1)
                     }
+                    // Centred on the row whatever buttons the right side shows, so that it
+                    // stays in place when "回今天" comes and goes.
                     PlainText {
                         objectName: "dayTitle"
-                        anchors.left: previousDay.right
-                        anchors.right: nextDay.left
+                        readonly property real sideWidth: Math.max(previousDay.width,
+                                                                   parent.width - nextDay.x)
+                        anchors.horizontalCenter: parent.horizontalCenter
                         anchors.verticalCenter: parent.verticalCenter
+                        width: parent.width - 2 * sideWidth
                         horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
                         text: plan.dayTitle
                         color: Theme.onSurface
                         font.pixelSize: 16
@@ -342,6 +381,13 @@ Item {
             if (typeof result === "string")
                 plan.showDay(result)
         }
+    }
+
+    // Ctrl+N (the platform's "new") adds a task to the shown day while the tab is in front.
+    Shortcut {
+        sequences: [StandardKey.New]
+        enabled: page.visible && !taskSheet.visible
+        onActivated: page.taskEditRequested("", plan.dayKey)
     }
 
     // The one sheet of the page that adds and edits tasks; each opening starts afresh.

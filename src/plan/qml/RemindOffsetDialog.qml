@@ -29,6 +29,12 @@ AppDialog {
     }
     onOpened: hoursField.forceActiveFocus()
 
+    // What a field counts, beside it: a placeholder would go as soon as the field is filled.
+    component FieldUnit: PlainText {
+        color: Theme.onSurfaceVariant
+        font.pixelSize: 14
+    }
+
     contentItem: ColumnLayout {
         spacing: 0
 
@@ -51,7 +57,7 @@ AppDialog {
                 id: hoursField
                 objectName: "remindHours"
                 Layout.fillWidth: true
-                placeholderText: "小时"
+                placeholderText: "0"
                 color: Theme.onSurface
                 placeholderTextColor: Theme.onSurfaceVariant
                 maximumLength: 3
@@ -59,11 +65,12 @@ AppDialog {
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,3}/ }
                 onAccepted: dialog.submit()
             }
+            FieldUnit { objectName: "remindHoursUnit"; text: "小时" }
             TextField {
                 id: minutesField
                 objectName: "remindMinutes"
                 Layout.fillWidth: true
-                placeholderText: "分钟"
+                placeholderText: "0"
                 color: Theme.onSurface
                 placeholderTextColor: Theme.onSurfaceVariant
                 maximumLength: 3
@@ -71,6 +78,7 @@ AppDialog {
                 validator: RegularExpressionValidator { regularExpression: /[0-9]{0,3}/ }
                 onAccepted: dialog.submit()
             }
+            FieldUnit { objectName: "remindMinutesUnit"; text: "分钟" }
         }
         PlainText {
             objectName: "remindError"

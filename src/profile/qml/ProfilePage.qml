@@ -41,6 +41,27 @@ Item {
             objectName: "profileSections"
             width: scroller.availableWidth
             spacing: 12
+
+            // The couple page, pushed by the home shell over every tab.
+            ItemDelegate {
+                objectName: "coupleEntry"
+                Layout.fillWidth: true
+                onClicked: Services.routeHome("couple")
+                contentItem: RowLayout {
+                    spacing: 12
+                    MaterialIcon { name: "favorite"; size: 22; color: Theme.primary }
+                    PlainText {
+                        Layout.fillWidth: true
+                        text: "情侣"
+                        color: Theme.onSurface
+                        font.pixelSize: 15
+                    }
+                    MaterialIcon { name: "chevron_right"; size: 20 }
+                }
+            }
+            ProfilePagesCard {}
+            ProfileBackupCard { Layout.fillWidth: true; Layout.margins: 16; Layout.bottomMargin: 0 }
+            ProfileUpdatesCard { Layout.fillWidth: true; Layout.margins: 16; Layout.topMargin: 0 }
         }
     }
 }

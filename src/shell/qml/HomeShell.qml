@@ -28,6 +28,7 @@ Item {
 
     HomeShellController {
         id: controller
+        onUpdateInstallRequested: UpdateFlow.installReadyPackage()
         onArchiveRequested: {
             if (shell.archivePage && shell.StackView.view)
                 shell.StackView.view.push(shell.archivePage);
@@ -56,11 +57,15 @@ Item {
         }
     }
 
-    // Yesterday left unfinished one-off tasks: the day's offer to move them to today.
+    // Yesterday left unfinished one-off tasks: the day's offer to move them to today; the silent
+    // check at start found a new version.
     Connections {
         target: Services
         function onYesterdayOfferDue() {
             Sheets.openPopup(shell, "qrc:/Veyra/Plan/YesterdayDialog.qml", {});
+        }
+        function onUpdateAvailable(reply) {
+            UpdateFlow.showUpdateFlow(shell, reply, null);
         }
     }
 
@@ -73,10 +78,9 @@ Item {
         id: planPage
         PlanPage {}
     }
-    // The list of "未分类" stands in for the lists page for now.
     Component {
         id: listsPage
-        ListItemsPanel { listId: "unfiled" }
+        ListsPage {}
     }
     Component {
         id: habitsPage

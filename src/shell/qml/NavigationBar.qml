@@ -32,7 +32,10 @@ Rectangle {
                 x: index * width
                 width: bar.width / bar.destinations.length
                 height: bar.height
+                // Material pads a delegate's sides and ends on its own; the entry lays out its full height.
                 padding: 0
+                horizontalPadding: 0
+                verticalPadding: 0
                 background: null
                 onClicked: bar.destinationSelected(index)
 

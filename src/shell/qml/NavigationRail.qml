@@ -38,10 +38,8 @@ Rectangle {
                 padding: 0
                 hoverEnabled: true
                 background: null
+                // No tooltip: the label is always shown beside or under the icon.
                 onClicked: rail.destinationSelected(index)
-                ToolTip.visible: hovered
-                ToolTip.delay: 600
-                ToolTip.text: modelData.label
 
                 contentItem: Item {
                     Rectangle {

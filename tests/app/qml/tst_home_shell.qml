@@ -167,6 +167,23 @@ Item {
             compare(host.currentItem.initialTab, 0);
         }
 
+        // The silent check at start found a version: the shell offers it; declining changes nothing.
+        function test_a_version_found_at_start_is_offered() {
+            makeShell(1200);
+            Services.updateAvailable({update: true, latest: "5.17.0", file: "", size: 0});
+            let title = null;
+            tryVerify(() => (title = findChild(Overlay.overlay, "updateTitle")) !== null && title.visible);
+            compare(title.text, "发现新版本 5.17.0");
+            compare(findChild(Overlay.overlay, "updateSize").text, "大小 0.0 MB");
+            verify(!findChild(Overlay.overlay, "updateNotesCaption").visible, "no notes, no caption");
+            tryVerify(() => {
+                const later = findChild(Overlay.overlay, "updateLater");
+                if (later && later.visible)
+                    mouseClick(later);
+                return findChild(Overlay.overlay, "updateTitle") === null;
+            });
+        }
+
         function test_routes_without_a_shell_are_dropped() {
             const host = makeShell(1200);
             host.destroy();

@@ -170,6 +170,15 @@ Item {
             mouseClick(child(sheet, "customDateChip"))
             const dialog = dialogOf(sheet, "dateDialog")
             tryVerify(() => dialog.opened)
+            // Weeks start on Monday: a Monday's cell opens its row, a Sunday's closes it.
+            const firstOfThisMonth = weekday => {
+                const now = new Date()
+                for (let day = 1; ; ++day)
+                    if (new Date(now.getFullYear(), now.getMonth(), day).getDay() === weekday)
+                        return findChild(dialog.contentItem, "day_" + todayKey.slice(0, 8) + String(day).padStart(2, "0"))
+            }
+            compare(firstOfThisMonth(1).x, 0)
+            verify(firstOfThisMonth(0).x >= 6 * firstOfThisMonth(1).width, "Sunday is not the last column")
             // A day of this month that no quick-date chip offers.
             const other = todayKey.slice(0, 8) + (todayKey.endsWith("-01") ? "28" : "01")
             mouseClick(findChild(dialog.contentItem, "day_" + other))
@@ -189,6 +198,13 @@ Item {
             const minutes = findChild(dialog.contentItem, "remindMinutes")
             hours.text = "168"
             minutes.text = "1"
+            // The fields still say what they count once they are filled.
+            for (const [unit, field, text] of [["remindHoursUnit", hours, "小时"], ["remindMinutesUnit", minutes, "分钟"]]) {
+                const label = findChild(dialog.contentItem, unit)
+                verify(label.visible)
+                compare(label.text, text)
+                verify(label.x > field.x + field.width - 1, unit + " is not beside its field")
+            }
             mouseClick(findChild(dialog.contentItem, "remindAccept"))
             const error = findChild(dialog.contentItem, "remindError")
             verify(error.visible)

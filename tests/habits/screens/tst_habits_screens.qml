@@ -4,10 +4,11 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Habits
 import VeyraTest
+import "../../support/screens.js" as Screens
 
 // Pictures of the habits tab and of a habit's detail page for people to judge, narrow and wide,
-// light and dark. Run by scripts/screens, which names the folder in VEYRA_SCREENS_DIR; the
-// pictures are not compared.
+// light and dark, each with its layout check. scripts/screens names the folder for the pictures in
+// VEYRA_SCREENS_DIR; the test run checks the layouts only. The pictures are not compared.
 Item {
     id: root
     width: 1280
@@ -53,9 +54,7 @@ Item {
         }
 
         function shoot(tag) {
-            waitForRendering(frame);
-            wait(100);
-            grabImage(frame).save(folder + "/" + tag + ".png");
+            Screens.shoot(this, LayoutCheck, frame, folder, tag);
         }
 
         function test_pages_data() {
@@ -67,8 +66,6 @@ Item {
             ];
         }
         function test_pages(data) {
-            if (folder === "")
-                skip("no folder for pictures given (VEYRA_SCREENS_DIR)");
             const run = seed();
             frame.width = data.width;
             frame.height = data.height;

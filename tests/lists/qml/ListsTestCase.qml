@@ -6,10 +6,10 @@ import Veyra.Components
 import Veyra.Lists
 import VeyraTest
 
-// What the list screens' tests share: a fresh store with the list "买菜", the panel of a list,
-// its rows as shown, swipes, the pill and the sheets a test opened.
+// What the list screens' tests share: a fresh store with the list "买菜", the lists page showing
+// one list, its rows as shown, swipes, the pill and the sheets a test opened.
 TestCase {
-    // Set by the test file: the component of a ListItemsPanel and the scope it lives in.
+    // Set by the test file: the component of a ListsPage and the scope it lives in.
     property Component panelComponent
     property Item scope
 
@@ -25,27 +25,38 @@ TestCase {
         shop = TestLists.addList("买菜", "C9A227");
     }
 
+    // The page with the list open and its done part shown; all lists for an empty id.
     function makePanel(listId) {
-        const panel = createTemporaryObject(panelComponent, scope, {listId: listId});
+        const panel = createTemporaryObject(panelComponent, scope);
         verify(panel);
+        panel.controller.selectedListId = listId;
+        panel.controller.showDone = true;
+        tryVerify(() => listId === "" ? panel.detail === null : panel.detail !== null && panel.detail.listId === listId);
+        tryVerify(() => !findChild(panel, "narrowStack").busy);
         waitForRendering(panel);
         return panel;
     }
 
-    // The row the list shows now; rows it dropped may linger until they are deleted.
+    // The row the shown list detail holds now, undone or done; rows it dropped may linger until
+    // they are deleted.
     function rowOf(panel, id) {
-        const rows = findChild(panel, "itemRows");
         const shown = () => {
-            for (let i = 0; i < rows.count; ++i) {
-                if (rows.itemAt(i).itemId === id)
-                    return rows.itemAt(i);
+            const detail = panel.detail;
+            if (!detail)
+                return null;
+            for (const rows of [detail.undoneRows, detail.doneRows]) {
+                for (let i = 0; i < rows.count; ++i) {
+                    const row = rows.itemAt(i);
+                    if (row && row.itemId === id)
+                        return row;
+                }
             }
             return null;
         };
         let row = null;
         tryVerify(() => (row = shown()) !== null, 5000, "row of " + id);
         // A rebuilt row takes its place once the column is laid out again.
-        waitForItemPolished(rows.parent);
+        waitForItemPolished(row.parent);
         row.burnDuration = 10;
         return row;
     }

@@ -21,7 +21,7 @@ Item {
 
     Component {
         id: panelTemplate
-        ListItemsPanel {
+        ListsPage {
             width: window.width
             height: window.height
         }

@@ -22,7 +22,7 @@ Item {
 
     Component {
         id: panelTemplate
-        ListItemsPanel {
+        ListsPage {
             width: window.width
             height: window.height
         }
@@ -153,7 +153,7 @@ Item {
             tryVerify(() => TestLists.attachmentFiles().length === 0);
         }
 
-        function test_the_date_entry_sets_and_a_cancel_clears_the_date() {
+        function test_the_date_entry_sets_a_cancel_keeps_and_the_clear_action_removes_the_date() {
             const id = TestLists.addItem(shop, "体检");
             const panel = makePanel(shop);
             const row = rowOf(panel, id);
@@ -172,7 +172,18 @@ Item {
             const again = findChild(dated, "itemDatePicker");
             tryVerify(() => again.opened);
             clickWhenStill(findChild(again.contentItem, "dateCancel"));
+            tryVerify(() => !again.visible);
+            compare(itemOf(shop, id).date, "2025-11-05", "a cancel keeps the date");
+
+            const kept = rowOf(panel, id);
+            kept.showDatePicker();
+            const third = findChild(kept, "itemDatePicker");
+            tryVerify(() => third.opened);
+            const clear = findChild(third.contentItem, "dateClear");
+            compare(clear.text, "清除日期");
+            clickWhenStill(clear);
             tryVerify(() => !itemOf(shop, id).date);
+            tryVerify(() => !findChild(rowOf(panel, id), "itemDate").visible);
         }
 
         function test_quick_add_to_another_list_and_inline() {

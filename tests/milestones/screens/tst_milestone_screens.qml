@@ -5,10 +5,12 @@ import Veyra.Components
 import Veyra.Journal
 import Veyra.Milestones
 import VeyraTest
+import "../../support/screens.js" as Screens
 
 // Pictures of the milestone sheet (solar and lunar, with its preview), its three pickers and the
-// mood sheet for people to judge, narrow and wide, light and dark. Run by scripts/screens, which
-// names the folder in VEYRA_SCREENS_DIR; the pictures are not compared.
+// mood sheet for people to judge, narrow and wide, light and dark, each with its layout check.
+// scripts/screens names the folder for the pictures in VEYRA_SCREENS_DIR; the test run checks the
+// layouts only. The pictures are not compared.
 Item {
     id: root
     width: 1280
@@ -49,15 +51,12 @@ Item {
             ]
         }
         function prepare(data) {
-            if (folder === "")
-                skip("no folder for pictures given (VEYRA_SCREENS_DIR)")
             TestMilestones.clear()
             frame.width = data.width
             Theme.systemDark = data.dark
         }
         function save(name, data) {
-            waitForRendering(frame)
-            grabImage(frame).save(folder + "/" + name + "-" + data.size + ".png")
+            Screens.shoot(this, LayoutCheck, frame, folder, name + "-" + data.size)
         }
         function openEditSheet(id) {
             const sheet = createTemporaryObject(editSheetComponent, root)

@@ -162,6 +162,17 @@ Item {
             verify(!findChild(page, "backToToday").visible);
         }
 
+        function test_the_date_title_keeps_its_place_when_the_way_back_shows() {
+            const page = makePage();
+            const title = findChild(page, "dayTitle");
+            const centre = () => title.mapToItem(page, title.width / 2, 0).x;
+            const onToday = centre();
+            mouseClick(findChild(page, "nextDay"));
+            verify(findChild(page, "backToToday").visible);
+            compare(centre(), onToday);
+            verify(title.width > 0);
+        }
+
         function test_the_date_title_opens_the_date_picker() {
             const page = makePage();
             const picker = findChild(page, "datePicker");

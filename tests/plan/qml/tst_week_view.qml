@@ -123,6 +123,42 @@ Item {
             verify(findChild(view, "partner-week-partner-看电影"));
         }
 
+        function fling(item, fromX, toX, standStillMs) {
+            const y = item.height / 2;
+            mousePress(item, fromX, y);
+            for (let step = 1; step <= 8; ++step)
+                mouseMove(item, fromX + (toX - fromX) * step / 8, y, 4);
+            if (standStillMs)
+                wait(standStillMs);
+            mouseRelease(item, toX, y);
+        }
+
+        function test_a_fling_over_the_header_switches_between_day_and_week() {
+            const page = createTemporaryObject(pageComponent, scope);
+            const bar = findChild(page, "planAppBar");
+            compare(page.controller.mode, PlanPageController.Day);
+            fling(bar, 300, 60);
+            tryCompare(page.controller, "mode", PlanPageController.Week);
+            // Leftwards again changes nothing; rightwards goes back.
+            fling(bar, 300, 60);
+            compare(page.controller.mode, PlanPageController.Week);
+            fling(bar, 60, 300);
+            tryCompare(page.controller, "mode", PlanPageController.Day);
+            // A drag that stands still before it lets go is no fling.
+            fling(bar, 300, 60, 300);
+            compare(page.controller.mode, PlanPageController.Day);
+        }
+
+        function test_ctrl_n_opens_a_new_task_on_the_shown_day() {
+            const page = createTemporaryObject(pageComponent, scope);
+            page.controller.shiftDay(1);
+            keySequence(StandardKey.New);
+            const sheet = findChild(page, "taskEditSheet");
+            tryVerify(() => sheet.opened);
+            compare(sheet.form.isEdit, false);
+            compare(sheet.form.date, TestTasks.dayAfter(today, 1));
+        }
+
         function test_yesterdays_tasks_move_to_today() {
             const yesterday = TestTasks.dayAfter(today, -1);
             const first = TestTasks.add(yesterday, "昨天一");

@@ -1,0 +1,84 @@
+// What the plan page's listeners cost when one of today's tasks is ticked: the week's progress
+// with the day view (day mode) or with the week view (week mode), each rebuilt from the store on
+// every change step. Counter "listeners_us": the time between the first and the last listener;
+// "vs_goal": that time against what a tick may cost (2 ms at 20k entities, 5 ms at 100k).
+
+#include "data/app_store.h"
+#include "plan/day_view_controller.h"
+#include "plan/plan_page_controller.h"
+#include "plan/week_view_controller.h"
+#include "platform/prefs_store.h"
+#include "support/generated_document.h"
+#include "util/clock.h"
+#include "util/dates.h"
+
+#include <QTemporaryDir>
+
+#include <chrono>
+
+#include <benchmark/benchmark.h>
+
+using namespace veyra;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using Seconds = std::chrono::duration<double>;
+
+// A day in the middle of the generated document's five years, so that it holds tasks.
+const QDateTime benchNow(QDate(2022, 6, 15), QTime(10, 0), QTimeZone("Asia/Shanghai"));
+
+enum class Mode { day, week };
+
+void BM_ListenersOfOneTick(benchmark::State& state, Mode mode)
+{
+    ManualClock clock(benchNow);
+    Clock::setCurrent(&clock);
+    {
+        QTemporaryDir dir;
+        PrefsStore prefs(dir.filePath(u"prefs.sqlite"_s));
+        AppStore store(AttachmentFiles(dir.filePath(u"docs"_s)));
+        store.load(&prefs);
+        store.replaceData(bench::generatedDocument(int(state.range(0))));
+        store.waitForSaves();
+
+        // Connected before and after the page's listeners, so the two stamps enclose them.
+        auto firstListener = std::chrono::steady_clock::now();
+        Seconds listeners{};
+        QObject::connect(&store, &AppStore::changed, [&] { firstListener = std::chrono::steady_clock::now(); });
+        PlanPageController page;
+        page.setStore(&store);
+        DayViewController day;
+        WeekViewController week;
+        if (mode == Mode::day) {
+            day.setDayKey(dateKey(today()));
+            day.setStore(&store);
+        } else {
+            week.setStore(&store);
+        }
+        QObject::connect(&store, &AppStore::changed,
+                         [&] { listeners += std::chrono::steady_clock::now() - firstListener; });
+
+        const QString id = store.tasksOn(dateKey(today())).first().id;
+        bool done = false;
+        for (auto _ : state) {
+            done = !done;
+            store.setTaskDoneOn(id, today(), done);
+            state.PauseTiming();
+            store.waitForSaves();
+            state.ResumeTiming();
+        }
+        const double listenersUs = listeners.count() * 1e6 / double(state.iterations());
+        state.counters["listeners_us"] = listenersUs;
+        state.counters["vs_goal"] = listenersUs / (state.range(0) <= 20'000 ? 2'000.0 : 5'000.0);
+        state.counters["tasks"] = double(store.data().tasks.size());
+    }
+    Clock::setCurrent(nullptr);
+}
+
+BENCHMARK_CAPTURE(BM_ListenersOfOneTick, day, Mode::day)
+    ->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->Iterations(50);
+BENCHMARK_CAPTURE(BM_ListenersOfOneTick, week, Mode::week)
+    ->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->Iterations(50);
+
+} // namespace

@@ -1,0 +1,171 @@
+#include "couple/couple_overview_controller.h"
+
+#include "platform/haptics.h"
+#include "util/dates.h"
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra {
+
+namespace {
+
+bool isLike(const QString& emoji) { return emoji == u"like"_s || emoji == u"👍"_s; }
+bool isCheer(const QString& emoji) { return emoji == u"cheer"_s || emoji == u"🎉"_s; }
+
+// "日记（3月5日）" for the journal day "2024-3-5"; "日记" when the id names no day.
+QString journalTarget(const QString& targetId)
+{
+    const QStringList parts = targetId.split(u'-');
+    if (parts.size() == 3) {
+        bool y = false, m = false, d = false;
+        const QDate day(parts[0].toInt(&y), parts[1].toInt(&m), parts[2].toInt(&d));
+        if (y && m && d && day.isValid())
+            return u"日记（"_s + monthDay(day) + u"）"_s;
+    }
+    return u"日记"_s;
+}
+
+QString targetOf(const CoupleComment& comment, const AppStore& store)
+{
+    if (comment.targetKind == u"journal"_s)
+        return journalTarget(comment.targetId);
+    if (comment.targetKind == u"habit"_s) {
+        const std::optional<Habit> habit = store.habitById(comment.targetId);
+        return u"习惯「"_s + (habit ? habit->name : u"已删除"_s) + u"」"_s;
+    }
+    const std::optional<PlanTask> task = store.taskById(comment.targetId);
+    return u"计划「"_s + (task ? task->title : u"已删除"_s) + u"」"_s;
+}
+
+} // namespace
+
+int ReceivedCommentsModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_lines.size());
+}
+
+QVariant ReceivedCommentsModel::data(const QModelIndex& index, int role) const
+{
+    if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
+        return {};
+    const Line& line = _lines.at(index.row());
+    switch (role) {
+    case iconRole: return line.icon;
+    case textRole: return line.text;
+    default: return {};
+    }
+}
+
+QHash<int, QByteArray> ReceivedCommentsModel::roleNames() const
+{
+    return {{iconRole, "icon"}, {textRole, "text"}};
+}
+
+QString ReceivedCommentsModel::iconFor(const CoupleComment& comment)
+{
+    if (comment.kind != u"emoji"_s)
+        return u"chat_bubble"_s;
+    const QString emoji = comment.emoji.value_or(QString());
+    if (isLike(emoji))
+        return u"thumb_up"_s;
+    return isCheer(emoji) ? u"celebration"_s : u"favorite"_s;
+}
+
+QString ReceivedCommentsModel::describe(const CoupleComment& comment, const QString& partnerName,
+                                        const AppStore& store)
+{
+    const QString target = targetOf(comment, store);
+    if (comment.kind == u"emoji"_s) {
+        const QString emoji = comment.emoji.value_or(QString());
+        const QString verb = isLike(emoji) ? u"赞"_s : isCheer(emoji) ? u"祝贺"_s : u"喜欢"_s;
+        return partnerName + u" "_s + verb + u"了你的"_s + target;
+    }
+    return partnerName + u" 评价了你的"_s + target + u"："_s + comment.text;
+}
+
+void ReceivedCommentsModel::rebuild(const SyncService& sync, const AppStore& store)
+{
+    QList<Line> lines;
+    const QString own = sync.accountId.value_or(QString());
+    for (const CoupleComment& comment : sync.comments) {
+        if (lines.size() == maxShown)
+            break;
+        if (!own.isEmpty() && comment.targetOwnerAccountId == own)
+            lines.append({iconFor(comment), describe(comment, sync.partnerName, store)});
+    }
+    if (lines == _lines)
+        return;
+    const bool countChanges = lines.size() != _lines.size();
+    beginResetModel();
+    _lines = std::move(lines);
+    endResetModel();
+    if (countChanges)
+        emit countChanged();
+}
+
+CoupleOverviewController::CoupleOverviewController(QObject* parent) : QObject(parent) {}
+
+void CoupleOverviewController::setSync(SyncService* sync)
+{
+    if (_sync == sync)
+        return;
+    _sync = sync;
+    reconnect();
+}
+
+void CoupleOverviewController::setStore(AppStore* store)
+{
+    if (_store == store)
+        return;
+    _store = store;
+    reconnect();
+}
+
+void CoupleOverviewController::reconnect()
+{
+    disconnect(_syncChanged);
+    disconnect(_storeChanged);
+    if (_sync)
+        _syncChanged = connect(_sync, &SyncService::changed, this, &CoupleOverviewController::rebuild);
+    if (_store)
+        _storeChanged = connect(_store, &AppStore::changed, this, &CoupleOverviewController::rebuild);
+    emit sourcesChanged();
+    rebuild();
+}
+
+void CoupleOverviewController::rebuild()
+{
+    const QDate monday = weekStartOf(today());
+    _mine = _store ? _store->weekStat(monday) : AppStore::WeekStat{};
+    _partner = _sync && _sync->partner ? AppStore::weekStatOf(_sync->partner->data.tasks, monday) : AppStore::WeekStat{};
+    if (_sync && _store)
+        _comments.rebuild(*_sync, *_store);
+    emit changed();
+}
+
+QString CoupleOverviewController::statusLine() const { return _sync ? _sync->syncStatusLine() : QString(); }
+
+bool CoupleOverviewController::statusError() const { return _sync && _sync->health() == SyncHealth::error; }
+
+bool CoupleOverviewController::statusRetries() const
+{
+    if (!_sync)
+        return false;
+    const SyncHealth health = _sync->health();
+    return health == SyncHealth::serverDown || health == SyncHealth::offline;
+}
+
+bool CoupleOverviewController::keyHint() const
+{
+    return _sync && _sync->status == CoupleStatus::bound && _sync->coupleKeyVer < 2;
+}
+
+void CoupleOverviewController::retry()
+{
+    if (!statusRetries())
+        return;
+    Haptics::current().selectionClick();
+    (void)_sync->retryNow();
+}
+
+} // namespace veyra

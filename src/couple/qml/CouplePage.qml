@@ -1,0 +1,252 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Recovery
+import Veyra.Milestones
+import Veyra.Couple
+
+// "情侣": the entry to couple mode. It shows the sign-in view, the unbound view or the paired view
+// as the session calls for, asks for the own bind code without a tap, prompts once to compare the
+// pairing fingerprint, and confirms unbinding. An embedded page only renders.
+Item {
+    id: page
+    objectName: "couplePage"
+
+    property bool embedded: false
+    property int initialTab: 0
+    readonly property alias controller: pageController
+    readonly property Item currentView: viewLoader.item
+
+    signal backRequested()
+
+    onBackRequested: {
+        if (page.StackView.view)
+            page.StackView.view.pop();
+    }
+
+    CouplePageController {
+        id: pageController
+        sync: Services.sync
+        embedded: page.embedded
+        onRecoverySetupWanted: recoveryDelay.start()
+        onFingerprintPromptWanted: fingerprint => {
+            guide.fingerprint = fingerprint;
+            guide.open();
+        }
+    }
+
+    Component.onCompleted: Qt.callLater(pageController.start)
+
+    Shortcut {
+        sequence: "Esc"
+        enabled: !page.embedded && page.visible && page.StackView.status === StackView.Active
+        onActivated: page.backRequested()
+    }
+
+    Rectangle {
+        id: appBar
+        width: parent.width
+        height: 64
+        color: Theme.appBarBackground
+
+        ToolButton {
+            id: back
+            objectName: "coupleBack"
+            visible: !page.embedded
+            anchors.left: parent.left
+            anchors.leftMargin: 8
+            anchors.verticalCenter: parent.verticalCenter
+            ToolTip.text: "返回"
+            ToolTip.visible: hovered
+            contentItem: MaterialIcon { name: "arrow_back"; color: Theme.onSurface }
+            onClicked: page.backRequested()
+        }
+        PlainText {
+            objectName: "pageTitle"
+            anchors.left: back.visible ? back.right : parent.left
+            anchors.leftMargin: back.visible ? 8 : 16
+            anchors.verticalCenter: parent.verticalCenter
+            text: "情侣"
+            color: Theme.onSurface
+            font.pixelSize: 20
+            font.bold: true
+        }
+    }
+
+    Component {
+        id: accountView
+        AccountView {
+            form: pageController.account
+        }
+    }
+    Component {
+        id: unboundView
+        UnboundView {
+            controller: pageController.unbound
+        }
+    }
+    Component {
+        id: boundView
+        BoundView {
+            initialTab: page.initialTab
+            embedded: page.embedded
+            onUnbindRequested: unbindDialog.open()
+            onBookRequested: {
+                if (page.StackView.view)
+                    page.StackView.view.push(coupleBook);
+            }
+        }
+    }
+    Component {
+        id: coupleBook
+        MilestoneBookPage {
+            source: MilestoneBook.Couple
+            onBackRequested: StackView.view.pop()
+        }
+    }
+
+    ResponsiveContent {
+        anchors.top: appBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
+        maxWidth: 900
+
+        Item {
+            clip: true
+            Loader {
+                id: viewLoader
+                objectName: "coupleView"
+                width: parent.width
+                height: parent.height
+                sourceComponent: pageController.view === "account" ? accountView
+                               : pageController.view === "bound" ? boundView : unboundView
+                // Each view comes in fresh: it fades in while sliding up from 3 % of its height.
+                onLoaded: entrance.restart()
+                NumberAnimation {
+                    id: entrance
+                    target: viewLoader
+                    properties: "opacity"
+                    from: 0
+                    to: 1
+                    duration: 350
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Motion.emphasizedDecelerate
+                }
+                NumberAnimation {
+                    target: viewLoader
+                    property: "y"
+                    running: entrance.running
+                    from: viewLoader.height * 0.03
+                    to: 0
+                    duration: 350
+                    easing.type: Easing.Bezier
+                    easing.bezierCurve: Motion.emphasizedDecelerate
+                }
+            }
+        }
+    }
+
+    SyncRecoveryCodes {
+        id: recoveryCodes
+        sync: Services.sync
+    }
+    // The recovery codes are set up on the navigation, which outlives the sign-in view.
+    Timer {
+        id: recoveryDelay
+        interval: 300
+        onTriggered: {
+            if (page.StackView.view)
+                RecoveryFlow.showRecoverySetupFlow(page.StackView.view, recoveryCodes);
+        }
+    }
+
+    ConfirmDialog {
+        id: unbindDialog
+        objectName: "unbindDialog"
+        title: "解除情侣绑定？"
+        text: "解除后双方不再同步，云端房间将删除，本机数据不受影响"
+        confirmText: "解绑"
+        destructive: true
+        onFinished: result => {
+            if (result === true)
+                pageController.unbind();
+        }
+    }
+
+    AppDialog {
+        id: guide
+        objectName: "fingerprintGuide"
+        property string fingerprint
+        implicitWidth: 380
+        contentItem: ColumnLayout {
+            spacing: 12
+            PlainText {
+                Layout.fillWidth: true
+                Layout.margins: 24
+                Layout.bottomMargin: 0
+                text: "核对配对指纹"
+                color: Theme.onSurface
+                font.pixelSize: 18
+                font.bold: true
+            }
+            PlainText {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                text: "两台手机应显示同一串；不一致说明公钥被换过，建议解绑重配"
+                wrapMode: Text.Wrap
+                color: Theme.onSurfaceVariant
+                font.pixelSize: 14
+            }
+            Rectangle {
+                Layout.fillWidth: true
+                Layout.leftMargin: 24
+                Layout.rightMargin: 24
+                implicitHeight: fingerprintText.implicitHeight + 24
+                radius: 12
+                color: Theme.primaryContainer
+                TextEdit {
+                    id: fingerprintText
+                    objectName: "guideFingerprint"
+                    anchors.centerIn: parent
+                    width: parent.width - 24
+                    horizontalAlignment: Text.AlignHCenter
+                    readOnly: true
+                    selectByMouse: true
+                    textFormat: TextEdit.PlainText
+                    text: guide.fingerprint
+                    color: Theme.onPrimaryContainer
+                    font.family: "monospace"
+                    font.pixelSize: 22
+                    font.letterSpacing: 2
+                    wrapMode: TextEdit.WrapAnywhere
+                }
+            }
+            RowLayout {
+                Layout.alignment: Qt.AlignRight
+                Layout.margins: 24
+                Layout.topMargin: 8
+                spacing: 8
+                DialogButton {
+                    objectName: "guideLater"
+                    text: "稍后再说"
+                    textColor: Theme.primary
+                    onClicked: guide.done(false)
+                }
+                DialogButton {
+                    objectName: "guideConfirm"
+                    text: "一致，继续"
+                    textColor: Theme.primary
+                    onClicked: guide.done(true)
+                }
+            }
+        }
+        onFinished: result => {
+            if (result === true)
+                pageController.confirmFingerprint();
+        }
+    }
+}

@@ -1,0 +1,38 @@
+import QtQuick
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Couple
+
+// One person's week: the label, a wavy bar filled to done ÷ total, and "done/total".
+RowLayout {
+    id: row
+
+    property string label
+    property int done: 0
+    property int total: 0
+    property color color: Theme.primary
+
+    spacing: 10
+
+    PlainText {
+        Layout.preferredWidth: 48
+        text: row.label
+        textFormat: Text.PlainText
+        elide: Text.ElideRight
+        color: Theme.onSurface
+        font.pixelSize: 13
+    }
+    M3EWavyProgress {
+        Layout.fillWidth: true
+        implicitHeight: 8
+        color: row.color
+        value: row.total < 1 ? 0 : row.done / row.total
+    }
+    PlainText {
+        objectName: "weekCount"
+        text: row.done + "/" + row.total
+        color: Theme.onSurfaceVariant
+        font.pixelSize: 13
+    }
+}

@@ -1,0 +1,144 @@
+#include "journal/journal_month_card.h"
+
+#include "data/app_store.h"
+#include "journal/paired_partner.h"
+#include "platform/haptics.h"
+#include "sync/sync_service.h"
+#include "util/dates.h"
+#include "util/rewire.h"
+
+namespace veyra {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+void appendFeatured(QList<Milestone>& marked, const QList<Milestone>& milestones)
+{
+    for (const Milestone& milestone : milestones) {
+        if (milestone.featured)
+            marked.append(milestone);
+    }
+}
+
+} // namespace
+
+JournalMonthCard::JournalMonthCard(QObject* parent) : QObject(parent), _monthIndex(monthIndexOf(today())) {}
+
+AppStore* JournalMonthCard::store() const { return _store; }
+
+SyncService* JournalMonthCard::sync() const { return _sync; }
+
+void JournalMonthCard::setStore(AppStore* store)
+{
+    if (!rewire(this, _store, store, &AppStore::changed, &JournalMonthCard::_refresh))
+        return;
+    emit storeChanged();
+    _refresh();
+}
+
+void JournalMonthCard::setSync(SyncService* sync)
+{
+    if (!rewire(this, _sync, sync, &SyncService::changed, &JournalMonthCard::_refresh))
+        return;
+    emit syncChanged();
+    _refresh();
+}
+
+void JournalMonthCard::setSelectedKey(const QString& key)
+{
+    if (_selectedKey == key)
+        return;
+    _selectedKey = key;
+    emit selectedKeyChanged();
+    const QDate day = dateFromKey(key);
+    if (day.isValid())
+        setMonthIndex(monthIndexOf(day));
+    ++_revision;
+    emit contentChanged();
+}
+
+void JournalMonthCard::setMonthIndex(int index)
+{
+    if (_monthIndex == index)
+        return;
+    _monthIndex = index;
+    emit monthChanged();
+    emit contentChanged();
+}
+
+QString JournalMonthCard::monthLabel() const
+{
+    const QDate month = monthOfIndex(_monthIndex);
+    return u"%1年%2月"_s.arg(month.year()).arg(month.month());
+}
+
+QString JournalMonthCard::footer() const
+{
+    return u"本月 %1 篇 · 连续 %2 天"_s.arg(writtenDaysInMonth(_days, monthOfIndex(_monthIndex)))
+        .arg(writingStreak(_days, today()));
+}
+
+QString JournalMonthCard::pickerFirstKey() const { return dateKey(today().addDays(-pickerDays)); }
+
+QString JournalMonthCard::pickerLastKey() const { return dateKey(today()); }
+
+QString JournalMonthCard::pickerStartKey() const
+{
+    const QDate month = monthOfIndex(_monthIndex);
+    return dateKey(month > today() ? today() : month);
+}
+
+QVariantList JournalMonthCard::cellsFor(int monthIndex) const
+{
+    QVariantList cells;
+    const QList<MonthCell> grid =
+        monthCells(monthOfIndex(monthIndex), today(), _selectedKey, _days, _marked());
+    for (const MonthCell& cell : grid) {
+        cells.append(QVariantMap{
+            {u"day"_s, cell.day},
+            {u"key"_s, cell.key},
+            {u"future"_s, cell.future},
+            {u"today"_s, cell.today},
+            {u"selected"_s, cell.selected},
+            {u"written"_s, cell.written},
+            {u"mood"_s, cell.mood ? moodToString(*cell.mood) : QString()},
+            {u"milestoneColor"_s, cell.milestoneColor.isValid() ? cell.milestoneColor.name() : QString()},
+        });
+    }
+    return cells;
+}
+
+int JournalMonthCard::indexOfKey(const QString& dateKey)
+{
+    const QDate day = dateFromKey(dateKey);
+    return day.isValid() ? monthIndexOf(day) : monthIndexOf(today());
+}
+
+void JournalMonthCard::tapDay(const QString& key)
+{
+    const QDate day = dateFromKey(key);
+    if (!day.isValid() || day > today())
+        return;
+    Haptics::current().selectionClick();
+    emit dayTapped(key);
+}
+
+void JournalMonthCard::_refresh()
+{
+    _days = _store ? JournalDays::of(_store->data().journal) : JournalDays{};
+    ++_revision;
+    emit contentChanged();
+}
+
+QList<Milestone> JournalMonthCard::_marked() const
+{
+    QList<Milestone> marked;
+    if (_store)
+        appendFeatured(marked, _store->data().milestones);
+    if (const AppData* partner = pairedPartnerData(_sync))
+        appendFeatured(marked, partner->milestones);
+    return marked;
+}
+
+} // namespace veyra

@@ -1,0 +1,127 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Journal
+
+// "日记卡片": one entry as a card, saved as a picture into the pictures folder or shared. The
+// page covers the window like a pushed page; Esc or the back button closes it, and closing
+// removes the pictures it made for sharing.
+Popup {
+    id: page
+
+    property alias day: share.day
+    property alias title: share.title
+    property alias text: share.text
+    property alias mood: share.mood
+    property alias weather: share.weather
+    readonly property alias controller: share
+
+    signal finished()
+
+    objectName: "journalSharePage"
+    parent: Overlay.overlay
+    x: 0
+    y: 0
+    width: parent ? parent.width : 0
+    height: parent ? parent.height : 0
+    modal: true
+    focus: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+    onClosed: finished()
+
+    JournalCardShare {
+        id: share
+        card: journalCard
+        onNotice: text => TopToast.show(text)
+    }
+
+    background: Rectangle { color: Theme.pageBackground }
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        Rectangle {
+            Layout.fillWidth: true
+            implicitHeight: 64
+            color: Theme.appBarBackground
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 8
+                anchors.rightMargin: 16
+                spacing: 8
+                ToolButton {
+                    objectName: "sharePageBack"
+                    Accessible.name: "返回"
+                    contentItem: MaterialIcon { name: "arrow_back"; size: 24 }
+                    onClicked: page.close()
+                }
+                PlainText {
+                    Layout.fillWidth: true
+                    text: "日记卡片"
+                    color: Theme.onSurface
+                    font.pixelSize: 20
+                    font.bold: true
+                }
+            }
+        }
+
+        Flickable {
+            id: scroller
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+            contentHeight: journalCard.height + 40
+            clip: true
+            boundsBehavior: Flickable.StopAtBounds
+            ScrollBar.vertical: AppScrollBar {}
+
+            // A soft shadow beside the card, outside what the picture holds.
+            Rectangle {
+                x: journalCard.x
+                y: journalCard.y + 4
+                width: journalCard.width
+                height: journalCard.height
+                radius: journalCard.radius
+                color: Qt.rgba(Theme.shadow.r, Theme.shadow.g, Theme.shadow.b, 0.12)
+            }
+            JournalCard {
+                id: journalCard
+                x: Math.max(20, (scroller.width - width) / 2)
+                y: 20
+                height: implicitHeight
+                content: share
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.margins: 16
+            spacing: 12
+            JournalButton {
+                objectName: "saveCardButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                enabled: !share.busy
+                outlined: true
+                textColor: Theme.primary
+                iconName: "download"
+                text: "保存图片"
+                onClicked: share.save()
+            }
+            JournalButton {
+                objectName: "shareCardButton"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 2
+                enabled: !share.busy
+                working: share.busy
+                fillColor: Theme.primary
+                textColor: Theme.onPrimary
+                iconName: "share"
+                text: share.busy ? "生成中…" : "系统分享"
+                onClicked: Sheets.openPopup(page.contentItem, Qt.resolvedUrl("ShareTargetsSheet.qml"), {onMore: () => share.share()})
+            }
+        }
+    }
+}

@@ -1,0 +1,265 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Journal
+
+// "心情月历": a month per page, swiped sideways or stepped with the chevrons. Days with entries
+// carry a dot in their mood's colour, days of featured milestones a smaller dot in the
+// milestone's colour; a tap on a day up to today hands it to `dayTapped`.
+Rectangle {
+    id: card
+
+    // The date key of the day shown in the editor; the card follows it to its month.
+    property string selectedKey
+    property alias controller: month
+
+    signal dayTapped(string dateKey)
+
+    readonly property real cellHeight: 42
+
+    // Steps the pages by months, animated.
+    function goMonth(delta) {
+        stepAnimation.stop();
+        stepAnimation.from = pages.contentX;
+        stepAnimation.to = pages.contentX + delta * pages.width;
+        stepAnimation.start();
+    }
+    function _jumpTo(index) {
+        stepAnimation.stop();
+        pages.positionViewAtIndex(index, ListView.Beginning);
+    }
+    function _settle() {
+        const index = pages.indexAt(pages.contentX + pages.width / 2, 10);
+        if (index >= 0)
+            month.monthIndex = index;
+    }
+
+    objectName: "moodMonthCard"
+    implicitHeight: column.implicitHeight + 32
+    radius: 20
+    color: Theme.surfaceContainerLow
+
+    JournalMonthCard {
+        id: month
+        store: Services.store
+        sync: Services.sync
+        selectedKey: card.selectedKey
+        onDayTapped: key => card.dayTapped(key)
+        onMonthIndexChanged: {
+            if (pages.indexAt(pages.contentX + pages.width / 2, 10) !== monthIndex && !stepAnimation.running)
+                card._jumpTo(monthIndex);
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 8
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 4
+            PlainText {
+                Layout.fillWidth: true
+                text: "心情月历"
+                color: Theme.onSurface
+                font.pixelSize: 16
+                font.bold: true
+            }
+            ToolButton {
+                objectName: "previousMonth"
+                Accessible.name: "上个月"
+                contentItem: MaterialIcon { name: "chevron_left"; size: 22 }
+                onClicked: card.goMonth(-1)
+            }
+            AbstractButton {
+                objectName: "monthLabel"
+                implicitWidth: monthText.implicitWidth + 16
+                implicitHeight: 32
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: month.monthLabel
+                Keys.onReturnPressed: clicked()
+                contentItem: PlainText {
+                    id: monthText
+                    text: month.monthLabel
+                    color: Theme.onSurface
+                    font.pixelSize: 14
+                    font.weight: Font.DemiBold
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    radius: 8
+                    color: parent.hovered ? Theme.surfaceContainerHigh : "transparent"
+                    border.width: parent.visualFocus ? 2 : 0
+                    border.color: Theme.primary
+                }
+                onClicked: monthPicker.openAt(month.pickerFirstKey, month.pickerLastKey, month.pickerStartKey)
+            }
+            ToolButton {
+                objectName: "nextMonth"
+                Accessible.name: "下个月"
+                contentItem: MaterialIcon { name: "chevron_right"; size: 22 }
+                onClicked: card.goMonth(1)
+            }
+        }
+
+        Row {
+            Layout.fillWidth: true
+            Repeater {
+                model: ["一", "二", "三", "四", "五", "六", "日"]
+                delegate: PlainText {
+                    required property string modelData
+                    width: pages.width / 7
+                    text: modelData
+                    color: Theme.onSurfaceVariant
+                    font.pixelSize: 12
+                    horizontalAlignment: Text.AlignHCenter
+                }
+            }
+        }
+
+        ListView {
+            id: pages
+            objectName: "monthPages"
+            Layout.fillWidth: true
+            Layout.preferredHeight: 276
+            orientation: ListView.Horizontal
+            snapMode: ListView.SnapOneItem
+            boundsBehavior: Flickable.StopAtBounds
+            clip: true
+            // Months from year 1 to 9999: in practice unbounded either way. Pages come only once
+            // the view has a width: pages of no width would all fit into the cache at once.
+            model: width > 0 ? 9999 * 12 : 0
+            cacheBuffer: 0
+            focus: true
+            Keys.onLeftPressed: card.goMonth(-1)
+            Keys.onRightPressed: card.goMonth(1)
+            onMovementEnded: card._settle()
+            onWidthChanged: card._jumpTo(month.monthIndex)
+            onCountChanged: card._jumpTo(month.monthIndex)
+
+            NumberAnimation {
+                id: stepAnimation
+                target: pages
+                property: "contentX"
+                duration: 280
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Motion.emphasizedDecelerate
+                onFinished: card._settle()
+            }
+
+            delegate: Grid {
+                id: grid
+                required property int index
+                objectName: "monthPage_" + index
+                width: pages.width
+                height: pages.height
+                columns: 7
+
+                Repeater {
+                    model: {
+                        month.revision;
+                        return month.cellsFor(grid.index);
+                    }
+                    delegate: Item {
+                        id: cell
+                        required property var modelData
+                        width: grid.width / 7
+                        height: card.cellHeight
+
+                        AbstractButton {
+                            id: dayButton
+                            objectName: "day_" + cell.modelData.key
+                            visible: cell.modelData.day > 0
+                            anchors.centerIn: parent
+                            width: 38
+                            height: 38
+                            enabled: !cell.modelData.future
+                            focusPolicy: Qt.NoFocus
+                            Accessible.name: cell.modelData.key
+                            onClicked: month.tapDay(cell.modelData.key)
+
+                            background: Rectangle {
+                                radius: width / 2
+                                color: cell.modelData.selected ? Theme.primary
+                                                               : dayButton.hovered ? Theme.surfaceContainerHigh : "transparent"
+                                border.width: cell.modelData.today && !cell.modelData.selected ? 1.5 : 0
+                                border.color: Theme.primary
+                                Behavior on color { ColorAnimation { duration: 200 } }
+                                Behavior on border.width { NumberAnimation { duration: 200 } }
+                            }
+                            contentItem: Column {
+                                topPadding: 5
+                                spacing: 2
+                                PlainText {
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    text: cell.modelData.day
+                                    font.pixelSize: 13
+                                    font.weight: cell.modelData.today || cell.modelData.selected ? Font.Bold
+                                               : cell.modelData.written || cell.modelData.milestoneColor !== "" ? Font.DemiBold
+                                               : Font.Normal
+                                    color: cell.modelData.future ? Theme.outline
+                                         : cell.modelData.selected ? Theme.onPrimary : Theme.onSurface
+                                    opacity: cell.modelData.future ? 0.6 : 1
+                                }
+                                Row {
+                                    anchors.horizontalCenter: parent.horizontalCenter
+                                    spacing: 4
+                                    Rectangle {
+                                        objectName: "moodDot"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        width: 7
+                                        height: 7
+                                        radius: 3.5
+                                        color: !cell.modelData.written ? "transparent"
+                                             : cell.modelData.mood !== "" ? Moods.color(cell.modelData.mood)
+                                             : Theme.outlineVariant
+                                    }
+                                    Rectangle {
+                                        objectName: "milestoneDot"
+                                        anchors.verticalCenter: parent.verticalCenter
+                                        visible: cell.modelData.milestoneColor !== ""
+                                        width: 5
+                                        height: 5
+                                        radius: 2.5
+                                        color: visible ? cell.modelData.milestoneColor : "transparent"
+                                    }
+                                }
+                            }
+                        }
+                    }
+                }
+            }
+        }
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 6
+            PlainText {
+                objectName: "monthFooter"
+                Layout.fillWidth: true
+                text: month.footer
+                color: Theme.onSurfaceVariant
+                font.pixelSize: 12
+                elide: Text.ElideRight
+            }
+            Rectangle { width: 7; height: 7; radius: 3.5; color: Moods.color("good") }
+            PlainText { text: "心情"; color: Theme.onSurfaceVariant; font.pixelSize: 12 }
+            Rectangle { Layout.leftMargin: 6; width: 6; height: 6; radius: 3; color: "#B0623C" }
+            PlainText { text: "倒数日"; color: Theme.onSurfaceVariant; font.pixelSize: 12 }
+        }
+    }
+
+    TaskDateDialog {
+        id: monthPicker
+        objectName: "monthPicker"
+        onFinished: result => {
+            if (typeof result === "string")
+                month.monthIndex = month.indexOfKey(result);
+        }
+    }
+}

@@ -1,0 +1,142 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
+
+// Everything still to do: one card per list with its undone items, "未分类" first (also while
+// all its items are done), the partner's shared lists last. A card's header opens its list.
+Flickable {
+    id: view
+
+    property string selectedId
+    required property PartnerListsModel partnerLists
+    readonly property alias groups: groups
+
+    signal openRequested(string listId)
+
+    objectName: "allLists"
+    contentWidth: width
+    contentHeight: column.implicitHeight + 96
+    boundsBehavior: Flickable.StopAtBounds
+    clip: true
+    onMovementStarted: SwipeRowScope.closeAll()
+    ScrollBar.vertical: AppScrollBar {}
+
+    ListSummaryModel {
+        id: groups
+        store: Services.store
+        kind: ListSummaryModel.Groups
+    }
+
+    Column {
+        id: column
+        x: 16
+        y: 8
+        width: view.width - 32
+        spacing: 12
+
+        Item {
+            visible: groups.count === 0 && view.partnerLists.count === 0
+            width: parent.width
+            height: 36
+        }
+        Rectangle {
+            objectName: "allDone"
+            visible: groups.count === 0 && view.partnerLists.count === 0
+            width: parent.width
+            height: 240
+            radius: 16
+            color: Theme.cardColor
+
+            EmptyState {
+                anchors.fill: parent
+                icon: "celebration"
+                title: "全部完成"
+                subtitle: "没有待办条目"
+            }
+        }
+
+        Repeater {
+            model: groups
+            delegate: Rectangle {
+                id: card
+                required property string listId
+                required property string name
+                required property color listColor
+                required property bool unfiled
+                required property string countText
+                objectName: "group-" + listId
+                width: column.width
+                implicitHeight: header.height + rows.height
+                radius: 16
+                color: Theme.cardColor
+
+                Rectangle {
+                    objectName: "selectedTint"
+                    anchors.fill: parent
+                    radius: parent.radius
+                    visible: card.listId === view.selectedId
+                    color: Theme.secondaryContainer
+                    opacity: 0.5
+                }
+
+                AbstractButton {
+                    id: header
+                    objectName: "groupHeader"
+                    width: parent.width
+                    implicitHeight: 48
+                    onClicked: view.openRequested(card.listId)
+                    contentItem: RowLayout {
+                        spacing: 8
+                        Item { implicitWidth: 8 }
+                        Rectangle {
+                            width: 10
+                            height: 10
+                            radius: 5
+                            color: card.unfiled ? Theme.onSurfaceVariant : card.listColor
+                        }
+                        PlainText {
+                            objectName: "groupName"
+                            Layout.fillWidth: true
+                            Layout.maximumWidth: implicitWidth
+                            text: card.name
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            font.pixelSize: 15
+                            font.weight: Font.DemiBold
+                            color: Theme.onSurface
+                        }
+                        PlainText {
+                            objectName: "groupCount"
+                            text: card.countText
+                            font.pixelSize: card.unfiled ? 11 : 12
+                            color: Theme.onSurfaceVariant
+                        }
+                        Item { Layout.fillWidth: true }
+                        MaterialIcon {
+                            name: "chevron_right"
+                            size: 20
+                            color: Theme.onSurfaceVariant
+                        }
+                        Item { implicitWidth: 4 }
+                    }
+                }
+                UndoneItemRows {
+                    id: rows
+                    y: header.height
+                    width: parent.width
+                    listId: card.listId
+                    scope: "all"
+                }
+            }
+        }
+
+        PartnerListsSection {
+            visible: view.partnerLists.count > 0
+            width: parent.width
+            lists: view.partnerLists
+        }
+    }
+}

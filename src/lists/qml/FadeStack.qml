@@ -1,0 +1,67 @@
+import QtQuick
+import QtQuick.Controls
+import Veyra.Theme
+import Veyra.Lists
+
+// One view of the lists page at a time, chosen by `key`: a new key cross-fades to the view that
+// `pick(key)` names as [component, properties], the incoming one growing from 96% of its size.
+// An inactive stack (the other layout's) holds nothing, so no row is shown twice.
+StackView {
+    id: stack
+
+    property bool active: true
+    property string key
+    property var pick: key => [null, {}]
+    property string _shownKey
+
+    function _follow() {
+        if (!active) {
+            _shownKey = "";
+            clear(StackView.Immediate);
+            return;
+        }
+        if (key === _shownKey)
+            return;
+        const chosen = pick(key);
+        _shownKey = key;
+        if (depth === 0)
+            push(chosen[0], chosen[1], StackView.Immediate);
+        else
+            replace(null, chosen[0], chosen[1]);
+    }
+
+    onKeyChanged: Qt.callLater(_follow)
+    onActiveChanged: Qt.callLater(_follow)
+    Component.onCompleted: _follow()
+
+    replaceEnter: Transition {
+        ParallelAnimation {
+            NumberAnimation {
+                property: "opacity"
+                from: 0
+                to: 1
+                duration: 350
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Motion.emphasizedDecelerate
+            }
+            NumberAnimation {
+                property: "scale"
+                from: 0.96
+                to: 1
+                duration: 350
+                easing.type: Easing.Bezier
+                easing.bezierCurve: Motion.emphasizedDecelerate
+            }
+        }
+    }
+    replaceExit: Transition {
+        NumberAnimation {
+            property: "opacity"
+            from: 1
+            to: 0
+            duration: 350
+            easing.type: Easing.Bezier
+            easing.bezierCurve: Motion.emphasizedAccelerate
+        }
+    }
+}

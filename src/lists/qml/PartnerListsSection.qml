@@ -1,0 +1,193 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Partner
+import Veyra.Lists
+
+// The partner's shared lists, one card each: read-only, or with a tick per item and an add field
+// where the partner lets this user edit along. Names and titles are the partner's own text.
+Column {
+    id: section
+
+    required property PartnerListsModel lists
+
+    objectName: "partnerLists"
+    spacing: 12
+
+    Row {
+        spacing: 8
+        TaBadge { anchors.verticalCenter: parent.verticalCenter }
+        PlainText {
+            anchors.verticalCenter: parent.verticalCenter
+            text: "共享的清单"
+            font.pixelSize: 12
+            font.weight: Font.DemiBold
+            color: Theme.onSurfaceVariant
+        }
+    }
+
+    Repeater {
+        model: section.lists
+        delegate: Rectangle {
+            id: card
+            required property string listId
+            required property string heading
+            required property color listColor
+            required property bool coEdit
+            required property string countText
+            required property var items
+            required property string moreText
+            objectName: "pl-" + listId
+            width: section.width
+            implicitHeight: cardColumn.implicitHeight + 28
+            radius: 16
+            color: Theme.cardColor
+
+            ColumnLayout {
+                id: cardColumn
+                x: 16
+                y: 14
+                width: parent.width - 32
+                spacing: 6
+
+                RowLayout {
+                    Layout.fillWidth: true
+                    spacing: 8
+                    Rectangle {
+                        width: 10
+                        height: 10
+                        radius: 5
+                        color: card.listColor
+                    }
+                    PlainText {
+                        objectName: "partnerListHeading"
+                        Layout.fillWidth: true
+                        text: card.heading
+                        textFormat: Text.PlainText
+                        elide: Text.ElideRight
+                        font.pixelSize: 14
+                        font.weight: Font.DemiBold
+                        color: Theme.onSurface
+                    }
+                    Rectangle {
+                        objectName: "coEditBadge"
+                        visible: card.coEdit
+                        implicitWidth: badgeRow.implicitWidth + 12
+                        implicitHeight: 20
+                        radius: 10
+                        color: Theme.primaryContainer
+                        Row {
+                            id: badgeRow
+                            anchors.centerIn: parent
+                            spacing: 3
+                            MaterialIcon {
+                                anchors.verticalCenter: parent.verticalCenter
+                                name: "edit"
+                                size: 11
+                                color: Theme.onPrimaryContainer
+                            }
+                            PlainText {
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: "共同编辑"
+                                font.pixelSize: 10
+                                color: Theme.onPrimaryContainer
+                            }
+                        }
+                    }
+                    PlainText {
+                        text: card.countText
+                        font.pixelSize: 11
+                        color: Theme.onSurfaceVariant
+                    }
+                }
+
+                Repeater {
+                    model: card.items
+                    delegate: RowLayout {
+                        id: line
+                        required property var modelData
+                        objectName: "partnerItem-" + modelData.itemId
+                        Layout.fillWidth: true
+                        spacing: 8
+
+                        AbstractButton {
+                            objectName: "partnerTick"
+                            enabled: card.coEdit
+                            implicitWidth: 28
+                            implicitHeight: 28
+                            Accessible.role: Accessible.CheckBox
+                            Accessible.checked: line.modelData.done
+                            Accessible.name: line.modelData.title
+                            onClicked: section.lists.toggleDone(card.listId, line.modelData.itemId)
+                            contentItem: MaterialIcon {
+                                name: line.modelData.done ? "check_circle" : "radio_button_unchecked"
+                                size: 15
+                                color: line.modelData.done ? Theme.primary : Theme.onSurfaceVariant
+                            }
+                        }
+                        PlainText {
+                            objectName: "partnerItemTitle"
+                            Layout.fillWidth: true
+                            text: line.modelData.title
+                            textFormat: Text.PlainText
+                            elide: Text.ElideRight
+                            maximumLineCount: 1
+                            font.pixelSize: 13
+                            font.strikeout: line.modelData.done
+                            color: line.modelData.done ? Theme.onSurfaceVariant : Theme.onSurface
+                        }
+                        MaterialIcon {
+                            visible: line.modelData.dated
+                            name: "calendar_today"
+                            size: 12
+                            color: Theme.onSurfaceVariant
+                        }
+                        MaterialIcon {
+                            visible: line.modelData.noted
+                            name: "sticky_note_2"
+                            size: 12
+                            color: Theme.onSurfaceVariant
+                        }
+                    }
+                }
+
+                PlainText {
+                    objectName: "partnerListMore"
+                    visible: card.moreText.length > 0
+                    text: card.moreText
+                    font.pixelSize: 11
+                    color: Theme.onSurfaceVariant
+                }
+
+                TextField {
+                    id: addField
+                    objectName: "partnerAddField"
+                    visible: card.coEdit
+                    Layout.fillWidth: true
+                    Layout.topMargin: 4
+                    placeholderText: "添加到这份清单"
+                    font.pixelSize: 13
+                    leftPadding: 36
+                    EnterKey.type: Qt.EnterKeyDone
+                    onAccepted: {
+                        if (section.lists.addItem(card.listId, text)) {
+                            clear();
+                            focus = false;
+                        }
+                    }
+
+                    MaterialIcon {
+                        anchors.left: parent.left
+                        anchors.leftMargin: 10
+                        anchors.verticalCenter: parent.verticalCenter
+                        name: "add"
+                        size: 18
+                        color: Theme.onSurfaceVariant
+                    }
+                }
+            }
+        }
+    }
+}

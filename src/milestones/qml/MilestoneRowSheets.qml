@@ -1,0 +1,29 @@
+import QtQuick
+import Veyra.Components
+import Veyra.Milestones
+
+// What a book's rows open, for the card and the page alike: the edit sheet of an own milestone,
+// the action pill of a long press or right click, and a partner milestone's detail sheet.
+Item {
+    id: sheets
+
+    readonly property alias editSheet: editSheet
+    readonly property alias pill: pill
+
+    // Connects a row's requests; each host calls it for the rows it builds.
+    function serve(row) {
+        row.editRequested.connect(milestoneId => editSheet.openFor(milestoneId));
+        row.partnerDetailRequested.connect(details =>
+            Sheets.openPopup(sheets, Qt.resolvedUrl("PartnerMilestoneSheet.qml"), {details: details}));
+        row.actionsRequested.connect((target, at, actions) => pill.show(target, at, actions));
+    }
+
+    MilestoneEditSheet {
+        id: editSheet
+        objectName: "milestoneEditSheet"
+    }
+    ActionsPill {
+        id: pill
+        objectName: "milestoneActionsPill"
+    }
+}

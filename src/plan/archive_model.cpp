@@ -1,0 +1,129 @@
+#include "plan/archive_model.h"
+
+#include "components/top_toast.h"
+#include "util/clock.h"
+#include "util/dates.h"
+#include "util/rewire.h"
+
+#include <QDateTime>
+#include <QJsonValue>
+
+#include <cmath>
+
+namespace veyra {
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The entry's value as text: a number as its digits, anything that is not a value as nothing.
+QString textOf(const QJsonValue& value)
+{
+    if (value.isString())
+        return value.toString();
+    if (value.isDouble() || value.isBool())
+        return value.toVariant().toString();
+    return {};
+}
+
+} // namespace
+
+ArchiveModel::ArchiveModel(QObject* parent) : QObject(parent) {}
+
+void ArchiveModel::setStore(AppStore* store)
+{
+    if (!rewire(this, _store, store, &AppStore::changed, &ArchiveModel::rebuildTasks))
+        return;
+    rebuildTasks();
+    emit storeChanged();
+}
+
+void ArchiveModel::setSync(SyncService* sync)
+{
+    if (!rewire(this, _sync, sync, &SyncService::changed, &ArchiveModel::rebuildMessages))
+        return;
+    rebuildMessages();
+    emit syncChanged();
+}
+
+QList<PlanTask> ArchiveModel::archivedTasks(const AppData& data)
+{
+    QList<PlanTask> archived;
+    for (const PlanTask& task : data.tasks) {
+        if (task.archived)
+            archived.append(task);
+    }
+    return archived;
+}
+
+QString ArchiveModel::archiveDate(const QJsonValue& createdAt, QDate today)
+{
+    if (!createdAt.isDouble())
+        return {};
+    const double ms = createdAt.toDouble();
+    if (ms <= 0 || std::trunc(ms) != ms)
+        return {};
+    const QDate day = QDateTime::fromMSecsSinceEpoch(qint64(ms), Clock::current().zone()).date();
+    if (day == today)
+        return u"今天"_s;
+    if (day == today.addDays(-1))
+        return u"昨天"_s;
+    return monthDay(day);
+}
+
+QVariantMap ArchiveModel::messageEntry(const QJsonObject& entry, QDate today)
+{
+    return {{u"messageId"_s, textOf(entry.value("id"_L1))},
+            {u"sender"_s, textOf(entry.value("sender"_L1))},
+            {u"text"_s, textOf(entry.value("text"_L1))},
+            {u"date"_s, archiveDate(entry.value("createdAt"_L1), today)}};
+}
+
+void ArchiveModel::restore(const QString& taskId)
+{
+    if (_store)
+        _store->restoreTask(taskId);
+}
+
+void ArchiveModel::purge(const QString& taskId)
+{
+    if (_store)
+        _store->deleteTask(taskId);
+}
+
+void ArchiveModel::unarchive(const QString& messageId) { (void)takeOut(messageId); }
+
+QCoro::Task<void> ArchiveModel::takeOut(QString messageId)
+{
+    QPointer<SyncService> sync = _sync;
+    if (!sync)
+        co_return;
+    QPointer<ArchiveModel> self(this);
+    const bool done = co_await sync->unarchiveMessage(messageId);
+    if (!done && self)
+        showTopToast(u"取消归档失败，请稍后再试"_s);
+}
+
+void ArchiveModel::rebuildTasks()
+{
+    _tasks.clear();
+    if (_store) {
+        for (const PlanTask& task : archivedTasks(_store->data()))
+            _tasks.append(QVariantMap{
+                {u"taskId"_s, task.id}, {u"title"_s, task.title}, {u"note"_s, task.note}, {u"done"_s, task.done}});
+    }
+    emit tasksChanged();
+}
+
+void ArchiveModel::rebuildMessages()
+{
+    _messages.clear();
+    if (_sync) {
+        const QDate now = today();
+        for (const QJsonObject& entry : _sync->messageArchive())
+            _messages.append(messageEntry(entry, now));
+    }
+    emit messagesChanged();
+}
+
+} // namespace veyra

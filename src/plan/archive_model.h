@@ -1,0 +1,69 @@
+#pragma once
+
+#include "data/app_store.h"
+#include "sync/sync_service.h"
+
+#include <QCoroTask>
+#include <QDate>
+#include <QJsonObject>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace veyra {
+
+// The archive page: the archived plan tasks of the store, which can be restored or deleted for
+// good, and the partner messages archived on this device, which can be taken out again. Rebuilt
+// on every change of the store and of the sync engine.
+//
+// A task is a map {taskId, title, note, done}; a message is {messageId, sender, text, date}, every
+// part as text whatever the archive entry holds.
+class ArchiveModel : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
+    Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
+    Q_PROPERTY(QVariantList tasks READ tasks NOTIFY tasksChanged)
+    Q_PROPERTY(QVariantList messages READ messages NOTIFY messagesChanged)
+
+public:
+    explicit ArchiveModel(QObject* parent = nullptr);
+
+    [[nodiscard]] AppStore* store() const { return _store; }
+    void setStore(AppStore* store);
+    [[nodiscard]] SyncService* sync() const { return _sync; }
+    void setSync(SyncService* sync);
+    [[nodiscard]] QVariantList tasks() const { return _tasks; }
+    [[nodiscard]] QVariantList messages() const { return _messages; }
+
+    // The archived tasks in the store's order.
+    [[nodiscard]] static QList<PlanTask> archivedTasks(const AppData& data);
+    // The archive entry as the page shows it.
+    [[nodiscard]] static QVariantMap messageEntry(const QJsonObject& entry, QDate today);
+    // "今天", "昨天" or "3月5日" for a send time in ms; empty for anything but a positive integer.
+    [[nodiscard]] static QString archiveDate(const QJsonValue& createdAt, QDate today);
+
+    Q_INVOKABLE void restore(const QString& taskId);
+    Q_INVOKABLE void purge(const QString& taskId);
+    // Takes the message out of the archive; a failure keeps it and says so in a toast.
+    Q_INVOKABLE void unarchive(const QString& messageId);
+
+signals:
+    void storeChanged();
+    void syncChanged();
+    void tasksChanged();
+    void messagesChanged();
+
+private:
+    void rebuildTasks();
+    void rebuildMessages();
+    QCoro::Task<void> takeOut(QString messageId);
+
+    QPointer<AppStore> _store;
+    QPointer<SyncService> _sync;
+    QVariantList _tasks;
+    QVariantList _messages;
+};
+
+} // namespace veyra

@@ -1,0 +1,65 @@
+import QtQuick
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Plan
+
+// One task of the history: a check when done, a cross when not. A done task that was not copied
+// from this entry yet slides left to reveal "添加到今天".
+SwipeActionRow {
+    id: tile
+
+    required property var task
+    required property HistoryModel history
+    readonly property bool offersCopy: task.done && !task.added
+
+    function addToToday() {
+        close()
+        history.addToToday(task.entryKey, task.taskId)
+    }
+
+    objectName: "historyTile-" + task.taskId
+    group: "history"
+    endExtent: 0.28
+    enabled: offersCopy
+    implicitHeight: 48
+
+    endActions: M3SlideAction {
+        objectName: "addToToday"
+        icon: "today"
+        label: "添加到今天"
+        background: Theme.primaryContainer
+        foreground: Theme.onPrimaryContainer
+        onTap: tile.addToToday()
+    }
+
+    Rectangle {
+        width: parent.width
+        height: tile.height
+        color: Theme.cardColor
+
+        RowLayout {
+            anchors.fill: parent
+            anchors.leftMargin: 16
+            anchors.rightMargin: 16
+            spacing: 12
+            MaterialIcon {
+                name: tile.task.done ? "check" : "close"
+                size: 20
+                color: tile.task.done ? Theme.primary : Theme.onSurfaceVariant
+            }
+            PlainText {
+                objectName: "historyTileText"
+                Layout.fillWidth: true
+                text: (tile.task.timeLabel !== "" ? tile.task.timeLabel + "  " : "") + tile.task.title
+                // Titles come from every device of the account.
+                textFormat: Text.PlainText
+                elide: Text.ElideRight
+                maximumLineCount: 1
+                font.pixelSize: 14
+                font.strikeout: tile.task.done
+                color: tile.task.done ? Theme.onSurfaceVariant : Theme.onSurface
+            }
+        }
+    }
+}

@@ -1,0 +1,77 @@
+#pragma once
+
+#include "ai/ai_quick_entry.h"
+
+#include <QCoroTask>
+#include <QObject>
+#include <QPointer>
+#include <QVariantList>
+#include <QtQml/qqmlregistration.h>
+
+namespace veyra {
+
+// The AI settings sheet: the switch and the three fields as typed (the draft), a test of the draft
+// before it is saved, and the save. The fields start from the settings known at once; the saved
+// settings, read when the sheet opens, fill only what is still blank, so typing is never lost.
+class AiSettingsController : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    Q_PROPERTY(veyra::AiQuickEntry* aiQuickEntry READ aiQuickEntry WRITE setAiQuickEntry NOTIFY aiQuickEntryChanged)
+    Q_PROPERTY(bool enabled READ enabled WRITE setEnabled NOTIFY draftChanged)
+    Q_PROPERTY(QString baseUrl READ baseUrl WRITE setBaseUrl NOTIFY draftChanged)
+    Q_PROPERTY(QString model READ model WRITE setModel NOTIFY draftChanged)
+    Q_PROPERTY(QString apiKey READ apiKey WRITE setApiKey NOTIFY draftChanged)
+    // A connection test is under way; neither a second test nor a save starts meanwhile.
+    Q_PROPERTY(bool testing READ testing NOTIFY testingChanged)
+    Q_PROPERTY(QString baseUrlHint READ baseUrlHint CONSTANT)
+    Q_PROPERTY(QString keyHint READ keyHint CONSTANT)
+    // The common providers, each {name, baseUrl, model, note}, the preset one first.
+    Q_PROPERTY(QVariantList presets READ presets CONSTANT)
+
+public:
+    static inline const QString incompleteText = QStringLiteral("已保存；启用 AI 还需要接口地址与 API Key");
+    static inline const QString keyNotKeptText = QStringLiteral("已保存；系统钥匙串不可用，API Key 只在本次运行有效");
+
+    explicit AiSettingsController(QObject* parent = nullptr);
+
+    [[nodiscard]] AiQuickEntry* aiQuickEntry() const { return _ai; }
+    void setAiQuickEntry(AiQuickEntry* ai);
+    [[nodiscard]] bool enabled() const { return _draft.enabled; }
+    void setEnabled(bool enabled);
+    [[nodiscard]] QString baseUrl() const { return _draft.baseUrl; }
+    void setBaseUrl(const QString& baseUrl);
+    [[nodiscard]] QString model() const { return _draft.model; }
+    void setModel(const QString& model);
+    [[nodiscard]] QString apiKey() const { return _draft.apiKey; }
+    void setApiKey(const QString& apiKey);
+    [[nodiscard]] bool testing() const { return _testing; }
+    [[nodiscard]] static QString baseUrlHint() { return AiConfig::defaultBaseUrl(); }
+    [[nodiscard]] static QString keyHint();
+    [[nodiscard]] static QVariantList presets();
+
+    [[nodiscard]] const AiConfig& draft() const { return _draft; }
+
+    // Tests the draft; its message comes as a toast.
+    Q_INVOKABLE void test();
+    // Saves the draft; the sheet closes unless the draft is switched on without a usable base
+    // address or a key, which a toast says.
+    Q_INVOKABLE void save();
+
+signals:
+    void aiQuickEntryChanged();
+    void draftChanged();
+    void testingChanged();
+    void toastRequested(const QString& text);
+    void closeRequested();
+
+private:
+    QCoro::Task<void> takeSaved();
+    QCoro::Task<void> runTest();
+    QCoro::Task<void> runSave();
+
+    QPointer<AiQuickEntry> _ai;
+    AiConfig _draft;
+    bool _testing = false;
+};
+
+} // namespace veyra

@@ -1,0 +1,231 @@
+#include "profile/devices_controller.h"
+
+#include "components/top_toast.h"
+#include "profile/devices_texts.h"
+#include "sync/sync_api.h"
+#include "util/clock.h"
+#include "util/rewire.h"
+
+#include <QTimer>
+
+using namespace Qt::Literals::StringLiterals;
+
+namespace veyra {
+
+namespace {
+
+QString sessionToken(const SyncService* sync) { return sync ? sync->token.value_or(QString()) : QString(); }
+
+bool signedIn(const SyncService* sync) { return !sessionToken(sync).isEmpty() && sync->accountId.has_value(); }
+
+} // namespace
+
+DevicesController::DevicesController(QObject* parent) : QObject(parent) {}
+
+void DevicesController::setSync(SyncService* sync)
+{
+    if (_sync == sync)
+        return;
+    _sync = sync;
+    emit syncChanged();
+}
+
+QVariantList DevicesController::devices() const
+{
+    QVariantList shown;
+    const qint64 now = Clock::current().nowMs();
+    for (const QVariantMap& entry : _entries.value_or(QList<QVariantMap>{})) {
+        shown.append(QVariantMap{{u"deviceId"_s, entry.value(u"device"_s).toString()},
+                                 {u"name"_s, entry.value(u"name"_s).toString()},
+                                 {u"label"_s, devices::label(entry)},
+                                 {u"ago"_s, devices::ago(entry.value(u"updatedAt"_s), now)},
+                                 {u"current"_s, entry.value(u"current"_s).toBool()}});
+    }
+    return shown;
+}
+
+void DevicesController::load(bool silent)
+{
+    if (!signedIn(_sync)) {
+        _loading = false;
+        _failed = true;
+        _error = u"请先登录账号"_s;
+        emit stateChanged();
+        return;
+    }
+    (void)fetch(silent);
+}
+
+QCoro::Task<void> DevicesController::fetch(bool silent)
+{
+    if (!silent)
+        _loading = true;
+    _failed = false;
+    _error.clear();
+    emit stateChanged();
+    QPointer<DevicesController> self(this);
+    std::optional<QList<QVariantMap>> answer = co_await SyncApi::listDevices(sessionToken(_sync), _sync->deviceId);
+    if (!self)
+        co_return;
+    _loading = false;
+    if (!answer) {
+        // A failed refresh keeps the list on screen.
+        if (!silent) {
+            _failed = true;
+            _error = loadFailedText;
+        }
+    } else {
+        _entries = std::move(answer);
+    }
+    emit stateChanged();
+}
+
+QVariantMap* DevicesController::entryOf(const QString& deviceId)
+{
+    if (!_entries)
+        return nullptr;
+    for (QVariantMap& entry : *_entries) {
+        if (entry.value(u"device"_s).toString() == deviceId)
+            return &entry;
+    }
+    return nullptr;
+}
+
+void DevicesController::requestDrop(const QString& deviceId)
+{
+    const QVariantMap* entry = entryOf(deviceId);
+    if (!entry)
+        return;
+    if (entry->value(u"current"_s).toBool()) {
+        showTopToast(u"当前设备不能移除，请先退出登录"_s);
+        return;
+    }
+    emit dropConfirmationNeeded(deviceId, u"移除「"_s + devices::label(*entry) + u"」？"_s);
+}
+
+void DevicesController::drop(const QString& deviceId)
+{
+    const QString token = sessionToken(_sync);
+    if (token.isEmpty() || deviceId.isEmpty())
+        return;
+    (void)sendDrop(token, deviceId);
+}
+
+QCoro::Task<void> DevicesController::sendDrop(QString token, QString deviceId)
+{
+    QPointer<DevicesController> self(this);
+    const bool dropped = co_await SyncApi::dropDevice(token, deviceId);
+    if (!self)
+        co_return;
+    if (!dropped) {
+        showTopToast(u"移除失败，请稍后再试"_s);
+        co_return;
+    }
+    if (_entries) {
+        _entries->removeIf([&](const QVariantMap& entry) { return entry.value(u"device"_s).toString() == deviceId; });
+        emit stateChanged();
+    }
+    load(true);
+}
+
+void DevicesController::rename(const QString& deviceId, const QString& name)
+{
+    const QVariantMap* entry = entryOf(deviceId);
+    const QString newName = name.trimmed();
+    if (_renaming || deviceId.isEmpty() || newName.isEmpty())
+        return;
+    if (entry && newName == entry->value(u"name"_s).toString().trimmed())
+        return;
+    const QString token = sessionToken(_sync);
+    if (token.isEmpty())
+        return;
+    (void)sendRename(token, deviceId, newName);
+}
+
+QCoro::Task<void> DevicesController::sendRename(QString token, QString deviceId, QString name)
+{
+    _renaming = true;
+    emit stateChanged();
+    QPointer<DevicesController> self(this);
+    const bool renamed = co_await SyncApi::renameDevice(token, deviceId, name);
+    if (!self)
+        co_return;
+    _renaming = false;
+    if (!renamed)
+        showTopToast(u"改名失败，请稍后再试"_s);
+    else if (QVariantMap* entry = entryOf(deviceId))
+        entry->insert(u"name"_s, name);
+    emit stateChanged();
+}
+
+DevicesTileController::DevicesTileController(QObject* parent) : QObject(parent) {}
+
+void DevicesTileController::setSync(SyncService* sync)
+{
+    if (!rewire(this, _sync, sync, &SyncService::changed, &DevicesTileController::follow))
+        return;
+    emit syncChanged();
+    follow();
+}
+
+QString DevicesTileController::countText() const
+{
+    if (_loading || (!_count && !_loaded))
+        return u"…"_s;
+    if (_failed)
+        return u"—"_s;
+    return u"%1 台"_s.arg(_count.value_or(0));
+}
+
+void DevicesTileController::follow()
+{
+    const QString accountId = _sync && _sync->accountId ? *_sync->accountId : QString();
+    if (accountId != _accountId) {
+        _accountId = accountId;
+        _count.reset();
+        _loaded = false;
+        _failed = false;
+    }
+    const bool nowSignedIn = signedIn(_sync);
+    if (nowSignedIn != _signedIn) {
+        _signedIn = nowSignedIn;
+        if (_signedIn) {
+            _count.reset();
+            _loaded = false;
+            _failed = false;
+        }
+    }
+    emit stateChanged();
+    if (_signedIn && !_loaded && !_loading) {
+        QTimer::singleShot(0, this, [this] {
+            if (!_loaded && !_loading)
+                load();
+        });
+    }
+}
+
+void DevicesTileController::load()
+{
+    if (!signedIn(_sync))
+        return;
+    (void)fetch();
+}
+
+QCoro::Task<void> DevicesTileController::fetch()
+{
+    _loading = true;
+    _failed = false;
+    emit stateChanged();
+    QPointer<DevicesTileController> self(this);
+    const std::optional<QList<QVariantMap>> answer =
+        co_await SyncApi::listDevices(sessionToken(_sync), _sync->deviceId);
+    if (!self)
+        co_return;
+    _loading = false;
+    _loaded = true;
+    _count = answer ? std::optional<int>(int(answer->size())) : std::nullopt;
+    _failed = !answer;
+    emit stateChanged();
+}
+
+} // namespace veyra

@@ -1,0 +1,143 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Recovery
+import Veyra.Profile
+
+// "云端备份": how the encrypted cloud backup stands, the warnings that keep it from working and
+// its manual actions. Restoring and rebuilding ask first; a locked backup opens the unlock dialog.
+Rectangle {
+    id: card
+    objectName: "backupCard"
+
+    property var sync: Services.sync
+    readonly property alias controller: backup
+
+    function _confirm(title, text, confirmText, onYes) {
+        const dialog = Sheets.openPopup(card, "qrc:/Veyra/Components/ConfirmDialog.qml",
+                                        {title: title, text: text, confirmText: confirmText});
+        if (dialog)
+            dialog.finished.connect(result => { if (result === true) onYes(); });
+        return dialog;
+    }
+    function restoreFromCloud() {
+        if (!backup.mayStartRestore())
+            return null;
+        return _confirm("从云端恢复？", "将用云端备份替换本机全部数据，未备份的新增内容会丢失", "恢复",
+                        () => backup.restoreFromCloud());
+    }
+    function rebuildFromLocal() {
+        return _confirm("用本机数据重建云端备份", "云端旧备份将被本机数据覆盖，且无法找回", "确认重建",
+                        () => backup.rebuildFromLocal());
+    }
+    function manageJournalKey() {
+        return RecoveryFlow.showRecoverySetupFlow(card, backup.recoveryCodes);
+    }
+
+    implicitHeight: column.implicitHeight + 32
+    radius: 16
+    color: Theme.surfaceContainerLow
+
+    BackupCardController {
+        id: backup
+        sync: card.sync
+        onUnlockRequested: (lockedText, lastKey, completeRestore) => {
+            const dialog = Sheets.openPopup(card, Qt.resolvedUrl("UnlockBackupDialog.qml"), {lastKey: lastKey});
+            if (dialog)
+                dialog.finished.connect(result => backup.unlock(typeof result === "string" ? result : "",
+                                                                lockedText, completeRestore));
+        }
+    }
+
+    ColumnLayout {
+        id: column
+        anchors.fill: parent
+        anchors.margins: 16
+        spacing: 10
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 8
+            MaterialIcon { name: "cloud_upload"; color: Theme.primary; size: 22; Layout.preferredWidth: 22 }
+            PlainText {
+                text: "云端备份"
+                color: Theme.onSurface
+                font.pixelSize: 15
+                font.weight: Font.DemiBold
+            }
+            PlainText {
+                objectName: "backupStatus"
+                Layout.fillWidth: true
+                horizontalAlignment: Text.AlignRight
+                text: backup.statusLine
+                color: Theme.onSurfaceVariant
+                font.pixelSize: 11
+                elide: Text.ElideRight
+            }
+        }
+        PlainText {
+            Layout.fillWidth: true
+            text: "上传前本机加密，服务器只存密文；头像与昵称明文。"
+            color: Theme.onSurfaceVariant
+            font.pixelSize: 12
+            lineHeight: 1.5
+            wrapMode: Text.Wrap
+        }
+        BackupWarningRow {
+            objectName: "noCodesRow"
+            visible: backup.noRecoveryCodes
+            text: "未设置恢复码，换机后无法解密备份"
+            action: "去设置"
+            onTriggered: card.manageJournalKey()
+        }
+        BackupWarningRow {
+            objectName: "restoreBlockedRow"
+            visible: backup.restoreBlocked
+            text: "备份未恢复到本机，自动备份已暂停"
+            action: "从云端恢复"
+            onTriggered: card.restoreFromCloud()
+        }
+        BackupWarningRow {
+            objectName: "rebuildRow"
+            visible: backup.restoreBlocked
+            muted: true
+            text: "没有恢复码时，可用本机数据重建备份"
+            action: "重建备份"
+            onTriggered: card.rebuildFromLocal()
+        }
+        BackupWarningRow {
+            objectName: "pendingUnlockRow"
+            visible: backup.pendingUnlock
+            text: "备份未解锁，自动备份已暂停"
+            action: "解锁备份"
+            onTriggered: backup.unlockFromStored()
+        }
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.topMargin: 4
+            spacing: 12
+            ProfileButton {
+                objectName: "backupNow"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                enabled: backup.actionsEnabled
+                kind: "tonal"
+                iconName: "file_upload"
+                text: "立即备份"
+                onClicked: backup.backupNow()
+            }
+            ProfileButton {
+                objectName: "restoreNow"
+                Layout.fillWidth: true
+                Layout.preferredWidth: 1
+                enabled: backup.actionsEnabled
+                kind: "outlined"
+                iconName: "file_download"
+                text: "从云端恢复"
+                onClicked: card.restoreFromCloud()
+            }
+        }
+    }
+}

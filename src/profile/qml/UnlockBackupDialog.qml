@@ -1,0 +1,89 @@
+import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Profile
+
+// Unlocks the cloud backup with the recovery codes or the backup key. Closes with the text as
+// typed after "解锁", with nothing otherwise; the field masks what is typed.
+AppDialog {
+    id: dialog
+    objectName: "unlockDialog"
+
+    // The key this machine used last, filled in for the user.
+    property string lastKey
+
+    implicitWidth: 400
+    onOpened: keyField.forceActiveFocus()
+
+    contentItem: ColumnLayout {
+        spacing: 0
+
+        PlainText {
+            Layout.fillWidth: true
+            Layout.margins: 24
+            Layout.bottomMargin: 12
+            text: "解锁云端备份"
+            color: Theme.onSurface
+            font.pixelSize: 18
+            font.bold: true
+        }
+        ScrollView {
+            Layout.fillWidth: true
+            Layout.leftMargin: 24
+            Layout.rightMargin: 24
+            Layout.maximumHeight: 240
+            contentWidth: availableWidth
+            ColumnLayout {
+                width: parent.width
+                spacing: 8
+                PlainText {
+                    Layout.fillWidth: true
+                    text: "云端备份已加密，输入恢复码或备份密钥"
+                    color: Theme.onSurfaceVariant
+                    font.pixelSize: 13
+                    wrapMode: Text.Wrap
+                }
+                TextField {
+                    id: keyField
+                    objectName: "unlockField"
+                    Layout.fillWidth: true
+                    text: dialog.lastKey
+                    placeholderText: "恢复码（16 组数字）或备份密钥"
+                    echoMode: TextInput.Password
+                    inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
+                    onAccepted: dialog.done(text)
+                }
+                PlainText {
+                    objectName: "unlockPrefilled"
+                    Layout.fillWidth: true
+                    visible: dialog.lastKey.length > 0
+                    text: "已自动填入本机上一次使用的密钥"
+                    color: Theme.onSurfaceVariant
+                    font.pixelSize: 12
+                    wrapMode: Text.Wrap
+                }
+            }
+        }
+        RowLayout {
+            Layout.alignment: Qt.AlignRight
+            Layout.margins: 24
+            Layout.topMargin: 20
+            spacing: 8
+            DialogButton {
+                objectName: "unlockLater"
+                text: "暂不解锁"
+                textColor: Theme.primary
+                onClicked: dialog.done(undefined)
+            }
+            DialogButton {
+                objectName: "unlockAccept"
+                text: "解锁"
+                fillColor: Theme.primary
+                textColor: Theme.onPrimary
+                onClicked: dialog.done(keyField.text)
+            }
+        }
+    }
+}

@@ -1,0 +1,352 @@
+// The couple page over two accounts on the test peer: the view the session calls for, the
+// fingerprint prompt, the paired view's tabs and periodic round, the sync button, the overview's
+// lines and the days together with the shared anniversary.
+
+#include "couple/bound_view_controller.h"
+#include "couple/couple_overview_controller.h"
+#include "couple/couple_page_controller.h"
+#include "couple/together_line_controller.h"
+
+#include "couple/toast_capture.h"
+#include "support/couple_fixture.h"
+#include "util/dates.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace veyra::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class CouplePageTest : public CoupleFixture {
+protected:
+    CouplePageTest() { CouplePageController::resetLastPromptedFingerprint(); }
+
+    // Pairs the two and lets Alice's engine take in the pairing.
+    void pair()
+    {
+        signUpBoth();
+        bind();
+        QCoro::waitFor(alice.sync->syncNow(false));
+        ASSERT_FALSE(alice.sync->pairingFingerprint().isEmpty());
+    }
+
+    [[nodiscard]] qsizetype codeRequests() const { return loopback.peer.actions().count(u"createRoom"_s); }
+
+    ToastCapture toasts;
+};
+
+CoupleComment comment(const QString& owner, const QString& kind, const QString& targetKind, const QString& targetId,
+                      const QString& text = {}, std::optional<QString> emoji = std::nullopt)
+{
+    return CoupleComment{.id = targetId + text, .byAccountId = u"ta"_s, .targetOwnerAccountId = owner,
+                         .targetId = targetId, .targetKind = targetKind, .kind = kind, .emoji = std::move(emoji),
+                         .text = text};
+}
+
+} // namespace
+
+TEST_F(CouplePageTest, ThePageShowsTheViewTheSessionCallsFor)
+{
+    CouplePageController page(toasts.timers);
+    QSignalSpy views(&page, &CouplePageController::viewChanged);
+    page.setSync(alice.sync.get());
+    EXPECT_EQ(page.view(), u"account"_s);
+    signUp(alice, aliceEmail, u"小艾"_s);
+    EXPECT_EQ(page.view(), u"unbound"_s);
+    signUp(bob, bobEmail, u"阿博"_s);
+    bind();
+    QCoro::waitFor(alice.sync->syncNow(false));
+    EXPECT_EQ(page.view(), u"bound"_s);
+    QCoro::waitFor(alice.sync->logout());
+    EXPECT_EQ(page.view(), u"account"_s);
+    EXPECT_GE(views.count(), 4);
+}
+
+TEST_F(CouplePageTest, ASignUpThroughThePageAsksForRecoveryCodesAfterItsCardIsGone)
+{
+    CouplePageController page(toasts.timers);
+    QSignalSpy recovery(&page, &CouplePageController::recoverySetupWanted);
+    page.setSync(alice.sync.get());
+    AccountFormController& form = *page.account();
+    form.setRegister(true);
+    form.setEmail(aliceEmail);
+    QCoro::waitFor(form.requestCodeNow());
+    form.setCode(loopback.peer.mailedCode(aliceEmail));
+    form.setPasswordLength(int(password.size()));
+    QCoro::waitFor(form.submitNow(password));
+    EXPECT_EQ(page.view(), u"unbound"_s);
+    EXPECT_EQ(recovery.count(), 1);
+}
+
+TEST_F(CouplePageTest, AnOpenedPageAsksForTheCodeOnceAndAnEmbeddedOneNever)
+{
+    signUpBoth();
+    CouplePageController embedded(toasts.timers);
+    embedded.setEmbedded(true);
+    embedded.setSync(alice.sync.get());
+    embedded.start();
+    alice.sync->notifyListeners();
+    EXPECT_EQ(codeRequests(), 0);
+
+    CouplePageController page(toasts.timers);
+    page.setSync(alice.sync.get());
+    EXPECT_EQ(codeRequests(), 0); // not before its first frame
+    page.start();
+    ASSERT_TRUE(waitUntil([&] { return alice.sync->myCode.has_value(); }));
+    CouplePageController again(toasts.timers);
+    again.setSync(alice.sync.get());
+    again.start();
+    alice.sync->notifyListeners();
+    EXPECT_EQ(codeRequests(), 1);
+}
+
+TEST_F(CouplePageTest, TheFingerprintIsPromptedOncePerValueInARun)
+{
+    pair();
+    CouplePageController embedded(toasts.timers);
+    QSignalSpy embeddedPrompts(&embedded, &CouplePageController::fingerprintPromptWanted);
+    embedded.setEmbedded(true);
+    embedded.setSync(alice.sync.get());
+    toasts.timers.advance(std::chrono::milliseconds(0));
+    EXPECT_EQ(embeddedPrompts.count(), 0);
+    EXPECT_TRUE(CouplePageController::lastPromptedFingerprint().isEmpty());
+
+    CouplePageController page(toasts.timers);
+    QSignalSpy prompts(&page, &CouplePageController::fingerprintPromptWanted);
+    page.setSync(alice.sync.get());
+    EXPECT_EQ(prompts.count(), 0); // after the frame
+    toasts.timers.advance(std::chrono::milliseconds(0));
+    ASSERT_EQ(prompts.count(), 1);
+    EXPECT_EQ(prompts.at(0).at(0).toString(), alice.sync->pairingFingerprint());
+
+    // Later builds, and a second page of the same run, do not ask again for that value.
+    alice.sync->notifyListeners();
+    CouplePageController second(toasts.timers);
+    QSignalSpy secondPrompts(&second, &CouplePageController::fingerprintPromptWanted);
+    second.setSync(alice.sync.get());
+    toasts.timers.advance(std::chrono::milliseconds(0));
+    EXPECT_EQ(prompts.count(), 1);
+    EXPECT_EQ(secondPrompts.count(), 0);
+
+    // After a confirmation nobody prompts, even for a value not prompted in this run.
+    page.confirmFingerprint();
+    ASSERT_TRUE(waitUntil([&] { return alice.sync->pairFpConfirmed; }));
+    CouplePageController::resetLastPromptedFingerprint();
+    alice.sync->notifyListeners();
+    toasts.timers.advance(std::chrono::milliseconds(0));
+    EXPECT_EQ(prompts.count(), 1);
+    EXPECT_EQ(secondPrompts.count(), 0);
+}
+
+TEST_F(CouplePageTest, TheBoardTabReportsItselfAndMarksWhatItShowsSeen)
+{
+    pair();
+    BoundViewController view(toasts.timers);
+    view.setSync(alice.sync.get());
+    alice.sync->unseen = 2;
+    alice.sync->unreadMessages = 3;
+    alice.sync->notifyListeners();
+    EXPECT_TRUE(view.boardDot());
+
+    // The overview marks the partner's events seen, not the messages.
+    view.start(0);
+    toasts.timers.advance(std::chrono::milliseconds(0));
+    EXPECT_EQ(alice.sync->unseen, 0);
+    EXPECT_EQ(alice.sync->unreadMessages, 3);
+    EXPECT_FALSE(alice.sync->isBoardVisible());
+
+    // In the background nothing is marked; back in front on the board, everything is.
+    view.setResumed(false);
+    view.selectTab(1);
+    EXPECT_TRUE(alice.sync->isBoardVisible());
+    EXPECT_EQ(alice.sync->unreadMessages, 0); // choosing the board marks at once
+    alice.sync->unreadMessages = 1;
+    alice.sync->notifyListeners();
+    toasts.timers.advance(std::chrono::milliseconds(0));
+    EXPECT_EQ(alice.sync->unreadMessages, 1);
+    view.setResumed(true);
+    EXPECT_TRUE(alice.sync->isBoardVisible());
+    toasts.timers.advance(std::chrono::milliseconds(0));
+    EXPECT_EQ(alice.sync->unreadMessages, 0);
+    EXPECT_FALSE(view.boardDot());
+
+    view.selectTab(0);
+    EXPECT_FALSE(alice.sync->isBoardVisible());
+}
+
+TEST_F(CouplePageTest, TheOpenPageSyncsEveryMinuteAndAnEmbeddedOneNever)
+{
+    pair();
+    QCoro::waitFor(alice.sync->syncNow(false));
+    const auto syncs = [this] { return loopback.peer.actions().count(u"sync"_s); };
+    {
+        BoundViewController embedded(toasts.timers);
+        embedded.setEmbedded(true);
+        embedded.setSync(alice.sync.get());
+        embedded.start(1);
+        EXPECT_FALSE(alice.sync->isBoardVisible());
+        const qsizetype before = syncs();
+        toasts.timers.advance(BoundViewController::syncPeriod * 2);
+        EXPECT_EQ(syncs(), before);
+    }
+    {
+        BoundViewController view(toasts.timers);
+        view.setSync(alice.sync.get());
+        view.start(1);
+        EXPECT_TRUE(alice.sync->isBoardVisible());
+        ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+        const qsizetype before = syncs();
+        toasts.timers.advance(BoundViewController::syncPeriod);
+        ASSERT_TRUE(waitUntil([&] { return syncs() > before && !alice.sync->isBusy(); }));
+    }
+    // The view's end tells the engine the board is gone.
+    EXPECT_FALSE(alice.sync->isBoardVisible());
+}
+
+TEST_F(CouplePageTest, TheSyncButtonTurnsUntilTheRunningRoundHasEndedAndShowsItsOutcome)
+{
+    pair();
+    SyncButtonController button;
+    button.setSync(alice.sync.get());
+
+    // A round is under way when the button is pressed; its reply fails.
+    loopback.peer.holdNext(u"sync"_s);
+    auto running = alice.sync->syncNow(false);
+    ASSERT_TRUE(waitUntil([&] { return loopback.peer.holding(); }));
+    button.press();
+    button.press(); // a second press while it turns starts nothing
+    EXPECT_TRUE(button.spinning());
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(button.spinning());
+    loopback.peer.releaseHeld(ScriptedReply::json(200, {{u"ok"_s, false}, {u"error"_s, u"服务器维护中"_s}}));
+    ASSERT_TRUE(waitUntil([&] { return !button.spinning(); }));
+    QCoro::waitFor(std::move(running));
+    EXPECT_EQ(toasts.texts.last(), u"同步失败：服务器维护中"_s);
+
+    // A press with nothing running starts its own round; success says nothing.
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    const qsizetype toastsBefore = toasts.texts.size();
+    const qsizetype roundsBefore = loopback.peer.actions().count(u"sync"_s);
+    QCoro::waitFor(button.pressNow());
+    EXPECT_FALSE(button.spinning());
+    EXPECT_GT(loopback.peer.actions().count(u"sync"_s), roundsBefore);
+    EXPECT_EQ(toasts.texts.size(), toastsBefore) << toasts.texts.last().toStdString();
+}
+
+TEST(ReceivedComments, DescribeWhatThePartnerSaidAboutWhichItem)
+{
+    ScopedClock clock(shanghaiTime(2024, 3, 20, 12));
+    SyncDevice device;
+    AppStore& store = *device.store;
+    const PlanTask task = store.addTask(dateKey(today()), u"<b>晨跑</b>"_s);
+    struct Case {
+        CoupleComment comment;
+        QString text;
+        QString icon;
+    };
+    const Case cases[] = {
+        {comment(u"me"_s, u"emoji"_s, u"journal"_s, u"2024-3-5"_s, {}, u"cheer"_s), u"小博 祝贺了你的日记（3月5日）"_s, u"celebration"_s},
+        {comment(u"me"_s, u"emoji"_s, u"journal"_s, u"2024-13-5"_s, {}, u"👍"_s), u"小博 赞了你的日记"_s, u"thumb_up"_s},
+        {comment(u"me"_s, u"emoji"_s, u"task"_s, task.id, {}, u"😍"_s), u"小博 喜欢了你的计划「<b>晨跑</b>」"_s, u"favorite"_s},
+        {comment(u"me"_s, u"text"_s, u"habit"_s, u"gone"_s, u"加油"_s), u"小博 评价了你的习惯「已删除」：加油"_s, u"chat_bubble"_s},
+        {comment(u"me"_s, u"text"_s, u"task"_s, u"gone"_s, u"好"_s), u"小博 评价了你的计划「已删除」：好"_s, u"chat_bubble"_s},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(ReceivedCommentsModel::describe(c.comment, u"小博"_s, store), c.text);
+        EXPECT_EQ(ReceivedCommentsModel::iconFor(c.comment), c.icon);
+    }
+}
+
+TEST_F(CouplePageTest, TheOverviewListsTheNewestTwentyCommentsOnOwnItemsAndBothWeeks)
+{
+    pair();
+    CoupleOverviewController overview;
+    overview.setSync(alice.sync.get());
+    overview.setStore(alice.store.get());
+    EXPECT_EQ(overview.partnerTotal(), 0); // no partner data yet
+    EXPECT_EQ(overview.partnerDone(), 0);
+
+    const QString own = *alice.sync->accountId;
+    for (int i = 0; i < 25; ++i)
+        alice.sync->comments.append(comment(own, u"text"_s, u"journal"_s, u"2024-3-5"_s, QString::number(i)));
+    alice.sync->comments.prepend(comment(*bob.sync->accountId, u"text"_s, u"journal"_s, u"2024-3-5"_s, u"mine"_s));
+    alice.sync->notifyListeners();
+    ASSERT_EQ(overview.comments()->count(), ReceivedCommentsModel::maxShown);
+    EXPECT_TRUE(overview.comments()->lines().first().text.endsWith(u"：0"_s));
+    EXPECT_TRUE(overview.comments()->lines().last().text.endsWith(u"：19"_s));
+
+    const QString todayKey = dateKey(today());
+    for (int i = 0; i < 4; ++i) {
+        const PlanTask task = alice.store->addTask(todayKey, u"任务 %1"_s.arg(i));
+        if (i < 3)
+            alice.store->setTaskDoneOn(task.id, today(), true);
+    }
+    EXPECT_EQ(overview.myDone(), 3);
+    EXPECT_EQ(overview.myTotal(), 4);
+    EXPECT_TRUE(overview.keyHint() == (alice.sync->coupleKeyVer < 2));
+}
+
+TEST_F(CouplePageTest, TheAnniversarySetOnOneSideCountsOnBoth)
+{
+    pair();
+    TogetherLineController aliceLine;
+    TogetherLineController bobLine;
+    aliceLine.setSync(alice.sync.get());
+    bobLine.setSync(bob.sync.get());
+    EXPECT_FALSE(aliceLine.hasAnniversary());
+    EXPECT_TRUE(aliceLine.startLine().startsWith(u"按绑定日 "_s)) << aliceLine.startLine().toStdString();
+    EXPECT_EQ(aliceLine.pickerLast(), dateKey(today()));
+    EXPECT_EQ(aliceLine.pickerFirst(), dateKey(today().addYears(-100)));
+
+    const QString day = dateKey(today().addDays(-99));
+    QCoro::waitFor(aliceLine.setAnniversaryNow(day));
+    EXPECT_EQ(toasts.texts.last(), u"纪念日已更新，双方都会看到"_s);
+    EXPECT_EQ(aliceLine.days(), alice.sync->togetherDays());
+    EXPECT_EQ(aliceLine.startLine(), u"纪念日 "_s + day);
+    EXPECT_EQ(aliceLine.pickerInitial(), day);
+
+    ASSERT_TRUE(waitUntil([&] { return !bob.sync->isBusy(); }));
+    QCoro::waitFor(bob.sync->syncNow(false));
+    EXPECT_EQ(bob.sync->anniversary, day);
+    EXPECT_EQ(bobLine.days(), aliceLine.days());
+    EXPECT_TRUE(bobLine.hasAnniversary());
+
+    // Cleared, the count goes back to the pairing day.
+    aliceLine.clearAnniversary();
+    ASSERT_TRUE(waitUntil([&] { return alice.sync->anniversary.isEmpty() && !alice.sync->isBusy(); }));
+    EXPECT_FALSE(aliceLine.hasAnniversary());
+}
+
+TEST(TogetherLine, ThePickerOpensOnTheStartClampedToItsRange)
+{
+    ScopedClock clock(shanghaiTime(2024, 3, 20, 12));
+    SyncDevice device;
+    SyncService& sync = *device.sync;
+    TogetherLineController line;
+    line.setSync(&sync);
+    struct Case {
+        QString anniversary;
+        qint64 boundAt;
+        QString initial;
+        QString startLine;
+    };
+    const qint64 boundAt = shanghaiTime(2023, 6, 1, 9).toMSecsSinceEpoch();
+    const Case cases[] = {
+        {{}, 0, u"2024-03-20"_s, u"尚未记录起始日"_s},
+        {{}, boundAt, u"2023-06-01"_s, u"按绑定日 2023-06-01"_s},
+        {u"2020-2-9"_s, boundAt, u"2020-02-09"_s, u"纪念日 2020-2-9"_s},
+        {u"1900-01-01"_s, 0, u"1924-03-20"_s, u"纪念日 1900-01-01"_s},
+        {u"2030-01-01"_s, 0, u"2024-03-20"_s, u"纪念日 2030-01-01"_s},
+        {u"junk"_s, 0, u"2024-03-20"_s, u"纪念日 junk"_s},
+    };
+    for (const Case& c : cases) {
+        sync.anniversary = c.anniversary;
+        sync.boundAt = c.boundAt;
+        EXPECT_EQ(line.pickerInitial(), c.initial) << c.anniversary.toStdString();
+        EXPECT_EQ(line.startLine(), c.startLine);
+    }
+}

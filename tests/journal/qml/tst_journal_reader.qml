@@ -1,0 +1,191 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Journal
+import VeyraTest
+
+// The days tab's journal views through their main roads: the history lists and searches, a row
+// opens the reader on its date, the mood calendar moves the shown day, and the card page saves
+// a picture into the pictures folder.
+Item {
+    id: root
+    width: 480
+    height: 900
+
+    Component {
+        id: pageComponent
+        DaysEntryPage { anchors.fill: parent }
+    }
+
+    TestCase {
+        name: "JournalReader"
+        when: windowShown
+
+        function init() {
+            TestJournal.clear()
+        }
+
+        function seed() {
+            verify(TestJournal.addEntry({date: TestJournal.dayKey(-1), title: "Morning run", text: "跑了五公里", mood: "calm"}))
+            verify(TestJournal.addEntry({date: TestJournal.dayKey(-1), id: "late", title: "晚上", text: "读书"}))
+            verify(TestJournal.addEntry({date: TestJournal.dayKey(-40), title: "", text: "很久以前的一天", mood: "good"}))
+        }
+        function openPage() {
+            const page = createTemporaryObject(pageComponent, root)
+            verify(page)
+            waitForRendering(page)
+            return page
+        }
+        function historyList(page) {
+            const list = findChild(page, "journalHistoryList")
+            verify(list)
+            return list
+        }
+        function row(page, index) {
+            const list = historyList(page)
+            let item = null
+            tryVerify(() => (item = findChild(list, "historyRow_" + index)) !== null)
+            return item
+        }
+        function scrollTo(page, item) {
+            const scroller = findChild(page, "daysScroller")
+            const at = item.mapToItem(scroller.contentItem, 0, 0)
+            scroller.contentY = Math.max(0, Math.min(at.y - 100, scroller.contentHeight - scroller.height))
+            waitForRendering(page)
+        }
+
+        function test_history_lists_searches_and_says_when_nothing_matches() {
+            const page = openPage()
+            const empty = findChild(page, "journalHistoryEmpty")
+            compare(empty.text, "日记按月保存，点一下可回看")
+            verify(empty.visible)
+
+            seed()
+            tryCompare(historyList(page), "count", 3)
+            const field = findChild(page, "journalSearchField")
+            scrollTo(page, field)
+            mouseClick(field)
+            keyClick(Qt.Key_M, Qt.ShiftModifier)
+            keyClick(Qt.Key_O)
+            keyClick(Qt.Key_R)
+            tryCompare(historyList(page), "count", 1)
+            compare(findChild(row(page, 0), "historySubtitle").text, "Morning run")
+
+            field.text = "zzz"
+            tryVerify(() => empty.visible)
+            compare(empty.text, "没有匹配「zzz」的日记")
+            mouseClick(findChild(page, "journalSearchClear"))
+            compare(field.text, "")
+            tryCompare(historyList(page), "count", 3)
+        }
+
+        function test_a_row_opens_the_reader_on_its_date_and_edit_shows_that_day() {
+            seed()
+            const page = openPage()
+            tryCompare(historyList(page), "count", 3)
+            const second = row(page, 1)
+            scrollTo(page, second)
+            mouseClick(second)
+            let reader = null
+            tryVerify(() => (reader = findChild(page, "journalReader")) !== null && reader.opened)
+            compare(reader.pages.length, 2)
+            compare(reader.shownIndex, 1)
+            const tabs = findChild(reader, "readerTabs")
+            verify(tabs.visible)
+            compare(tabs.currentIndex, 1)
+            const shownPage = reader.pageAt(1).contentItem
+            compare(findChild(shownPage, "readerTitle").text, "晚上")
+            compare(findChild(shownPage, "readerOwner").text, "我的日记 · " + TestJournal.dayKey(-1))
+            compare(findChild(shownPage, "readerNote").text, "我的日记 · 在上方编辑器中可继续编辑")
+            const edit = findChild(shownPage, "readerEdit")
+            verify(edit.visible)
+            mouseClick(edit)
+            tryVerify(() => findChild(page, "journalReader") === null)
+            compare(findChild(page, "shownDayLabel").text, TestJournal.dayKey(-1))
+
+            const lone = row(page, 2)
+            scrollTo(page, lone)
+            mouseClick(lone)
+            tryVerify(() => (reader = findChild(page, "journalReader")) !== null && reader.opened)
+            verify(!findChild(reader, "readerTabs").visible)
+            compare(reader.pages[0].tabLabel, "日记")
+            reader.close()
+            tryVerify(() => findChild(page, "journalReader") === null)
+        }
+
+        function test_the_month_card_counts_and_moves_the_shown_day() {
+            seed()
+            const page = openPage()
+            const card = findChild(page, "moodMonthCard")
+            scrollTo(page, card)
+            const yesterday = TestJournal.dayKey(-1)
+            const monthOfToday = card.controller.monthLabel
+            // Yesterday may lie in the previous month: step there first.
+            if (card.controller.indexOfKey(yesterday) !== card.controller.monthIndex) {
+                mouseClick(findChild(card, "previousMonth"))
+                tryVerify(() => card.controller.monthIndex === card.controller.indexOfKey(yesterday))
+            }
+            let day = null
+            tryVerify(() => (day = findChild(card, "day_" + yesterday)) !== null && day.visible)
+            mouseClick(day)
+            compare(findChild(page, "shownDayLabel").text, yesterday)
+            verify(findChild(card, "monthFooter").text.endsWith("连续 1 天"))
+            tryVerify(() => Qt.colorEqual(findChild(card, "day_" + yesterday).background.color, Theme.primary))
+            mouseClick(findChild(card, "nextMonth"))
+            tryVerify(() => card.controller.monthLabel !== monthOfToday
+                      || card.controller.indexOfKey(yesterday) !== card.controller.indexOfKey(TestJournal.dayKey(0)))
+        }
+
+        function test_the_card_page_saves_a_png_three_times_the_card() {
+            verify(TestJournal.addEntry({date: TestJournal.dayKey(0), title: "开学", text: "第一天上课。", mood: "good"}))
+            const page = openPage()
+            const open = findChild(page, "openCardButton")
+            tryVerify(() => open.enabled)
+            mouseClick(open)
+            let sharePage = null
+            tryVerify(() => (sharePage = findChild(page, "journalSharePage")) !== null && sharePage.opened)
+            const card = findChild(sharePage, "journalCard")
+            compare(findChild(card, "cardTitle").text, "开学")
+            verify(findChild(card, "cardMood").visible)
+            compare(findChild(card, "cardDate").text, sharePage.controller.dateLabel)
+
+            const folder = TestJournal.newFolder() + "/Pictures/Veyra"
+            sharePage.controller.folder = folder
+            const saved = savedSpy
+            saved.target = sharePage.controller
+            waitForRendering(card)
+            mouseClick(findChild(sharePage, "saveCardButton"))
+            saved.wait(20000)
+            const path = saved.signalArguments[0][0]
+            compare(path, folder + "/veyra_diary_" + TestJournal.dayKey(0) + ".png")
+            const picture = TestJournal.picture(path)
+            compare(picture.format, "png")
+            compare(picture.width, 960)
+            compare(picture.height, Math.ceil(card.height * 3))
+            verify(!sharePage.controller.busy)
+
+            // A shared picture stays readable until the page closes, then its folder goes.
+            mouseClick(findChild(sharePage, "shareCardButton"))
+            let targets = null
+            tryVerify(() => (targets = findChild(sharePage, "shareTargets")) !== null && targets.opened)
+            mouseClick(findChild(targets, "shareMore"))
+            tryVerify(() => TestJournal.sharedFiles().length === 1)
+            const shared = TestJournal.sharedFiles()[0]
+            verify(shared.endsWith("/veyra_diary_" + TestJournal.dayKey(0) + ".png"))
+            tryVerify(() => !sharePage.controller.busy)
+            verify(TestJournal.exists(shared))
+            compare(TestJournal.picture(shared).width, 960)
+
+            sharePage.close()
+            tryVerify(() => findChild(page, "journalSharePage") === null)
+            tryVerify(() => !TestJournal.exists(shared))
+        }
+    }
+
+    SignalSpy {
+        id: savedSpy
+        signalName: "saved"
+    }
+}

@@ -1,0 +1,229 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Lists
+import VeyraTest
+
+// The lists tab clicked through: creating, renaming, sharing and deleting lists, reordering and
+// the pill in the all-lists view, and the partner's co-edited list.
+Item {
+    id: window
+    width: 420
+    height: 800
+
+    TransientLayer {}
+
+    SwipeRowScope {
+        id: rowScope
+        anchors.fill: parent
+    }
+
+    Component {
+        id: pageTemplate
+        ListsPage {
+            width: window.width
+            height: window.height
+        }
+    }
+
+    ListsTestCase {
+        name: "ListsPage"
+        panelComponent: pageTemplate
+        scope: rowScope
+
+        function settled(page) {
+            tryVerify(() => !findChild(page, "narrowStack").busy);
+            waitForRendering(page);
+        }
+
+        // The entity sheet a page opened, once it stands still.
+        function entitySheet() {
+            let field = null;
+            tryVerify(() => (field = findChild(Overlay.overlay, "nameField")) !== null && field.visible);
+            return field;
+        }
+
+        function test_create_a_list_from_the_chip_and_refuse_a_taken_name() {
+            const page = makePanel("");
+            clickWhenStill(findChild(page, "chipNewList"));
+            let field = entitySheet();
+            field.forceActiveFocus();
+            keyClick(Qt.Key_A);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => TestLists.lists().some(list => list.name === "a"));
+            const made = TestLists.lists().find(list => list.name === "a");
+            verify(!TestLists.list(made.id).shared, "not paired: private");
+            compare(page.controller.selectedListId, "");
+            tryVerify(() => findChild(page, "chip-" + made.id) !== null);
+
+            // "未分类" is taken even while no such list exists.
+            const sheet = opened(page.showNewListDialog());
+            field = findChild(sheet.contentItem, "nameField");
+            tryVerify(() => field.visible);
+            field.text = "未分类";
+            field.textEdited();
+            clickWhenStill(findChild(sheet.contentItem, "confirmButton"));
+            compare(TopToast.text.length > 0, true);
+            verify(sheet.opened, "the sheet stays open");
+            compare(TestLists.lists().filter(list => list.name === "未分类").length, 0);
+        }
+
+        function test_rename_a_list_from_its_detail() {
+            const page = makePanel(shop);
+            mouseClick(findChild(page.detail, "editList"));
+            const field = entitySheet();
+            compare(field.text, "买菜");
+            field.text = "周末买菜";
+            field.textEdited();
+            clickWhenStill(findChild(Overlay.overlay, "confirmButton"));
+            tryCompare(findChild(page.detail, "detailName"), "text", "周末买菜");
+            compare(TestLists.list(shop).name, "周末买菜");
+        }
+
+        function test_share_a_list_for_co_editing() {
+            const page = makePanel(shop);
+            verify(!findChild(page.detail, "shareList").visible, "not paired: no share button");
+            TestLists.pair("小雨", []);
+            const button = findChild(page.detail, "shareList");
+            tryVerify(() => button.visible);
+            compare(button.ToolTip.text, "仅自己可见 · 点击设置同步");
+            const picker = opened(button.pick());
+            const entry = findChild(picker.contentItem, "shareMode2");
+            clickWhenStill(entry);
+            tryVerify(() => TestLists.list(shop).coEdit);
+            verify(TestLists.list(shop).shared);
+            tryCompare(button.ToolTip, "text", "共同编辑 · 点击设置同步");
+        }
+
+        function test_delete_a_list_after_confirming_and_never_unfiled() {
+            TestLists.addItem(shop, "牛奶");
+            const page = makePanel(shop);
+            mouseClick(findChild(page.detail, "deleteList"));
+            const dialog = findChild(page, "deleteListDialog");
+            tryVerify(() => dialog.opened);
+            compare(findChild(dialog.contentItem, "confirmTitle").text, "删除清单「买菜」？");
+            mouseClick(findChild(dialog.contentItem, "confirmCancel"));
+            tryVerify(() => !dialog.visible);
+            verify(TestLists.list(shop).name);
+
+            mouseClick(findChild(page.detail, "deleteList"));
+            tryVerify(() => dialog.opened);
+            mouseClick(findChild(dialog.contentItem, "confirmAccept"));
+            tryVerify(() => TestLists.list(shop).name === undefined);
+            compare(page.controller.selectedListId, "");
+            compare(TestLists.trashIds(), []);
+
+            const unfiled = TestLists.ensureUnfiled();
+            TestLists.addItem(unfiled, "x");
+            page.controller.selectedListId = unfiled;
+            tryVerify(() => page.detail !== null && page.detail.listId === unfiled);
+            verify(!findChild(page.detail, "deleteList").visible);
+            verify(page.confirmDeleteList(unfiled) === null);
+            compare(TopToast.text, "未分类集合不能删除");
+        }
+
+        function test_all_lists_reorder_by_dragging_and_open_a_list_by_its_header() {
+            TestLists.addItem(shop, "三");
+            TestLists.addItem(shop, "二");
+            TestLists.addItem(shop, "一");
+            const page = makePanel("");
+            settled(page);
+            const card = findChild(page.allLists, "group-" + shop);
+            verify(card);
+            const rows = findChild(card, "undoneRows");
+            tryCompare(rows, "count", 3);
+            rows.longPressInterval = 20;
+            const top = rows.itemAt(0), second = rows.itemAt(1);
+            const x = 120, y = top.y + 20;
+            mousePress(rows, x, y);
+            tryVerify(() => rows.pillIndex === 0);
+            const target = second.y + second.height / 2 + 5;
+            for (let i = 1; i <= 8; ++i)
+                mouseMove(rows, x, y + (target - y) * i / 8, -1, Qt.LeftButton);
+            mouseRelease(rows, x, target, Qt.LeftButton);
+            tryVerify(() => TestLists.undoneTitles(shop).join() === "二,一,三");
+        }
+
+        function test_the_pill_of_an_all_lists_row_ticks_it() {
+            const id = TestLists.addItem(shop, "酸奶");
+            const page = makePanel("");
+            settled(page);
+            const card = findChild(page.allLists, "group-" + shop);
+            const row = findChild(card, "itemRow-" + id);
+            verify(row);
+            mouseClick(row, row.width / 2, row.height / 2, Qt.RightButton);
+            choosePill("完成");
+            tryVerify(() => itemOf(shop, id).done);
+            // All done: the list has no card left.
+            tryVerify(() => findChild(page.allLists, "allDone").visible);
+
+            TopToast.hide();
+            clickWhenStill(findChild(page, "chip-" + shop));
+            tryVerify(() => page.detail !== null && page.detail.listId === shop);
+            compare(findChild(page.detail, "progressText").text, "已完成 1/1");
+            compare(findChild(page.detail, "progressPercent").text, "100%");
+        }
+
+        function test_a_partners_co_edited_list_is_ticked_and_added_to() {
+            TestLists.addItem(shop, "牛奶");
+            TestLists.pair("小雨", [
+                {id: "p-home", name: "<b>家务</b>", coEdit: true, items: ["拖地", "<i>洗碗</i>"]},
+                {id: "p-read", name: "书单", coEdit: false, items: ["三体"]},
+            ]);
+            const page = makePanel("");
+            settled(page);
+            const card = findChild(page.allLists, "pl-p-home");
+            verify(card);
+            const heading = findChild(card, "partnerListHeading");
+            compare(heading.text, "小雨 的「<b>家务</b>」");
+            compare(heading.textFormat, Text.PlainText);
+            const title = findChild(findChild(card, "partnerItem-p-home-1"), "partnerItemTitle");
+            compare(title.text, "<i>洗碗</i>");
+            compare(title.textFormat, Text.PlainText);
+
+            const readOnly = findChild(page.allLists, "pl-p-read");
+            verify(!findChild(readOnly, "partnerAddField").visible);
+            verify(!findChild(findChild(readOnly, "partnerItem-p-read-0"), "partnerTick").enabled);
+
+            mouseClick(findChild(findChild(card, "partnerItem-p-home-0"), "partnerTick"));
+            tryVerify(() => TestLists.coEdits("p-home")["p-home-0"] !== undefined);
+            verify(TestLists.coEdits("p-home")["p-home-0"].done);
+
+            const field = findChild(card, "partnerAddField");
+            field.forceActiveFocus();
+            keyClick(Qt.Key_X);
+            keyClick(Qt.Key_Return);
+            tryCompare(field, "text", "");
+            verify(!field.activeFocus);
+            const added = Object.values(TestLists.coEdits("p-home")).filter(edit => edit.title === "x");
+            compare(added.length, 1);
+            // Shown at the top of the card before the partner has it.
+            tryVerify(() => {
+                const first = findChild(card, "partnerItemTitle");
+                return first && first.text === "x";
+            });
+        }
+
+        function test_the_back_button_returns_from_a_list_to_all_lists_on_narrow_windows() {
+            const page = makePanel(shop);
+            mouseClick(page, page.width / 2, 30, Qt.BackButton);
+            tryCompare(page.controller, "selectedListId", "");
+            tryVerify(() => page.allLists !== null);
+        }
+
+        function test_the_wide_layout_shows_both_panes() {
+            TestLists.addItem(shop, "牛奶");
+            window.width = 1200;
+            const page = makePanel("");
+            tryVerify(() => page.wide);
+            verify(findChild(page, "detailPlaceholder"));
+            verify(!findChild(page, "listChips").visible);
+            mouseClick(findChild(findChild(page.allLists, "group-" + shop), "groupHeader"));
+            tryVerify(() => page.detail !== null && page.detail.listId === shop);
+            window.width = 420;
+            tryVerify(() => !page.wide);
+        }
+    }
+}

@@ -1,0 +1,123 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Plan
+import VeyraTest
+
+// The archive page: archived tasks restored or deleted for good, archived messages taken out.
+Item {
+    id: window
+    width: 420
+    height: 700
+
+    TransientLayer {}
+
+    Component {
+        id: pageComponent
+        ArchivedPage {
+            width: window.width
+            height: window.height
+        }
+    }
+
+    TestCase {
+        name: "ArchivedPage"
+        when: windowShown
+
+        function init() {
+            TestTasks.clear();
+            TestTasks.clearMessageArchive();
+            TopToast.hide();
+            window.width = 420;
+        }
+
+        function makePage() {
+            const page = createTemporaryObject(pageComponent, window);
+            verify(page);
+            waitForRendering(page);
+            return page;
+        }
+
+        function archived(title, done) {
+            const id = TestTasks.add(TestTasks.daysAgo(1), title);
+            if (done)
+                TestTasks.setDone(id, TestTasks.daysAgo(1));
+            TestTasks.archive(id);
+            return id;
+        }
+
+        function confirmDialog() {
+            const dialog = findChild(window, "purgeDialog");
+            tryVerify(() => dialog.opened);
+            return dialog;
+        }
+
+        function test_restore_and_purge_in_the_narrow_list() {
+            const done = archived("交房租", true);
+            const open = archived("<b>修自行车</b>", false);
+            const page = makePage();
+            compare(page.tabs.currentIndex, 0, "the page opens on its tasks");
+            const doneCard = findChild(page, "archivedTask-" + done);
+            verify(findChild(doneCard, "archivedTaskTitle").font.strikeout);
+            compare(findChild(findChild(page, "archivedTask-" + open), "archivedTaskTitle").text, "<b>修自行车</b>");
+
+            mouseClick(findChild(doneCard, "restoreTask"));
+            tryVerify(() => !findChild(page, "archivedTask-" + done));
+            compare(TestTasks.task(done, TestTasks.daysAgo(1)).archived, false);
+
+            // "取消" keeps the task; "删除" deletes it.
+            mouseClick(findChild(findChild(page, "archivedTask-" + open), "purgeTask"));
+            mouseClick(findChild(confirmDialog().contentItem, "confirmCancel"));
+            tryVerify(() => !findChild(window, "purgeDialog").visible);
+            compare(TestTasks.task(open, "").exists, true);
+            mouseClick(findChild(findChild(page, "archivedTask-" + open), "purgeTask"));
+            mouseClick(findChild(confirmDialog().contentItem, "confirmAccept"));
+            tryVerify(() => !TestTasks.task(open, "").exists);
+            tryVerify(() => findChild(page, "noArchivedTasks").visible);
+        }
+
+        function test_the_detail_pane_moves_to_the_first_remaining_task() {
+            const open = archived("没做完的", false);
+            const done = archived("做完的", true);
+            window.width = 1280;
+            const page = makePage();
+            verify(page.twoPanes);
+            // The newer task stands first in the store.
+            compare(page.archive.tasks[0].taskId, done);
+            compare(findChild(page, "archivedTaskState").text, "已完成");
+            mouseClick(findChild(page, "archivedTaskEntry-" + open));
+            compare(findChild(page, "archivedTaskState").text, "未完成");
+            mouseClick(findChild(page, "restoreChosenTask"));
+            tryCompare(findChild(page, "archivedTaskState"), "text", "已完成");
+            compare(TestTasks.task(open, "").archived, false);
+            mouseClick(findChild(page, "restoreChosenTask"));
+            tryVerify(() => findChild(page, "noArchivedTasks").visible);
+        }
+
+        function test_messages_are_taken_out_and_a_failed_save_says_so() {
+            const now = Date.now();
+            TestTasks.archiveMessage("m1", "小博", "<img src=x>晚安", now);
+            TestTasks.archiveMessage("m2", "小博", "昨天的话", now - 86400000);
+            const page = makePage();
+            mouseClick(findChild(page, "messageTab"));
+            const tab = findChild(page, "messageArchiveTab");
+            tryVerify(() => Math.abs(tab.mapToItem(page, 0, 0).x) < 1, 5000, "the message tab has slid in");
+            const card = findChild(page, "archivedMessage-m1");
+            verify(card);
+            compare(findChild(card, "archivedMessageText").text, "<img src=x>晚安");
+            compare(findChild(card, "archivedMessageText").textFormat, Text.PlainText);
+
+            TestTasks.holdPrefsWrites(true);
+            mouseClick(findChild(card, "unarchiveMessage"));
+            tryCompare(TopToast, "text", "取消归档失败，请稍后再试", 15000);
+            TestTasks.holdPrefsWrites(false);
+            compare(TestTasks.archivedMessageIds(), ["m2", "m1"]);
+
+            mouseClick(findChild(findChild(page, "archivedMessage-m1"), "unarchiveMessage"));
+            tryVerify(() => TestTasks.archivedMessageIds().join() === "m2");
+            tryVerify(() => !findChild(page, "archivedMessage-m1"));
+        }
+    }
+}

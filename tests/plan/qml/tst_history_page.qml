@@ -1,0 +1,116 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Plan
+import VeyraTest
+
+// The history page: done days by month, a copy to today by a swipe, and the two panes.
+Item {
+    id: window
+    width: 420
+    height: 700
+
+    TransientLayer {}
+
+    Component {
+        id: pageComponent
+        HistoryPage {
+            width: window.width
+            height: window.height
+        }
+    }
+
+    TestCase {
+        name: "HistoryPage"
+        when: windowShown
+
+        function init() {
+            TestTasks.clear();
+            TopToast.hide();
+            window.width = 420;
+        }
+
+        function makePage() {
+            const page = createTemporaryObject(pageComponent, window);
+            verify(page);
+            waitForRendering(page);
+            return page;
+        }
+
+        function swipeLeft(row) {
+            const y = row.height / 2;
+            const x0 = row.width - 40;
+            const dx = -row.width * 0.5;
+            mousePress(row, x0, y);
+            for (let i = 1; i <= 10; ++i)
+                mouseMove(row, x0 + dx * i / 10, y, 5, Qt.LeftButton);
+            mouseRelease(row, x0 + dx, y, Qt.LeftButton, Qt.NoModifier, 5);
+            tryCompare(findChild(row, "swipeSurface"), "x", row.pane.offset);
+        }
+
+        function test_an_empty_history() {
+            const page = makePage();
+            verify(findChild(page, "historyEmpty").visible);
+            compare(findChild(findChild(page, "historyEmpty"), "emptyTitle").text, "还没有历史记录");
+            window.width = 1280;
+            verify(!page.twoPanes, "an empty page keeps the single list");
+        }
+
+        function test_a_done_task_is_copied_to_today_once() {
+            const yesterday = TestTasks.daysAgo(1);
+            const id = TestTasks.add(yesterday, "写周报");
+            TestTasks.setNote(id, "发给组长");
+            TestTasks.setDone(id, yesterday);
+            const page = makePage();
+            const day = findChild(page, "historyDay-" + yesterday);
+            verify(day);
+            mouseClick(findChild(day, "historyDayHeader"));
+            const tile = findChild(day, "historyTile-" + id);
+            verify(tile);
+            verify(tile.offersCopy);
+            swipeLeft(tile);
+            mouseClick(findChild(tile, "addToToday"));
+            compare(TopToast.text, "已添加到今天");
+            compare(TestTasks.titlesOn(TestTasks.todayKey()), ["写周报"]);
+            // The store's change rebuilt the rows: the copied one offers no second copy.
+            const again = () => findChild(findChild(page, "historyDay-" + yesterday), "historyTile-" + id);
+            tryVerify(() => again() && !again().offersCopy);
+            verify(!again().enabled);
+            compare(TestTasks.titlesOn(TestTasks.todayKey()), ["写周报"]);
+        }
+
+        function test_week_tasks_offer_a_copy_only_when_done() {
+            const open = TestTasks.add("", "整理书架");
+            const page = makePage();
+            const tile = findChild(page, "historyTile-" + open);
+            verify(tile);
+            verify(!tile.offersCopy, "an undone week task has no swipe action");
+            compare(findChild(tile, "historyTileText").font.strikeout, false);
+            TestTasks.setDone(open, TestTasks.todayKey());
+            const done = findChild(page, "historyTile-" + open);
+            tryVerify(() => done && done.offersCopy);
+        }
+
+        function test_two_panes_follow_the_newest_day() {
+            const newest = TestTasks.daysAgo(2);
+            const older = TestTasks.daysAgo(5);
+            const a = TestTasks.add(newest, "跑步");
+            TestTasks.setDone(a, newest);
+            const b = TestTasks.add(older, "读书");
+            TestTasks.setDone(b, older);
+            window.width = 1280;
+            const page = makePage();
+            verify(page.twoPanes);
+            tryCompare(page, "selectedKey", newest);
+            compare(findChild(page, "historyDetailTitle").text, page.history.entry(newest).title);
+            mouseClick(findChild(page, "historyEntry-" + older));
+            compare(page.shownKey, older);
+            compare(findChild(page, "historyDetailTitle").text, page.history.entry(older).title);
+            // The shown day loses its last done task: the newest remaining day comes after the frame.
+            TestTasks.remove(b);
+            tryCompare(page, "selectedKey", newest);
+        }
+    }
+}

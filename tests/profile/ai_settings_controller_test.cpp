@@ -1,0 +1,109 @@
+#include "profile/ai_settings_controller.h"
+
+#include "ai/ai_service.h"
+#include "platform/prefs_store.h"
+#include "support/memory_secret_store.h"
+#include "support/wait_until.h"
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace veyra::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+// The sheet's controller over real settings storage; no test here reaches a network.
+class AiSettingsTest : public ::testing::Test {
+protected:
+    AiSettingsTest() { (void)QCoro::waitFor(AiConfig{}.save(prefs, secrets)); }
+
+    QTemporaryDir dir;
+    PrefsStore prefs{dir.filePath(u"prefs.sqlite"_s)};
+    MemorySecretStore secrets;
+    AiService service{[this] { return AiConfig::load(prefs, secrets); }};
+    ServiceAiQuickEntry entry{service, prefs, secrets};
+};
+
+} // namespace
+
+TEST_F(AiSettingsTest, SavingClosesUnlessSwitchedOnWithoutAUsableAddressOrKey)
+{
+    struct Case {
+        const char* name;
+        bool enabled;
+        QString baseUrl;
+        QString model;
+        QString key;
+        bool keyring;
+        QString toast;
+        bool closes;
+        AiConfig stored;
+    };
+    const QString base = u"https://ai.example.com/v1"_s;
+    const Case cases[] = {
+        {"complete", true, base, u"m"_s, u" sk-1 "_s, true, QString(), true, {true, base, u"m"_s, u"sk-1"_s}},
+        {"a key of spaces", true, base, u"m"_s, u"   "_s, true, AiSettingsController::incompleteText, false,
+         {true, base, u"m"_s, QString()}},
+        {"not an http address", true, u"ai.example.com"_s, u"m"_s, u"sk-1"_s, true, AiSettingsController::incompleteText,
+         false, {true, u"ai.example.com"_s, u"m"_s, u"sk-1"_s}},
+        {"blank fields take the defaults", true, u" "_s, QString(), u"sk-1"_s, true, QString(), true,
+         {true, AiConfig::defaultBaseUrl(), AiConfig::defaultModel(), u"sk-1"_s}},
+        {"switched off", false, QString(), QString(), QString(), true, QString(), true,
+         {false, AiConfig::defaultBaseUrl(), AiConfig::defaultModel(), QString()}},
+        {"no keyring", true, base, u"m"_s, u"sk-1"_s, false, AiSettingsController::keyNotKeptText, true,
+         {true, base, u"m"_s, QString()}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        secrets.available = true;
+        (void)QCoro::waitFor(AiConfig{}.save(prefs, secrets));
+        secrets.available = c.keyring;
+        AiSettingsController sheet;
+        sheet.setAiQuickEntry(&entry);
+        QSignalSpy toasts(&sheet, &AiSettingsController::toastRequested);
+        QSignalSpy closes(&sheet, &AiSettingsController::closeRequested);
+        sheet.setEnabled(c.enabled);
+        sheet.setBaseUrl(c.baseUrl);
+        sheet.setModel(c.model);
+        sheet.setApiKey(c.key);
+        sheet.save();
+        ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty() || !closes.isEmpty(); }));
+        EXPECT_EQ(toasts.isEmpty() ? QString() : toasts.first().first().toString(), c.toast);
+        EXPECT_EQ(closes.size(), c.closes ? 1 : 0);
+        secrets.available = true;
+        AiConfig stored = QCoro::waitFor(AiConfig::load(prefs, secrets));
+        EXPECT_EQ(stored, c.stored);
+        // Never in the clear.
+        EXPECT_FALSE(prefs.contains(u"lm2_ai_api_key"_s));
+    }
+}
+
+TEST_F(AiSettingsTest, TheSheetStartsFromTheSavedSettings)
+{
+    (void)QCoro::waitFor(AiConfig{.enabled = true, .baseUrl = u"https://a.test/v1"_s, .model = u"m1"_s, .apiKey = u"sk-9"_s}
+                             .save(prefs, secrets));
+    AiSettingsController sheet;
+    sheet.setAiQuickEntry(&entry);
+    ASSERT_TRUE(waitUntil([&] { return sheet.apiKey() == u"sk-9"_s; }));
+    EXPECT_TRUE(sheet.enabled());
+    EXPECT_EQ(sheet.baseUrl(), u"https://a.test/v1"_s);
+    EXPECT_EQ(sheet.model(), u"m1"_s);
+}
+
+TEST_F(AiSettingsTest, ATestAsksAboutTheValuesAsTypedWithoutSavingThem)
+{
+    AiSettingsController sheet;
+    sheet.setAiQuickEntry(&entry);
+    QSignalSpy toasts(&sheet, &AiSettingsController::toastRequested);
+    sheet.setBaseUrl(u"ftp://ai.example.com"_s);
+    sheet.setApiKey(u"sk-1"_s);
+    sheet.test();
+    ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
+    EXPECT_EQ(toasts.first().first().toString(), u"接口地址格式不正确，需要以 http:// 或 https:// 开头"_s);
+    EXPECT_FALSE(sheet.testing());
+    EXPECT_EQ(QCoro::waitFor(AiConfig::load(prefs, secrets)).apiKey, QString());
+}

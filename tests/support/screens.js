@@ -1,0 +1,13 @@
+// The end of every screens test: once the screen has settled, its picture goes into the folder
+// that scripts/screens names (none in the test run), and the layout check must find nothing a
+// person could not read or reach.
+//   import "../../support/screens.js" as Screens
+//   Screens.shoot(testCase, LayoutCheck, frame, folder, "habits-narrow-light")
+function shoot(testCase, layoutCheck, item, folder, name) {
+    testCase.waitForRendering(item)
+    testCase.wait(100)
+    if (folder !== "")
+        testCase.grabImage(item).save(folder + "/" + name + ".png")
+    const problems = layoutCheck.problems(item)
+    testCase.verify(problems.length === 0, name + ":\n" + problems.join("\n"))
+}
