@@ -11,3 +11,17 @@ function shoot(testCase, layoutCheck, item, folder, name) {
     const problems = layoutCheck.problems(item)
     testCase.verify(problems.length === 0, name + ":\n" + problems.join("\n"))
 }
+
+// Scrolls the nearest scrolling parent of the item so that the item shows, `margin` pixels from
+// the top where the content allows it, as a person would before tapping it.
+function reveal(testCase, item, margin) {
+    let flickable = item.parent
+    while (flickable && flickable.contentY === undefined)
+        flickable = flickable.parent
+    if (!flickable)
+        return
+    const at = item.mapToItem(flickable.contentItem, 0, 0)
+    const top = at.y - (margin === undefined ? 16 : margin)
+    flickable.contentY = Math.max(0, Math.min(top, flickable.contentHeight - flickable.height))
+    testCase.waitForRendering(flickable)
+}

@@ -259,18 +259,12 @@ Item {
             }
         }
 
-        RoundButton {
+        AddButton {
             objectName: "addHabit"
+            label: "新建习惯"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
             anchors.margins: 16
-            width: 56
-            height: 56
-            radius: 16
-            Material.background: Theme.primaryContainer
-            ToolTip.text: "新建习惯"
-            ToolTip.visible: hovered
-            contentItem: MaterialIcon { name: "add"; color: Theme.onPrimaryContainer }
             onClicked: page.showNewHabitSheet()
         }
     }

@@ -353,18 +353,12 @@ Item {
         }
     }
 
-    RoundButton {
+    AddButton {
         objectName: "openQuickAdd"
+        label: "快速添加"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        width: 56
-        height: 56
-        radius: 16
-        Material.background: Theme.primaryContainer
-        ToolTip.text: "快速添加"
-        ToolTip.visible: hovered
-        contentItem: MaterialIcon { name: "add"; color: Theme.onPrimaryContainer }
         onClicked: page.showQuickAdd()
     }
 }

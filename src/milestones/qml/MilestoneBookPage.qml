@@ -135,19 +135,12 @@ Rectangle {
         font.pixelSize: 14
     }
 
-    RoundButton {
+    AddButton {
         objectName: "addMilestoneButton"
+        label: "添加倒数日"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        width: 56
-        height: 56
-        radius: 16
-        Material.background: Theme.primaryContainer
-        ToolTip.text: "添加倒数日"
-        ToolTip.visible: hovered
-        Accessible.name: ToolTip.text
-        contentItem: MaterialIcon { name: "add"; color: Theme.onPrimaryContainer }
         onClicked: rowSheets.editSheet.openFor("")
     }
 

@@ -363,13 +363,8 @@ Item {
             contentItem: MaterialIcon { name: "history"; size: 22; color: Theme.onSecondaryContainer }
             onClicked: Sheets.openPopup(page, Qt.resolvedUrl("FindOldTaskSheet.qml"), {})
         }
-        RoundButton {
+        AddButton {
             objectName: "addTask"
-            width: 56
-            height: 56
-            radius: 16
-            Material.background: Theme.primaryContainer
-            contentItem: MaterialIcon { name: "add"; color: Theme.onPrimaryContainer }
             onClicked: page.taskEditRequested("", plan.dayKey)
         }
     }

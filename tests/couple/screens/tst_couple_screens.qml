@@ -6,6 +6,7 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Couple
 import VeyraTest
+import "../../support/screens.js" as Screens
 
 // Pictures of the couple page for people to judge: sign-in, sign-up, the unbound view and the
 // overview of a pairing, narrow and wide, light and dark. Run by scripts/screens, which names the
@@ -41,9 +42,8 @@ Item {
         readonly property string folder: screensFolder
 
         function shoot(tag) {
-            waitForRendering(frame);
             wait(400); // the view's entrance
-            grabImage(frame).save(folder + "/" + tag + ".png");
+            Screens.shoot(this, LayoutCheck, frame, folder, tag)
         }
 
         function makePage(data) {
@@ -62,8 +62,6 @@ Item {
             ];
         }
         function test_pages(data) {
-            if (folder === "")
-                skip("no folder for pictures given (VEYRA_SCREENS_DIR)");
             CoupleRoad.signOut();
             let page = makePage(data);
             tryVerify(() => page.currentView && page.currentView.objectName === "accountView");

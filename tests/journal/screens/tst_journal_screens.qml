@@ -4,6 +4,7 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Journal
 import VeyraTest
+import "../../support/screens.js" as Screens
 
 // Pictures of the days tab's journal views for people to judge, narrow and wide, light and dark:
 // the tab with its mood calendar and history, the history with search results, the reader and
@@ -48,8 +49,6 @@ Item {
             ]
         }
         function prepare(data) {
-            if (folder === "")
-                skip("no folder for pictures given (VEYRA_SCREENS_DIR)")
             TestJournal.clear()
             frame.width = data.width
             Theme.systemDark = data.dark
@@ -71,8 +70,7 @@ Item {
             TestJournal.addMilestone(TestJournal.dayKey(-6), "妈妈生日", "5B8DEF")
         }
         function save(name, data) {
-            waitForRendering(frame)
-            grabImage(frame).save(folder + "/" + name + "-" + data.size + ".png")
+            Screens.shoot(this, LayoutCheck, frame, folder, name + "-" + data.size)
         }
         function openPage() {
             const page = createTemporaryObject(pageComponent, root)
@@ -80,10 +78,7 @@ Item {
             return page
         }
         function scrollTo(page, name) {
-            const scroller = findChild(page, "daysScroller")
-            const item = findChild(page, name)
-            const at = item.mapToItem(scroller.contentItem, 0, 0)
-            scroller.contentY = Math.max(0, Math.min(at.y - 16, scroller.contentHeight - scroller.height))
+            Screens.reveal(this, findChild(page, name))
         }
 
         function test_month_and_history_data() { return sizes() }

@@ -5,6 +5,7 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Lists
 import VeyraTest
+import "../../support/screens.js" as Screens
 
 // Pictures of the lists tab for people to judge, narrow and wide, light and dark: the page with
 // eight lists (shared ones and the partner's among them), a list's detail, an item's note with
@@ -89,9 +90,8 @@ Item {
         }
 
         function shoot(tag) {
-            waitForRendering(frame);
             wait(150);
-            grabImage(frame).save(folder + "/" + tag + ".png");
+            Screens.shoot(this, LayoutCheck, frame, folder, tag)
         }
 
         function settle(page) {
@@ -119,8 +119,6 @@ Item {
             ];
         }
         function test_screens(data) {
-            if (folder === "")
-                skip("no folder for pictures given (VEYRA_SCREENS_DIR)");
             const noted = seed();
             frame.width = data.width;
             Theme.systemDark = data.dark;

@@ -5,6 +5,7 @@ import Veyra.Components
 import Veyra.Journal
 import Veyra.Milestones
 import VeyraTest
+import "../../support/screens.js" as Screens
 
 // Pictures of the milestone book for people to judge: the days tab's card and the book page over
 // twenty milestones (lunar, repeating, past, pinned and the partner's), the book's settings sheet
@@ -58,8 +59,6 @@ Item {
             ]
         }
         function prepare(data) {
-            if (folder === "")
-                skip("no folder for pictures given (VEYRA_SCREENS_DIR)")
             TestMilestones.clear()
             Services.uiPrefs.bookCollapsedCount = 6
             frame.width = data.width
@@ -67,8 +66,7 @@ Item {
             fillBook()
         }
         function save(name, data) {
-            waitForRendering(frame)
-            grabImage(frame).save(folder + "/" + name + "-" + data.size + ".png")
+            Screens.shoot(this, LayoutCheck, frame, folder, name + "-" + data.size)
         }
         function fillBook() {
             const day = TestMilestones.dayKey

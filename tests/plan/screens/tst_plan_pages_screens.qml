@@ -4,6 +4,7 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Plan
 import VeyraTest
+import "../../support/screens.js" as Screens
 
 // Pictures of the history and archive pages for people to judge, narrow and wide, light and dark.
 // Run by scripts/screens, which names the folder in VEYRA_SCREENS_DIR; the pictures are not
@@ -67,9 +68,8 @@ Item {
         }
 
         function shoot(tag) {
-            waitForRendering(frame);
             wait(100);
-            grabImage(frame).save(folder + "/" + tag + ".png");
+            Screens.shoot(this, LayoutCheck, frame, folder, tag)
         }
 
         function test_pages_data() {
@@ -81,8 +81,6 @@ Item {
             ];
         }
         function test_pages(data) {
-            if (folder === "")
-                skip("no folder for pictures given (VEYRA_SCREENS_DIR)");
             seed();
             frame.width = data.width;
             frame.height = data.height;

@@ -5,6 +5,7 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Profile
 import VeyraTest
+import "../../support/screens.js" as Screens
 
 // Pictures of the profile tab's entries, the AI settings sheet and the devices page for people to
 // judge, narrow and wide, light and dark. Run by scripts/screens, which names the folder in
@@ -38,9 +39,8 @@ Item {
         readonly property string folder: screensFolder
 
         function shoot(tag) {
-            waitForRendering(frame);
             wait(150);
-            grabImage(frame).save(folder + "/" + tag + ".png");
+            Screens.shoot(this, LayoutCheck, frame, folder, tag)
         }
 
         function test_pages_data() {
@@ -52,8 +52,6 @@ Item {
             ];
         }
         function test_pages(data) {
-            if (folder === "")
-                skip("no folder for pictures given (VEYRA_SCREENS_DIR)");
             TestAi.saveSettings(true, "https://dashscope.aliyuncs.com/compatible-mode/v1", "qwen3.8-flash", "sk-0123456789abcdef");
             TestAccount.signIn([
                 {device: "9f2c4b7a1e0d4c3b8a6f5e4d3c2b1a09", name: "书房的台式机", minutesAgo: 0},

@@ -5,6 +5,7 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Profile
 import VeyraTest
+import "../../../support/screens.js" as Screens
 
 // Pictures of the update centre in each state, the new-version dialog, the changelog and the
 // backup card, narrow and wide, light and dark. Run by scripts/screens, which names the folder in
@@ -38,8 +39,12 @@ Item {
             return item !== null && item.visible ? item : null;
         }
         function shoot(tag) {
-            waitForRendering(frame);
-            grabImage(root).save(folder + "/" + tag + ".png");
+            Screens.shoot(this, LayoutCheck, root, folder, tag)
+        }
+        function clickTile(page) {
+            const tile = findChild(page, "checkUpdateTile");
+            Screens.reveal(this, tile);
+            mouseClick(tile);
         }
         function clickUntil(name, done) {
             tryVerify(() => {
@@ -50,11 +55,13 @@ Item {
             }, 10000);
         }
         function settle() {
-            // Sheets and dialogs slide in; the picture waits for the animation to end.
+            // Dialogs grow in and bottom sheets slide up; the picture waits for both to end.
             tryVerify(() => {
                 const layers = Overlay.overlay.children;
                 for (let i = 0; i < layers.length; ++i) {
-                    if (layers[i].scale !== 1 || layers[i].opacity !== 1)
+                    const layer = layers[i];
+                    if (layer.scale !== 1 || layer.opacity !== 1
+                            || layer.y + layer.height > Overlay.overlay.height + 0.5)
                         return false;
                 }
                 return true;
@@ -70,8 +77,6 @@ Item {
             ];
         }
         function test_screens(data) {
-            if (folder === "")
-                skip("no folder for pictures given (VEYRA_SCREENS_DIR)");
             root.width = data.width;
             root.height = data.height;
             frame.width = data.width;
@@ -87,7 +92,7 @@ Item {
             shoot("backup-card-locked-" + data.tag);
             TestProfile.setBackup({recoveryCodes: true, backupAgoMinutes: 12});
 
-            mouseClick(findChild(page, "checkUpdateTile"));
+            clickTile(page);
             tryVerify(() => shown("checkNow") !== null);
             settle();
             shoot("update-centre-idle-" + data.tag);
@@ -102,7 +107,7 @@ Item {
                       20000);
             shoot("update-centre-downloading-" + data.tag);
             tryVerify(() => shown("checkNow") === null, 20000);
-            mouseClick(findChild(page, "checkUpdateTile"));
+            clickTile(page);
             tryVerify(() => shown("downloadFailure") !== null);
             settle();
             shoot("update-centre-failed-" + data.tag);
@@ -112,7 +117,7 @@ Item {
             tryVerify(() => shown("updateNow") !== null);
             clickUntil("updateNow", () => shown("updateTitle") === null);
             tryVerify(() => shown("checkNow") === null, 20000);
-            mouseClick(findChild(page, "checkUpdateTile"));
+            clickTile(page);
             tryVerify(() => shown("installReady") !== null);
             settle();
             shoot("update-centre-ready-" + data.tag);
