@@ -5,7 +5,7 @@
 #include "couple/board_session.h"
 #include "couple/toast_capture.h"
 #include "data/task_list.h"
-#include "sync/couple_fixture.h"
+#include "sync/bound_couple_fixture.h"
 #include "util/dates.h"
 
 #include <QClipboard>
@@ -28,7 +28,7 @@ QStringList rowLabels(const QVariantList& rows)
     return labels;
 }
 
-class MessageActionsTest : public ::testing::Test, public CoupleFixture {
+class MessageActionsTest : public ::testing::Test, public BoundCoupleFixture {
 protected:
     MessageActionsTest()
     {
