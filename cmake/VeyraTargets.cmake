@@ -7,10 +7,20 @@ target_compile_options(veyra_options INTERFACE -Wall -Wextra -Wpedantic
 target_compile_definitions(veyra_options INTERFACE
   QT_NO_CAST_FROM_ASCII QT_NO_URL_CAST_FROM_STRING QT_NO_NARROWING_CONVERSIONS_IN_CONNECT)
 
+# LLVM's linker links our sanitized programs in half the time of the default one.
+find_program(VEYRA_LLD ld.lld)
+if(VEYRA_LLD)
+  target_link_options(veyra_options INTERFACE -fuse-ld=lld)
+endif()
+
 if(VEYRA_SANITIZE)
   set(_veyra_sanitizers -fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
   target_compile_options(veyra_options INTERFACE ${_veyra_sanitizers})
   target_link_options(veyra_options INTERFACE ${_veyra_sanitizers})
+  # The sanitizers' reports need function names and lines, not the variables' descriptions that
+  # make most of the objects' size and of the time to write and link them. Given to every target,
+  # the generated ones too, after the build type's -g.
+  add_compile_options(-g1)
 endif()
 
 # veyra_add_library(<name> <sources...>): a static library of one layer with our settings.

@@ -4,7 +4,7 @@
 #include "couple/board_session.h"
 
 #include "couple/toast_capture.h"
-#include "sync/couple_fixture.h"
+#include "sync/bound_couple_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +14,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class BoardSessionTest : public ::testing::Test, public CoupleFixture {
+class BoardSessionTest : public ::testing::Test, public BoundCoupleFixture {
 protected:
     BoardSessionTest()
     {

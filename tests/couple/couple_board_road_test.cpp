@@ -7,7 +7,7 @@
 
 #include "couple/toast_capture.h"
 #include "support/scoped_clock.h"
-#include "sync/couple_fixture.h"
+#include "sync/bound_couple_fixture.h"
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class BoardRoadTest : public ::testing::Test, public CoupleFixture {
+class BoardRoadTest : public ::testing::Test, public BoundCoupleFixture {
 protected:
     BoardRoadTest()
     {

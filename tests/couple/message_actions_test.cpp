@@ -5,7 +5,7 @@
 #include "couple/board_session.h"
 #include "couple/toast_capture.h"
 #include "data/task_list.h"
-#include "sync/couple_fixture.h"
+#include "sync/bound_couple_fixture.h"
 #include "support/sqlite_write_lock.h"
 #include "util/dates.h"
 
@@ -29,7 +29,7 @@ QStringList rowLabels(const QVariantList& rows)
     return labels;
 }
 
-class MessageActionsTest : public ::testing::Test, public CoupleFixture {
+class MessageActionsTest : public ::testing::Test, public BoundCoupleFixture {
 protected:
     MessageActionsTest()
     {

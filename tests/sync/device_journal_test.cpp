@@ -4,7 +4,7 @@
 
 #include "sync/sync_service.h"
 
-#include "couple_fixture.h"
+#include "bound_couple_fixture.h"
 #include "support/qt_printers.h"
 
 #include <QDate>
@@ -17,7 +17,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class DeviceJournalTest : public ::testing::Test, public CoupleFixture {
+class DeviceJournalTest : public ::testing::Test, public BoundCoupleFixture {
 protected:
     // Another installation of Alice's account, on her journal key and in her room.
     [[nodiscard]] Side aliceDevice() const

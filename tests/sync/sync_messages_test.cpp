@@ -4,7 +4,7 @@
 #include "sync/sync_keys.h"
 #include "sync/sync_service.h"
 
-#include "couple_fixture.h"
+#include "bound_couple_fixture.h"
 #include "platform/prefs_store.h"
 #include "support/qt_printers.h"
 #include "support/sqlite_write_lock.h"
@@ -23,7 +23,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class BoardTest : public ::testing::Test, public CoupleFixture {
+class BoardTest : public ::testing::Test, public BoundCoupleFixture {
 protected:
     [[nodiscard]] qsizetype requestCount() const { return loopback.server.requests().size(); }
     [[nodiscard]] QJsonObject lastRequest() const { return loopback.server.requests().last().json(); }
@@ -305,8 +305,8 @@ TEST_F(NotifyOnceTest, EachKeyIsShownOnceByWhicheverEngineSeesItFirst)
 
 TEST_F(NotifyOnceTest, AKeyWarningIsShownOncePerPinnedKeyWhicheverEngineRaisesIt)
 {
-    const QString pinned = CoupleFixture::freshKey();
-    const QString identity = CoupleFixture::freshKey();
+    const QString pinned = BoundCoupleFixture::freshKey();
+    const QString identity = BoundCoupleFixture::freshKey();
     for (SyncService* engine : {static_cast<SyncService*>(device.sync.get()), &*background}) {
         engine->peerPubPinned = pinned;
         engine->peerIdentityPub = identity;
@@ -314,7 +314,7 @@ TEST_F(NotifyOnceTest, AKeyWarningIsShownOncePerPinnedKeyWhicheverEngineRaisesIt
         engine->_raiseIdentityIssueOnce();
     }
     // Another pinned key is another warning.
-    const QString repinned = CoupleFixture::freshKey();
+    const QString repinned = BoundCoupleFixture::freshKey();
     background->peerPubPinned = repinned;
     background->_raisePeerKeyChangedOnce();
     device.sync->peerPubPinned = repinned;

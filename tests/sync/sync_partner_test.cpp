@@ -3,7 +3,7 @@
 
 #include "sync/sync_service.h"
 
-#include "couple_fixture.h"
+#include "bound_couple_fixture.h"
 #include "crypto/journal_crypto.h"
 #include "data/app_store.h"
 #include "support/couple_views.h"
@@ -22,7 +22,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-class PartnerRoadTest : public ::testing::Test, public CoupleFixture {
+class PartnerRoadTest : public ::testing::Test, public BoundCoupleFixture {
 protected:
     // The first item of a list of a document, by list name.
     [[nodiscard]] static std::optional<ListItem> itemOf(const AppData& data, const QString& listName)
@@ -336,8 +336,8 @@ TEST_F(PartnerSnapshotTest, AnEqualSnapshotChangesNeitherThePartnerNorTheEvents)
 // A partner snapshot names the couple key it was sealed with; the name travels in the clear.
 TEST_F(PartnerSnapshotTest, ThePartnersKeyIdIsFollowedOnlyUnderThatKey)
 {
-    const QString current = CoupleFixture::freshKey();
-    const QString legacy = CoupleFixture::freshKey();
+    const QString current = BoundCoupleFixture::freshKey();
+    const QString legacy = BoundCoupleFixture::freshKey();
     struct Case {
         const char* name;
         QString sealedWith;

@@ -13,7 +13,7 @@ namespace veyra::test {
 
 // Two accounts bound in one room of the test peer, one device each, sharing a couple key as
 // after pairing. Their loops do not run: a test moves each side with cycle().
-class CoupleFixture {
+class BoundCoupleFixture {
 public:
     struct Side {
         QString token;
@@ -28,7 +28,7 @@ public:
 
     static QString freshKey() { return JournalCrypto::keyToBase64(JournalCrypto::randomBytes(32).value()); }
 
-    CoupleFixture()
+    BoundCoupleFixture()
     {
         using namespace std::chrono_literals;
         loopback.peer.setPollHold(100ms);
