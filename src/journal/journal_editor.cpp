@@ -24,7 +24,8 @@ namespace veyra {
 using namespace Qt::Literals::StringLiterals;
 
 JournalEditor::JournalEditor(QObject* parent)
-    : QObject(parent), _debounce(DelayTimers::current().create()), _date(today()), _openKey(dateKey(_date))
+    : QObject(parent), _debounce(DelayTimers::current().create()), _date(today()), _lastSeenToday(_date),
+      _openKey(dateKey(_date))
 {
 }
 
@@ -42,7 +43,8 @@ void JournalEditor::setStore(AppStore* store)
     _store = store;
     if (_store)
         connect(_store, &AppStore::changed, this, &JournalEditor::_onStoreChanged);
-    _open(today(), dateKey(today()));
+    _lastSeenToday = today();
+    _open(_lastSeenToday, dateKey(_lastSeenToday));
 }
 
 TodayWeather* JournalEditor::weather() const { return _weather; }
@@ -222,9 +224,12 @@ void JournalEditor::flushSave()
 
 void JournalEditor::followToday()
 {
-    if (_date == today())
-        return;
-    goTo(today());
+    // Only a page that showed today at the last look follows the day over; an earlier day that
+    // someone went back to stays.
+    const bool showedToday = _date == _lastSeenToday;
+    _lastSeenToday = today();
+    if (showedToday && _date != _lastSeenToday)
+        goTo(_lastSeenToday);
 }
 
 void JournalEditor::close()

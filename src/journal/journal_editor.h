@@ -109,7 +109,8 @@ public:
     Q_INVOKABLE void addNewEntry();
     // Writes a pending save now.
     Q_INVOKABLE void flushSave();
-    // The day rolled over while today was shown: today is shown again.
+    // Back at the front: when today was shown last time and the day has rolled over since, the
+    // new today is shown.
     Q_INVOKABLE void followToday();
     // The editor goes away: a pending save is written and an untouched further entry dropped.
     Q_INVOKABLE void close();
@@ -160,6 +161,7 @@ private:
     QPointer<SyncService> _sync;
     std::unique_ptr<DelayTimer> _debounce;
     QDate _date;
+    QDate _lastSeenToday; // today when the application last came to the front
     QString _openKey;
     QString _title;
     QString _text;

@@ -160,6 +160,29 @@ TEST_F(JournalEditorTest, DaysStepByTheCalendarAndNeverPastToday)
     EXPECT_EQ(editor->dateLabel(), u"3月31日"_s);
 }
 
+TEST_F(JournalEditorTest, ComingBackAfterMidnightFollowsTodayButNotAnEarlierDay)
+{
+    clock.clock().setNow(test::shanghaiTime(2024, 3, 5, 23));
+    editor->goToday();
+    editor->addNewEntry();
+    const QString draftKey = editor->openKey();
+    clock.clock().setNow(test::shanghaiTime(2024, 3, 6, 0));
+    editor->followToday();
+    EXPECT_EQ(editor->date(), QDate(2024, 3, 6));
+    EXPECT_TRUE(entriesOn(QDate(2024, 3, 5)).isEmpty()) << "the untouched draft " << draftKey.toStdString();
+
+    editor->goTo(QDate(2024, 3, 1));
+    clock.clock().setNow(test::shanghaiTime(2024, 3, 7, 8));
+    editor->followToday();
+    EXPECT_EQ(editor->date(), QDate(2024, 3, 1));
+    // Coming back to today and again after the next midnight follows once more.
+    editor->goToday();
+    editor->followToday();
+    clock.clock().setNow(test::shanghaiTime(2024, 3, 8, 8));
+    editor->followToday();
+    EXPECT_EQ(editor->date(), QDate(2024, 3, 8));
+}
+
 TEST_F(JournalEditorTest, LunarLineNamesTheLunarYear)
 {
     clock.clock().setNow(test::shanghaiTime(2024, 4, 13, 9));

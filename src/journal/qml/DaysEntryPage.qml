@@ -21,6 +21,12 @@ Item {
         sync: Services.sync
         onNotice: text => TopToast.show(text)
     }
+    HeaderMilestone {
+        id: headerMilestone
+        store: Services.store
+        sync: Services.sync
+        day: editor.date
+    }
     // The mood of the entry in the editor, stored together with what is typed.
     EntryMood {
         id: todayMood
@@ -95,6 +101,24 @@ Item {
 
     // Expanded windows put the cards in a column on the left and the editor on the right.
     readonly property bool expanded: width >= 1000
+
+    // In one column the block from the editor down belongs to the shown day: another day's block
+    // fades in with a slight upward slide.
+    property real dayBlockShown: 1
+    onShownDayChanged: if (!expanded) dayBlockEntrance.restart()
+    NumberAnimation {
+        id: dayBlockEntrance
+        target: page
+        property: "dayBlockShown"
+        from: 0
+        to: 1
+        duration: 350
+        easing.type: Easing.OutCubic
+    }
+    Translate {
+        id: dayBlockSlide
+        y: (1 - page.dayBlockShown) * 16
+    }
 
     Flickable {
         id: scroller
@@ -181,15 +205,47 @@ Item {
                             contentItem: ColumnLayout {
                                 id: dayColumn
                                 spacing: 2
-                                PlainText {
-                                    objectName: "shownDayLabel"
-                                    Layout.fillWidth: true
-                                    horizontalAlignment: Text.AlignHCenter
-                                    elide: Text.ElideRight
-                                    text: editor.dateLabel
-                                    color: Theme.onSurface
-                                    font.pixelSize: 18
-                                    font.bold: true
+                                RowLayout {
+                                    Layout.alignment: Qt.AlignHCenter
+                                    Layout.maximumWidth: dayButton.width
+                                    spacing: 8
+                                    PlainText {
+                                        objectName: "shownDayLabel"
+                                        text: editor.dateLabel
+                                        color: Theme.onSurface
+                                        font.pixelSize: 18
+                                        font.bold: true
+                                    }
+                                    // The nearest featured milestone, on today only.
+                                    Rectangle {
+                                        objectName: "headerMilestoneChip"
+                                        visible: headerMilestone.text !== ""
+                                        Layout.fillWidth: true
+                                        Layout.maximumWidth: chipRow.implicitWidth + 16
+                                        implicitHeight: 24
+                                        radius: 12
+                                        color: Qt.rgba(headerMilestone.color.r, headerMilestone.color.g, headerMilestone.color.b, 0.16)
+                                        RowLayout {
+                                            id: chipRow
+                                            anchors.fill: parent
+                                            anchors.leftMargin: 8
+                                            anchors.rightMargin: 8
+                                            spacing: 4
+                                            MaterialIcon {
+                                                name: headerMilestone.icon
+                                                size: 14
+                                                color: headerMilestone.color
+                                            }
+                                            PlainText {
+                                                objectName: "headerMilestoneText"
+                                                Layout.fillWidth: true
+                                                elide: Text.ElideRight
+                                                text: headerMilestone.text
+                                                color: Theme.onSurface
+                                                font.pixelSize: 12
+                                            }
+                                        }
+                                    }
                                 }
                                 PlainText {
                                     objectName: "lunarLine"
@@ -232,6 +288,8 @@ Item {
 
                     JournalEditorCard {
                         Layout.fillWidth: true
+                        opacity: page.dayBlockShown
+                        transform: dayBlockSlide
                         editor: editor
                         entryMood: todayMood
                         onShareRequested: page.openSharePage()
@@ -257,6 +315,8 @@ Item {
                     Layout.alignment: Qt.AlignTop
                     Layout.topMargin: page.expanded ? 0 : 12
                     spacing: 12
+                    opacity: page.dayBlockShown
+                    transform: dayBlockSlide
 
                     MilestoneBookCard {
                         Layout.fillWidth: true

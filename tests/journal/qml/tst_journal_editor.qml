@@ -159,6 +159,24 @@ Item {
             verify(!pill.visible, "unpaired again")
         }
 
+        function test_today_carries_the_nearest_milestone_and_another_day_fades_in() {
+            TestJournal.addMilestone(TestJournal.dayKey(3), "纪念日", "F47983")
+            TestJournal.addMilestone(TestJournal.dayKey(9), "妈妈生日", "5B8DEF")
+            const page = openPage()
+            const chip = findChild(page, "headerMilestoneChip")
+            tryVerify(() => chip.visible)
+            compare(findChild(chip, "headerMilestoneText").text, "纪念日 · 还有 3 天")
+
+            const card = findChild(page, "journalEditorCard")
+            mouseClick(findChild(page, "previousDayButton"))
+            verify(!chip.visible, "on an earlier day")
+            // The earlier day's block comes in and ends where it belongs.
+            verify(card.opacity < 1, "fading in")
+            tryVerify(() => card.opacity === 1, 5000)
+            mouseClick(findChild(page, "backToTodayChip"))
+            tryVerify(() => chip.visible)
+        }
+
         function test_pictures_are_added_and_removed() {
             const page = openPage()
             const folder = TestJournal.newFolder()
