@@ -6,6 +6,7 @@
 #include "journal/journal_text_file.h"
 #include "journal/today_weather.h"
 #include "platform/file_picker.h"
+#include "platform/haptics.h"
 #include "sync/sync_service.h"
 #include "util/attachments.h"
 #include "util/clock.h"
@@ -350,8 +351,10 @@ void JournalEditor::toggleShared()
 {
     if (!paired())
         return;
-    if (const std::optional<JournalEntry> entry = _stored())
+    if (const std::optional<JournalEntry> entry = _stored()) {
+        Haptics::current().selectionClick();
         _store->setJournalSharedById(entry->id.isEmpty() ? entry->date : entry->id, !entry->shared);
+    }
 }
 
 void JournalEditor::setEditing(bool editing)

@@ -6,6 +6,7 @@
 #include "support/handed_in_files.h"
 #include "support/manual_timers.h"
 #include "support/memory_secret_store.h"
+#include "support/recording_haptics.h"
 #include "support/store_fixture.h"
 #include "support/wait_until.h"
 #include "sync/sync_service.h"
@@ -277,6 +278,7 @@ TEST_F(JournalEditorTest, AnEntryIsSharedWithThePartnerOnlyWhilePaired)
 {
     test::MemorySecretStore secrets;
     SyncService sync{*store, *prefs, secrets, root.filePath(u"support"_s)};
+    test::RecordingHaptics haptics;
     editor->setSync(&sync);
     QSignalSpy pairing(editor.get(), &JournalEditor::pairingChanged);
     editor->setText(u"给你看"_s);
@@ -291,6 +293,7 @@ TEST_F(JournalEditorTest, AnEntryIsSharedWithThePartnerOnlyWhilePaired)
     EXPECT_FALSE(pairing.isEmpty());
     editor->toggleShared();
     EXPECT_TRUE(editor->shared());
+    EXPECT_EQ(haptics.taps, std::vector<std::string>{"selection"}) << "one tap for the flip, none while unpaired";
     // Typing on keeps the flag, in the first entry and in a further one.
     editor->setText(u"给你看看"_s);
     timers.advance(500ms);
