@@ -120,226 +120,281 @@ Item {
         y: (1 - page.dayBlockShown) * 16
     }
 
-    Flickable {
-        id: scroller
-        objectName: "daysScroller"
+    // The tab's title stays put; below it one scrolling column, or on expanded windows the cards
+    // and the editor each in a pane of its own that scrolls by itself. The two panes move between
+    // the slots of the two layouts.
+    ColumnLayout {
         anchors.fill: parent
+        anchors.topMargin: 24
         // The book's page stands in for the tab while it is open.
         visible: bookStack.depth === 0
-        contentHeight: column.implicitHeight + 48
-        clip: true
-        boundsBehavior: Flickable.StopAtBounds
-        ScrollBar.vertical: AppScrollBar {}
-        // An open swipe pane of the book's rows closes when the tab scrolls.
-        onMovementStarted: SwipeRowScope.closeAll()
+        spacing: 12
 
-        ColumnLayout {
-            id: column
-            width: page.expanded ? scroller.width - 48 : Math.min(scroller.width - 32, 820)
-            x: (scroller.width - width) / 2
-            y: 24
-            spacing: 12
+        RowLayout {
+            Layout.fillWidth: true
+            Layout.maximumWidth: page.expanded ? -1 : 820
+            Layout.alignment: Qt.AlignHCenter
+            Layout.leftMargin: page.expanded ? 24 : 16
+            Layout.rightMargin: Layout.leftMargin
+            PlainText {
+                text: "日子"
+                color: Theme.onSurface
+                font.pixelSize: 24
+                font.bold: true
+            }
+            Item { Layout.fillWidth: true }
+            JournalButton {
+                objectName: "importTextButton"
+                text: "导入文本文件"
+                iconName: "upload_file"
+                onClicked: editor.pickTextFile()
+            }
+        }
 
-            RowLayout {
-                Layout.fillWidth: true
-                PlainText {
-                    text: "日子"
-                    color: Theme.onSurface
-                    font.pixelSize: 24
-                    font.bold: true
-                }
-                Item { Layout.fillWidth: true }
-                JournalButton {
-                    objectName: "importTextButton"
-                    text: "导入文本文件"
-                    iconName: "upload_file"
-                    onClicked: editor.pickTextFile()
+        Item {
+            Layout.fillWidth: true
+            Layout.fillHeight: true
+
+            Flickable {
+                id: scroller
+                objectName: "daysScroller"
+                anchors.fill: parent
+                visible: !page.expanded
+                contentHeight: narrowColumn.implicitHeight + 24
+                clip: true
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: AppScrollBar {}
+                // An open swipe pane of the book's rows closes when the tab scrolls.
+                onMovementStarted: SwipeRowScope.closeAll()
+
+                ColumnLayout {
+                    id: narrowColumn
+                    width: Math.min(scroller.width - 32, 820)
+                    x: (scroller.width - width) / 2
+                    spacing: 24
+                    Item {
+                        id: narrowEditorSlot
+                        Layout.fillWidth: true
+                        implicitHeight: page.expanded ? 0 : editorPane.implicitHeight
+                    }
+                    Item {
+                        id: narrowCardsSlot
+                        Layout.fillWidth: true
+                        implicitHeight: page.expanded ? 0 : cardsPane.implicitHeight
+                    }
                 }
             }
 
-            GridLayout {
-                Layout.fillWidth: true
-                columns: page.expanded ? 3 : 1
-                columnSpacing: 24
-                rowSpacing: 12
+            RowLayout {
+                anchors.fill: parent
+                anchors.leftMargin: 24
+                visible: page.expanded
+                spacing: 0
 
-                ColumnLayout {
-                    objectName: "editorPane"
-                    Layout.row: 0
-                    Layout.column: page.expanded ? 2 : 0
+                Flickable {
+                    id: cardsScroller
+                    objectName: "cardsScroller"
+                    Layout.preferredWidth: 380 + 24
+                    Layout.fillHeight: true
+                    contentHeight: wideCardsSlot.height + 24
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: AppScrollBar {}
+                    onMovementStarted: SwipeRowScope.closeAll()
+                    Item {
+                        id: wideCardsSlot
+                        width: 380
+                        height: page.expanded ? cardsPane.implicitHeight : 0
+                    }
+                }
+                Rectangle {
+                    Layout.fillHeight: true
+                    Layout.bottomMargin: 24
+                    implicitWidth: 1
+                    color: Theme.outlineVariant
+                }
+                Flickable {
+                    id: editorScroller
+                    objectName: "editorScroller"
                     Layout.fillWidth: true
-                    Layout.alignment: Qt.AlignTop
-                    spacing: 12
+                    Layout.fillHeight: true
+                    contentHeight: wideEditorSlot.height + 24
+                    clip: true
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: AppScrollBar {}
+                    Item {
+                        id: wideEditorSlot
+                        x: 24
+                        width: editorScroller.width - 48
+                        height: page.expanded ? editorPane.implicitHeight : 0
+                    }
+                }
+            }
+        }
+    }
 
+    ColumnLayout {
+        id: editorPane
+        objectName: "editorPane"
+        parent: page.expanded ? wideEditorSlot : narrowEditorSlot
+        width: parent.width
+        spacing: 12
+
+        RowLayout {
+            Layout.fillWidth: true
+            spacing: 12
+            JournalButton {
+                objectName: "previousDayButton"
+                text: "前一天"
+                iconName: "chevron_left"
+                onClicked: editor.previousDay()
+            }
+            // A tap on the date opens the milestone book.
+            AbstractButton {
+                id: dayButton
+                objectName: "shownDayButton"
+                Layout.fillWidth: true
+                implicitHeight: dayColumn.implicitHeight + 8
+                Accessible.name: editor.dateLabel
+                onClicked: bookStack.push(bookPage)
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
+                background: Rectangle {
+                    radius: 12
+                    color: "transparent"
+                    border.width: dayButton.visualFocus ? 2 : 0
+                    border.color: Theme.primary
+                    Rectangle {
+                        anchors.fill: parent
+                        radius: parent.radius
+                        color: Theme.onSurface
+                        opacity: dayButton.pressed ? 0.1 : dayButton.hovered ? 0.06 : 0
+                    }
+                }
+                contentItem: ColumnLayout {
+                    id: dayColumn
+                    spacing: 2
                     RowLayout {
-                        Layout.fillWidth: true
-                        spacing: 12
-                        JournalButton {
-                            objectName: "previousDayButton"
-                            text: "前一天"
-                            iconName: "chevron_left"
-                            onClicked: editor.previousDay()
+                        Layout.alignment: Qt.AlignHCenter
+                        spacing: 8
+                        PlainText {
+                            id: shownDayLabel
+                            objectName: "shownDayLabel"
+                            text: editor.dateLabel
+                            color: Theme.onSurface
+                            font.pixelSize: 18
+                            font.bold: true
                         }
-                        // A tap on the date opens the milestone book.
-                        AbstractButton {
-                            id: dayButton
-                            objectName: "shownDayButton"
-                            Layout.fillWidth: true
-                            implicitHeight: dayColumn.implicitHeight + 8
-                            Accessible.name: editor.dateLabel
-                            onClicked: bookStack.push(bookPage)
-                            Keys.onReturnPressed: clicked()
-                            Keys.onEnterPressed: clicked()
-                            background: Rectangle {
-                                radius: 12
-                                color: "transparent"
-                                border.width: dayButton.visualFocus ? 2 : 0
-                                border.color: Theme.primary
-                                Rectangle {
-                                    anchors.fill: parent
-                                    radius: parent.radius
-                                    color: Theme.onSurface
-                                    opacity: dayButton.pressed ? 0.1 : dayButton.hovered ? 0.06 : 0
-                                }
-                            }
-                            contentItem: ColumnLayout {
-                                id: dayColumn
-                                spacing: 2
-                                RowLayout {
-                                    Layout.alignment: Qt.AlignHCenter
-                                    Layout.maximumWidth: dayButton.width
-                                    spacing: 8
-                                    PlainText {
-                                        objectName: "shownDayLabel"
-                                        text: editor.dateLabel
-                                        color: Theme.onSurface
-                                        font.pixelSize: 18
-                                        font.bold: true
-                                    }
-                                    // The nearest featured milestone, on today only.
-                                    Rectangle {
-                                        objectName: "headerMilestoneChip"
-                                        visible: headerMilestone.text !== ""
-                                        Layout.fillWidth: true
-                                        Layout.maximumWidth: chipRow.implicitWidth + 16
-                                        implicitHeight: 24
-                                        radius: 12
-                                        color: Qt.rgba(headerMilestone.color.r, headerMilestone.color.g, headerMilestone.color.b, 0.16)
-                                        RowLayout {
-                                            id: chipRow
-                                            anchors.fill: parent
-                                            anchors.leftMargin: 8
-                                            anchors.rightMargin: 8
-                                            spacing: 4
-                                            MaterialIcon {
-                                                name: headerMilestone.icon
-                                                size: 14
-                                                color: headerMilestone.color
-                                            }
-                                            PlainText {
-                                                objectName: "headerMilestoneText"
-                                                Layout.fillWidth: true
-                                                elide: Text.ElideRight
-                                                text: headerMilestone.text
-                                                color: Theme.onSurface
-                                                font.pixelSize: 12
-                                            }
-                                        }
-                                    }
+                        // The nearest featured milestone, on today only.
+                        Rectangle {
+                            objectName: "headerMilestoneChip"
+                            visible: headerMilestone.text !== ""
+                            // As wide as its text, cut where the row ends.
+                            Layout.preferredWidth: Math.max(0, Math.min(chipRow.implicitWidth + 16,
+                                                                        dayColumn.width - shownDayLabel.implicitWidth - 8))
+                            implicitHeight: 24
+                            radius: 12
+                            color: Qt.rgba(headerMilestone.color.r, headerMilestone.color.g, headerMilestone.color.b, 0.16)
+                            RowLayout {
+                                id: chipRow
+                                anchors.fill: parent
+                                anchors.leftMargin: 8
+                                anchors.rightMargin: 8
+                                spacing: 4
+                                MaterialIcon {
+                                    name: headerMilestone.icon
+                                    size: 14
+                                    color: headerMilestone.color
                                 }
                                 PlainText {
-                                    objectName: "lunarLine"
+                                    objectName: "headerMilestoneText"
                                     Layout.fillWidth: true
-                                    horizontalAlignment: Text.AlignHCenter
                                     elide: Text.ElideRight
-                                    text: editor.lunarLine
-                                    color: Theme.onSurfaceVariant
+                                    text: headerMilestone.text
+                                    color: Theme.onSurface
                                     font.pixelSize: 12
                                 }
                             }
                         }
-                        // A disabled button takes no hover: the tip belongs to the place it stands in.
-                        Item {
-                            implicitWidth: nextButton.implicitWidth
-                            implicitHeight: nextButton.implicitHeight
-                            ToolTip.visible: nextHover.hovered
-                            ToolTip.text: editor.isToday ? "已是今天" : "后一天"
-                            HoverHandler { id: nextHover }
-                            JournalButton {
-                                id: nextButton
-                                objectName: "nextDayButton"
-                                anchors.fill: parent
-                                enabled: !editor.isToday
-                                iconName: "chevron_right"
-                                Accessible.name: "后一天"
-                                onClicked: editor.nextDay()
-                            }
-                        }
                     }
-                    JournalButton {
-                        objectName: "backToTodayChip"
-                        visible: !editor.isToday
-                        Layout.alignment: Qt.AlignHCenter
-                        implicitHeight: 32
-                        text: "回今天"
-                        iconName: "today"
-                        onClicked: editor.goToday()
-                    }
-
-                    JournalEditorCard {
+                    PlainText {
+                        objectName: "lunarLine"
                         Layout.fillWidth: true
-                        opacity: page.dayBlockShown
-                        transform: dayBlockSlide
-                        editor: editor
-                        entryMood: todayMood
-                        onShareRequested: page.openSharePage()
-                        onDeleteRequested: page.confirmDelete({open: true})
-                    }
-                }
-
-                Rectangle {
-                    visible: page.expanded
-                    Layout.row: 0
-                    Layout.column: page.expanded ? 1 : 0
-                    Layout.fillHeight: true
-                    implicitWidth: 1
-                    color: Theme.outlineVariant
-                }
-
-                ColumnLayout {
-                    objectName: "cardsPane"
-                    Layout.row: page.expanded ? 0 : 1
-                    Layout.column: 0
-                    Layout.fillWidth: !page.expanded
-                    Layout.preferredWidth: page.expanded ? 380 : -1
-                    Layout.alignment: Qt.AlignTop
-                    Layout.topMargin: page.expanded ? 0 : 12
-                    spacing: 12
-                    opacity: page.dayBlockShown
-                    transform: dayBlockSlide
-
-                    MilestoneBookCard {
-                        Layout.fillWidth: true
-                        onBookRequested: bookStack.push(bookPage)
-                    }
-
-                    MoodMonthCard {
-                        Layout.fillWidth: true
-                        selectedKey: editor.dayKey
-                        onDayTapped: key => page.showDay(key)
-                    }
-
-                    JournalHistoryCard {
-                        id: historyCard
-                        Layout.fillWidth: true
-                        openKey: editor.openKey
-                        onReaderRequested: (pages, index, partner) => page.openReader(pages, index, partner)
-                        onEditRequested: entry => page.openEntry(entry)
-                        onDeleteRequested: entry => page.confirmDelete(entry)
-                        onTrashRequested: Sheets.openPopup(page, Qt.resolvedUrl("JournalTrashSheet.qml"), {})
+                        horizontalAlignment: Text.AlignHCenter
+                        elide: Text.ElideRight
+                        text: editor.lunarLine
+                        color: Theme.onSurfaceVariant
+                        font.pixelSize: 12
                     }
                 }
             }
+            // A disabled button takes no hover: the tip belongs to the place it stands in.
+            Item {
+                implicitWidth: nextButton.implicitWidth
+                implicitHeight: nextButton.implicitHeight
+                ToolTip.visible: nextHover.hovered
+                ToolTip.text: editor.isToday ? "已是今天" : "后一天"
+                HoverHandler { id: nextHover }
+                JournalButton {
+                    id: nextButton
+                    objectName: "nextDayButton"
+                    anchors.fill: parent
+                    enabled: !editor.isToday
+                    iconName: "chevron_right"
+                    Accessible.name: "后一天"
+                    onClicked: editor.nextDay()
+                }
+            }
+        }
+        JournalButton {
+            objectName: "backToTodayChip"
+            visible: !editor.isToday
+            Layout.alignment: Qt.AlignHCenter
+            implicitHeight: 32
+            text: "回今天"
+            iconName: "today"
+            onClicked: editor.goToday()
+        }
+
+        JournalEditorCard {
+            Layout.fillWidth: true
+            opacity: page.dayBlockShown
+            transform: dayBlockSlide
+            editor: editor
+            entryMood: todayMood
+            onShareRequested: page.openSharePage()
+            onDeleteRequested: page.confirmDelete({open: true})
+        }
+    }
+
+    ColumnLayout {
+        id: cardsPane
+        objectName: "cardsPane"
+        parent: page.expanded ? wideCardsSlot : narrowCardsSlot
+        width: parent.width
+        spacing: 12
+        opacity: page.dayBlockShown
+        transform: dayBlockSlide
+
+        MilestoneBookCard {
+            Layout.fillWidth: true
+            onBookRequested: bookStack.push(bookPage)
+        }
+
+        MoodMonthCard {
+            Layout.fillWidth: true
+            selectedKey: editor.dayKey
+            onDayTapped: key => page.showDay(key)
+        }
+
+        JournalHistoryCard {
+            id: historyCard
+            Layout.fillWidth: true
+            openKey: editor.openKey
+            onReaderRequested: (pages, index, partner) => page.openReader(pages, index, partner)
+            onEditRequested: entry => page.openEntry(entry)
+            onDeleteRequested: entry => page.confirmDelete(entry)
+            onTrashRequested: Sheets.openPopup(page, Qt.resolvedUrl("JournalTrashSheet.qml"), {})
         }
     }
 

@@ -9,7 +9,8 @@ import VeyraTest
 // The journal editor on the days tab: typing is saved after the pause and is there again when
 // the page comes back; two entries a day with their tabs, moods and today's weather; pictures
 // made here are added and removed; text files are imported in UTF-8 and GB18030, and a too-large
-// one is refused; deleting with undo; sharing with the partner while paired.
+// one is refused; deleting with undo; sharing with the partner while paired; the nearest
+// milestone beside today; on a wide window the two panes scroll apart.
 Item {
     id: root
     width: 480
@@ -18,6 +19,11 @@ Item {
     Component {
         id: pageComponent
         DaysEntryPage { anchors.fill: parent }
+    }
+
+    Component {
+        id: widePage
+        DaysEntryPage { width: 1100; height: 600 }
     }
 
     TestCase {
@@ -175,6 +181,19 @@ Item {
             tryVerify(() => card.opacity === 1, 5000)
             mouseClick(findChild(page, "backToTodayChip"))
             tryVerify(() => chip.visible)
+        }
+
+        function test_a_wide_window_scrolls_the_cards_and_the_editor_apart() {
+            const page = createTemporaryObject(widePage, root)
+            waitForRendering(page)
+            const cards = findChild(page, "cardsScroller")
+            const editorPane = findChild(page, "editorScroller")
+            verify(cards.visible && editorPane.visible)
+            verify(cards.contentHeight > cards.height, "the cards are longer than the window")
+            mouseWheel(cards, cards.width / 2, cards.height / 2, 0, -360)
+            tryVerify(() => cards.contentY > 0)
+            compare(editorPane.contentY, 0)
+            verify(findChild(page, "journalTextArea").visible)
         }
 
         function test_pictures_are_added_and_removed() {
