@@ -41,17 +41,10 @@ Item {
             });
         return dialog;
     }
-    // After the build information has closed, so going back returns to this tab.
+    // A full page over the window, after the build information has closed; its back button and
+    // Esc return to this tab.
     function showLicenses() {
-        if (!navigator)
-            return null;
-        const licenses = navigator.push(Qt.resolvedUrl("LicensesPage.qml"));
-        if (licenses && licenses.backRequested)
-            licenses.backRequested.connect(() => {
-                if (page.navigator && page.navigator.currentItem === licenses)
-                    page.navigator.pop();
-            });
-        return licenses;
+        return Sheets.openPopup(page, Qt.resolvedUrl("LicensesPage.qml"), {});
     }
 
     ProfilePageController {

@@ -249,6 +249,13 @@ Item {
             compare(value("sync"), "已登录 alice@example.com");
             keyClick(Qt.Key_Escape);
             tryVerify(() => shown("buildLines") === null);
+
+            // "开源许可" leads on to the licences over the tab, and back returns to it.
+            click(page, "buildInfoEntry");
+            tryVerify(() => shown("buildLines") !== null);
+            clickUntil("licensesButton", () => shown("ownLicenseCard") !== null);
+            clickUntil("licensesBack", () => shown("ownLicenseCard") === null);
+            verify(page.visible);
         }
 
         function test_cancelling_either_confirmation_keeps_the_data() {
