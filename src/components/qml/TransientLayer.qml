@@ -11,8 +11,13 @@ Item {
     // Above the overlay that holds dialogs and sheets, and outside it, so that a modal dialog's
     // barrier neither covers the toast nor swallows a tap on its action.
     z: 2000000
-    width: parent ? parent.width : 0
-    height: parent ? parent.height : 0
+    // The layer itself covers nothing: a modal popup drops every wheel turn whose topmost item
+    // under the pointer lies outside it, so a window-sized layer would stop each open sheet from
+    // scrolling. Its children take the window's size instead.
+    width: 0
+    height: 0
+    readonly property real areaWidth: parent ? parent.width : 0
+    readonly property real areaHeight: parent ? parent.height : 0
 
     // Known only once the layer is in its window. The move waits for the window to finish taking
     // in the layer's siblings: moving during that walk would leave the next sibling windowless.
@@ -37,8 +42,8 @@ Item {
         objectName: "celebrationEffects"
         model: Celebration.effects
         delegate: ConfettiBurst {
-            width: transientLayer.width
-            height: transientLayer.height
+            width: transientLayer.areaWidth
+            height: transientLayer.areaHeight
         }
     }
 
@@ -48,7 +53,7 @@ Item {
         delegate: PartnerBanner {
             x: 12
             y: 8
-            width: transientLayer.width - 24
+            width: transientLayer.areaWidth - 24
         }
     }
 
@@ -59,7 +64,7 @@ Item {
         delegate: TopToastCard {
             x: 16
             y: 8
-            width: transientLayer.width - 32
+            width: transientLayer.areaWidth - 32
             message: TopToast.text
             actionLabel: TopToast.actionLabel
             leaving: TopToast.leaving

@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import QtTest
 import Veyra.Theme
 import Veyra.Components
@@ -20,6 +21,19 @@ Item {
         id: dialog
         title: "删除清单"
         confirmText: "删除"
+    }
+
+    // A sheet whose content is longer than itself.
+    Popup {
+        id: longSheet
+        modal: true
+        width: 300
+        height: 300
+        Flickable {
+            id: longContent
+            anchors.fill: parent
+            contentHeight: 2000
+        }
     }
 
     TestCase {
@@ -96,6 +110,15 @@ Item {
             compare(cards().length, 1);  // still sliding out
             TestTimers.advance(180);
             compare(cards().length, 0);
+        }
+
+        function test_the_layer_leaves_the_wheel_to_an_open_modal_sheet() {
+            longSheet.open();
+            tryVerify(() => longSheet.opened);
+            mouseWheel(longContent, 150, 150, 0, -240);
+            tryVerify(() => longContent.contentY > 0);
+            longSheet.close();
+            tryVerify(() => !longSheet.visible);
         }
 
         function test_the_toast_floats_above_a_modal_dialog() {
