@@ -99,6 +99,26 @@ private slots:
                                   qPrintable(LayoutCheck::inspect(*_window).join(u'\n')), generousMs);
     }
 
+    // A page pushed over the home shell starts below the caption, which stays to move and close
+    // the window by.
+    void aPushedPageLeavesTheCaptionInView()
+    {
+        QQuickItem* caption = findItem(_window->contentItem(), u"windowsTitleBar"_s);
+        QQuickItem* navigator = findItem(_window->contentItem(), u"rootNavigator"_s);
+        QVERIFY(caption && navigator);
+        QQuickItem* shell = findItem(navigator, u"homeShell"_s);
+        QVERIFY(shell);
+        QVERIFY(QMetaObject::invokeMethod(shell->property("controller").value<QObject*>(), "handleRoute",
+                                          Q_ARG(QString, u"archive"_s)));
+        QTRY_COMPARE_WITH_TIMEOUT(navigator->property("depth").toInt(), 2, generousMs);
+        auto* page = navigator->property("currentItem").value<QQuickItem*>();
+        QVERIFY(page);
+        QVERIFY(caption->isVisible());
+        QCOMPARE(page->mapToScene(QPointF(0, 0)).y(), caption->height());
+        QVERIFY(QMetaObject::invokeMethod(page, "backRequested"));
+        QTRY_COMPARE_WITH_TIMEOUT(navigator->property("depth").toInt(), 1, generousMs);
+    }
+
     void aNotificationTapShowsAWindowHiddenInTheTray()
     {
         _window->hide();

@@ -70,10 +70,19 @@ ApplicationWindow {
         }
     }
 
+    // The caption the window draws itself, over the home shell and every page pushed on top of it,
+    // so the window can be moved, minimised and closed from any page.
+    WindowsTitleBar {
+        id: titleBar
+        width: parent.width
+    }
     StackView {
         id: rootNavigator
         objectName: "rootNavigator"
-        anchors.fill: parent
+        anchors.top: titleBar.bottom
+        anchors.left: parent.left
+        anchors.right: parent.right
+        anchors.bottom: parent.bottom
         initialItem: HomeShell {
             archivePage: archivedPage
             couplePage: couplePage

@@ -9,9 +9,8 @@ import Veyra.Journal
 import Veyra.Profile
 import Veyra.Shell
 
-// The home page of the root navigator: the window's own title bar over six pages kept alive in one
-// stack once shown, five of them reached through a navigation rail (wide) or a bottom bar (narrow), and the
-// dispatch of home routes.
+// The home page of the root navigator: six pages kept alive in one stack once shown, five of them
+// reached through a navigation rail (wide) or a bottom bar (narrow), and the dispatch of home routes.
 Item {
     id: shell
     objectName: "homeShell"
@@ -69,11 +68,6 @@ Item {
         }
     }
 
-    WindowsTitleBar {
-        id: titleBar
-        width: parent.width
-    }
-
     Component {
         id: planPage
         PlanPage {}
@@ -103,10 +97,7 @@ Item {
     SwipeRowScope {
         id: body
         objectName: "swipeRowScope"
-        anchors.top: titleBar.bottom
-        anchors.left: parent.left
-        anchors.right: parent.right
-        anchors.bottom: parent.bottom
+        anchors.fill: parent
 
         NavigationRail {
             id: rail
