@@ -25,6 +25,8 @@ ApplicationWindow {
 
     // Pages pushed over the home shell (archive, couple page) and root dialogs go through it.
     readonly property alias rootNavigator: rootNavigator
+    // Full pages over the window start below the caption.
+    readonly property real captionHeight: titleBar.height
 
     font.family: "Noto Sans CJK SC"
     Material.theme: Theme.dark ? Material.Dark : Material.Light

@@ -8,7 +8,7 @@ import Veyra.Journal
 // "日记卡片": one entry as a card, saved as a picture into the pictures folder or shared. The
 // page covers the window like a pushed page; Esc or the back button closes it, and closing
 // removes the pictures it made for sharing.
-Popup {
+FullPagePopup {
     id: page
 
     property alias day: share.day
@@ -21,15 +21,6 @@ Popup {
     signal finished()
 
     objectName: "journalSharePage"
-    parent: Overlay.overlay
-    x: 0
-    y: 0
-    width: parent ? parent.width : 0
-    height: parent ? parent.height : 0
-    modal: true
-    focus: true
-    padding: 0
-    closePolicy: Popup.CloseOnEscape
     onClosed: finished()
 
     JournalCardShare {

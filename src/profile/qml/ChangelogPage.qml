@@ -7,7 +7,7 @@ import Veyra.Profile
 
 // "更新日志": the changes of every version as the application ships them, with one chip per major
 // version. A full page over the window; the back button and Esc return.
-Popup {
+FullPagePopup {
     id: page
     objectName: "changelogPage"
 
@@ -16,13 +16,6 @@ Popup {
     property alias source: changelog.source
     readonly property alias controller: changelog
 
-    parent: Overlay.overlay
-    width: parent ? parent.width : 0
-    height: parent ? parent.height : 0
-    modal: true
-    focus: true
-    padding: 0
-    closePolicy: Popup.CloseOnEscape
     onClosed: finished(undefined)
     background: Rectangle { color: Theme.surface }
 

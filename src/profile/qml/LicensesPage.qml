@@ -8,7 +8,7 @@ import Veyra.Profile
 // "开源许可": the application's own licence, then the components it is built from grouped by
 // licence; a component's row opens its notices and licence texts as the system keeps them. A full
 // page over the window; the back button and Esc return.
-Popup {
+FullPagePopup {
     id: page
     objectName: "licensesPage"
 
@@ -16,13 +16,6 @@ Popup {
 
     readonly property alias model: licenses
 
-    parent: Overlay.overlay
-    width: parent ? parent.width : 0
-    height: parent ? parent.height : 0
-    modal: true
-    focus: true
-    padding: 0
-    closePolicy: Popup.CloseOnEscape
     onClosed: finished(undefined)
     background: Rectangle { color: Theme.surface }
 

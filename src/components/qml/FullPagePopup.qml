@@ -1,0 +1,20 @@
+import QtQuick
+import QtQuick.Controls
+
+// A page over the whole window below its caption, closed by Esc or its own back button. It is not
+// modal: outside it there is only the caption, which goes on moving, minimising and closing the
+// window.
+Popup {
+    // The window's caption height; none outside the application's window.
+    readonly property real captionHeight: ApplicationWindow.window && ApplicationWindow.window.captionHeight
+                                          ? ApplicationWindow.window.captionHeight : 0
+
+    parent: Overlay.overlay
+    x: 0
+    y: captionHeight
+    width: parent ? parent.width : 0
+    height: parent ? parent.height - captionHeight : 0
+    focus: true
+    padding: 0
+    closePolicy: Popup.CloseOnEscape
+}
