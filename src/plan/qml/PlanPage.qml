@@ -140,50 +140,62 @@ Item {
         Item {
             HeaderFling { objectName: "modeBarFling" }
 
-            Row {
-                id: modeSwitch
-                objectName: "modeSwitch"
+            // One outlined track with the chosen mode filled inside it.
+            Rectangle {
                 anchors.left: parent.left
                 anchors.leftMargin: 16
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 0
+                implicitWidth: modeSwitch.implicitWidth + 6
+                implicitHeight: modeSwitch.implicitHeight + 6
+                radius: height / 2
+                color: "transparent"
+                border.color: Theme.outline
 
-                Repeater {
-                    model: [
-                        {mode: PlanPageController.Day, icon: "today", label: "日计划"},
-                        {mode: PlanPageController.Week, icon: "date_range", label: "周视图"}
-                    ]
-                    delegate: AbstractButton {
-                        id: segment
-                        required property var modelData
-                        required property int index
-                        readonly property bool selected: plan.mode === modelData.mode
-                        objectName: "mode" + modelData.mode
-                        implicitWidth: segmentRow.implicitWidth + 32
-                        implicitHeight: 36
-                        focusPolicy: Qt.StrongFocus
-                        Accessible.name: modelData.label
-                        onClicked: plan.mode = modelData.mode
-                        background: Rectangle {
-                            radius: height / 2
-                            color: segment.selected ? Theme.secondaryContainer : "transparent"
-                            border.color: segment.visualFocus ? Theme.primary : Theme.outline
-                        }
-                        contentItem: Row {
-                            id: segmentRow
-                            spacing: 6
-                            MaterialIcon {
-                                anchors.verticalCenter: parent.verticalCenter
-                                name: segment.selected ? "check" : segment.modelData.icon
-                                size: 18
-                                color: segment.selected ? Theme.onSecondaryContainer : Theme.onSurface
+                Row {
+                    id: modeSwitch
+                    objectName: "modeSwitch"
+                    anchors.centerIn: parent
+                    spacing: 0
+
+                    Repeater {
+                        model: [
+                            {mode: PlanPageController.Day, icon: "today", label: "日计划"},
+                            {mode: PlanPageController.Week, icon: "date_range", label: "周视图"}
+                        ]
+                        delegate: AbstractButton {
+                            id: segment
+                            required property var modelData
+                            required property int index
+                            readonly property bool selected: plan.mode === modelData.mode
+                            objectName: "mode" + modelData.mode
+                            horizontalPadding: 14
+                            implicitWidth: implicitContentWidth + leftPadding + rightPadding
+                            implicitHeight: 30
+                            focusPolicy: Qt.StrongFocus
+                            Accessible.name: modelData.label
+                            onClicked: plan.mode = modelData.mode
+                            background: Rectangle {
+                                radius: height / 2
+                                color: segment.selected ? Theme.secondaryContainer : "transparent"
+                                border.width: segment.visualFocus ? 2 : 0
+                                border.color: Theme.primary
                             }
-                            PlainText {
-                                anchors.verticalCenter: parent.verticalCenter
-                                text: segment.modelData.label
-                                color: segment.selected ? Theme.onSecondaryContainer : Theme.onSurface
-                                font.pixelSize: 13
-                                font.weight: Font.DemiBold
+                            contentItem: Row {
+                                id: segmentRow
+                                spacing: 6
+                                MaterialIcon {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    name: segment.selected ? "check" : segment.modelData.icon
+                                    size: 18
+                                    color: segment.selected ? Theme.onSecondaryContainer : Theme.onSurface
+                                }
+                                PlainText {
+                                    anchors.verticalCenter: parent.verticalCenter
+                                    text: segment.modelData.label
+                                    color: segment.selected ? Theme.onSecondaryContainer : Theme.onSurface
+                                    font.pixelSize: 13
+                                    font.weight: Font.DemiBold
+                                }
                             }
                         }
                     }
