@@ -173,12 +173,13 @@ Item {
             tryVerify(() => chip.visible)
             compare(findChild(chip, "headerMilestoneText").text, "纪念日 · 还有 3 天")
 
+            // The earlier day's block comes in and ends where it belongs.
             const card = findChild(page, "journalEditorCard")
+            let faintest = 1
+            card.opacityChanged.connect(() => faintest = Math.min(faintest, card.opacity))
             mouseClick(findChild(page, "previousDayButton"))
             verify(!chip.visible, "on an earlier day")
-            // The earlier day's block comes in and ends where it belongs.
-            verify(card.opacity < 1, "fading in")
-            tryVerify(() => card.opacity === 1, 5000)
+            tryVerify(() => faintest < 1 && card.opacity === 1, 5000)
             mouseClick(findChild(page, "backToTodayChip"))
             tryVerify(() => chip.visible)
         }
