@@ -14,11 +14,10 @@
 #include "util/delay_timer.h"
 #include "util/entity_ids.h"
 #include "util/lunar.h"
+#include "util/rewire.h"
 
 #include <QScopedValueRollback>
 #include <QVariantMap>
-
-#include <algorithm>
 
 namespace veyra {
 
@@ -39,11 +38,7 @@ void JournalEditor::setStore(AppStore* store)
     if (_store == store)
         return;
     close();
-    if (_store)
-        disconnect(_store, nullptr, this, nullptr);
-    _store = store;
-    if (_store)
-        connect(_store, &AppStore::changed, this, &JournalEditor::_onStoreChanged);
+    rewire(this, _store, store, &AppStore::changed, &JournalEditor::_onStoreChanged);
     _lastSeenToday = today();
     _open(_lastSeenToday, dateKey(_lastSeenToday));
 }
@@ -52,28 +47,16 @@ TodayWeather* JournalEditor::weather() const { return _weather; }
 
 void JournalEditor::setWeather(TodayWeather* weather)
 {
-    if (_weather == weather)
-        return;
-    if (_weather)
-        disconnect(_weather, nullptr, this, nullptr);
-    _weather = weather;
-    if (_weather)
-        connect(_weather, &TodayWeather::changed, this, &JournalEditor::changed);
-    emit changed();
+    if (rewire(this, _weather, weather, &TodayWeather::changed, &JournalEditor::changed))
+        emit changed();
 }
 
 SyncService* JournalEditor::sync() const { return _sync; }
 
 void JournalEditor::setSync(SyncService* sync)
 {
-    if (_sync == sync)
-        return;
-    if (_sync)
-        disconnect(_sync, nullptr, this, nullptr);
-    _sync = sync;
-    if (_sync)
-        connect(_sync, &SyncService::changed, this, &JournalEditor::pairingChanged);
-    emit pairingChanged();
+    if (rewire(this, _sync, sync, &SyncService::changed, &JournalEditor::pairingChanged))
+        emit pairingChanged();
 }
 
 bool JournalEditor::paired() const { return _sync && _sync->status == CoupleStatus::bound; }
@@ -171,7 +154,7 @@ QString JournalEditor::addImageTip() const
 {
     if (_images.isEmpty())
         return u"添加图片（保存在本机）"_s;
-    return u"添加图片（%1/9，保存在本机）"_s.arg(_images.size());
+    return u"添加图片（%1/%2，保存在本机）"_s.arg(_images.size()).arg(JournalPictures::limit);
 }
 
 void JournalEditor::goTo(QDate day)
@@ -193,11 +176,8 @@ void JournalEditor::openEntryKey(const QString& key)
     if (!_store)
         return;
     flushSave();
-    const QDate day = dateFromKey(journalKeyDate(key));
-    const bool known = std::ranges::any_of(_store->journalEntriesOn(day),
-                                           [&key](const JournalEntry& e) { return journalKeyOf(e) == key; });
-    if (known)
-        _open(day, key);
+    if (_store->data().journal.find(key))
+        _open(dateFromKey(journalKeyDate(key)), key);
 }
 
 void JournalEditor::addNewEntry()
@@ -307,6 +287,7 @@ void JournalEditor::_appendTextTo(const QString& key, const QString& text)
         return;
     }
     // The entry it was picked for is no longer open: it goes straight into the store.
+    // A copy: the store's writes below would move what a pointer into it points at.
     const JournalEntry* found = _store->data().journal.find(key);
     const std::optional<JournalEntry> entry = found ? std::optional(*found) : std::nullopt;
     const qsizetype hash = key.indexOf(u'#');
@@ -364,15 +345,11 @@ void JournalEditor::setEditing(bool editing)
         _onStoreChanged();
 }
 
+// The journal holds each entry under its journal key.
 std::optional<JournalEntry> JournalEditor::_stored() const
 {
-    if (!_store)
-        return std::nullopt;
-    for (const JournalEntry& entry : _store->journalEntriesOn(_date)) {
-        if (journalKeyOf(entry) == _openKey)
-            return entry;
-    }
-    return std::nullopt;
+    const JournalEntry* entry = _store ? _store->data().journal.find(_openKey) : nullptr;
+    return entry ? std::optional(*entry) : std::nullopt;
 }
 
 bool JournalEditor::_isFurther() const { return _openKey.contains(u'#'); }
@@ -403,8 +380,7 @@ void JournalEditor::_onEdited()
     _setSaveState(SaveState::pending);
     _debounce->start(std::chrono::milliseconds(saveDelayMs), [this] {
         _saveCurrent();
-        _savedAt = Clock::current().now().toString(u"HH:mm"_s);
-        _setSaveState(SaveState::saved);
+        _markSaved();
     });
 }
 
@@ -451,9 +427,14 @@ void JournalEditor::_persistImages()
             _store->saveJournal(_date, _title, _text, std::nullopt);
     }
     _store->setJournalImages(_openKey, _images);
+    _markSaved();
+    emit imagesChanged();
+}
+
+void JournalEditor::_markSaved()
+{
     _savedAt = Clock::current().now().toString(u"HH:mm"_s);
     _setSaveState(SaveState::saved);
-    emit imagesChanged();
 }
 
 void JournalEditor::_setSaveState(SaveState state)

@@ -153,6 +153,7 @@ private:
     [[nodiscard]] QStringList _copyIn(const QStringList& paths, int room) const;
     void _addImagesTo(const QString& key, const QStringList& paths);
     void _appendTextTo(const QString& key, const QString& text);
+    void _markSaved();
     void _setSaveState(SaveState state);
     void _onStoreChanged();
 
