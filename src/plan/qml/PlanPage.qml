@@ -181,7 +181,6 @@ Item {
                                 border.color: Theme.primary
                             }
                             contentItem: Row {
-                                id: segmentRow
                                 spacing: 6
                                 MaterialIcon {
                                     anchors.verticalCenter: parent.verticalCenter
