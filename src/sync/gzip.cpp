@@ -2,9 +2,15 @@
 
 #include "crypto/crypto_primitives.h"
 
+#include <QtEndian>
+
 #include <zlib.h>
 
 #include <algorithm>
+#include <array>
+#include <functional>
+#include <queue>
+#include <vector>
 
 namespace veyra {
 
@@ -12,47 +18,216 @@ namespace {
 
 constexpr int gzipWindowBits = 15 + 16; // the zlib window with a gzip header and trailer
 
-// Deflates the bytes into a gzip stream, handing it on piece by piece: first its greatest size
-// to `begin`, then each piece to `take`. False when zlib fails.
-template <typename Begin, typename Take>
-bool deflateToGzip(const QByteArray& bytes, int level, int strategy, Begin&& begin, Take&& take)
+// The literal/length alphabet up to the end-of-block code: bytes never refer back here.
+constexpr int literalSymbols = 257;
+constexpr int endOfBlock = 256;
+constexpr int longestCode = 15;
+
+using SymbolCounts = std::array<quint64, literalSymbols>;
+using CodeLengths = std::array<quint8, literalSymbols>;
+
+// The code lengths of a Huffman code for the counts, none longer than deflate allows; symbols
+// never counted get none. At least two symbols get a code, so that the code is complete, as
+// decoders require.
+CodeLengths huffmanLengths(SymbolCounts counts)
 {
-    z_stream stream{};
-    if (deflateInit2(&stream, level, Z_DEFLATED, gzipWindowBits, 8, strategy) != Z_OK)
-        return false;
-    begin(qsizetype(deflateBound(&stream, uLong(bytes.size()))));
-    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    Bytef piece[48 * 1024]; // whole base64 groups
-    int status = Z_OK;
-    while (status == Z_OK) {
-        stream.next_out = piece;
-        stream.avail_out = sizeof piece;
-        status = deflate(&stream, Z_FINISH);
-        take(QByteArrayView(piece, qsizetype(sizeof piece - stream.avail_out)));
+    for (int symbol = 0; std::count_if(counts.begin(), counts.end(), [](quint64 c) { return c > 0; }) < 2; ++symbol)
+        counts[symbol] = std::max<quint64>(counts[symbol], 1);
+    for (;;) {
+        // Leaves are the symbols; each joined node gets the next index, so parents come after
+        // their children.
+        using Node = std::pair<quint64, int>;
+        std::priority_queue<Node, std::vector<Node>, std::greater<>> lightest;
+        for (int symbol = 0; symbol < literalSymbols; ++symbol) {
+            if (counts[symbol] > 0)
+                lightest.emplace(counts[symbol], symbol);
+        }
+        std::vector<int> parent(2 * literalSymbols, -1);
+        int next = literalSymbols;
+        while (lightest.size() > 1) {
+            const Node a = lightest.top();
+            lightest.pop();
+            const Node b = lightest.top();
+            lightest.pop();
+            parent[a.second] = parent[b.second] = next;
+            lightest.emplace(a.first + b.first, next++);
+        }
+        std::vector<int> depth(next, 0);
+        for (int node = next - 2; node >= 0; --node) {
+            if (parent[node] >= 0)
+                depth[node] = depth[parent[node]] + 1;
+        }
+        CodeLengths lengths{};
+        for (int symbol = 0; symbol < literalSymbols; ++symbol)
+            lengths[symbol] = quint8(counts[symbol] > 0 ? depth[symbol] : 0);
+        if (*std::max_element(lengths.begin(), lengths.end()) <= longestCode)
+            return lengths;
+        // Too deep: flatten the counts and build again. All counts at one give a tree of depth 9.
+        for (quint64& count : counts)
+            count = count > 0 ? (count + 1) / 2 : 0;
     }
-    deflateEnd(&stream);
-    return status == Z_STREAM_END;
+}
+
+// Deflate writes codes from their last bit on.
+quint32 reversedBits(quint32 code, int length)
+{
+    quint32 reversed = 0;
+    for (int bit = 0; bit < length; ++bit, code >>= 1)
+        reversed = (reversed << 1) | (code & 1);
+    return reversed;
+}
+
+// The canonical codes (RFC 1951, 3.2.2) of the lengths, ready to write.
+std::array<quint32, literalSymbols> canonicalCodes(const CodeLengths& lengths)
+{
+    std::array<quint32, longestCode + 1> perLength{};
+    for (const quint8 length : lengths)
+        ++perLength[length];
+    perLength[0] = 0;
+    std::array<quint32, longestCode + 1> nextCode{};
+    for (int length = 1, code = 0; length <= longestCode; ++length) {
+        code = (code + int(perLength[length - 1])) << 1;
+        nextCode[length] = quint32(code);
+    }
+    std::array<quint32, literalSymbols> codes{};
+    for (int symbol = 0; symbol < literalSymbols; ++symbol) {
+        if (const int length = lengths[symbol])
+            codes[symbol] = reversedBits(nextCode[length]++, length);
+    }
+    return codes;
+}
+
+// Collects bits from the least significant on and hands them on in pieces of whole bytes.
+template <typename Take>
+class BitSink {
+public:
+    explicit BitSink(Take& take) : _take(take) {}
+
+    void put(quint32 bits, int count)
+    {
+        _pending |= quint64(bits) << _count;
+        _count += count;
+        if (_count >= 32) {
+            qToLittleEndian(quint32(_pending), _piece.data() + _size);
+            _size += 4;
+            _pending >>= 32;
+            _count -= 32;
+            if (_size > qsizetype(_piece.size()) - 4)
+                flush();
+        }
+    }
+    // Pads the last bits to a whole byte and hands on what is left.
+    void finish()
+    {
+        for (; _count > 0; _count -= 8, _pending >>= 8)
+            _piece[_size++] = char(_pending);
+        _count = 0;
+        _pending = 0;
+        flush();
+    }
+
+private:
+    void flush()
+    {
+        _take(QByteArrayView(_piece.data(), _size));
+        _size = 0;
+    }
+
+    Take& _take;
+    std::array<char, 48 * 1024> _piece{};
+    qsizetype _size = 0;
+    quint64 _pending = 0;
+    int _count = 0;
+};
+
+SymbolCounts byteCounts(QByteArrayView bytes)
+{
+    // Four tables, so that runs of one byte do not wait on their own counter.
+    std::array<SymbolCounts, 4> tables{};
+    const auto* in = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i + 4 <= size; i += 4) {
+        ++tables[0][in[i]];
+        ++tables[1][in[i + 1]];
+        ++tables[2][in[i + 2]];
+        ++tables[3][in[i + 3]];
+    }
+    for (; i < size; ++i)
+        ++tables[0][in[i]];
+    SymbolCounts counts{};
+    for (int symbol = 0; symbol < 256; ++symbol)
+        counts[symbol] = tables[0][symbol] + tables[1][symbol] + tables[2][symbol] + tables[3][symbol];
+    counts[endOfBlock] = 1;
+    return counts;
+}
+
+// The gzip stream of the bytes as literals alone, in one dynamic block whose code fits their
+// counts, handed on piece by piece. zlib's Huffman-only strategy packs as tightly but passes each
+// byte through its match machinery, several times slower.
+template <typename Take>
+void literalsToGzip(QByteArrayView bytes, Take&& take)
+{
+    const CodeLengths lengths = huffmanLengths(byteCounts(bytes));
+    const std::array<quint32, literalSymbols> codes = canonicalCodes(lengths);
+
+    // No name, no time, the operating system as zlib's on Unix.
+    static constexpr char header[] = {'\x1f', '\x8b', 8, 0, 0, 0, 0, 0, 0, 3};
+    take(QByteArrayView(header, sizeof header));
+    BitSink sink(take);
+    sink.put(1, 1); // the final block
+    sink.put(2, 2); // with codes of its own
+    constexpr int distanceCodes = 2; // none is used; two of one bit, as zlib writes, suit every decoder
+    sink.put(literalSymbols - 257, 5);
+    sink.put(distanceCodes - 1, 5);
+    // The code lengths are sent in a code of their own: here lengths 0-15, four bits each, and no
+    // repeat codes (16-18), listed in the order the format gives.
+    static constexpr int lengthCodeOrder[] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
+    sink.put(std::size(lengthCodeOrder) - 4, 4);
+    for (const int lengthSymbol : lengthCodeOrder)
+        sink.put(lengthSymbol < 16 ? 4 : 0, 3);
+    for (const quint8 length : lengths)
+        sink.put(reversedBits(length, 4), 4);
+    for (int distance = 0; distance < distanceCodes; ++distance)
+        sink.put(reversedBits(1, 4), 4);
+
+    for (const char byte : bytes) {
+        const uchar symbol = uchar(byte);
+        sink.put(codes[symbol], lengths[symbol]);
+    }
+    sink.put(codes[endOfBlock], lengths[endOfBlock]);
+    sink.finish();
+
+    char trailer[8];
+    qToLittleEndian(quint32(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), size_t(bytes.size()))), trailer);
+    qToLittleEndian(quint32(quint64(bytes.size())), trailer + 4); // the size modulo 2^32
+    take(QByteArrayView(trailer, sizeof trailer));
 }
 
 } // namespace
 
 QByteArray gzipCompress(const QByteArray& bytes, int level)
 {
-    QByteArray out;
-    const bool packed = deflateToGzip(
-        bytes, level, Z_DEFAULT_STRATEGY, [&](qsizetype bound) { out.reserve(bound); },
-        [&](QByteArrayView piece) { out.append(piece); });
-    return packed ? out : QByteArray();
+    z_stream stream{};
+    if (deflateInit2(&stream, level, Z_DEFLATED, gzipWindowBits, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        return {};
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef*>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int status = deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    deflateEnd(&stream);
+    return status == Z_STREAM_END ? out : QByteArray();
 }
 
 QByteArray gzipCompressHuffmanOnlyToBase64(const QByteArray& bytes)
 {
-    std::optional<primitives::Base64Writer> text;
-    const bool packed = deflateToGzip(
-        bytes, Z_DEFAULT_COMPRESSION, Z_HUFFMAN_ONLY, [&](qsizetype bound) { text.emplace(bound); },
-        [&](QByteArrayView piece) { text->append(piece); });
-    return packed ? text->take() : QByteArray();
+    // Codes are at most 15 bits a byte; the header, the code table and the trailer fit in 200.
+    primitives::Base64Writer text(bytes.size() * longestCode / 8 + 200);
+    literalsToGzip(bytes, [&text](QByteArrayView piece) { text.append(piece); });
+    return text.take();
 }
 
 std::optional<QByteArray> gzipDecompress(const QByteArray& gzip, qint64 maxBytes)

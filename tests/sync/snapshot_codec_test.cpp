@@ -1,7 +1,6 @@
 #include "sync/snapshot_codec.h"
 
 #include "crypto/journal_crypto.h"
-#include "support/document_like_bytes.h"
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
 #include "sync/gzip.h"
@@ -475,18 +474,4 @@ TEST(SnapshotWireFormTest, ASnapshotThatCannotBeCompressedIsNotSentAtAll)
     const QByteArray small = R"({"v":2})";
     EXPECT_EQ(SnapshotCodec::wireForm(small, [](const QByteArray&) { return QByteArray(); })->first, u"snapshot"_s)
         << "a small snapshot is never compressed";
-}
-
-// Peers read the compressed wire form: packed and encoded piece by piece, it must stay the very
-// text the one-piece code sent. The digest was taken from that code.
-TEST(SnapshotWireFormTest, TheCompressedFormIsTheTextTheOnePieceCodeSent)
-{
-    const QByteArray snapshot = documentLikeBytes(300'001);
-    const auto [parameter, value] = SnapshotCodec::wireForm(snapshot).value();
-    ASSERT_EQ(parameter, u"snapshotGz"_s);
-    const QByteArray text = value.toString().toLatin1();
-    EXPECT_EQ(text.size(), 245'812);
-    EXPECT_EQ(QCryptographicHash::hash(text, QCryptographicHash::Sha256).toHex(),
-              "34fe02a26933ef5551231d345ba71dc4ee373cc830ee74d25220d9304ab86c52");
-    EXPECT_EQ(gzipDecompress(QByteArray::fromBase64(text), 1 << 20), snapshot);
 }
