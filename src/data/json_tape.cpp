@@ -1,5 +1,9 @@
 #include "data/json_tape.h"
 
+// Strings are scanned sixteen bytes at a time where the processor has the instructions.
+#if defined(__SSE2__)
+#define RAPIDJSON_SSE2
+#endif
 #include <rapidjson/reader.h>
 
 #include <algorithm>
@@ -215,16 +219,25 @@ std::optional<JsonTape> JsonTape::parse(const QByteArray& text)
 
 std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, int& error)
 {
+    // Checked whole beforehand: the parser checks strings byte by byte, and only when it does not
+    // scan them in blocks.
+    if (!text.isValidUtf8()) {
+        error = rapidjson::kParseErrorStringInvalidEncoding;
+        return std::nullopt;
+    }
     JsonTape tape;
-    tape._text = text;
-    tape._text.detach();  // parsed in place
+    // Parsed in place, in a copy with room behind its end: the block scans read whole aligned
+    // blocks of sixteen bytes, which may reach past the last one.
+    constexpr qsizetype blockRoom = 16;
+    tape._text = QByteArray(text.size() + blockRoom, Qt::Uninitialized);
+    std::memcpy(tape._text.data(), text.constData(), std::size_t(text.size()));
+    tape._text.resize(text.size());
     const qsizetype bom = tape._text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
 
     TapeBuilder builder(tape, escapesSurrogate(tape._text));
     rapidjson::Reader reader;
     rapidjson::InsituStringStream stream(tape._text.data() + bom);
-    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag
-        | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
     const rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
     error = result.Code();
     if (result.IsError())

@@ -186,7 +186,8 @@ TEST(DocumentCodec, RefusesWhatQJsonDocumentRefuses)
 {
     const QByteArray texts[] = {
         "", "   ", "{", "{\"tasks\":[]} x", "{\"tasks\":[],}", "{\"a\":01}", "[1,2]", "nul",
-        QByteArray("{\"tasks\":[]}\0 ", 14), "{\"a\":\"\xff\"}", "{\"a\":\"\xc0\x80\"}", "{\"tasks\":[{\"doneDates\":\"x\"}]}",
+        QByteArray("{\"tasks\":[]}\0 ", 14), "{\"a\":\"\xff\"}", "{\"a\":\"\xc0\x80\"}", "{\"a\":\"\xed\xa0\x80\"}", "{\"\xf4\x90\x80\x80\":1}",
+        "{\"tasks\":[{\"doneDates\":\"x\"}]}",
     };
     for (const QByteArray& text : texts) {
         EXPECT_FALSE(qtDecode(text)) << text.toStdString();
