@@ -16,15 +16,13 @@ namespace veyra {
 
 namespace {
 
-bool isAscii(std::string_view text)
-{
-    return std::all_of(text.begin(), text.end(), [](char c) { return static_cast<unsigned char>(c) < 0x80; });
-}
-
-// Key order of QJsonObject: UTF-16 code units, which for ASCII is byte order.
+// Key order of QJsonObject: UTF-16 code units. Bytes order UTF-8 as code points, which agree with
+// code units wherever the first difference is in ASCII, or one key starts the other.
 int compareKeys(std::string_view a, std::string_view b)
 {
-    if (isAscii(a) && isAscii(b))
+    const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
+    if (inA == a.end() || inB == b.end()
+        || (static_cast<unsigned char>(*inA) < 0x80 && static_cast<unsigned char>(*inB) < 0x80))
         return a.compare(b);
     return QString::fromUtf8(a.data(), qsizetype(a.size()))
         .compare(QString::fromUtf8(b.data(), qsizetype(b.size())));
