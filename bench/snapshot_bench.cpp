@@ -5,6 +5,7 @@
 
 #include "crypto/crypto_primitives.h"
 #include "crypto/journal_crypto.h"
+#include "data/json_tape.h"
 #include "support/generated_document.h"
 #include "sync/snapshot_codec.h"
 
@@ -114,17 +115,17 @@ void BM_SealSnapshot(benchmark::State& state)
     });
 }
 
-// Another device's snapshot, from the reply's JSON object to the document it holds.
+// Another device's snapshot, from the tape the reply was read into to the document it holds.
 void BM_OpenSnapshot(benchmark::State& state)
 {
     const AppData data = bench::generatedDocument(int(state.range(0)));
     const QByteArray document = data.encode();
     const SnapshotKeys keys = benchKeys();
-    const QJsonObject snapshot = QJsonDocument::fromJson(*SnapshotCodec::seal(data, {}, keys, true).snapshot).object();
+    const std::optional<JsonTape> snapshot = JsonTape::parse(*SnapshotCodec::seal(data, {}, keys, true).snapshot);
     const QByteArray sealed = rawSeal(document);
     const double raw = bestSeconds([&] { benchmark::DoNotOptimize(rawOpen(sealed, document.size())); });
     measureAgainstRaw(state, raw, document.size(), [&] {
-        benchmark::DoNotOptimize(SnapshotCodec::openDeviceDocument(snapshot, keys));
+        benchmark::DoNotOptimize(SnapshotCodec::openDeviceDocument(snapshot->root().toObject(), keys));
     });
 }
 

@@ -1,5 +1,8 @@
 #include "data/json_tape.h"
 
+#include <QJsonArray>
+#include <QJsonObject>
+
 // Strings are scanned sixteen bytes at a time where the processor has the instructions.
 #if defined(__SSE2__)
 #define RAPIDJSON_SSE2
@@ -302,10 +305,16 @@ bool TapeValue::toBool() const { return _tape && _tape->_nodes[_index].kind == J
 
 QString TapeValue::toString() const
 {
+    const QByteArrayView text = toUtf8View();
+    return QString::fromUtf8(text.data(), text.size());
+}
+
+QByteArrayView TapeValue::toUtf8View() const
+{
     if (!isString())
         return {};
     const JsonTape::Node& node = _tape->_nodes[_index];
-    return QString::fromUtf8(_tape->textOf(node), qsizetype(node.length));
+    return {_tape->textOf(node), qsizetype(node.length)};
 }
 
 double TapeValue::toDouble() const
@@ -342,6 +351,40 @@ std::optional<qint64> TapeValue::toExactInteger() const
 TapeObject TapeValue::toObject() const { return isObject() ? TapeObject(_tape, _index) : TapeObject(); }
 
 TapeArray TapeValue::toArray() const { return isArray() ? TapeArray(_tape, _index) : TapeArray(); }
+
+QJsonValue TapeValue::toJsonValue() const
+{
+    if (!_tape)
+        return QJsonValue(QJsonValue::Undefined);
+    switch (_tape->_nodes[_index].kind) {
+    case JsonTape::Kind::null:
+        return QJsonValue(QJsonValue::Null);
+    case JsonTape::Kind::boolFalse:
+    case JsonTape::Kind::boolTrue:
+        return toBool();
+    case JsonTape::Kind::number:
+        if (const std::optional<qint64> integer = toExactInteger())
+            return *integer;
+        return toDouble();
+    case JsonTape::Kind::string:
+    case JsonTape::Kind::key:
+        return toString();
+    case JsonTape::Kind::array: {
+        QJsonArray array;
+        for (const TapeValue element : toArray())
+            array.append(element.toJsonValue());
+        return array;
+    }
+    case JsonTape::Kind::object: {
+        QJsonObject object;
+        const TapeObject members = toObject();
+        for (auto member = members.begin(); member != members.end(); ++member)
+            object.insert(member.key(), member.value().toJsonValue());
+        return object;
+    }
+    }
+    return QJsonValue(QJsonValue::Undefined);
+}
 
 // ---- TapeArray
 

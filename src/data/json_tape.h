@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QJsonValue>
 #include <QString>
 
 #include <cstdint>
@@ -30,6 +31,9 @@ public:
 
     [[nodiscard]] bool toBool() const;
     [[nodiscard]] QString toString() const;
+    // A string's UTF-8 bytes where the tape holds them, for texts too large to copy; empty
+    // unless the value is a string. Valid as long as the tape.
+    [[nodiscard]] QByteArrayView toUtf8View() const;
     // Numbers beyond the range of a double give ±infinity, those too small to hold give 0.
     [[nodiscard]] double toDouble() const;
     // Numbers written without fraction or exponent that fit in 64 bits, exactly.
@@ -37,6 +41,8 @@ public:
     // Empty unless the value is of that kind, as QJsonValue's conversions.
     [[nodiscard]] TapeObject toObject() const;
     [[nodiscard]] TapeArray toArray() const;
+    // The value as QJsonDocument reads the same text: integers that fit in 64 bits stay exact.
+    [[nodiscard]] QJsonValue toJsonValue() const;
 
 private:
     friend class TapeArray;

@@ -61,10 +61,40 @@ QStringList sharedRing(const SnapshotKeys& keys, bool allowOwnKey, const QString
     return hint == "own"_L1 ? own + keys.coupleRing() : keys.coupleRing() + own;
 }
 
-// True when the private part, opened with an own key, names exactly this shared envelope.
-bool ownDeviceVouchesFor(const QJsonObject& priv, QByteArrayView sharedEnvelope, const SnapshotKeys& keys)
+bool isTrue(const QJsonValue& value) { return value.isBool() && value.toBool(); }
+bool isTrue(const TapeValue& value) { return value.isBool() && value.toBool(); }
+
+bool isVersion(const QJsonValue& value) { return value.isDouble() && value.toDouble() == SnapshotCodec::version; }
+bool isVersion(const TapeValue& value) { return value.isDouble() && value.toDouble() == SnapshotCodec::version; }
+
+// The base64 text of an envelope, as bytes. A tape's is read where it lies: it can be tens of
+// megabytes.
+QByteArray envelopeOf(const QJsonValue& value) { return value.toString().toLatin1(); }
+QByteArrayView envelopeOf(const TapeValue& value) { return value.toUtf8View(); }
+
+// The snapshot itself, or the "data" object a reply wraps it in.
+template <typename Object>
+Object innerSnapshot(const Object& snapshot)
 {
-    const QJsonValue sealed = priv.value("sharedDigestEnc"_L1);
+    const auto data = snapshot.value("data"_L1);
+    return data.isObject() ? data.toObject() : snapshot;
+}
+
+// The shared envelope of a sealed version-2 snapshot.
+template <typename Object>
+auto sealedEnvelope(const Object& inner) -> std::optional<decltype(envelopeOf(inner.value("shared"_L1)))>
+{
+    const auto shared = inner.value("shared"_L1);
+    if (!isVersion(inner.value("v"_L1)) || !isTrue(inner.value("shared_enc"_L1)) || !shared.isString())
+        return std::nullopt;
+    return envelopeOf(shared);
+}
+
+// True when the private part, opened with an own key, names exactly this shared envelope.
+template <typename Object>
+bool ownDeviceVouchesFor(const Object& priv, QByteArrayView sharedEnvelope, const SnapshotKeys& keys)
+{
+    const auto sealed = priv.value("sharedDigestEnc"_L1);
     if (!sealed.isString())
         return false;
     const std::optional<QString> digest = openWithAny(sealed.toString(), keys.ownRing());
@@ -73,21 +103,16 @@ bool ownDeviceVouchesFor(const QJsonObject& priv, QByteArrayView sharedEnvelope,
 
 // The plaintext of a device snapshot's shared part, or nothing when it is not a sealed version-2
 // snapshot that an own key vouches for.
-std::optional<QByteArray> sharedPlaintext(const QJsonObject& snapshot, const SnapshotKeys& keys)
+template <typename Object>
+std::optional<QByteArray> sharedPlaintext(const Object& snapshot, const SnapshotKeys& keys)
 {
-    const QJsonObject inner = snapshot.value("data"_L1).isObject() ? snapshot.value("data"_L1).toObject() : snapshot;
-    if (inner.value("v"_L1) != QJsonValue(SnapshotCodec::version)) {
-        qDebug() << "device snapshot without version 2, ignored";
+    const Object inner = innerSnapshot(snapshot);
+    const auto sealed = sealedEnvelope(inner);
+    if (!sealed) {
+        qDebug() << "device snapshot not sealed as version 2, ignored";
         return std::nullopt;
     }
-    if (inner.value("shared_enc"_L1) != QJsonValue(true)) {
-        qDebug() << "v2 snapshot without shared_enc, ignored";
-        return std::nullopt;
-    }
-    const QJsonValue shared = inner.value("shared"_L1);
-    if (!shared.isString())
-        return std::nullopt;
-    const QByteArray envelope = shared.toString().toLatin1();
+    const auto& envelope = *sealed;
     // The own keys prove the snapshot is the account's own; a couple key needs the private
     // part's word for this very envelope. The hint only saves a failed attempt over the payload.
     auto withCoupleKey = [&]() -> std::optional<QByteArray> {
@@ -95,7 +120,7 @@ std::optional<QByteArray> sharedPlaintext(const QJsonObject& snapshot, const Sna
             return std::nullopt;
         return openBytesWithAny(envelope, keys.coupleRing());
     };
-    if (inner.value("shared_key"_L1) == QJsonValue(u"couple"_s)) {
+    if (inner.value("shared_key"_L1).toString() == "couple"_L1) {
         if (std::optional<QByteArray> plain = withCoupleKey())
             return plain;
         return openBytesWithAny(envelope, keys.ownRing());
@@ -202,6 +227,21 @@ QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, qint64
     return out.take();
 }
 
+// What a device snapshot's shared part holds, read straight from the plaintext.
+template <typename Object>
+std::optional<SnapshotCodec::Opened> openDocument(const Object& snapshot, const SnapshotKeys& keys)
+{
+    const std::optional<QByteArray> plain = sharedPlaintext(snapshot, keys);
+    if (!plain)
+        return std::nullopt;
+    if (const std::optional<JsonTape> tape = JsonTape::parse(*plain))
+        return tape->root().isObject() ? documentOf(tape->root().toObject()) : std::nullopt;
+    // Texts the fast parser refuses but QJsonDocument reads (a lone surrogate escape) are read
+    // as the store reads its own document.
+    const std::optional<QJsonObject> object = objectOf(JsonTape::withNumbersInRange(*plain));
+    return object ? documentOf(*object) : std::nullopt;
+}
+
 } // namespace
 
 QStringList SnapshotKeys::coupleRing() const
@@ -305,10 +345,10 @@ std::optional<QString> SnapshotCodec::tryDecryptShared(const QString& envelope, 
     return openWithAny(envelope, sharedRing(keys, allowOwnKey, hint));
 }
 
-bool SnapshotCodec::opensShared(const QString& envelope, const SnapshotKeys& keys, bool allowOwnKey,
+bool SnapshotCodec::opensShared(QByteArrayView envelope, const SnapshotKeys& keys, bool allowOwnKey,
                                 const QString& hint)
 {
-    return openBytesWithAny(envelope.toLatin1(), sharedRing(keys, allowOwnKey, hint)).has_value();
+    return openBytesWithAny(envelope, sharedRing(keys, allowOwnKey, hint)).has_value();
 }
 
 std::optional<QJsonObject> SnapshotCodec::openDeviceSnapshot(const QJsonObject& snapshot, const SnapshotKeys& keys)
@@ -317,27 +357,30 @@ std::optional<QJsonObject> SnapshotCodec::openDeviceSnapshot(const QJsonObject& 
     return plain ? objectOf(*plain) : std::nullopt;
 }
 
+std::optional<QByteArrayView> SnapshotCodec::sharedEnvelope(const TapeObject& snapshot)
+{
+    return sealedEnvelope(innerSnapshot(snapshot));
+}
+
 std::optional<SnapshotCodec::Opened> SnapshotCodec::openDeviceDocument(const QJsonObject& snapshot,
                                                                        const SnapshotKeys& keys)
 {
-    const std::optional<QByteArray> plain = sharedPlaintext(snapshot, keys);
-    if (!plain)
-        return std::nullopt;
-    if (const std::optional<JsonTape> tape = JsonTape::parse(*plain))
-        return tape->root().isObject() ? documentOf(tape->root().toObject()) : std::nullopt;
-    // Texts the fast parser refuses but QJsonDocument reads (a lone surrogate escape) are read
-    // as the store reads its own document.
-    const std::optional<QJsonObject> object = objectOf(JsonTape::withNumbersInRange(*plain));
-    return object ? documentOf(*object) : std::nullopt;
+    return openDocument(snapshot, keys);
 }
 
-std::optional<Journal> SnapshotCodec::openPrivateJournal(const QJsonObject& snapshot, const SnapshotKeys& keys)
+std::optional<SnapshotCodec::Opened> SnapshotCodec::openDeviceDocument(const TapeObject& snapshot,
+                                                                       const SnapshotKeys& keys)
 {
-    const QJsonObject inner = snapshot.value("data"_L1).isObject() ? snapshot.value("data"_L1).toObject() : snapshot;
-    const QJsonValue envelope = inner.value("priv"_L1).toObject().value("journal"_L1).toObject().value("_encrypted"_L1);
+    return openDocument(snapshot, keys);
+}
+
+std::optional<Journal> SnapshotCodec::openPrivateJournal(const TapeObject& snapshot, const SnapshotKeys& keys)
+{
+    const TapeValue envelope =
+        innerSnapshot(snapshot).value("priv"_L1).toObject().value("journal"_L1).toObject().value("_encrypted"_L1);
     if (!envelope.isString())
         return std::nullopt;
-    std::optional<QByteArray> plain = openBytesWithAny(envelope.toString().toLatin1(), keys.ownRing());
+    std::optional<QByteArray> plain = openBytesWithAny(envelope.toUtf8View(), keys.ownRing());
     if (!plain)
         return std::nullopt;
     if (const std::optional<JsonTape> tape = JsonTape::parse(*plain))
@@ -381,15 +424,15 @@ qint64 SnapshotCodec::sealedTime(const QJsonObject& shared, const AppData& docum
 TombstoneMap SnapshotCodec::remoteTombs(const QJsonValue& tombs) { return tombsOf(tombs); }
 
 std::optional<std::pair<AppData, TombstoneMap>>
-SnapshotCodec::mergeDeviceSnapshots(const QJsonValue& deviceSnapshots, const AppData& local,
+SnapshotCodec::mergeDeviceSnapshots(const TapeValue& deviceSnapshots, const AppData& local,
                                     const TombstoneMap& localTombs, const SnapshotKeys& keys)
 {
-    const QJsonArray list = deviceSnapshots.toArray();
-    if (!deviceSnapshots.isArray() || list.isEmpty())
+    const TapeArray list = deviceSnapshots.toArray();
+    if (!deviceSnapshots.isArray() || list.size() == 0)
         return std::nullopt;
     std::pair<AppData, TombstoneMap> merged{local, localTombs};
-    for (const QJsonValue& element : list) {
-        const QJsonValue data = element.toObject().value("data"_L1);
+    for (const TapeValue element : list) {
+        const TapeValue data = element.toObject().value("data"_L1);
         if (!data.isObject())
             continue;
         std::optional<Opened> opened = openDeviceDocument(data.toObject(), keys);
@@ -428,7 +471,7 @@ std::optional<std::pair<QString, QJsonValue>> SnapshotCodec::wireForm(const QByt
     return std::pair{param->key, QJsonValue(objectOf(param->bytes).value_or(QJsonObject()))};
 }
 
-bool SnapshotCodec::mergeIntoStore(AppStore& store, const QJsonValue& deviceSnapshots, const SnapshotKeys& keys)
+bool SnapshotCodec::mergeIntoStore(AppStore& store, const TapeValue& deviceSnapshots, const SnapshotKeys& keys)
 {
     std::optional<std::pair<AppData, TombstoneMap>> merged =
         mergeDeviceSnapshots(deviceSnapshots, store.data(), store.tombs(), keys);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/app_store.h"
+#include "data/json_tape.h"
 #include "sync/gzip.h"
 #include "sync/sync_api.h"
 #include "util/clock.h"
@@ -64,9 +65,14 @@ public:
     // allowed.
     [[nodiscard]] static std::optional<QString> tryDecryptShared(const QString& envelope, const SnapshotKeys& keys,
                                                                  bool allowOwnKey, const QString& hint = {});
-    // Whether tryDecryptShared would open it, without turning a large plaintext into text.
-    [[nodiscard]] static bool opensShared(const QString& envelope, const SnapshotKeys& keys, bool allowOwnKey,
+    // Whether tryDecryptShared would open it (its base64 text as bytes), without turning a large
+    // plaintext into text.
+    [[nodiscard]] static bool opensShared(QByteArrayView envelope, const SnapshotKeys& keys, bool allowOwnKey,
                                           const QString& hint = {});
+
+    // The shared envelope (its base64 text) of a sealed version-2 snapshot, or of the one in the
+    // "data" a reply wraps it in; nothing for any other.
+    [[nodiscard]] static std::optional<QByteArrayView> sharedEnvelope(const TapeObject& snapshot);
 
     // The shared part of another device's snapshot (a document-shaped object without "journal"),
     // or nothing when it is not a sealed version-2 snapshot that an own key vouches for.
@@ -80,13 +86,15 @@ public:
         TombstoneMap tombs;
     };
     // What openDeviceSnapshot opens, read straight from the plaintext; nothing also when the
-    // document cannot be read.
+    // document cannot be read. The snapshot as QJsonDocument or the tape of a reply has it.
     [[nodiscard]] static std::optional<Opened> openDeviceDocument(const QJsonObject& snapshot,
+                                                                  const SnapshotKeys& keys);
+    [[nodiscard]] static std::optional<Opened> openDeviceDocument(const TapeObject& snapshot,
                                                                   const SnapshotKeys& keys);
 
     // The private journal entries of an own device's snapshot, opened with the own keys; nothing
     // when it has none that opens (the partner's snapshots never do).
-    [[nodiscard]] static std::optional<Journal> openPrivateJournal(const QJsonObject& snapshot,
+    [[nodiscard]] static std::optional<Journal> openPrivateJournal(const TapeObject& snapshot,
                                                                    const SnapshotKeys& keys);
     // The partner's own time of a shared part, which orders the partner's snapshots: the time
     // sealed inside it, or for a part from a device that writes none, its newest change stamp.
@@ -103,7 +111,7 @@ public:
     // the journal key, the private journal. Nothing when the reply has no such list; snapshots
     // that do not open or cannot be read are skipped.
     [[nodiscard]] static std::optional<std::pair<AppData, TombstoneMap>>
-    mergeDeviceSnapshots(const QJsonValue& deviceSnapshots, const AppData& local, const TombstoneMap& localTombs,
+    mergeDeviceSnapshots(const TapeValue& deviceSnapshots, const AppData& local, const TombstoneMap& localTombs,
                          const SnapshotKeys& keys);
 
     // Snapshots whose JSON text is larger than this travel compressed.
@@ -123,7 +131,7 @@ public:
 
     // Merges the reply's device snapshots into the store: the tombstones always, the document only
     // when the merge changed it. True when the document was replaced.
-    static bool mergeIntoStore(AppStore& store, const QJsonValue& deviceSnapshots, const SnapshotKeys& keys);
+    static bool mergeIntoStore(AppStore& store, const TapeValue& deviceSnapshots, const SnapshotKeys& keys);
 };
 
 } // namespace veyra

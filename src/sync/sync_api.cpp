@@ -1,5 +1,6 @@
 #include "sync/sync_api.h"
 
+#include "data/json_tape.h"
 #include "sync/action_reply.h"
 #include "sync/single_send_body.h"
 
@@ -150,22 +151,21 @@ QCoro::Task<std::optional<QJsonValue>> deviceAction(QString operation, QString f
     co_return std::nullopt;
 }
 
-} // namespace
-
-QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
-                                      std::optional<std::chrono::milliseconds> timeoutOverride,
-                                      std::optional<WrittenParam> written)
+// Sends the action and gives the reply as received, whatever its status.
+QCoro::Task<ActionReply::Received> send(QString action, SyncParams params,
+                                         std::optional<std::chrono::milliseconds> timeoutOverride,
+                                         std::optional<WrittenParam> written)
 {
     const SyncInstallation installation = currentInstallation();
     const SyncLimits limits = currentLimits();
     const std::chrono::milliseconds limit = timeoutOverride.value_or(limits.request);
-    QByteArray body = requestBody(installation.appKey, action, params, written ? &*written : nullptr);
+    QByteArray body = SyncApi::requestBody(installation.appKey, action, params, written ? &*written : nullptr);
     written.reset(); // copied into the body
-    const QUrl url = serverUrl(u"/api"_s);
+    const QUrl url = SyncApi::serverUrl(u"/api"_s);
 
     const qsizetype bodySize = body.size();
     auto* sent = new SingleSendBody(std::move(body));
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client().post(actionRequest(url, bodySize), sent));
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(SyncApi::client().post(actionRequest(url, bodySize), sent));
     sent->setParent(reply.get());
     auto* watch = new ActionReply(reply.get(), {.open = limits.connect,
                                                 .headers = limit,
@@ -174,7 +174,42 @@ QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
     co_await qCoro(reply.get()).waitForFinished();
     ActionReply::Received received = watch->received();
     qDebug().noquote() << u"SyncApi %1: HTTP %2"_s.arg(action).arg(received.status);
+    co_return received;
+}
+
+// The sync result of a received reply, or its failure. A reply that is not a successful result
+// the tape reads takes the road of every other action.
+SyncReply syncResultOf(int status, const QByteArray& body)
+{
+    std::optional<JsonTape> parsed = status == 200 ? JsonTape::parse(body) : std::nullopt;
+    if (!parsed)
+        return SyncReply::fromJson(interpret(status, body));
+    auto tape = std::make_shared<const JsonTape>(std::move(*parsed));
+    const TapeObject reply = tape->root().toObject();
+    const TapeValue ok = reply.value("ok"_L1);
+    if (!ok.isBool() || !ok.toBool())
+        return SyncReply::fromJson(interpret(status, body));
+    const TapeValue result = reply.value("result"_L1);
+    return result.isUndefined() ? SyncReply::fromJson(QJsonValue(QJsonValue::Null)) : SyncReply::fromTape(tape, result);
+}
+
+} // namespace
+
+QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
+                                      std::optional<std::chrono::milliseconds> timeoutOverride,
+                                      std::optional<WrittenParam> written)
+{
+    const ActionReply::Received received =
+        co_await send(std::move(action), std::move(params), timeoutOverride, std::move(written));
     co_return interpret(received.status, received.body);
+}
+
+QCoro::Task<SyncReply> SyncApi::sync(SyncParams params, std::optional<std::chrono::milliseconds> timeoutOverride,
+                                     std::optional<WrittenParam> written)
+{
+    const ActionReply::Received received =
+        co_await send(u"sync"_s, std::move(params), timeoutOverride, std::move(written));
+    co_return syncResultOf(received.status, received.body);
 }
 
 bool SyncApi::isTransientMessage(const QString& message)

@@ -2,6 +2,7 @@
 
 #include "sync/sync_exception.h"
 #include "sync/sync_installation.h"
+#include "sync/sync_reply.h"
 
 #include <QCoroTask>
 #include <QJsonValue>
@@ -48,6 +49,10 @@ public:
     static QCoro::Task<QJsonValue> post(QString action, SyncParams params,
                                         std::optional<std::chrono::milliseconds> timeoutOverride = std::nullopt,
                                         std::optional<WrittenParam> written = std::nullopt);
+    // The "sync" action, as post, its snapshots read where the reply's text was parsed.
+    static QCoro::Task<SyncReply> sync(SyncParams params,
+                                       std::optional<std::chrono::milliseconds> timeoutOverride = std::nullopt,
+                                       std::optional<WrittenParam> written = std::nullopt);
 
     // True for the messages of failures worth retrying whatever their flag says.
     [[nodiscard]] static bool isTransientMessage(const QString& message);

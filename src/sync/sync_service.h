@@ -293,13 +293,13 @@ public:
     [[nodiscard]] static QString coupleKid(const QString& keyText) { return SnapshotCodec::coupleKid(keyText); }
     [[nodiscard]] std::optional<QString> _tryDecryptShared(const QString& envelope, bool allowOwnKey = false,
                                                            const QString& hint = {}) const;
-    QCoro::Task<void> _mergeDeviceSnapshots(QJsonObject reply);
+    QCoro::Task<void> _mergeDeviceSnapshots(SyncReply reply);
     [[nodiscard]] SnapshotKeys _snapshotKeys() const;
 
     // ---- Replies
 
     // Brings the local state in line with a full "sync" reply.
-    QCoro::Task<void> _applySyncResult(QJsonObject reply, bool push);
+    QCoro::Task<void> _applySyncResult(SyncReply sync, bool push);
 
     // ---- Account
     // Each operation that can fail on the server leaves its message in lastError and notifies.

@@ -276,11 +276,10 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
     const std::optional<QString> token0 = token;
     try {
         const SyncParams params{{u"token"_s, *token}, {u"name"_s, name}, {u"device"_s, deviceId}};
-        const QJsonValue answer = co_await SyncApi::post(u"sync"_s, params);
-        if (!self || !answer.isObject() || _sessionStale(epoch0, token0))
+        const SyncReply reply = co_await SyncApi::sync(params);
+        if (!self || !reply.isObject() || _sessionStale(epoch0, token0))
             co_return RestoreOutcome{};
-        const QJsonObject reply = answer.toObject();
-        const QJsonValue cloud = reply.value("serverSnapshot"_L1);
+        const TapeValue cloud = reply.serverSnapshot();
         if (cloud.isUndefined() || cloud.isNull()) {
             // Nothing in the cloud is left to keep from this device's changes.
             if (std::exchange(pushHeld, false))
@@ -289,7 +288,7 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
         }
         std::optional<QJsonObject> decrypted;
         if (cloud.isObject())
-            decrypted = co_await _decryptOwnSnapshot(cloud.toObject());
+            decrypted = co_await _decryptOwnSnapshot(cloud.toJsonValue().toObject());
         if (!self || !decrypted || _sessionStale(epoch0, token0))
             co_return RestoreOutcome{};
 

@@ -354,8 +354,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         std::optional<std::chrono::milliseconds> limit;
         if (longPoll)
             limit = intervals.longPollTimeout;
-        const QJsonValue result =
-            co_await SyncApi::post(u"sync"_s, _syncParams(longPoll), limit, std::move(snapshot));
+        const SyncReply result = co_await SyncApi::sync(_syncParams(longPoll), limit, std::move(snapshot));
         if (!self)
             co_return;
         const bool dropped = outlived();
@@ -364,7 +363,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
             _offline = false;
             _startLoop();
         }
-        const QJsonObject reply = result.toObject();
+        const QJsonObject& reply = result.fields();
         if (dropped) {
             // the login or the room changed meanwhile: the reply belongs to another state
         } else if (reply.value("unchanged"_L1) == QJsonValue(true)) {
@@ -376,7 +375,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         } else if (!result.isObject()) {
             throw SyncException(u"服务返回异常"_s, SyncErrorKind::server);
         } else {
-            co_await _applySyncResult(reply, push);
+            co_await _applySyncResult(result, push);
             if (!self)
                 co_return;
             if (_disposed) {

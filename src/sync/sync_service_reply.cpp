@@ -94,8 +94,9 @@ QCoro::Task<void> SyncService::_applyUnchanged(QJsonObject reply)
     notifyListeners();
 }
 
-QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
+QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
 {
+    const QJsonObject reply = sync.fields();
     QPointer<SyncService> self(this);
     QList<CoupleEvent> events;
     const int epoch0 = _loginEpoch;
@@ -107,16 +108,16 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
 
     // A cloud copy that no key here opens must not be overwritten by this device.
     if (!pendingUnlock) {
-        QJsonObject cloud = reply.value("serverSnapshot"_L1).toObject();
+        TapeObject cloud = sync.serverSnapshot().toObject();
         if (cloud.value("data"_L1).isObject())
             cloud = cloud.value("data"_L1).toObject();
-        if (cloud.value("v"_L1) == QJsonValue(2) && cloud.value("shared_enc"_L1) == QJsonValue(true)
-            && cloud.value("shared"_L1).isString()) {
+        if (const std::optional<QByteArrayView> shared = SnapshotCodec::sharedEnvelope(cloud)) {
             const QString hint = cloud.value("shared_key"_L1).toString();
-            if (!SnapshotCodec::opensShared(cloud.value("shared"_L1).toString(), _snapshotKeys(), true, hint)) {
+            if (!SnapshotCodec::opensShared(*shared, _snapshotKeys(), true, hint)) {
                 pendingUnlock = true;
                 restoreBlocked = true;
-                const QJsonValue locked = cloud.value("priv"_L1)["journal"_L1]["_encrypted"_L1];
+                const TapeValue locked =
+                    cloud.value("priv"_L1).toObject().value("journal"_L1).toObject().value("_encrypted"_L1);
                 if (locked.isString() && !locked.toString().isEmpty())
                     (void)_prefs.setText(QString(keys::lockedJournal), locked.toString());
                 lastError = u"云端备份已加密，先用恢复码解锁才能继续备份"_s;
@@ -128,7 +129,7 @@ QCoro::Task<void> SyncService::_applySyncResult(QJsonObject reply, bool push)
         }
     }
 
-    co_await _mergeDeviceSnapshots(reply);
+    co_await _mergeDeviceSnapshots(sync);
     if (!self)
         co_return;
 

@@ -79,9 +79,9 @@ std::optional<QString> SyncService::_tryDecryptShared(const QString& envelope, b
     return SnapshotCodec::tryDecryptShared(envelope, _snapshotKeys(), allowOwnKey, hint);
 }
 
-QCoro::Task<void> SyncService::_mergeDeviceSnapshots(QJsonObject reply)
+QCoro::Task<void> SyncService::_mergeDeviceSnapshots(SyncReply reply)
 {
-    if (!SnapshotCodec::mergeIntoStore(_store, reply.value("deviceSnapshots"_L1), _snapshotKeys()))
+    if (!SnapshotCodec::mergeIntoStore(_store, reply.deviceSnapshots(), _snapshotKeys()))
         co_return;
     dirty = true;
     // Meets the running cycle and goes out as its busy retry.

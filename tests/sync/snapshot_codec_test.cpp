@@ -4,6 +4,7 @@
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
 #include "sync/gzip.h"
+#include "sync/sync_reply.h"
 
 #include <QCryptographicHash>
 #include <QJsonArray>
@@ -30,6 +31,12 @@ struct AccountKeys {
 QJsonObject objectOf(const SnapshotCodec::Sealed& sealed)
 {
     return sealed.snapshot ? QJsonDocument::fromJson(*sealed.snapshot).object() : QJsonObject();
+}
+
+// Device snapshots as a reply carries them, read as the engine reads a sync reply.
+SyncReply replyWith(const QJsonValue& deviceSnapshots)
+{
+    return SyncReply::fromJson(QJsonObject{{u"deviceSnapshots"_s, deviceSnapshots}});
 }
 
 QJsonObject sealOrFail(const AppData& data, const TombstoneMap& tombs, const SnapshotKeys& keys, bool bound = false)
@@ -371,7 +378,7 @@ TEST_F(SnapshotCodecTest, SharedEnvelopesOpenWithTheKeysTheCallerAllows)
     for (const Case& c : cases) {
         EXPECT_EQ(SnapshotCodec::tryDecryptShared(c.envelope, c.keys, c.allowOwnKey, c.hint).has_value(), c.opens)
             << c.name;
-        EXPECT_EQ(SnapshotCodec::opensShared(c.envelope, c.keys, c.allowOwnKey, c.hint), c.opens) << c.name;
+        EXPECT_EQ(SnapshotCodec::opensShared(c.envelope.toLatin1(), c.keys, c.allowOwnKey, c.hint), c.opens) << c.name;
     }
 }
 
@@ -403,7 +410,8 @@ TEST_F(SnapshotCodecTest, MergesDeviceSnapshotsInListOrderWithTheirTombstones)
         QJsonObject{{u"data"_s, partner}},
         QJsonObject{{u"data"_s, deviceOne}},
     };
-    const auto merged = SnapshotCodec::mergeDeviceSnapshots(replies, store->data(), store->tombs(), keys.own);
+    const SyncReply reply = replyWith(replies);
+    const auto merged = SnapshotCodec::mergeDeviceSnapshots(reply.deviceSnapshots(), store->data(), store->tombs(), keys.own);
     ASSERT_TRUE(merged);
     EXPECT_TRUE(merged->first.tasks.isEmpty());
     EXPECT_TRUE(merged->second.contains(task.id));
@@ -435,7 +443,8 @@ TEST_F(SnapshotCodecTest, TheStoreChangesOnlyWhenTheMergeChangedTheDocument)
     for (const Case& c : cases) {
         int changes = 0;
         const auto connection = QObject::connect(store.get(), &AppStore::changed, [&] { ++changes; });
-        EXPECT_EQ(SnapshotCodec::mergeIntoStore(*store, c.deviceSnapshots, keys.own), c.replaced) << c.name;
+        const SyncReply reply = replyWith(c.deviceSnapshots);
+        EXPECT_EQ(SnapshotCodec::mergeIntoStore(*store, reply.deviceSnapshots(), keys.own), c.replaced) << c.name;
         QObject::disconnect(connection);
         EXPECT_EQ(changes > 0, c.replaced) << c.name;
         EXPECT_EQ(store->data().tasks.first().title, c.title) << c.name;

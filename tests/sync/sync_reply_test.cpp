@@ -2,6 +2,7 @@
 // after a full reply, an "unchanged" one and a "woken" one, each scripted on the test peer.
 
 #include "sync/sync_keys.h"
+#include "sync/sync_reply.h"
 #include "sync/sync_service.h"
 
 #include "crypto/journal_crypto.h"
@@ -117,6 +118,10 @@ TEST(SyncReplyTest, EachReplyLeavesTheDocumentRoomKeysAndLocksAsItSays)
         {"another device's edits are merged and marked to go out", unbound,
          {{u"roomActive"_s, true}, {u"roomRev"_s, 7}, {u"deviceSnapshots"_s, otherDevice}}, true,
          CoupleStatus::unbound, merged, {}, false, false, false, {}, true, {}, 7},
+        {"a reply with text the fast reader refuses is merged all the same", unbound,
+         {{u"roomActive"_s, true}, {u"roomRev"_s, 7}, {u"deviceSnapshots"_s, otherDevice},
+          {u"partnerName"_s, u"x"_s + QChar(char16_t(0xdc00))}},
+         true, CoupleStatus::unbound, merged, {}, false, false, false, {}, true, {}, 7},
         {"cloud copy no key opens locks pushes", unbound,
          {{u"roomActive"_s, false}, {u"serverSnapshot"_s, foreignCloud}}, false,
          CoupleStatus::unbound, local, {}, false, true, true, lockedCloud, false, {}, 0},
@@ -218,5 +223,48 @@ TEST(SyncReplyTest, EachReplyLeavesTheDocumentRoomKeysAndLocksAsItSays)
                 << c.name;
         }
         loopback.peer.clearFaults();
+    }
+}
+
+// A reply's members read from the tape are what QJsonDocument reads from the same text, and a
+// text the tape refuses loses nothing but the snapshots it cannot hold.
+TEST(SyncReplyTest, ReadsEveryMemberAsQJsonDocumentDoes)
+{
+    struct Case {
+        const char* name;
+        QByteArray result;
+        bool tapeReads;
+    };
+    const Case cases[] = {
+        {"snapshots and room values",
+         R"({"partnerName":"旧名","roomActive":true,"roomRev":9007199254740993,"anniversary":-0.5,
+             "serverSnapshot":{"data":{"v":2,"shared":"QUJD","shared_enc":true}},
+             "deviceSnapshots":[{"device":"dev-b","data":{"v":2,"priv":{"journal":{"_encrypted":"RA=="}}}}],
+             "messages":[{"id":"m","text":"a\nb","at":1.5e12}],"memberInfo":{"p1":{"email":null}},
+             "partnerName":"小红"})",
+         true},
+        {"a lone surrogate in a message", R"({"messages":[{"text":"x\udc00"}],"deviceSnapshots":[{"data":{"v":2}}]})",
+         false},
+        {"no snapshots at all", R"({"unchanged":true,"roomRev":3})", true},
+    };
+    for (const Case& c : cases) {
+        const QJsonObject expected = QJsonDocument::fromJson(c.result).object();
+        ASSERT_FALSE(expected.isEmpty()) << c.name;
+        QJsonObject expectedFields = expected;
+        expectedFields.remove(u"serverSnapshot"_s);
+        expectedFields.remove(u"deviceSnapshots"_s);
+        auto check = [&](const SyncReply& reply, const char* path) {
+            EXPECT_TRUE(reply.isObject()) << c.name << path;
+            EXPECT_EQ(reply.fields(), expectedFields) << c.name << path;
+            EXPECT_EQ(reply.serverSnapshot().toJsonValue(), expected.value("serverSnapshot"_L1)) << c.name << path;
+            EXPECT_EQ(reply.deviceSnapshots().toJsonValue(), expected.value("deviceSnapshots"_L1)) << c.name << path;
+        };
+        check(SyncReply::fromJson(expected), " (as QJsonDocument read it)");
+        std::optional<JsonTape> tape = JsonTape::parse(c.result);
+        ASSERT_EQ(tape.has_value(), c.tapeReads) << c.name;
+        if (tape) {
+            auto shared = std::make_shared<const JsonTape>(std::move(*tape));
+            check(SyncReply::fromTape(shared, shared->root()), " (from the tape)");
+        }
     }
 }
