@@ -10,6 +10,7 @@
 #include <QJsonDocument>
 
 #include <algorithm>
+#include <numeric>
 
 namespace veyra {
 
@@ -107,6 +108,8 @@ void keepNewestItemPerId(QList<TaskList>& lists)
         qsizetype item;
     };
     QHash<QString, Place> firstOf;
+    firstOf.reserve(std::accumulate(lists.cbegin(), lists.cend(), qsizetype(0),
+                                    [](qsizetype sum, const TaskList& list) { return sum + list.items.size(); }));
     QList<Place> duplicates;
     for (qsizetype l = 0; l < lists.size(); ++l) {
         for (qsizetype i = 0; i < lists[l].items.size(); ++i) {
@@ -133,6 +136,7 @@ template <typename Object>
 std::optional<Journal> readJournal(const Object& members, int& dropped)
 {
     Journal journal;
+    journal.reserve(members.size());
     QList<JournalEntry> misplaced;
     for (auto it = members.begin(); it != members.end(); ++it) {
         const QString key = it.key();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArrayView>
 #include <QLatin1StringView>
 #include <QString>
 
@@ -23,6 +24,16 @@ struct EnumNames {
     {
         for (std::size_t i = 0; i < Count; ++i) {
             if (names[i] == text)
+                return static_cast<Enum>(i);
+        }
+        return std::nullopt;
+    }
+
+    // The same for UTF-8 bytes: the names are ASCII, so equal bytes are equal text.
+    [[nodiscard]] std::optional<Enum> fromName(QByteArrayView utf8) const
+    {
+        for (std::size_t i = 0; i < Count; ++i) {
+            if (QByteArrayView(names[i].data(), names[i].size()) == utf8)
                 return static_cast<Enum>(i);
         }
         return std::nullopt;

@@ -60,6 +60,17 @@ void Habit::writeJson(JsonTextWriter& out) const
 
 namespace {
 
+std::optional<HabitStatus> statusOf(const QJsonValue& value)
+{
+    return value.isString() ? habitStatusFromName(value.toString()) : std::nullopt;
+}
+
+// Read from the bytes where they lie: a habit of some years has thousands of records.
+std::optional<HabitStatus> statusOf(const TapeValue& value)
+{
+    return value.isString() ? habitStatusNames.fromName(value.toUtf8View()) : std::nullopt;
+}
+
 template <typename Object>
 std::optional<Habit> readHabit(const Object& json)
 {
@@ -72,10 +83,9 @@ std::optional<Habit> readHabit(const Object& json)
     habit.id = jStr(json, "id"_L1);
     habit.name = jStr(json, "name"_L1);
     const auto recordObject = recordValue.toObject();
+    habit.records.reserve(recordObject.size());
     for (auto it = recordObject.begin(); it != recordObject.end(); ++it) {
-        const auto value = it.value();
-        const std::optional<HabitStatus> status =
-            value.isString() ? habitStatusFromName(value.toString()) : std::nullopt;
+        const std::optional<HabitStatus> status = statusOf(it.value());
         if (!status)
             continue;
         const QString day = it.key();

@@ -32,6 +32,13 @@ public:
         return it == _index.cend() ? nullptr : &_entries[*it].second;
     }
 
+    // Room for this many keys, so that filling the map does not grow it step by step.
+    void reserve(qsizetype size)
+    {
+        _entries.reserve(size);
+        _index.reserve(size);
+    }
+
     // Appends a new key; a known key keeps its place and takes the new value.
     void insert(const QString& key, V value)
     {
