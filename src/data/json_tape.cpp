@@ -419,9 +419,9 @@ TapeValue TapeObject::value(QLatin1StringView key) const
         const JsonTape::Node& node = _tape->_nodes[_keys[position]];
         if (node.length != std::uint32_t(key.size()))
             continue;
-        // The first byte settles most misses without a call.
+        // Keys are short: compared in place, without a call per look-up.
         const char* const text = _tape->textOf(node);
-        if (node.length == 0 || (text[0] == key.data()[0] && std::memcmp(text, key.data(), node.length) == 0)) {
+        if (std::equal(text, text + node.length, key.data(), [](char a, char b) { return a == b; })) {
             _hint = position + 1;
             return {_tape, _keys[position] + 1};
         }
