@@ -46,26 +46,27 @@ void HeaderMilestone::setDay(QDate day)
 
 void HeaderMilestone::refresh()
 {
+    // Only today has a chip: other days gather no milestones at all.
     QList<Milestone> candidates;
-    if (_sync) {
-        for (const auto& [milestone, fromPartner] : _sync->mergedMilestones(_day))
-            candidates.append(milestone);
-    } else if (_store) {
-        candidates = _store->data().milestones;
+    if (_day.isValid() && _day == today()) {
+        if (_sync) {
+            for (const auto& [milestone, fromPartner] : _sync->mergedMilestones(_day))
+                candidates.append(milestone);
+        } else if (_store) {
+            candidates = _store->data().milestones;
+        }
     }
 
     const Milestone* nearest = nullptr;
     qint64 nearestDays = std::numeric_limits<qint64>::max();
-    if (_day.isValid() && _day == today()) {
-        for (const Milestone& milestone : candidates) {
-            if (!milestone.featured || milestone.isPast(_day))
-                continue;
-            // The first of equals wins: the merged list is in book order.
-            const std::optional<qint64> days = milestone.daysUntil(_day);
-            if (days && *days < nearestDays) {
-                nearest = &milestone;
-                nearestDays = *days;
-            }
+    for (const Milestone& milestone : candidates) {
+        if (!milestone.featured || milestone.isPast(_day))
+            continue;
+        // The first of equals wins: the merged list is in book order.
+        const std::optional<qint64> days = milestone.daysUntil(_day);
+        if (days && *days < nearestDays) {
+            nearest = &milestone;
+            nearestDays = *days;
         }
     }
 
