@@ -61,11 +61,18 @@ QStringList sharedRing(const SnapshotKeys& keys, bool allowOwnKey, const QString
     return hint == "own"_L1 ? own + keys.coupleRing() : keys.coupleRing() + own;
 }
 
-bool isTrue(const QJsonValue& value) { return value.isBool() && value.toBool(); }
-bool isTrue(const TapeValue& value) { return value.isBool() && value.toBool(); }
+// For a QJsonValue or a value of a reply's tape.
+template <typename Value>
+bool isTrue(const Value& value)
+{
+    return value.isBool() && value.toBool();
+}
 
-bool isVersion(const QJsonValue& value) { return value.isDouble() && value.toDouble() == SnapshotCodec::version; }
-bool isVersion(const TapeValue& value) { return value.isDouble() && value.toDouble() == SnapshotCodec::version; }
+template <typename Value>
+bool isVersion(const Value& value)
+{
+    return value.isDouble() && value.toDouble() == SnapshotCodec::version;
+}
 
 // The base64 text of an envelope, as bytes. A tape's is read where it lies: it can be tens of
 // megabytes.
