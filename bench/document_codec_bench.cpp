@@ -4,9 +4,10 @@
 //   encode_speedup  QJsonDocument encode time / codec encode time
 //   decode_speedup  QJsonDocument decode time / codec decode time
 //   encode_vs_raw   codec encode time / RapidJSON Writer over a parsed DOM of the same text
-//   decode_vs_raw   codec decode time / RapidJSON's Reader alone (same flags, no records built)
-//   simdjson_vs_raw simdjson's DOM parse / RapidJSON's Reader alone
-// tape_parse_ms is the codec's parse alone, before any record is built. Times are this thread's
+//   decode_vs_raw   codec decode time / RapidJSON's Reader alone (no records built)
+//   simdjson_vs_raw simdjson's DOM parse, with a parser kept warm / RapidJSON's Reader alone
+// tape_parse_ms is the codec's parse alone (simdjson, a fresh parser each time), before any record
+// is built. Times are this thread's
 // CPU time, page faults included, so that a loaded machine skews the ratios little. The goals:
 // encode_vs_raw at most 1.5 and decode_speedup at least 2.5 at every size.
 
@@ -57,7 +58,7 @@ std::optional<AppData> qtDecode(const QByteArray& text)
     return document.isObject() ? AppData::fromJson(document.object()) : std::nullopt;
 }
 
-// RapidJSON's own speed: parse events with nothing built, flags as the codec uses them.
+// RapidJSON's own speed: parse events with nothing built, UTF-8 checked, numbers kept as text.
 bool rapidJsonParse(QByteArray text)
 {
     rapidjson::BaseReaderHandler<> handler;

@@ -3,17 +3,13 @@
 #include <QJsonArray>
 #include <QJsonObject>
 
-// Strings are scanned sixteen bytes at a time where the processor has the instructions.
-#if defined(__SSE2__)
-#define RAPIDJSON_SSE2
-#endif
-#include <rapidjson/reader.h>
+#include <simdjson.h>
 
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cstring>
-#include <limits>
-#include <string_view>
+#include <string>
 
 namespace veyra {
 
@@ -23,10 +19,17 @@ namespace {
 // code units wherever the first difference is in ASCII, or one key starts the other.
 int compareKeys(std::string_view a, std::string_view b)
 {
-    const auto [inA, inB] = std::mismatch(a.begin(), a.end(), b.begin(), b.end());
-    if (inA == a.end() || inB == b.end()
-        || (static_cast<unsigned char>(*inA) < 0x80 && static_cast<unsigned char>(*inB) < 0x80))
-        return a.compare(b);
+    // Keys are short and differ early: compared in place, without a call.
+    const std::size_t common = std::min(a.size(), b.size());
+    std::size_t at = 0;
+    while (at < common && a[at] == b[at])
+        ++at;
+    if (at == common)
+        return a.size() == b.size() ? 0 : (a.size() < b.size() ? -1 : 1);
+    const auto inA = static_cast<unsigned char>(a[at]);
+    const auto inB = static_cast<unsigned char>(b[at]);
+    if (inA < 0x80 && inB < 0x80)
+        return inA < inB ? -1 : 1;
     return QString::fromUtf8(a.data(), qsizetype(a.size()))
         .compare(QString::fromUtf8(b.data(), qsizetype(b.size())));
 }
@@ -66,189 +69,125 @@ std::optional<qint64> leadingPower(std::string_view number)
     return *firstSignificant + exponent;
 }
 
-// Whether unescaped text holds a UTF-16 surrogate, which the parser writes as the three bytes
-// ED A0..BF xx when an escape names a lone low one (it refuses a lone high one itself). Valid
-// UTF-8 input never holds those bytes: the parser validates it.
-bool holdsSurrogate(const char* text, std::uint32_t length)
-{
-    const char* const end = text + length;
-    for (const char* at = text; (at = static_cast<const char*>(std::memchr(at, 0xED, std::size_t(end - at)))); ++at) {
-        if (at + 1 < end && static_cast<unsigned char>(at[1]) >= 0xA0)
-            return true;
-    }
-    return false;
-}
-
-// Whether the text may escape a UTF-16 surrogate ("\ud800" to "\udfff"): only then can a string
-// unescaped from it hold one.
-bool escapesSurrogate(QByteArrayView text)
-{
-    for (qsizetype at = text.indexOf('\\'); at >= 0 && at + 2 < text.size(); at = text.indexOf('\\', at + 2)) {
-        if (text[at + 1] == 'u' && (text[at + 2] == 'd' || text[at + 2] == 'D'))
-            return true;
-    }
-    return false;
-}
-
 // Numbers from this power of ten on do not fit a double (or come too close for the parser).
 constexpr qint64 tooLargePower = 308;
 
+// Whether a number is an integer that fits 64 bits neither signed nor unsigned.
+bool isIntegerBeyond64Bits(std::string_view number)
+{
+    if (number.find_first_of(".eE") != std::string_view::npos)
+        return false;
+    const char* const end = number.data() + number.size();
+    qint64 signedValue = 0;
+    if (std::from_chars(number.data(), end, signedValue).ec != std::errc::result_out_of_range)
+        return false;
+    quint64 unsignedValue = 0;
+    return number.starts_with('-') || std::from_chars(number.data(), end, unsignedValue).ec == std::errc::result_out_of_range;
+}
+
+// The double an integer rounds to, as digits and a power of ten ("18446744073709552e3"): never
+// longer than an integer beyond 64 bits.
+std::string asDoubleDigits(std::string_view integer)
+{
+    double value = 0;
+    std::from_chars(integer.data(), integer.data() + integer.size(), value);
+    char written[32];
+    char* const end = std::to_chars(std::begin(written), std::end(written), value, std::chars_format::scientific).ptr;
+    std::string digits(std::begin(written), end);  // "-1.8446744073709552e+19"
+    const std::size_t e = digits.find('e');
+    int exponent = std::stoi(digits.substr(e + 1));
+    digits.resize(e);
+    if (const std::size_t point = digits.find('.'); point != std::string::npos) {
+        exponent -= int(digits.size() - point - 1);
+        digits.erase(point, 1);
+    }
+    return digits + 'e' + std::to_string(exponent);
+}
+
+// What the parser reads in place of a number it cannot hold; nothing for the others.
+std::optional<std::string> inRange(std::string_view number)
+{
+    const std::optional<qint64> power = leadingPower(number);
+    if (power && *power >= tooLargePower)
+        return std::string(number.starts_with('-') ? "-1e308" : "1e308");
+    if (isIntegerBeyond64Bits(number))
+        return asDoubleDigits(number);
+    return std::nullopt;
+}
+
 } // namespace
-
-// Fills a tape from the parser's events.
-class TapeBuilder {
-public:
-    // `checkSurrogates`: the text escapes surrogates, so that strings are looked through for them.
-    TapeBuilder(JsonTape& tape, bool checkSurrogates) : _tape(tape), _checkSurrogates(checkSurrogates) {}
-
-    bool Null() { return scalar(JsonTape::Kind::null); }
-    bool Bool(bool value) { return scalar(value ? JsonTape::Kind::boolTrue : JsonTape::Kind::boolFalse); }
-    // Numbers arrive as text (RawNumber); these are never called with that flag.
-    bool Int(int) { return false; }
-    bool Uint(unsigned) { return false; }
-    bool Int64(int64_t) { return false; }
-    bool Uint64(uint64_t) { return false; }
-    bool Double(double) { return false; }
-    bool RawNumber(const char* text, rapidjson::SizeType length, bool) { return scalar(JsonTape::Kind::number, text, length); }
-    bool String(const char* text, rapidjson::SizeType length, bool)
-    {
-        return !(_checkSurrogates && holdsSurrogate(text, length)) && scalar(JsonTape::Kind::string, text, length);
-    }
-
-    bool Key(const char* text, rapidjson::SizeType length, bool)
-    {
-        if (_checkSurrogates && holdsSurrogate(text, length))
-            return false;
-        _pendingKeys.push_back(std::uint32_t(_tape._nodes.size()));
-        return scalar(JsonTape::Kind::key, text, length);
-    }
-
-    bool StartObject()
-    {
-        _openKeys.push_back(_pendingKeys.size());
-        return open(JsonTape::Kind::object);
-    }
-
-    bool EndObject(rapidjson::SizeType)
-    {
-        const std::size_t first = _openKeys.back();
-        _openKeys.pop_back();
-        JsonTape::Node& node = _tape._nodes[_open.back()];
-        node.start = std::uint32_t(_tape._memberKeys.size());
-        keepMembers(first);
-        node.length = std::uint32_t(_tape._memberKeys.size()) - node.start;
-        _pendingKeys.resize(first);
-        return close();
-    }
-
-    bool StartArray() { return open(JsonTape::Kind::array); }
-
-    bool EndArray(rapidjson::SizeType count)
-    {
-        _tape._nodes[_open.back()].length = count;
-        return close();
-    }
-
-private:
-    bool scalar(JsonTape::Kind kind, const char* text = nullptr, std::uint32_t length = 0)
-    {
-        const auto index = std::uint32_t(_tape._nodes.size());
-        const auto start = text ? std::uint32_t(text - _tape._text.constData()) : 0;
-        _tape._nodes.push_back({.start = start, .length = length, .next = index + 1, .kind = kind});
-        return true;
-    }
-
-    bool open(JsonTape::Kind kind)
-    {
-        _open.push_back(std::uint32_t(_tape._nodes.size()));
-        return scalar(kind);
-    }
-
-    bool close()
-    {
-        _tape._nodes[_open.back()].next = std::uint32_t(_tape._nodes.size());
-        _open.pop_back();
-        return true;
-    }
-
-    [[nodiscard]] std::string_view keyText(std::uint32_t node) const
-    {
-        return {_tape.textOf(_tape._nodes[node]), _tape._nodes[node].length};
-    }
-
-    // The object's keys from `first` on, in key order, one per key (the last written wins).
-    // Documents written by QJsonObject are in key order already; only others are sorted.
-    void keepMembers(std::size_t first)
-    {
-        const auto begin = _pendingKeys.begin() + std::ptrdiff_t(first);
-        const auto end = _pendingKeys.end();
-        bool ordered = true;
-        for (auto it = begin; ordered && it != end && it + 1 != end; ++it)
-            ordered = compareKeys(keyText(*it), keyText(*(it + 1))) < 0;
-        if (!ordered) {
-            std::stable_sort(begin, end, [this](std::uint32_t a, std::uint32_t b) {
-                return compareKeys(keyText(a), keyText(b)) < 0;
-            });
-            for (auto it = begin; it != end; ++it) {
-                auto last = it;
-                while (last + 1 != end && keyText(*(last + 1)) == keyText(*it))
-                    ++last;
-                _tape._memberKeys.push_back(*last);
-                it = last;
-            }
-            return;
-        }
-        _tape._memberKeys.insert(_tape._memberKeys.end(), begin, end);
-    }
-
-    JsonTape& _tape;
-    bool _checkSurrogates;
-    std::vector<std::uint32_t> _open;         // containers not yet closed
-    std::vector<std::uint32_t> _pendingKeys;  // key nodes of the open objects
-    std::vector<std::size_t> _openKeys;       // where each open object's keys start
-};
 
 std::optional<JsonTape> JsonTape::parse(const QByteArray& text)
 {
-    int error = rapidjson::kParseErrorNone;
-    std::optional<JsonTape> tape = parseAsIs(text, error);
-    // The parser refuses numbers beyond a double; they are rare enough to look for only then.
-    if (!tape && error == rapidjson::kParseErrorNumberTooBig)
-        tape = parseAsIs(withNumbersInRange(text), error);
+    bool numberTrouble = false;
+    std::optional<JsonTape> tape = parseAsIs(text, numberTrouble);
+    // The parser refuses numbers beyond a double and integers beyond 64 bits; they are rare
+    // enough to look for only then.
+    if (!tape && numberTrouble)
+        tape = parseAsIs(withNumbersInRange(text), numberTrouble);
     return tape;
 }
 
-std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, int& error)
+std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, bool& numberTrouble)
 {
-    // Checked whole beforehand: the parser checks strings byte by byte, and only when it does not
-    // scan them in blocks.
-    if (!text.isValidUtf8()) {
-        error = rapidjson::kParseErrorStringInvalidEncoding;
+    const qsizetype bom = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
+    // The parser reads whole blocks, past the end of the text: in place when the text's own
+    // buffer has that room behind it, else from a copy.
+    const bool roomBehind = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    simdjson::dom::parser parser;
+    simdjson::dom::document document;
+    const simdjson::error_code error =
+        parser.parse_into_document(document, text.constData() + bom, std::size_t(text.size() - bom), !roomBehind).error();
+    numberTrouble = error == simdjson::NUMBER_ERROR;
+    if (error != simdjson::SUCCESS)
         return std::nullopt;
-    }
     JsonTape tape;
-    // Parsed in place, in a copy with room behind its end: the block scans read whole aligned
-    // blocks of sixteen bytes, which may reach past the last one.
-    constexpr qsizetype blockRoom = 16;
-    tape._text = QByteArray(text.size() + blockRoom, Qt::Uninitialized);
-    std::memcpy(tape._text.data(), text.constData(), std::size_t(text.size()));
-    tape._text.resize(text.size());
-    const qsizetype bom = tape._text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-
-    TapeBuilder builder(tape, escapesSurrogate(tape._text));
-    rapidjson::Reader reader;
-    rapidjson::InsituStringStream stream(tape._text.data() + bom);
-    constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
-    const rapidjson::ParseResult result = reader.Parse<flags>(stream, builder);
-    error = result.Code();
-    if (result.IsError())
-        return std::nullopt;
-    // The stream ends at the first NUL: only white space may follow the value, up to the real end.
-    const char* rest = tape._text.constData() + bom + stream.Tell();
-    const char* const end = tape._text.constData() + tape._text.size();
-    if (!std::all_of(rest, end, [](char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }))
-        return std::nullopt;
+    tape._words = std::move(document.tape);
+    tape._strings = std::move(document.string_buf);
     return tape;
+}
+
+bool JsonTape::inKeyOrder(std::uint32_t object) const
+{
+    std::uint32_t key = object + 1;
+    if (typeAt(key) == '}')
+        return true;
+    for (std::uint32_t next = after(key + 1); typeAt(next) != '}'; key = next, next = after(next + 1)) {
+        if (compareKeys(stringAt(key), stringAt(next)) >= 0)
+            return false;
+    }
+    return true;
+}
+
+// One key per member kept (the last one written wins), in key order.
+std::vector<std::uint32_t> JsonTape::sortedKeys(std::uint32_t object) const
+{
+    std::vector<std::uint32_t> keys;
+    for (std::uint32_t key = object + 1; typeAt(key) != '}'; key = after(key + 1))
+        keys.push_back(key);
+    std::stable_sort(keys.begin(), keys.end(),
+                     [this](std::uint32_t a, std::uint32_t b) { return compareKeys(stringAt(a), stringAt(b)) < 0; });
+    std::vector<std::uint32_t> kept;
+    for (auto it = keys.begin(); it != keys.end(); ++it) {
+        while (it + 1 != keys.end() && stringAt(*(it + 1)) == stringAt(*it))
+            ++it;
+        kept.push_back(*it);
+    }
+    return kept;
+}
+
+std::uint32_t JsonTape::countOf(std::uint32_t container) const
+{
+    constexpr std::uint32_t saturated = simdjson::internal::JSON_COUNT_MASK;
+    const auto count = std::uint32_t(_words[container] >> 32) & saturated;
+    if (count < saturated)
+        return count;
+    const std::uint32_t end = after(container) - 1;
+    const bool members = typeAt(container) == '{';  // a member is a key and its value
+    std::uint32_t counted = 0;
+    for (std::uint32_t index = container + 1; index != end; index = after(members ? index + 1 : index))
+        ++counted;
+    return counted;
 }
 
 QByteArray JsonTape::withNumbersInRange(const QByteArray& text)
@@ -274,12 +213,12 @@ QByteArray JsonTape::withNumbersInRange(const QByteArray& text)
         while (end < result.size() && std::strchr("0123456789.eE+-", result.at(end)) && result.at(end) != '\0')
             ++end;
         const std::string_view number(result.constData() + i, std::size_t(end - i));
-        const std::optional<qint64> power = leadingPower(number);
-        if (power && *power >= tooLargePower) {
-            const std::string_view largest = number.starts_with('-') ? "-1e308" : "1e308";
+        const std::optional<std::string> replacement = inRange(number);
+        if (replacement && replacement->size() <= number.size()) {
+            const std::size_t length = number.size();
             char* out = result.data() + i;  // detaches on the first replacement only
-            std::memcpy(out, largest.data(), largest.size());
-            std::memset(out + largest.size(), ' ', number.size() - largest.size());
+            std::memcpy(out, replacement->data(), replacement->size());
+            std::memset(out + replacement->size(), ' ', length - replacement->size());
         }
         i = end - 1;
     }
@@ -287,21 +226,6 @@ QByteArray JsonTape::withNumbersInRange(const QByteArray& text)
 }
 
 // ---- TapeValue
-
-bool TapeValue::isNull() const { return _tape && _tape->_nodes[_index].kind == JsonTape::Kind::null; }
-
-bool TapeValue::isBool() const
-{
-    return _tape
-        && (_tape->_nodes[_index].kind == JsonTape::Kind::boolTrue || _tape->_nodes[_index].kind == JsonTape::Kind::boolFalse);
-}
-
-bool TapeValue::isDouble() const { return _tape && _tape->_nodes[_index].kind == JsonTape::Kind::number; }
-bool TapeValue::isString() const { return _tape && _tape->_nodes[_index].kind == JsonTape::Kind::string; }
-bool TapeValue::isArray() const { return _tape && _tape->_nodes[_index].kind == JsonTape::Kind::array; }
-bool TapeValue::isObject() const { return _tape && _tape->_nodes[_index].kind == JsonTape::Kind::object; }
-
-bool TapeValue::toBool() const { return _tape && _tape->_nodes[_index].kind == JsonTape::Kind::boolTrue; }
 
 QString TapeValue::toString() const
 {
@@ -313,39 +237,30 @@ QByteArrayView TapeValue::toUtf8View() const
 {
     if (!isString())
         return {};
-    const JsonTape::Node& node = _tape->_nodes[_index];
-    return {_tape->textOf(node), qsizetype(node.length)};
+    const std::string_view text = _tape->stringAt(_index);
+    return {text.data(), qsizetype(text.size())};
 }
 
 double TapeValue::toDouble() const
 {
     if (!isDouble())
         return 0;
-    const JsonTape::Node& node = _tape->_nodes[_index];
-    const std::string_view text(_tape->textOf(node), node.length);
-    double value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc::result_out_of_range)
-        return value;
-    const bool negative = text.starts_with('-');
-    const std::optional<qint64> power = leadingPower(text);
-    const double magnitude = power && *power >= 0 ? std::numeric_limits<double>::infinity() : 0.0;
-    return negative ? -magnitude : magnitude;
+    const std::uint64_t value = _tape->_words[_index + 1];
+    switch (_tape->typeAt(_index)) {
+    case 'l':
+        return double(std::bit_cast<std::int64_t>(value));
+    case 'u':
+        return double(value);
+    default:
+        return std::bit_cast<double>(value);
+    }
 }
 
 std::optional<qint64> TapeValue::toExactInteger() const
 {
-    if (!isDouble())
+    if (!_tape || _tape->typeAt(_index) != 'l')
         return std::nullopt;
-    const JsonTape::Node& node = _tape->_nodes[_index];
-    const std::string_view text(_tape->textOf(node), node.length);
-    if (text.find_first_of(".eE") != std::string_view::npos)
-        return std::nullopt;
-    qint64 value = 0;
-    const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), value);
-    if (error != std::errc() || end != text.data() + text.size())
-        return std::nullopt;
-    return value;
+    return std::bit_cast<qint64>(_tape->_words[_index + 1]);
 }
 
 TapeObject TapeValue::toObject() const { return isObject() ? TapeObject(_tape, _index) : TapeObject(); }
@@ -354,87 +269,87 @@ TapeArray TapeValue::toArray() const { return isArray() ? TapeArray(_tape, _inde
 
 QJsonValue TapeValue::toJsonValue() const
 {
-    if (!_tape)
+    if (isUndefined())
         return QJsonValue(QJsonValue::Undefined);
-    switch (_tape->_nodes[_index].kind) {
-    case JsonTape::Kind::null:
+    if (isNull())
         return QJsonValue(QJsonValue::Null);
-    case JsonTape::Kind::boolFalse:
-    case JsonTape::Kind::boolTrue:
+    if (isBool())
         return toBool();
-    case JsonTape::Kind::number:
+    if (isDouble()) {
         if (const std::optional<qint64> integer = toExactInteger())
             return *integer;
         return toDouble();
-    case JsonTape::Kind::string:
-    case JsonTape::Kind::key:
+    }
+    if (isString())
         return toString();
-    case JsonTape::Kind::array: {
+    if (isArray()) {
         QJsonArray array;
         for (const TapeValue element : toArray())
             array.append(element.toJsonValue());
         return array;
     }
-    case JsonTape::Kind::object: {
-        QJsonObject object;
-        const TapeObject members = toObject();
-        for (auto member = members.begin(); member != members.end(); ++member)
-            object.insert(member.key(), member.value().toJsonValue());
-        return object;
-    }
-    }
-    return QJsonValue(QJsonValue::Undefined);
+    QJsonObject object;
+    const TapeObject members = toObject();
+    for (auto member = members.begin(); member != members.end(); ++member)
+        object.insert(member.key(), member.value().toJsonValue());
+    return object;
 }
 
 // ---- TapeArray
 
-TapeArray::Iterator& TapeArray::Iterator::operator++()
-{
-    _index = _tape->_nodes[_index].next;
-    return *this;
-}
-
-qsizetype TapeArray::size() const { return _tape ? qsizetype(_tape->_nodes[_index].length) : 0; }
+qsizetype TapeArray::size() const { return _tape ? qsizetype(_tape->countOf(_index)) : 0; }
 
 TapeArray::Iterator TapeArray::begin() const { return {_tape, _tape ? _index + 1 : 0}; }
 
-TapeArray::Iterator TapeArray::end() const { return {_tape, _tape ? _tape->_nodes[_index].next : 0}; }
+// The closing entry.
+TapeArray::Iterator TapeArray::end() const { return {_tape, _tape ? _tape->after(_index) - 1 : 0}; }
 
 // ---- TapeObject
 
 TapeObject::TapeObject(const JsonTape* tape, std::uint32_t index)
-    : _tape(tape), _keys(tape->_memberKeys.data() + tape->_nodes[index].start), _keyCount(tape->_nodes[index].length)
+    : _tape(tape), _first(index + 1), _end(tape->after(index) - 1), _hint(_first)
 {
+    // Checked here rather than for every object at parse time: readers look at the keys of the
+    // objects they read right after, and at no others.
+    if (tape->inKeyOrder(index)) {
+        _keyCount = tape->countOf(index);
+    } else {
+        _sortedKeys = std::make_shared<const std::vector<std::uint32_t>>(tape->sortedKeys(index));
+        _keyCount = std::uint32_t(_sortedKeys->size());
+        _hint = 0;
+    }
 }
-
-std::uint32_t TapeObject::keyNodeAt(qsizetype position) const { return _keys[position]; }
 
 TapeValue TapeObject::value(QLatin1StringView key) const
 {
     // From the hint round to it: a reader that asks in key order finds each key at the first try.
     std::uint32_t position = _hint;
-    for (std::uint32_t step = 0; step < _keyCount; ++step, ++position) {
-        if (position >= _keyCount)
-            position = 0;
-        const JsonTape::Node& node = _tape->_nodes[_keys[position]];
-        if (node.length != std::uint32_t(key.size()))
-            continue;
+    for (std::uint32_t step = 0; step < _keyCount; ++step, position = after(position)) {
+        if (position == endPosition())
+            position = firstPosition();
+        const std::string_view text = _tape->stringAt(keyAt(position));
         // Keys are short: compared in place, without a call per look-up.
-        const char* const text = _tape->textOf(node);
-        if (std::equal(text, text + node.length, key.data(), [](char a, char b) { return a == b; })) {
-            _hint = position + 1;
-            return {_tape, _keys[position] + 1};
+        if (text.size() == std::size_t(key.size())
+            && std::equal(text.begin(), text.end(), key.data(), [](char a, char b) { return a == b; })) {
+            _hint = after(position);
+            return {_tape, keyAt(position) + 1};
         }
     }
     return {};
 }
 
-QString TapeObject::Iterator::key() const
+TapeObject::Iterator& TapeObject::Iterator::operator++()
 {
-    const JsonTape::Node& node = _object->_tape->_nodes[_object->keyNodeAt(_position)];
-    return QString::fromUtf8(_object->_tape->textOf(node), qsizetype(node.length));
+    _position = _object->after(_position);
+    return *this;
 }
 
-TapeValue TapeObject::Iterator::value() const { return {_object->_tape, _object->keyNodeAt(_position) + 1}; }
+QString TapeObject::Iterator::key() const
+{
+    const std::string_view text = _object->_tape->stringAt(_object->keyAt(_position));
+    return QString::fromUtf8(text.data(), qsizetype(text.size()));
+}
+
+TapeValue TapeObject::Iterator::value() const { return {_object->_tape, _object->keyAt(_position) + 1}; }
 
 } // namespace veyra

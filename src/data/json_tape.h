@@ -5,7 +5,10 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstring>
+#include <memory>
 #include <optional>
+#include <string_view>
 #include <vector>
 
 namespace veyra {
@@ -34,7 +37,7 @@ public:
     // A string's UTF-8 bytes where the tape holds them, for texts too large to copy; empty
     // unless the value is a string. Valid as long as the tape.
     [[nodiscard]] QByteArrayView toUtf8View() const;
-    // Numbers beyond the range of a double give ±infinity, those too small to hold give 0.
+    // Numbers too small to hold give 0; for those too large, see JsonTape::parse.
     [[nodiscard]] double toDouble() const;
     // Numbers written without fraction or exponent that fit in 64 bits, exactly.
     [[nodiscard]] std::optional<qint64> toExactInteger() const;
@@ -84,19 +87,15 @@ class TapeObject {
 public:
     class Iterator {
     public:
-        Iterator(const TapeObject* object, qsizetype position) : _object(object), _position(position) {}
+        Iterator(const TapeObject* object, std::uint32_t position) : _object(object), _position(position) {}
         [[nodiscard]] QString key() const;
         [[nodiscard]] TapeValue value() const;
-        Iterator& operator++()
-        {
-            ++_position;
-            return *this;
-        }
+        Iterator& operator++();
         friend bool operator==(const Iterator&, const Iterator&) = default;
 
     private:
         const TapeObject* _object;
-        qsizetype _position;
+        std::uint32_t _position;
     };
 
     TapeObject() = default;
@@ -104,90 +103,103 @@ public:
 
     [[nodiscard]] qsizetype size() const { return qsizetype(_keyCount); }
     [[nodiscard]] TapeValue value(QLatin1StringView key) const;
-    [[nodiscard]] Iterator begin() const { return {this, 0}; }
-    [[nodiscard]] Iterator end() const { return {this, size()}; }
+    [[nodiscard]] Iterator begin() const { return {this, firstPosition()}; }
+    [[nodiscard]] Iterator end() const { return {this, endPosition()}; }
 
 private:
-    [[nodiscard]] std::uint32_t keyNodeAt(qsizetype position) const;
+    // A position is a key's index on the tape, or for objects written out of key order an index
+    // into their sorted keys.
+    [[nodiscard]] std::uint32_t keyAt(std::uint32_t position) const { return _sortedKeys ? (*_sortedKeys)[position] : position; }
+    [[nodiscard]] std::uint32_t after(std::uint32_t position) const;
+    [[nodiscard]] std::uint32_t firstPosition() const { return _sortedKeys ? 0 : _first; }
+    [[nodiscard]] std::uint32_t endPosition() const { return _sortedKeys ? _keyCount : _end; }
 
     const JsonTape* _tape = nullptr;
-    const std::uint32_t* _keys = nullptr;  // key node indices in iteration order
+    // Only for objects not written in key order: the key of each member kept, in key order.
+    std::shared_ptr<const std::vector<std::uint32_t>> _sortedKeys;
+    std::uint32_t _first = 0;                    // the first key on the tape
+    std::uint32_t _end = 0;                      // the object's closing entry
     std::uint32_t _keyCount = 0;
-    mutable std::uint32_t _hint = 0;       // where the next look-up starts: readers ask in key order
+    mutable std::uint32_t _hint = 0;             // where the next look-up starts: readers ask in key order
 };
 
-// A JSON text parsed into one flat array of nodes, for reading records straight from it. Strings
-// are unescaped in a private copy of the text and numbers are kept as their text, so a number
-// beyond any machine range is read by the tolerant rules instead of failing the whole text.
+// A JSON text parsed into one flat tape of 64-bit entries (simdjson's document layout), for
+// reading records straight from it. Strings are unescaped into a buffer of their own.
 class JsonTape {
 public:
-    enum class Kind : std::uint8_t { null, boolFalse, boolTrue, number, string, key, array, object };
-
     // Nothing when the text is not one well-formed JSON value of valid UTF-8 (an optional byte
     // order mark and surrounding white space allowed), or when a string escapes a lone surrogate,
     // which UTF-8 cannot hold: QJsonDocument keeps it in the text, so callers read such texts
-    // with it. Numbers too large for a double are read as the largest one of their sign.
+    // with it. Numbers too large for a double are read as the largest one of their sign, and
+    // integers beyond 64 bits as the double they round to.
     [[nodiscard]] static std::optional<JsonTape> parse(const QByteArray& text);
-    // The text with every number too large for a double replaced by the largest one of its sign
-    // (padded with spaces to the same length); the text itself when it has none.
+    // The text with every number the parser cannot hold written so that it can: those too large
+    // for a double as the largest one of their sign, integers beyond 64 bits as the double they
+    // round to (padded with spaces to the same length); the text itself when it has none.
     [[nodiscard]] static QByteArray withNumbersInRange(const QByteArray& text);
 
-    [[nodiscard]] TapeValue root() const { return {this, 0}; }
-
-    JsonTape(JsonTape&&) noexcept = default;
-    JsonTape& operator=(JsonTape&&) noexcept = default;
-    JsonTape(const JsonTape&) = delete;
-    JsonTape& operator=(const JsonTape&) = delete;
+    [[nodiscard]] TapeValue root() const { return {this, 1}; }  // behind the tape's opening entry
 
 private:
     friend class TapeValue;
     friend class TapeArray;
     friend class TapeObject;
-    friend class TapeBuilder;
-
-    // Small, as a large document has millions of them.
-    struct Node {
-        std::uint32_t start = 0;   // strings, keys and numbers: offset of the text in _text;
-                                   // objects: their first entry in _memberKeys
-        std::uint32_t length = 0;  // text length; for containers their element or member count
-        std::uint32_t next = 0;    // the node after this one and everything inside it
-        Kind kind = Kind::null;
-    };
-
-    [[nodiscard]] const char* textOf(const Node& node) const { return _text.constData() + node.start; }
-
-    // The nodes in blocks of a fixed size rather than one array: a large document needs tens of
-    // megabytes of them, which as one allocation would be mapped afresh, page by page, at every
-    // parse instead of reusing memory the allocator already holds.
-    class Nodes {
-    public:
-        [[nodiscard]] std::size_t size() const { return _size; }
-        [[nodiscard]] const Node& operator[](std::size_t index) const { return _blocks[index >> blockBits][index & blockMask]; }
-        [[nodiscard]] Node& operator[](std::size_t index) { return _blocks[index >> blockBits][index & blockMask]; }
-        void push_back(const Node& node)
-        {
-            if ((_size & blockMask) == 0) {
-                _blocks.emplace_back();
-                _blocks.back().reserve(blockMask + 1);
-            }
-            _blocks.back().push_back(node);
-            ++_size;
-        }
-
-    private:
-        static constexpr std::size_t blockBits = 15;  // 512 KiB per block
-        static constexpr std::size_t blockMask = (std::size_t(1) << blockBits) - 1;
-        std::vector<std::vector<Node>> _blocks;
-        std::size_t _size = 0;
-    };
 
     JsonTape() = default;
-    // One attempt; `error` is the parser's error code, 0 on success.
-    [[nodiscard]] static std::optional<JsonTape> parseAsIs(const QByteArray& text, int& error);
 
-    QByteArray _text;
-    Nodes _nodes;
-    std::vector<std::uint32_t> _memberKeys;  // per object, the key node of each member it keeps
+    static constexpr std::uint64_t stringOffsetMask = (std::uint64_t(1) << 56) - 1;
+
+    // A container's entry holds the index behind its closing entry in its low 32 bits and its
+    // element count, saturated, in the next 24; a string's holds the offset of its length and
+    // bytes in the string buffer; a number's value is the entry after it.
+    [[nodiscard]] char typeAt(std::uint32_t index) const { return char(_words[index] >> 56); }
+    [[nodiscard]] bool isNumberAt(std::uint32_t index) const
+    {
+        const char type = typeAt(index);
+        return type == 'l' || type == 'u' || type == 'd';
+    }
+    // The entry behind a value and everything inside it.
+    [[nodiscard]] std::uint32_t after(std::uint32_t index) const
+    {
+        const char type = typeAt(index);
+        if (type == '{' || type == '[')
+            return std::uint32_t(_words[index]);
+        return isNumberAt(index) ? index + 2 : index + 1;
+    }
+    [[nodiscard]] std::uint32_t countOf(std::uint32_t container) const;
+    [[nodiscard]] std::string_view stringAt(std::uint32_t index) const
+    {
+        const std::uint8_t* const at = _strings.get() + (_words[index] & stringOffsetMask);
+        std::uint32_t length = 0;
+        std::memcpy(&length, at, sizeof length);
+        return {reinterpret_cast<const char*>(at + sizeof length), length};
+    }
+    [[nodiscard]] static std::optional<JsonTape> parseAsIs(const QByteArray& text, bool& numberTrouble);
+    [[nodiscard]] bool inKeyOrder(std::uint32_t object) const;
+    [[nodiscard]] std::vector<std::uint32_t> sortedKeys(std::uint32_t object) const;
+
+    std::unique_ptr<std::uint64_t[]> _words;
+    std::unique_ptr<std::uint8_t[]> _strings;
 };
+
+// Asked for every member read: inline.
+inline bool TapeValue::isNull() const { return _tape && _tape->typeAt(_index) == 'n'; }
+inline bool TapeValue::isBool() const { return _tape && (_tape->typeAt(_index) == 't' || _tape->typeAt(_index) == 'f'); }
+inline bool TapeValue::isDouble() const { return _tape && _tape->isNumberAt(_index); }
+inline bool TapeValue::isString() const { return _tape && _tape->typeAt(_index) == '"'; }
+inline bool TapeValue::isArray() const { return _tape && _tape->typeAt(_index) == '['; }
+inline bool TapeValue::isObject() const { return _tape && _tape->typeAt(_index) == '{'; }
+inline bool TapeValue::toBool() const { return _tape && _tape->typeAt(_index) == 't'; }
+
+inline TapeArray::Iterator& TapeArray::Iterator::operator++()
+{
+    _index = _tape->after(_index);
+    return *this;
+}
+
+inline std::uint32_t TapeObject::after(std::uint32_t position) const
+{
+    return _sortedKeys ? position + 1 : _tape->after(position + 1);
+}
 
 } // namespace veyra

@@ -111,6 +111,12 @@ TEST(DocumentCodec, EveryRecordComesBackFromItsText)
     for (const auto& [key, entry] : data.journal)
         EXPECT_EQ(*back->journal.find(key), entry) << key.toStdString();
     EXPECT_EQ(back->encode(), text);
+
+    // Parsed in place when the text's buffer has room behind it, from a copy when it has none.
+    QByteArray roomy = text;
+    roomy.reserve(text.size() + 4096);
+    EXPECT_EQ(AppData::decode(roomy), back);
+    EXPECT_EQ(AppData::decode(QByteArray::fromRawData(text.constData(), text.size())), back);
 }
 
 TEST(DocumentCodec, ReadsStoredTextsAsQJsonDocumentDid)

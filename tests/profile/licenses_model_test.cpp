@@ -106,7 +106,7 @@ TEST(LicensesModel, TheShippedTableListsTheLinkedLibrariesAndFontsByLicence)
         EXPECT_FALSE(model.index(group, 0).data(LicensesModel::ExplanationRole).toString().isEmpty()) << group;
     }
     for (const QString& linked : {u"Qt 6"_s, u"QCoro"_s, u"OpenSSL"_s, u"SQLite"_s, u"zlib"_s, u"QtKeychain"_s,
-                                  u"RapidJSON"_s, u"libarchive"_s, u"Noto Sans CJK SC"_s, u"Material Icons"_s})
+                                  u"simdjson"_s, u"libarchive"_s, u"Noto Sans CJK SC"_s, u"Material Icons"_s})
         EXPECT_TRUE(names.contains(linked)) << linked.toStdString();
     for (const LicensedComponent& component : shippedComponents())
         EXPECT_FALSE(component.packages.isEmpty()) << component.name.toStdString();
