@@ -66,12 +66,14 @@ void keepOnePerId(QList<Record>& records, Fold fold)
     firstOf.reserve(records.size());
     QList<qsizetype> duplicates;
     for (qsizetype i = 0; i < records.size(); ++i) {
-        const auto known = firstOf.constFind(records[i].id);
-        if (known == firstOf.cend()) {
-            firstOf.insert(records[i].id, i);
+        // One look-up per record: the slot is new when the map grew.
+        const qsizetype known = firstOf.size();
+        qsizetype& first = firstOf[records[i].id];
+        if (firstOf.size() != known) {
+            first = i;
             continue;
         }
-        fold(records[*known], records[i]);
+        fold(records[first], records[i]);
         duplicates.append(i);
     }
     for (auto it = duplicates.crbegin(); it != duplicates.crend(); ++it)
