@@ -69,9 +69,6 @@ std::optional<qint64> leadingPower(std::string_view number)
     return *firstSignificant + exponent;
 }
 
-// Numbers from this power of ten on do not fit a double (or come too close for the parser).
-constexpr qint64 tooLargePower = 308;
-
 // Whether a number is an integer that fits 64 bits neither signed nor unsigned.
 bool isIntegerBeyond64Bits(std::string_view number)
 {
@@ -104,11 +101,14 @@ std::string asDoubleDigits(std::string_view integer)
     return digits + 'e' + std::to_string(exponent);
 }
 
-// What the parser reads in place of a number it cannot hold; nothing for the others.
+// What the parser reads in place of a number it cannot hold; nothing for the others, whichever
+// other number in the text it could not hold.
 std::optional<std::string> inRange(std::string_view number)
 {
+    double value = 0;
+    const bool beyondDouble = std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc::result_out_of_range;
     const std::optional<qint64> power = leadingPower(number);
-    if (power && *power >= tooLargePower)
+    if (beyondDouble && power && *power >= 0)  // not one too small to hold, which reads as 0
         return std::string(number.starts_with('-') ? "-1e308" : "1e308");
     if (isIntegerBeyond64Bits(number))
         return asDoubleDigits(number);

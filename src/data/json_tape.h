@@ -130,12 +130,12 @@ public:
     // Nothing when the text is not one well-formed JSON value of valid UTF-8 (an optional byte
     // order mark and surrounding white space allowed), or when a string escapes a lone surrogate,
     // which UTF-8 cannot hold: QJsonDocument keeps it in the text, so callers read such texts
-    // with it. Numbers too large for a double are read as the largest one of their sign, and
-    // integers beyond 64 bits as the double they round to.
+    // with it. Numbers too large for a double are read as 1e308 of their sign, and integers
+    // beyond 64 bits as the double they round to.
     [[nodiscard]] static std::optional<JsonTape> parse(const QByteArray& text);
     // The text with every number the parser cannot hold written so that it can: those too large
-    // for a double as the largest one of their sign, integers beyond 64 bits as the double they
-    // round to (padded with spaces to the same length); the text itself when it has none.
+    // for a double as 1e308 of their sign, integers beyond 64 bits as the double they round to
+    // (padded with spaces to the same length); the text itself when it has none.
     [[nodiscard]] static QByteArray withNumbersInRange(const QByteArray& text);
 
     [[nodiscard]] TapeValue root() const { return {this, 1}; }  // behind the tape's opening entry

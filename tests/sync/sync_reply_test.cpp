@@ -246,9 +246,9 @@ TEST(SyncReplyTest, ReadsEveryMemberAsQJsonDocumentDoes)
         {"a lone surrogate in a message", R"({"messages":[{"text":"x\udc00"}],"deviceSnapshots":[{"data":{"v":2}}]})",
          false},
         {"no snapshots at all", R"({"unchanged":true,"roomRev":3})", true},
-        {"integers beyond 64 bits, and negative zero",
+        {"integers beyond 64 bits beside the largest double, and negative zero",
          R"({"roomRev":18446744073709551616,"b":123456789012345678901234567890,"a":-123456789012345678901234567890,
-             "c":9223372036854775808,"d":[-0,0.0,-9223372036854775808]})",
+             "c":9223372036854775808,"d":[-0,0.0,-9223372036854775808],"e":1.7976931348623157e308})",
          true},
     };
     for (const Case& c : cases) {
