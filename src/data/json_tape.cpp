@@ -11,6 +11,8 @@
 #include <cstring>
 #include <string>
 
+#include <sys/mman.h>
+
 namespace veyra {
 
 namespace {
@@ -115,6 +117,21 @@ std::optional<std::string> inRange(std::string_view number)
     return std::nullopt;
 }
 
+// Asks for huge pages where a large buffer spans whole ones: the parser writes its tape and
+// strings from one end to the other, and on small pages every 4 KiB of them is a fault of its own
+// and a TLB entry. Only buffers the allocator maps afresh each time are large enough (glibc maps
+// 32 MiB and more on its own), so no memory of its heap is touched.
+void adviseHugePages(void* buffer, std::size_t bytes)
+{
+    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
+    if (bytes < (std::size_t(32) << 20))
+        return;
+    const auto start = (reinterpret_cast<std::uintptr_t>(buffer) + hugePage - 1) & ~(hugePage - 1);
+    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + bytes) & ~(hugePage - 1);
+    if (end > start)
+        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
+}
+
 } // namespace
 
 std::optional<JsonTape> JsonTape::parse(const QByteArray& text)
@@ -136,6 +153,12 @@ std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, bool& number
     const bool roomBehind = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
     simdjson::dom::parser parser;
     simdjson::dom::document document;
+    // Allocated here, as the parser would, to be advised before it writes: at least one entry
+    // per byte and three more, and five thirds of the text for strings.
+    if (document.allocate(std::size_t(text.size())) != simdjson::SUCCESS)
+        return std::nullopt;
+    adviseHugePages(document.tape.get(), std::size_t(text.size() + 3) * sizeof(std::uint64_t));
+    adviseHugePages(document.string_buf.get(), std::size_t(text.size()) * 5 / 3);
     const simdjson::error_code error =
         parser.parse_into_document(document, text.constData() + bom, std::size_t(text.size() - bom), !roomBehind).error();
     numberTrouble = error == simdjson::NUMBER_ERROR;
