@@ -29,6 +29,8 @@ public:
         std::chrono::milliseconds stall;
     };
 
+    static constexpr qint64 readChunkBytes = 64 * 1024;
+
     PackageTransfer(QNetworkReply* reply, Limits limits, Plan plan);
 
     enum class Outcome {
