@@ -290,7 +290,7 @@ QString AppStore::saveErrorText() const
     case SaveState::readOnly:
         return _documentState == DocumentState::unreadableLocked
             ? u"已存的数据无法读取；为免覆盖原数据，本次的更改不会被保存"_s
-            : u"数据文件无法写入，本次的更改不会被保存"_s;
+            : u"数据文件无法写入，更改将在退出时另存一份，下次启动时恢复"_s;
     case SaveState::durable:
     case SaveState::saving:
         break;
