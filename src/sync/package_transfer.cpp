@@ -46,10 +46,6 @@ PackageTransfer::PackageTransfer(QNetworkReply* reply, Limits limits, Plan plan)
     : PinnedReply(reply, {.open = limits.open, .headers = limits.headers, .body = limits.stall, .bodyLimitIsPause = true}),
       _plan(std::move(plan)), _partial(_plan.partialPath)
 {
-    // Bytes come in chunks of at most this size, however fast they arrive: memory stays flat
-    // while the disk is slower than the network, and a cancel takes effect after the chunk that
-    // is being written rather than once everything has come.
-    reply->setReadBufferSize(readChunkBytes);
 }
 
 void PackageTransfer::headersArrived()

@@ -29,8 +29,6 @@ public:
         std::chrono::milliseconds stall;
     };
 
-    static constexpr qint64 readChunkBytes = 64 * 1024;
-
     PackageTransfer(QNetworkReply* reply, Limits limits, Plan plan);
 
     enum class Outcome {
