@@ -124,8 +124,8 @@ Item {
             compare(findChild(page, "weekCheckins").text, "本周打卡 0/7");
         }
 
-        // Ctrl+N is the tab's "new": one sheet, whose Enter creates the habit once, without a
-        // toast about a taken name.
+        // Ctrl+N is the tab's "new": one sheet, whose Enter, typed before the sheet has settled,
+        // creates the habit once and closes it, without a toast about a taken name.
         function test_ctrl_n_then_enter_creates_one_habit() {
             const page = makePage();
             keySequence(StandardKey.New);

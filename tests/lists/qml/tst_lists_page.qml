@@ -220,6 +220,8 @@ Item {
         }
 
         function test_a_right_click_on_a_lists_card_offers_edit_and_delete() {
+            // All lists shows the lists with something still to do.
+            TestLists.addItem(shop, "牛奶");
             window.width = 1200;
             const page = makePanel("");
             tryVerify(() => page.wide);
