@@ -6,7 +6,8 @@ import Veyra.Components
 import Veyra.Lists
 
 // Everything still to do: one card per list with its undone items, "未分类" first (also while
-// all its items are done), the partner's shared lists last. A card's header opens its list.
+// all its items are done), the partner's shared lists last. A card's header opens its list; a
+// long press or a right click on it offers to edit or delete the list, at the pointer.
 Flickable {
     id: view
 
@@ -15,6 +16,17 @@ Flickable {
     readonly property alias groups: groups
 
     signal openRequested(string listId)
+    signal editRequested(string listId)
+    signal deleteRequested(string listId)
+
+    function _showListPill(item, point, listId) {
+        listPill.show(item, point, [
+            {icon: "edit", label: "编辑", onTap: () => view.editRequested(listId)},
+            {icon: "delete_outline", label: "删除", color: Theme.error, onTap: () => view.deleteRequested(listId)},
+        ]);
+    }
+
+    ActionsPill { id: listPill }
 
     objectName: "allLists"
     contentWidth: width
@@ -88,6 +100,14 @@ Flickable {
                     width: parent.width
                     implicitHeight: 48
                     onClicked: view.openRequested(card.listId)
+                    // "未分类" is no list of the user's own: nothing to edit or delete.
+                    onPressAndHold: if (!card.unfiled) view._showListPill(header, Qt.point(pressX, pressY), card.listId)
+                    TapHandler {
+                        objectName: "groupRightClick"
+                        enabled: !card.unfiled
+                        acceptedButtons: Qt.RightButton
+                        onTapped: eventPoint => view._showListPill(header, eventPoint.position, card.listId)
+                    }
                     contentItem: RowLayout {
                         spacing: 8
                         Item { implicitWidth: 8 }

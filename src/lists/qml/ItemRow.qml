@@ -77,8 +77,10 @@ Item {
         // A ticked item moves to the done part at once, which takes this row out of its window:
         // the effect is asked for with the window's own item, looked up before.
         const shownIn = row.Window.contentItem;
-        if (actions.setDone(value))
-            Celebration.complete(shownIn);
+        if (!actions.setDone(value))
+            return;
+        DoubleClickGuard.contentMoved();
+        Celebration.complete(shownIn);
     }
 
     function _confirmDelete() {
@@ -121,6 +123,29 @@ Item {
 
     objectName: "itemRow-" + itemId
     implicitHeight: Math.max(56, content.implicitHeight + 16)
+
+    // A row takes the focus only from the keyboard, so its ring shows whenever it has it. Space
+    // and Enter tick as a tap does; the menu key and Shift+F10 open the pill in the row's middle.
+    readonly property bool visualFocus: activeFocus
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title
+    Keys.enabled: !actions.busy
+    Keys.onSpacePressed: _setDone(!done)
+    Keys.onReturnPressed: _setDone(!done)
+    Keys.onEnterPressed: _setDone(!done)
+    Keys.onDeletePressed: _confirmDelete()
+    Keys.onPressed: event => {
+        if (!RowKeys.opensMenu(event))
+            return;
+        event.accepted = true;
+        const middle = Qt.point(width / 2, height / 2);
+        if (inDoneSection)
+            _showDoneRowPill(middle);
+        else
+            donePill.show(row, middle, pillEntries());
+    }
+    FocusRing { z: 2 }
 
     ItemRowActions {
         id: actions

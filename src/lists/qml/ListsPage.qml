@@ -88,10 +88,16 @@ Item {
         return !wide && lists.back();
     }
 
-    // The mouse's back button is the desktop's back action.
+    // The mouse's back button and Escape are the desktop's back action; an open sheet or dialog
+    // takes Escape first.
     TapHandler {
         acceptedButtons: Qt.BackButton
         onTapped: page.handleBack()
+    }
+    Shortcut {
+        sequence: "Esc"
+        enabled: page.visible && !page.wide && page.detail !== null
+        onActivated: page.handleBack()
     }
 
     ListsPageController {
@@ -141,6 +147,8 @@ Item {
             partnerLists: partnerModel
             selectedId: lists.selectedListId
             onOpenRequested: listId => lists.select(listId)
+            onEditRequested: listId => page.showEditListDialog(listId)
+            onDeleteRequested: listId => page.confirmDeleteList(listId)
         }
     }
     Component {
@@ -331,6 +339,8 @@ Item {
                 partnerLists: partnerModel
                 selectedId: lists.selectedListId
                 onOpenRequested: listId => lists.select(listId)
+                onEditRequested: listId => page.showEditListDialog(listId)
+                onDeleteRequested: listId => page.confirmDeleteList(listId)
             }
         }
         Rectangle {

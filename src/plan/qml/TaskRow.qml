@@ -44,6 +44,8 @@ Item {
 
     signal editRequested()
     signal moveRequested(int step)
+    // The menu key or Shift+F10 on an undone row: its section shows the pill.
+    signal pillRequested()
 
     // The entry points of the section's pill.
     function editViaMenu() { editRequested(); }
@@ -66,8 +68,10 @@ Item {
         // The store moves a ticked task to the done part at once, which takes this row out of its
         // window: the effect is asked for with the window's own item, looked up before.
         const shownIn = row.Window.contentItem;
-        if (actions.setDone(checked))
-            Celebration.complete(shownIn);
+        if (!actions.setDone(checked))
+            return;
+        DoubleClickGuard.contentMoved();
+        Celebration.complete(shownIn);
     }
 
     function _doArchive() {
@@ -120,6 +124,27 @@ Item {
 
     objectName: "taskRow-" + taskId
     implicitHeight: Math.max(56, content.implicitHeight + 16)
+
+    // A row takes the focus only from the keyboard, so its ring shows whenever it has it.
+    readonly property bool visualFocus: activeFocus
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title
+    Keys.enabled: !actions.busy
+    Keys.onSpacePressed: _tick(!done)
+    Keys.onReturnPressed: editRequested()
+    Keys.onEnterPressed: editRequested()
+    Keys.onDeletePressed: _confirmDelete()
+    Keys.onPressed: event => {
+        if (!RowKeys.opensMenu(event))
+            return;
+        event.accepted = true;
+        if (doneRow)
+            _showDoneRowPill(Qt.point(width / 2, height / 2));
+        else
+            pillRequested();
+    }
+    FocusRing { z: 2 }
     // The archive fold and the rise happen in front of the neighbouring rows.
     z: archiveCtrl.t > 0 || moveCtrl.running ? 1 : 0
 

@@ -186,6 +186,7 @@ Item {
                                 lastIndex: weekUndoneList.count - 1
                                 onEditRequested: taskId => weekView.editRequested(taskId)
                                 onMoveRequested: (taskId, step) => week.moveWeek(taskId, step)
+                                onPillRequested: weekUndoneList.showPillOf(index)
                             }
                         }
                         Repeater {
@@ -276,6 +277,7 @@ Item {
                                     dayKey: daySection.dayKey
                                     longPressInterval: dayUndoneList.longPressInterval
                                     onEditRequested: taskId => weekView.editRequested(taskId)
+                                    onPillRequested: dayUndoneList.showPillOf(index)
                                 }
                             }
                             Repeater {
@@ -411,6 +413,7 @@ Item {
 
         signal editRequested(string taskId)
         signal moveRequested(string taskId, int step)
+        signal pillRequested()
 
         height: row.height
 
@@ -433,6 +436,7 @@ Item {
             downAllowed: slot.index < slot.lastIndex
             onEditRequested: slot.editRequested(slot.taskId)
             onMoveRequested: step => slot.moveRequested(slot.taskId, step)
+            onPillRequested: slot.pillRequested()
         }
     }
 

@@ -81,6 +81,31 @@ Item {
             tryCompare(historyList(page), "count", 3)
         }
 
+        // A right click and the menu key open a history row's actions as a long press does.
+        function test_a_right_click_or_the_menu_key_opens_a_rows_actions_data() {
+            return [
+                {tag: "right click", open: item => mouseClick(item, 40, item.height / 2, Qt.RightButton)},
+                {tag: "menu key", open: item => { item.forceActiveFocus(); keyClick(Qt.Key_Menu) }},
+            ]
+        }
+        function test_a_right_click_or_the_menu_key_opens_a_rows_actions(data) {
+            seed()
+            const page = openPage()
+            tryCompare(historyList(page), "count", 3)
+            const first = row(page, 0)
+            scrollTo(page, first)
+            data.open(first)
+            let pill = null
+            tryVerify(() => (pill = findChild(Overlay.overlay, "pillActions")) !== null && pill.visible)
+            const labels = []
+            for (let i = 0; i < pill.children.length; ++i)
+                if (pill.children[i].modelData)
+                    labels.push(pill.children[i].modelData.label)
+            compare(labels, ["编辑", "删除"])
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !pill.visible)
+        }
+
         function test_a_row_opens_the_reader_on_its_date_and_edit_shows_that_day() {
             seed()
             const page = openPage()

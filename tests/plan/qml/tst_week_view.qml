@@ -85,6 +85,20 @@ Item {
             });
         }
 
+        // Two clicks 150 ms apart on a step: the way back that comes in does not take the second.
+        function test_two_quick_steps_keep_stepping_data() {
+            return [
+                {tag: "下一周", button: "nextWeek", days: 14},
+                {tag: "上一周", button: "previousWeek", days: -14},
+            ];
+        }
+        function test_two_quick_steps_keep_stepping(data) {
+            const page = makeWeekPage();
+            const button = findChild(page, data.button);
+            mouseDoubleClickSequence(button, button.width / 2, button.height / 2, Qt.LeftButton, Qt.NoModifier, 150);
+            compare(page.controller.weekStartKey, TestTasks.dayAfter(monday, data.days));
+        }
+
         function test_weeks_step_and_come_back() {
             const page = makeWeekPage();
             verify(findChild(findChild(page.weekView, "weekSection"), "weekEmptyHint").visible);
