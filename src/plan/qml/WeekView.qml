@@ -112,8 +112,9 @@ Item {
                         id: weekTitle
                         anchors.left: parent.left
                         anchors.leftMargin: 4
+                        objectName: "weekTitle"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "本周计划"
+                        text: week.weekTitle
                         color: Theme.onSurfaceVariant
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
