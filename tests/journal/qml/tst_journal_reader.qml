@@ -227,6 +227,10 @@ Item {
             compare(findChild(card, "cardTitle").text, "开学")
             verify(findChild(card, "cardMood").visible)
             compare(findChild(card, "cardDate").text, sharePage.controller.dateLabel)
+            // Lines stand 1.75 font sizes apart, not 1.75 of the font's own spacing.
+            const cardText = findChild(card, "cardText")
+            compare(cardText.lineCount, 1)
+            compare(cardText.height, Math.round(cardText.font.pixelSize * 1.75))
 
             const folder = TestJournal.newFolder() + "/Pictures/Veyra"
             sharePage.controller.folder = folder
