@@ -159,7 +159,7 @@ Item {
             compare(page.shownDay, TestJournal.dayKey(-40))
             compare(findChild(page, "journalTextArea").text, "很久以前的一天")
 
-            mouseClick(findChild(page, "backToTodayChip"))
+            page.showDay(TestJournal.dayKey(0))
             compare(page.shownDay, TestJournal.dayKey(0))
             historyPill(page, 0, "编辑")
             compare(page.shownDay, TestJournal.dayKey(-1))

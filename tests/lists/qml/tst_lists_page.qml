@@ -215,13 +215,14 @@ Item {
 
         // A name the card has room for is shown whole, narrow and wide.
         function test_the_all_lists_cards_show_a_long_name_whole() {
-            const long = TestLists.addList("周末去超市要买的东西", "3E6B4F");
+            const longName = TestLists.addList("周末去超市要买的东西", "3E6B4F");
+            TestLists.addItem(longName, "牛奶");
             for (const width of [420, 1000]) {
                 window.width = width;
                 const page = makePanel("");
                 tryVerify(() => page.allLists !== null);
                 let name = null;
-                tryVerify(() => (name = findChild(findChild(page.allLists, "group-" + long), "groupName")) !== null);
+                tryVerify(() => (name = findChild(findChild(page.allLists, "group-" + longName), "groupName")) !== null);
                 waitForRendering(page);
                 verify(!name.truncated, "cut at " + width + ": " + name.width + " of " + name.implicitWidth);
                 page.destroy();
@@ -229,11 +230,19 @@ Item {
             window.width = 420;
         }
 
-        // At the window's first size a list is made and the library opened from the wide layout.
-        function test_the_wide_layout_creates_lists_and_opens_the_template_library() {
+        // At the window's first size the library opens and a list is made from the wide layout.
+        function test_the_wide_layout_opens_the_template_library_and_creates_lists() {
             window.width = 1000;
             const page = makePanel("");
             tryVerify(() => page.wide);
+            const templates = findChild(page, "wideTemplates");
+            verify(templates.visible);
+            clickWhenStill(templates);
+            let library = null;
+            tryVerify(() => (library = findChild(Overlay.overlay, "templateList")) !== null && library.visible);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !library.visible);
+
             const newList = findChild(page, "wideNewList");
             verify(newList.visible);
             clickWhenStill(newList);
@@ -242,15 +251,6 @@ Item {
             keyClick(Qt.Key_B);
             keyClick(Qt.Key_Return);
             tryVerify(() => TestLists.lists().some(list => list.name === "b"));
-
-            const templates = findChild(page, "wideTemplates");
-            verify(templates.visible);
-            tryVerify(() => !field.visible);
-            clickWhenStill(templates);
-            let library = null;
-            tryVerify(() => (library = findChild(Overlay.overlay, "templateList")) !== null && library.visible);
-            keyClick(Qt.Key_Escape);
-            tryVerify(() => !library.visible);
             window.width = 420;
             tryVerify(() => !page.wide);
         }
