@@ -187,18 +187,6 @@ QVariantMap JournalHistoryModel::readerFor(int row) const
     return {{u"index"_s, start}, {u"pages"_s, pages}};
 }
 
-QString JournalHistoryModel::deleteEntry(const QString& id)
-{
-    if (!_store)
-        return {};
-    return _store->deleteJournalEntry(id).value_or(QString());
-}
-
-bool JournalHistoryModel::restoreEntry(const QString& trashKey)
-{
-    return _store && _store->restoreJournalTrash(trashKey);
-}
-
 void JournalHistoryModel::touch() { Haptics::current().selectionClick(); }
 
 } // namespace veyra

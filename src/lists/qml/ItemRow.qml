@@ -107,6 +107,8 @@ Item {
     function _showDoneRowPill(point) {
         donePill.show(row, point, [
             {icon: "check_circle_outline", label: "取消完成", onTap: () => row._afterPillClosed(row.toggleDoneViaMenu)},
+            {icon: "sticky_note_2", label: "备注", onTap: () => row._afterPillClosed(row.showNoteSheet)},
+            {icon: "attach_file", label: "附件", onTap: () => row._afterPillClosed(row.showAttachmentSheet)},
             {icon: "local_fire_department", label: "删除", onTap: () => row.deleteViaMenu(), color: Theme.error},
         ]);
     }

@@ -128,6 +128,31 @@ Item {
             tryVerify(() => !itemOf(shop, id).done);
         }
 
+        // A done item keeps its note and its files within reach.
+        function test_the_done_row_pill_opens_the_note_and_the_attachments() {
+            const id = TestLists.addItem(shop, "蛋糕");
+            TestLists.setItemNote(shop, id, "要巧克力的", []);
+            const panel = makePanel(shop);
+            mouseClick(findChild(rowOf(panel, id), "itemCheck"));
+            TopToast.hide();
+            tryVerify(() => rowOf(panel, id).inDoneSection);
+            for (const entry of [{label: "备注", heading: "noteHeading", text: "备注 · 蛋糕"},
+                                 {label: "附件", heading: "attachmentHeading", text: "附件 · 蛋糕"}]) {
+                const row = rowOf(panel, id);
+                row.longPressInterval = 20;
+                mousePress(row, 150, row.height / 2);
+                tryVerify(() => row.donePill.opened);
+                mouseRelease(row, 150, row.height / 2);
+                choosePill(entry.label);
+                let heading = null;
+                tryVerify(() => (heading = findChild(Overlay.overlay, entry.heading)) !== null && heading.visible);
+                compare(heading.text, entry.text);
+                keyClick(Qt.Key_Escape);
+                tryVerify(() => !heading.visible);
+            }
+            verify(itemOf(shop, id).done);
+        }
+
         function test_swipe_delete_then_restore_from_the_trash() {
             const id = TestLists.addItem(shop, "可乐");
             const panel = makePanel(shop);
