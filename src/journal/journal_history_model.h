@@ -100,6 +100,7 @@ private:
     QList<HistoryEntry> _shown;
     // Counts the filterings asked for, so that a worker's late answer is recognised as stale.
     quint64 _filterRound = 0;
+    QDate _builtOn;  // the day the rows were titled on
     bool _searching = false;
 };
 

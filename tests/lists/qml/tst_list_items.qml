@@ -117,8 +117,8 @@ Item {
             const row = rowOf(panel, id);
             row.longPressInterval = 20;
             mousePress(row, 150, row.height / 2);
+            tryVerify(() => row.donePill && row.donePill.opened);
             const pill = row.donePill;
-            tryVerify(() => pill.opened);
             mouseRelease(row, 150, row.height / 2);
             verify(itemOf(shop, id).done, "a long press does not tick");
             // Near the press, not at a fixed place of the window.
