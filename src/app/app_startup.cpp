@@ -275,6 +275,7 @@ Theme* AppStartup::theme() const
 
 QQuickWindow* AppStartup::showRootView()
 {
+    CompositorWindowEffects::prepareWindows();
     _engine = std::make_unique<QQmlApplicationEngine>();
     _engine->addImportPath(u"qrc:/"_s);
     _services->attach(*_engine);
