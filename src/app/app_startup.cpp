@@ -341,6 +341,12 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
     _wiring->setShell(_shell.get());
     _services->setDesktopShell(_shell.get());
     connect(_colorScheme.get(), &ColorSchemePortal::changed, _shell.get(), [shell = _shell.get()] { shell->applyGlassFromPrefs(); });
+    // "跟随系统" follows the desktop's stated preference over the look of its palette.
+    connect(_colorScheme.get(), &ColorSchemePortal::changed, this,
+            [theme = QPointer(theme()), scheme = _colorScheme.get()] {
+                if (theme)
+                    theme->setDesktopPreference(scheme->prefersDark());
+            });
     try {
         // The stored choice, and only while a tray exists to hide into.
         co_await _shell->applyMinimizeToTray();
