@@ -340,6 +340,10 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
                  });
     _wiring->setShell(_shell.get());
     _services->setDesktopShell(_shell.get());
+    // The tray's "立即同步" only while signed in.
+    const auto followSignIn = [shell = _shell.get(), sync = _sync.get()] { shell->setSyncAvailable(sync->isLoggedIn()); };
+    followSignIn();
+    connect(_sync.get(), &SyncService::changed, _shell.get(), followSignIn);
     connect(_colorScheme.get(), &ColorSchemePortal::changed, _shell.get(), [shell = _shell.get()] { shell->applyGlassFromPrefs(); });
     // "跟随系统" follows the desktop's stated preference over the look of its palette.
     connect(_colorScheme.get(), &ColorSchemePortal::changed, this,
