@@ -66,7 +66,7 @@ public:
                                     {u"latest"_s, u"5.17.0"_s},
                                     {u"size"_s, packageBytes.size()},
                                     {u"notes"_s, u"<b>修复</b>同步偶尔卡住的问题\n新增更新日志页"_s},
-                                    {u"file"_s, kind == u"plain"_s ? u"veyra-5.17.0.tar.gz"_s : u"veyra-5.17.0.zip"_s},
+                                    {u"file"_s, kind == u"plain"_s ? u"veyra-5.17.0.apk"_s : u"veyra-5.17.0.zip"_s},
                                     {u"sha256"_s, digest}},
                                    packageBytes);
         if (kind == u"stall"_s)
@@ -97,7 +97,7 @@ public:
     // The folders and files handed to the desktop, newest last.
     Q_INVOKABLE QStringList opened() const { return _opened; }
     void recordOpened(const QUrl& url) { _opened.append(url.toLocalFile()); }
-    Q_INVOKABLE QString updatesFolder() const { return veyra::BackgroundUpdate::current()->updater().updatesDir(); }
+    Q_INVOKABLE QString updatesFolder() const { return veyra::BackgroundUpdate::current().updater().updatesDir(); }
 
 private:
     QStringList _opened;

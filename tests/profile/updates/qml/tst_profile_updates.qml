@@ -160,7 +160,8 @@ Item {
             tryVerify(() => shown("checkNow") === null, 20000);
             openCentre(page);
             mouseClick(shown("installReady"));
-            tryCompare(TestProfile, "opened", [TestProfile.updatesFolder()]);
+            tryVerify(() => TestProfile.opened().length === 1);
+            compare(TestProfile.opened()[0], TestProfile.updatesFolder());
             verify(TopToast.text.indexOf("安装更新失败") < 0, TopToast.text);
         }
 
