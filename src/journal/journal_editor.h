@@ -109,9 +109,6 @@ public:
     Q_INVOKABLE void addNewEntry();
     // Writes a pending save now.
     Q_INVOKABLE void flushSave();
-    // Back at the front: when today was shown last time and the day has rolled over since, the
-    // new today is shown.
-    Q_INVOKABLE void followToday();
     // The editor goes away: a pending save is written and an untouched further entry dropped.
     Q_INVOKABLE void close();
 
@@ -145,6 +142,7 @@ private:
     [[nodiscard]] std::optional<JournalEntry> _stored() const;
     [[nodiscard]] bool _isFurther() const;
     void _open(QDate day, const QString& key);
+    void _followDay(QDate today, QDate previous);
     void _loadEntry();
     void _onEdited();
     void _saveCurrent();
@@ -162,7 +160,6 @@ private:
     QPointer<SyncService> _sync;
     std::unique_ptr<DelayTimer> _debounce;
     QDate _date;
-    QDate _lastSeenToday; // today when the application last came to the front
     QString _openKey;
     QString _title;
     QString _text;
