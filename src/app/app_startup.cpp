@@ -67,13 +67,8 @@ QString supportPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-// Where changes the store cannot save at quit wait for the next start: beside the store, or,
-// when its folder cannot be written, in the cache folder.
-QList<RecoveryCopy> recoveryPlaces(const QString& prefsPath)
-{
-    return {RecoveryCopy(prefsPath + u".unsaved"_s),
-            RecoveryCopy(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/unsaved-document"_s)};
-}
+// How long quitting waits for preference writes once the document is dealt with.
+constexpr std::chrono::milliseconds preferencesGraceAtQuit{1000};
 
 } // namespace
 
@@ -172,7 +167,7 @@ void AppStartup::loadServices()
         AttachmentFiles(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     // A store that cannot be written is still read: the person sees their data, and is told.
     _store->load(_prefs.get());
-    _unsaved = std::make_unique<UnsavedChanges>(*_store, recoveryPlaces(prefsPath()));
+    _unsaved = std::make_unique<UnsavedChanges>(*_store, RecoveryCopy::placesFor(prefsPath()));
     const bool restored = _unsaved->restore();
     _saveBanner = std::make_unique<SaveBannerController>(
         *_store, SaveBannerController::StartFindings{.storeSetAsidePath = _prefs->setAsidePath(),
@@ -382,8 +377,10 @@ void AppStartup::shutDown()
         (void)_wiring->shutDown();
     else if (_unsaved)
         (void)_unsaved->finish();
-    if (_prefs)
-        _prefs->waitForWrites();
+    // The document has had its bounded flush and, failing that, its recovery copy; the other
+    // preferences get a moment more, never the busy timeout of another process's lock.
+    if (_prefs && !_prefs->finishWrites(QDeadlineTimer(preferencesGraceAtQuit)))
+        qWarning("[startup] preferences still unwritten at quit were given up");
 }
 
 } // namespace veyra
