@@ -219,10 +219,8 @@ void AppStartup::startReminders()
     _scheduler->start();
     _reminders = std::make_unique<Reminders>(*_prefs, *_scheduler);
     _reminders->initTimezones();
-    // The timers stood still while the machine slept: what fell due meanwhile is shown now, and a
-    // day that passed meanwhile moves the day labels on.
+    // The timers stood still while the machine slept: what fell due meanwhile is shown now.
     connect(_sleepWatcher.get(), &SleepWatcher::resumed, _scheduler.get(), &ReminderScheduler::showDue);
-    connect(_sleepWatcher.get(), &SleepWatcher::resumed, _reminders.get(), &Reminders::rescheduleAtMidnight);
 }
 
 void AppStartup::wireServices()

@@ -15,6 +15,7 @@
 #include "util/entity_ids.h"
 #include "util/lunar.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 #include <QScopedValueRollback>
 #include <QVariantMap>
@@ -24,9 +25,9 @@ namespace veyra {
 using namespace Qt::Literals::StringLiterals;
 
 JournalEditor::JournalEditor(QObject* parent)
-    : QObject(parent), _debounce(DelayTimers::current().create()), _date(today()), _lastSeenToday(_date),
-      _openKey(dateKey(_date))
+    : QObject(parent), _debounce(DelayTimers::current().create()), _date(today()), _openKey(dateKey(_date))
 {
+    TodaySource::follow(this, &JournalEditor::_followDay);
 }
 
 JournalEditor::~JournalEditor() { close(); }
@@ -43,8 +44,8 @@ void JournalEditor::setStore(AppStore* store)
         connect(_store, &AppStore::saved, this, &JournalEditor::_onStoreSaved);
         connect(_store, &AppStore::saveStateChanged, this, &JournalEditor::_onStoreSaveStateChanged);
     }
-    _lastSeenToday = today();
-    _open(_lastSeenToday, dateKey(_lastSeenToday));
+    const QDate now = today();
+    _open(now, dateKey(now));
 }
 
 TodayWeather* JournalEditor::weather() const { return _weather; }
@@ -215,14 +216,14 @@ void JournalEditor::noteWritten()
         _markSaved();
 }
 
-void JournalEditor::followToday()
+void JournalEditor::_followDay(QDate today, QDate previous)
 {
-    // Only a page that showed today at the last look follows the day over; an earlier day that
-    // someone went back to stays.
-    const bool showedToday = _date == _lastSeenToday;
-    _lastSeenToday = today();
-    if (showedToday && _date != _lastSeenToday)
-        goTo(_lastSeenToday);
+    // Only a page that showed today follows the day over, its edit saved first; an earlier day
+    // that someone went back to stays, no longer "今天".
+    if (TodaySource::followedDay(_date, previous, today) != _date)
+        goTo(today);
+    else
+        emit changed();
 }
 
 void JournalEditor::close()

@@ -113,9 +113,6 @@ public:
     // The open entry was written beside the editor (its mood was picked): the label says so
     // once that is on disk, unless typing is still waiting to be saved.
     Q_INVOKABLE void noteWritten();
-    // Back at the front: when today was shown last time and the day has rolled over since, the
-    // new today is shown.
-    Q_INVOKABLE void followToday();
     // The editor goes away: a pending save is written and an untouched further entry dropped.
     Q_INVOKABLE void close();
 
@@ -151,6 +148,7 @@ private:
     [[nodiscard]] std::optional<JournalEntry> _stored() const;
     [[nodiscard]] bool _isFurther() const;
     void _open(QDate day, const QString& key);
+    void _followDay(QDate today, QDate previous);
     void _loadEntry();
     void _onEdited();
     void _saveCurrent();
@@ -170,7 +168,6 @@ private:
     QPointer<SyncService> _sync;
     std::unique_ptr<DelayTimer> _debounce;
     QDate _date;
-    QDate _lastSeenToday; // today when the application last came to the front
     QString _openKey;
     QString _title;
     QString _text;

@@ -6,6 +6,7 @@
 #include "sync/sync_service.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -16,7 +17,10 @@ namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
-JournalHistoryModel::JournalHistoryModel(QObject* parent) : QAbstractListModel(parent) {}
+JournalHistoryModel::JournalHistoryModel(QObject* parent) : QAbstractListModel(parent)
+{
+    TodaySource::follow(this, &JournalHistoryModel::_retitleDays);
+}
 
 int JournalHistoryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
@@ -149,6 +153,13 @@ void JournalHistoryModel::_show(const QList<qsizetype>& rows)
         _shown.append(_all[row]);
     endResetModel();
     emit rowsChanged();
+}
+
+// "今天" and "昨天" name other rows once the day turned; the rows and their places stay.
+void JournalHistoryModel::_retitleDays()
+{
+    if (!_shown.isEmpty())
+        emit dataChanged(index(0), index(int(_shown.size()) - 1), {DayTitleRole});
 }
 
 void JournalHistoryModel::_setSearching(bool searching)

@@ -88,6 +88,7 @@ signals:
 private:
     void _rebuild();
     void _filter();
+    void _retitleDays();
     QCoro::Task<void> _filterOnWorker();
     void _show(const QList<qsizetype>& rows);
     void _setSearching(bool searching);

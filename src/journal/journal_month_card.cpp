@@ -6,6 +6,7 @@
 #include "sync/sync_service.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 namespace veyra {
 
@@ -23,7 +24,10 @@ void appendFeatured(QList<Milestone>& marked, const QList<Milestone>& milestones
 
 } // namespace
 
-JournalMonthCard::JournalMonthCard(QObject* parent) : QObject(parent), _monthIndex(monthIndexOf(today())) {}
+JournalMonthCard::JournalMonthCard(QObject* parent) : QObject(parent), _monthIndex(monthIndexOf(today()))
+{
+    TodaySource::follow(this, &JournalMonthCard::_followDay);
+}
 
 AppStore* JournalMonthCard::store() const { return _store; }
 
@@ -135,6 +139,16 @@ void JournalMonthCard::_refresh()
     _days = std::move(days);
     _marked = std::move(marked);
     _today = now;
+    ++_revision;
+    emit contentChanged();
+}
+
+// The month of today follows into the next one; today's cell, the days still to come and the
+// streak move on whatever month is shown.
+void JournalMonthCard::_followDay(QDate today, QDate previous)
+{
+    if (_monthIndex == monthIndexOf(previous))
+        setMonthIndex(monthIndexOf(today));
     ++_revision;
     emit contentChanged();
 }

@@ -76,6 +76,7 @@ signals:
 
 private:
     void _refresh();
+    void _followDay(QDate today, QDate previous);
     [[nodiscard]] QList<Milestone> _featuredMilestones() const;
 
     QPointer<AppStore> _store;

@@ -8,6 +8,7 @@
 #include "sync/sync_service.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -71,7 +72,8 @@ QList<std::pair<Milestone, bool>> ownMilestones(const AppStore& store, QDate day
 
 } // namespace
 
-MilestoneBook::MilestoneBook(QObject* parent) : QObject(parent) {}
+// Countdowns, "今天", the sections and the days tab's chip count from today.
+MilestoneBook::MilestoneBook(QObject* parent) : QObject(parent) { TodaySource::follow(this, &MilestoneBook::rebuild); }
 
 AppStore* MilestoneBook::store() const { return _store; }
 

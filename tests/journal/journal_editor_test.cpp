@@ -189,27 +189,36 @@ TEST_F(JournalEditorTest, DaysStepByTheCalendarAndNeverPastToday)
     EXPECT_EQ(editor->dateLabel(), u"3月31日"_s);
 }
 
-TEST_F(JournalEditorTest, ComingBackAfterMidnightFollowsTodayButNotAnEarlierDay)
+// Today's page moves on with the day, its edit saved on the day it was written; an earlier day
+// stays, and an untouched further entry goes.
+TEST_F(JournalEditorTest, TheDayTurningFollowsTodayButNotAnEarlierDay)
 {
-    clock.clock().setNow(test::shanghaiTime(2024, 3, 5, 23));
-    editor->goToday();
-    editor->addNewEntry();
-    const QString draftKey = editor->openKey();
-    clock.clock().setNow(test::shanghaiTime(2024, 3, 6, 0));
-    editor->followToday();
-    EXPECT_EQ(editor->date(), QDate(2024, 3, 6));
-    EXPECT_TRUE(entriesOn(QDate(2024, 3, 5)).isEmpty()) << "the untouched draft " << draftKey.toStdString();
+    for (const test::DayTurn& turn : test::dayTurnsFrom(QDate(2024, 3, 5))) {
+        SCOPED_TRACE(turn.name);
+        days.startAt(turn.before);
+        editor->goToday();
+        const QString written = u"写到半夜 · "_s + QString::fromLatin1(turn.name);
+        editor->setText(written);
+        turn.turn(days);
+        EXPECT_EQ(editor->date(), turn.after);
+        EXPECT_TRUE(editor->isToday());
+        EXPECT_TRUE(editor->text().isEmpty());
+        ASSERT_EQ(entriesOn(QDate(2024, 3, 5)).size(), 1);
+        EXPECT_EQ(entriesOn(QDate(2024, 3, 5)).first().text, written);
 
-    editor->goTo(QDate(2024, 3, 1));
-    clock.clock().setNow(test::shanghaiTime(2024, 3, 7, 8));
-    editor->followToday();
-    EXPECT_EQ(editor->date(), QDate(2024, 3, 1));
-    // Coming back to today and again after the next midnight follows once more.
-    editor->goToday();
-    editor->followToday();
-    clock.clock().setNow(test::shanghaiTime(2024, 3, 8, 8));
-    editor->followToday();
-    EXPECT_EQ(editor->date(), QDate(2024, 3, 8));
+        days.startAt(turn.before);
+        editor->goToday();
+        editor->addNewEntry();
+        turn.turn(days);
+        EXPECT_EQ(editor->date(), turn.after);
+        EXPECT_EQ(entriesOn(QDate(2024, 3, 5)).size(), 1) << "the untouched further entry goes";
+
+        days.startAt(turn.before);
+        editor->goTo(QDate(2024, 3, 4));
+        turn.turn(days);
+        EXPECT_EQ(editor->date(), QDate(2024, 3, 4));
+        EXPECT_EQ(editor->dateLabel(), u"3月4日"_s);
+    }
 }
 
 TEST_F(JournalEditorTest, LunarLineNamesTheLunarYear)

@@ -240,3 +240,21 @@ TEST_F(JournalHistoryTest, ResetsOnlyWhenTheListedEntriesChange)
     EXPECT_EQ(resets.count(), 2);
     EXPECT_EQ(model.count(), 3);
 }
+
+TEST_F(JournalHistoryTest, TodayAndYesterdayTitlesMoveWithTheDayWithoutResettingTheList)
+{
+    seed({entry(u"2024-03-05"_s, {}, u"今天写的"_s), entry(u"2024-03-04"_s, {}, u"昨天写的"_s)});
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        days.startAt(turn.before);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy retitled(&model, &QAbstractItemModel::dataChanged);
+        turn.turn(days);
+
+        EXPECT_TRUE(reset.isEmpty()) << turn.name;
+        EXPECT_FALSE(retitled.isEmpty()) << turn.name;
+        EXPECT_EQ(model.index(0).data(JournalHistoryModel::DayTitleRole).toString(),
+                  turn.after == QDate(2024, 3, 6) ? u"昨天 · 3月5日 星期二"_s : u"3月5日 星期二"_s)
+            << turn.name;
+        EXPECT_EQ(model.index(1).data(JournalHistoryModel::DayTitleRole).toString(), u"3月4日 星期一"_s) << turn.name;
+    }
+}

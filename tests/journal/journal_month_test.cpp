@@ -269,3 +269,24 @@ TEST_F(JournalMonthCardTest, OnlyAChangeOfWhatTheCellsShowMovesTheRevision)
         EXPECT_EQ(cellOf(card.cellsFor(JournalMonthCard::indexOfKey(c.key)), c.key).value(c.field), c.shown);
     }
 }
+
+// From the last evening of March (the day Berlin's clocks spring forward) into April.
+TEST_F(JournalMonthCardTest, TheMonthOfTodayFollowsTheDayIntoTheNextMonthAndAnotherMonthStays)
+{
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 31))) {
+        for (const int shownMonth : {3, 2}) {
+            SCOPED_TRACE(std::string(turn.name) + ", month " + std::to_string(shownMonth));
+            days.startAt(turn.before);
+            card.setMonthIndex(JournalMonthCard::indexOfKey(dateKey(QDate(2024, shownMonth, 1))));
+            QSignalSpy refreshed(&card, &JournalMonthCard::contentChanged);
+            turn.turn(days);
+
+            EXPECT_FALSE(refreshed.isEmpty());
+            EXPECT_EQ(card.monthLabel(), shownMonth == 3 ? u"2024年4月"_s : u"2024年2月"_s);
+            EXPECT_EQ(card.pickerLastKey(), dateKey(turn.after));
+            const QVariantList april = card.cellsFor(JournalMonthCard::indexOfKey(u"2024-04-01"_s));
+            EXPECT_TRUE(cellOf(april, dateKey(turn.after)).value(u"today"_s).toBool());
+            EXPECT_FALSE(cellOf(april, dateKey(turn.after)).value(u"future"_s).toBool());
+        }
+    }
+}

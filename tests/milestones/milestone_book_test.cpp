@@ -275,3 +275,24 @@ TEST_F(MilestoneBookTest, PinningStoresAChangedCopyOfTheStoredRecord)
     EXPECT_FALSE(store->milestoneById(u"b"_s));
     EXPECT_EQ(journal.pageRows()->milestoneIds(), QStringList{u"a"_s});
 }
+
+TEST_F(MilestoneBookTest, CountdownsAndSectionsCountFromTheNewDay)
+{
+    seed({milestone(u"trip"_s, u"2024-03-08"_s), milestone(u"party"_s, u"2024-03-06"_s)});
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        days.startAt(turn.before);
+        ASSERT_EQ(cell(journal.pageRows(), u"trip"_s, MilestoneBookRowModel::DaysLabelRole).toString(), u"还有 3 天"_s);
+        turn.turn(days);
+
+        const qint64 left = turn.after.daysTo(QDate(2024, 3, 8));
+        EXPECT_EQ(cell(journal.pageRows(), u"trip"_s, MilestoneBookRowModel::DaysLabelRole).toString(),
+                  u"还有 %1 天"_s.arg(left))
+            << turn.name;
+        EXPECT_EQ(cell(journal.cardRows(), u"trip"_s, MilestoneBookRowModel::DaysLabelRole).toString(),
+                  u"还有 %1 天"_s.arg(left))
+            << turn.name;
+        EXPECT_EQ(cell(journal.pageRows(), u"party"_s, MilestoneBookRowModel::DaysLabelRole).toString(),
+                  turn.after == QDate(2024, 3, 6) ? u"今天"_s : u"已过 1 天"_s)
+            << turn.name;
+    }
+}

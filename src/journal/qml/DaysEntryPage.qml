@@ -44,14 +44,6 @@ Item {
             weather.start()
     }
     Component.onDestruction: editor.close()
-    // Back at the front after midnight: today's page moves on to the new today.
-    Connections {
-        target: Qt.application
-        function onStateChanged() {
-            if (Qt.application.state === Qt.ApplicationActive)
-                editor.followToday()
-        }
-    }
 
     readonly property string shownWeather: editor.weatherText
     // The date key of the day in the editor.
