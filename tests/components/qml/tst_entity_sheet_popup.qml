@@ -73,17 +73,17 @@ Item {
 
         function test_the_wheels_show_the_time_that_is_saved() {
             // Every opening starts at the current time again, and a wheel that the last opening
-            // turned must follow it there, turned this time or not.
+            // turned (here by its arrow keys) must follow it there, turned this time or not.
             for (const turns of [{hours: 2, minutes: 2}, {hours: -3, minutes: 0}]) {
                 openPicker();
                 const hours = findChild(popup.timePicker.contentItem, "hourTumbler");
                 const minutes = findChild(popup.timePicker.contentItem, "minuteTumbler");
                 for (const [wheel, notches] of [[hours, turns.hours], [minutes, turns.minutes]]) {
-                    if (notches !== 0)
-                        mouseWheel(wheel, wheel.width / 2, wheel.height / 2, 0, -120 * notches);
+                    wheel.forceActiveFocus();
+                    for (let i = 0; i < Math.abs(notches); ++i)
+                        keyClick(notches > 0 ? Qt.Key_Down : Qt.Key_Up);
                     tryVerify(() => !wheel.moving);
                 }
-                waitForRendering(minutes);
                 const shown = shownOn(hours) + ":" + shownOn(minutes);
                 mouseClick(findChild(popup.timePicker.contentItem, "timeAccept"));
                 tryVerify(() => !popup.timePicker.visible);
