@@ -71,9 +71,9 @@ bool BackupCardController::noRecoveryCodes() const { return signedIn() && !_sync
 bool BackupCardController::restoreBlocked() const { return signedIn() && _sync->restoreBlocked; }
 bool BackupCardController::pendingUnlock() const { return signedIn() && _sync->pendingUnlock; }
 bool BackupCardController::pushHeld() const { return signedIn() && _sync->pushHeld; }
-bool BackupCardController::actionsEnabled() const { return signedIn() && !_sync->isBusy(); }
+bool BackupCardController::actionsEnabled() const { return signedIn() && _sync->acceptsActions(); }
 RecoveryCodeSource* BackupCardController::recoveryCodes() const { return _codes.get(); }
-bool BackupCardController::mayStartRestore() const { return _sync && !_sync->isBusy(); }
+bool BackupCardController::mayStartRestore() const { return _sync && _sync->acceptsActions(); }
 
 void BackupCardController::backupNow() { (void)runBackup(); }
 void BackupCardController::restoreFromCloud() { (void)runRestore(); }
@@ -104,7 +104,7 @@ void BackupCardController::unlock(const QString& input, const QString& lockedTex
 QCoro::Task<void> BackupCardController::runBackup()
 {
     QPointer<SyncService> sync = _sync;
-    if (!sync || sync->isBusy())
+    if (!sync || !sync->acceptsActions())
         co_return;
     const QPointer<BackupCardController> self(this);
     const bool ok = co_await sync->backupNow();
@@ -118,7 +118,7 @@ QCoro::Task<void> BackupCardController::runBackup()
 QCoro::Task<void> BackupCardController::runRestore()
 {
     QPointer<SyncService> sync = _sync;
-    if (!sync || sync->isBusy())
+    if (!sync || !sync->acceptsActions())
         co_return;
     const QPointer<BackupCardController> self(this);
     const RestoreOutcome outcome = co_await sync->restoreFromCloud();

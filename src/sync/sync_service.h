@@ -164,6 +164,10 @@ public:
     // Switches the periodic background alarm; this host has none, so it changes nothing.
     void _setAlarmEnabled(bool enabled);
     [[nodiscard]] bool isBusy() const { return _busy; }
+    // The running cycle only waits in a long poll that the server holds; a person's action ends it.
+    [[nodiscard]] bool isPollHeld() const;
+    // A person's action can start now: no cycle runs, or the running one only holds a long poll.
+    [[nodiscard]] bool acceptsActions() const { return !_busy || isPollHeld(); }
     [[nodiscard]] bool messagesTruncated() const { return _messagesTruncated; }
     // The home shell's foreground report and the message board's visibility, as the loop uses them.
     [[nodiscard]] bool isForeground() const { return _foreground; }
@@ -548,6 +552,7 @@ protected:
     bool _foreground = true;
     std::unique_ptr<QTimer> _pollTimer;
     std::unique_ptr<QTimer> _pushTimer;
+    std::weak_ptr<EndableRequest> _heldPoll; // the running cycle's long poll
     QMetaObject::Connection _connectivitySub;
     QMetaObject::Connection _storeListener;
     std::optional<qint64> _pushPausedUntil;  // ms since the epoch
@@ -579,6 +584,14 @@ private:
     void _setBusy(bool busy);
     // Waits until no cycle or restore is under way; false when the service went away meanwhile.
     QCoro::Task<bool> _untilIdle();
+    // Ends a held long poll, so that what the device has to send goes out now; with `rerun`, one
+    // cycle follows as soon as the poll ended. False when no poll was held.
+    bool _endHeldPoll(bool rerun);
+    // As _untilIdle, ending a held long poll first: a person's action does not wait for it.
+    QCoro::Task<bool> _takeTurn();
+    // Gives the loop to the rerun that a round asked for, keeping busy() true in between, so that
+    // whoever waits for the round waits for the rerun as well.
+    void _endRound();
     void _armPushTimer(std::chrono::milliseconds delay, bool manual);
     [[nodiscard]] HealthInputs _healthInputs() const;
     // The parameters of a cycle's request; a pushed snapshot follows them (SnapshotCodec::wireParam).

@@ -261,13 +261,15 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
 {
     if (!isLoggedIn())
         co_return RestoreOutcome{};
+    QPointer<SyncService> self(this);
+    if (isPollHeld() && !co_await _takeTurn())
+        co_return RestoreOutcome{};
     if (_busy) {
         lastError = restoreWhileBusy;
         notifyListeners();
         co_return RestoreOutcome{};
     }
     _setBusy(true);
-    QPointer<SyncService> self(this);
     const auto release = qScopeGuard([self] {
         if (self)
             self->_setBusy(false);
@@ -454,6 +456,8 @@ void SyncService::_mergeRecoveredJournal(const Journal& recovered)
 QCoro::Task<bool> SyncService::_pushCycle()
 {
     QPointer<SyncService> self(this);
+    if (!co_await _takeTurn())
+        co_return false;
     bool pushed = false;
     co_await syncNow(true, {.manual = true, .onPushResult = [&pushed](bool result) { pushed = result; }});
     co_return self && pushed;
@@ -498,10 +502,9 @@ QCoro::Task<QStringList> SyncService::generateRecoveryCodes()
     if (!self)
         throw SyncException(codesNotChanged, SyncErrorKind::other);
 
-    // A running round may be a long poll the server holds: the push follows the moment it ends.
-    bool pushed = co_await _untilIdle() && co_await _pushCycle();
+    bool pushed = co_await _pushCycle();
     if (self && !pushed && !lastError)
-        pushed = co_await _untilIdle() && co_await _pushCycle();
+        pushed = co_await _pushCycle();
     if (!self)
         throw SyncException(codesNotChanged, SyncErrorKind::other);
     // A push that was applied put the cloud copy under the new key, whatever else the reply said.
