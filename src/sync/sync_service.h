@@ -31,7 +31,7 @@ class SecretStore;
 // How one sync cycle runs besides pushing or not.
 struct SyncOptions {
     bool forceShort = false; // never ask the server to hold the reply
-    bool manual = false;     // carried into the busy retry
+    bool manual = false;     // a person asked for it: carried into the busy retry, sent in a code's grace
     // Told once when the cycle ends: true exactly when its push reached the server and its full
     // reply was applied.
     std::function<void(bool)> onPushResult;
@@ -623,6 +623,21 @@ private:
     void _keepLocalJournal(AppData& restored) const;
     // Puts recovered entries into the store where they are newer than the local state.
     void _mergeRecoveredJournal(const Journal& recovered);
+    // The couple keys that a snapshot of this account carries in its private part, as far as the
+    // own journal keys open them.
+    [[nodiscard]] QStringList _accountCoupleKeys(TapeObject snapshot) const;
+    // The digest of the recovery codes that a snapshot of this account carries for the journal
+    // key in use.
+    [[nodiscard]] std::optional<QString> _accountRecoveryHash(TapeObject snapshot) const;
+    // Takes in what the account's other devices sealed into their snapshots of the reply: their
+    // couple keys join the key ring (a device that made its own couple key seals with a key the
+    // others would not have), and the digest of the codes comes along when this device knows
+    // none. The journal key seals both, so they come from this account. True when anything was
+    // learnt.
+    bool _learnFromAccountSnapshots(const SyncReply& reply);
+    // Whether the own cloud copy holds journal entries, asked of the server; nothing when it
+    // cannot tell.
+    QCoro::Task<std::optional<bool>> _cloudHoldsJournal();
     // One manual pushing cycle; true when its push reached the server and the reply was applied.
     // The cycle's own report, not the backup time: a reply that ends a room, as every full reply
     // of an unpaired account does, leaves the backup time alone.

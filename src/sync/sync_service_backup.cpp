@@ -453,6 +453,43 @@ void SyncService::_mergeRecoveredJournal(const Journal& recovered)
     _store._changed();
 }
 
+QCoro::Task<std::optional<bool>> SyncService::_cloudHoldsJournal()
+{
+    QPointer<SyncService> self(this);
+    if (!co_await _takeTurn() || !isLoggedIn())
+        co_return std::nullopt;
+    _setBusy(true);
+    const auto release = qScopeGuard([self] {
+        if (self)
+            self->_setBusy(false);
+    });
+    const int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
+    try {
+        const SyncParams params{{u"token"_s, *token}, {u"name"_s, name}, {u"device"_s, deviceId}};
+        const SyncReply reply = co_await SyncApi::sync(params);
+        if (!self || !reply.isObject() || _sessionStale(epoch0, token0))
+            co_return std::nullopt;
+        const TapeValue cloud = reply.serverSnapshot();
+        if (!cloud.isObject())
+            co_return false;
+        QJsonObject snapshot = cloud.toJsonValue().toObject();
+        if (snapshot.value("data"_L1).isObject())
+            snapshot = snapshot.value("data"_L1).toObject();
+        const QJsonObject holder =
+            snapshot.value("v"_L1) == QJsonValue(SnapshotCodec::version) ? snapshot.value("priv"_L1).toObject() : snapshot;
+        const QString envelope = nonEmptyText(holder.value("journal"_L1).toObject().value("_encrypted"_L1));
+        if (envelope.isEmpty())
+            co_return false;
+        // A journal no key here opens holds entries this device has never seen.
+        const std::optional<QString> plain = _tryDecryptJournal(envelope);
+        const std::optional<QJsonObject> entries = plain ? objectOf(*plain) : std::nullopt;
+        co_return !entries || !entries->isEmpty();
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+}
+
 QCoro::Task<bool> SyncService::_pushCycle()
 {
     QPointer<SyncService> self(this);
@@ -483,8 +520,15 @@ QCoro::Task<QStringList> SyncService::generateRecoveryCodes()
             throw SyncException(codesNotChanged, SyncErrorKind::other);
         codes.append(code.value());
     }
-    if (!journalKey.isEmpty() && _store.data().journal.isEmpty())
-        throw SyncException(refusedEmptyJournal, SyncErrorKind::other);
+    // Codes made over an empty journal push it over the cloud copy, which may hold the entries a
+    // restore would bring back: only a cloud copy without a journal lets them go ahead.
+    if (_store.data().journal.isEmpty()) {
+        const std::optional<bool> cloudJournal = co_await _cloudHoldsJournal();
+        if (!self || !cloudJournal)
+            throw SyncException(codesNotChanged, SyncErrorKind::other);
+        if (*cloudJournal)
+            throw SyncException(refusedEmptyJournal, SyncErrorKind::other);
+    }
     const QString digits = codes.join(QString());
     const std::optional<QString> newKey = co_await recoveryKeyBase64InIsolate(digits);
     if (!self || !newKey)

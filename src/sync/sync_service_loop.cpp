@@ -319,7 +319,8 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         }
         co_return;
     }
-    if (status == CoupleStatus::waiting && _codeGraceUntil && nowMs() < *_codeGraceUntil)
+    // A fresh bind code keeps the loop quiet; what a person asked for goes out all the same.
+    if (status == CoupleStatus::waiting && _codeGraceUntil && nowMs() < *_codeGraceUntil && !options.manual)
         co_return;
 
     _setBusy(true);
