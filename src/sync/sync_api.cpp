@@ -237,8 +237,8 @@ QCoro::Task<SyncReply> SyncApi::sync(SyncParams params, std::optional<std::chron
 
 bool SyncApi::isTransientMessage(const QString& message)
 {
-    static const QStringList transientMessages{u"网络不可用"_s, u"连接超时"_s, u"安全连接失败"_s, u"连接被中断"_s,
-                                               u"服务返回异常"_s};
+    static const QStringList transientMessages{u"网络不可用"_s, u"服务器无法访问"_s, u"连接超时"_s, u"安全连接失败"_s,
+                                               u"连接被中断"_s, u"服务返回异常"_s};
     return message.startsWith(u"服务暂时不可用"_s) || transientMessages.contains(message);
 }
 
