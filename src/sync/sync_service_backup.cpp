@@ -161,6 +161,20 @@ QCoro::Task<bool> SyncService::_recoverKeyMaterial(QJsonObject priv, QJsonObject
         }
     }
 
+    // The account's couple key pair: this device then speaks to the partner as the account does.
+    const QString pairEnc = nonEmptyText(priv.value("coupleKeyPairEnc"_L1));
+    if (const std::optional<QString> pair = pairEnc.isEmpty() ? std::nullopt : plainUnder(journalKey, pairEnc)) {
+        const QJsonObject keys = objectOf(*pair).value_or(QJsonObject());
+        const QString privateKey = nonEmptyText(keys.value("priv"_L1));
+        const QString publicKey = nonEmptyText(keys.value("pub"_L1));
+        if (!privateKey.isEmpty() && !publicKey.isEmpty()) {
+            couplePriv = privateKey;
+            couplePub = publicKey;
+            couplePubAt = qint64(keys.value("at"_L1).toDouble());
+            changedKeys = true;
+        }
+    }
+
     const QString coupleEnc = nonEmptyText(priv.value("coupleKeyEnc"_L1));
     if (!coupleEnc.isEmpty()) {
         if (const std::optional<QString> key = plainUnder(journalKey, coupleEnc)) {
@@ -331,6 +345,14 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
                 if (tomb.key().startsWith(u"j:"_s))
                     restoredTombs[tomb.key()] = std::max(restoredTombs.value(tomb.key()), tomb.value());
             }
+        }
+
+        // Edits not pushed yet are in no cloud copy: they stay, each judged on its stamp against the
+        // restored copy. A reset device (its pushes held) has nothing of its own to keep.
+        if (dirty && !pushHeld) {
+            auto [merged, mergedTombs] = AppStore::mergeAppData(_store.data(), _store.tombs(), restoredTombs, *restored);
+            restored = std::move(merged);
+            restoredTombs = std::move(mergedTombs);
         }
 
         for (auto [key, value] : {std::pair{keys::pendingCoupleKeyEnc, u"_coupleKeyEncPending"_s},

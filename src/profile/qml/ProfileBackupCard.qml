@@ -25,7 +25,7 @@ Rectangle {
     function restoreFromCloud() {
         if (!backup.mayStartRestore())
             return null;
-        return _confirm("从云端恢复？", "将用云端备份替换本机全部数据，未备份的新增内容会丢失", "恢复",
+        return _confirm("从云端恢复？", "将用云端备份替换本机数据；还没备份的改动会保留并一起上传", "恢复",
                         () => backup.restoreFromCloud());
     }
     function rebuildFromLocal() {
