@@ -29,6 +29,7 @@ void BackupCardController::setSync(SyncService* sync)
     if (sync) {
         connect(sync, &SyncService::changed, this, &BackupCardController::changed);
         connect(sync, &SyncService::busyChanged, this, &BackupCardController::changed);
+        connect(sync, &SyncService::pollHeldChanged, this, &BackupCardController::changed);
     }
     emit changed();
 }

@@ -538,6 +538,8 @@ signals:
     void changed();
     // isBusy() turned; the round that held the server has ended when it reads false.
     void busyChanged();
+    // A long poll that a person's action may end began to wait: acceptsActions() turned true.
+    void pollHeldChanged();
 
 protected:
     // ---- Loop state

@@ -370,7 +370,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         }
         QCoro::Task<SyncReply> request = SyncApi::sync(_syncParams(longPoll), limit, std::move(snapshot), poll);
         if (poll)
-            emit busyChanged(); // actions may end this poll now
+            emit pollHeldChanged();
         const SyncReply result = co_await std::move(request);
         if (!self)
             co_return;

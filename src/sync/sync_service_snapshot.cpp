@@ -17,6 +17,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
 
+namespace {
+
+// The private part of a stored snapshot, which the server may hand on wrapped in "data".
+TapeObject privatePartOf(TapeObject snapshot)
+{
+    if (snapshot.value("data"_L1).isObject())
+        snapshot = snapshot.value("data"_L1).toObject();
+    return snapshot.value("priv"_L1).toObject();
+}
+
+} // namespace
+
 SnapshotKeys SyncService::_snapshotKeys() const
 {
     return {.journalKey = journalKey,
@@ -88,9 +100,7 @@ std::optional<QString> SyncService::_tryDecryptShared(const QString& envelope, b
 
 QStringList SyncService::_accountCoupleKeys(TapeObject snapshot) const
 {
-    if (snapshot.value("data"_L1).isObject())
-        snapshot = snapshot.value("data"_L1).toObject();
-    const TapeObject priv = snapshot.value("priv"_L1).toObject();
+    const TapeObject priv = privatePartOf(snapshot);
     const auto opened = [&](QLatin1StringView field) {
         const TapeValue envelope = priv.value(field);
         return envelope.isString() ? _tryDecryptJournal(envelope.toString()) : std::nullopt;
@@ -109,9 +119,7 @@ QStringList SyncService::_accountCoupleKeys(TapeObject snapshot) const
 
 std::optional<QString> SyncService::_accountRecoveryHash(TapeObject snapshot) const
 {
-    if (snapshot.value("data"_L1).isObject())
-        snapshot = snapshot.value("data"_L1).toObject();
-    const TapeValue envelope = snapshot.value("priv"_L1).toObject().value("recoveryHashEnc"_L1);
+    const TapeValue envelope = privatePartOf(snapshot).value("recoveryHashEnc"_L1);
     // Only under the key in use: the codes of an earlier key open nothing sealed now.
     if (!envelope.isString() || journalKey.isEmpty())
         return std::nullopt;

@@ -64,7 +64,9 @@ TEST_F(SecondDeviceTest, OfflineEditsOnBothDevicesOfAnAccountMeetAndNeitherLocks
     for (const Side* side : {&a, &a2}) {
         EXPECT_FALSE(side->sync().pendingUnlock) << side->sync().deviceId.toStdString();
         EXPECT_FALSE(side->sync().restoreBlocked) << side->sync().deviceId.toStdString();
-        EXPECT_FALSE(side->sync().dirty) << side->sync().deviceId.toStdString();
+        // A merge asks for one more push; it goes out on its own.
+        EXPECT_TRUE(waitUntil([side] { return !side->sync().dirty && !side->sync()._busy; }))
+            << side->sync().deviceId.toStdString();
     }
     const PlanTask* ticked = nullptr;
     for (const PlanTask& task : a2.store().data().tasks) {
