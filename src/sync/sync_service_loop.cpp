@@ -388,6 +388,8 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         } else if (reply.value("woken"_L1) == QJsonValue(true)) {
             lastSyncAt = nowMs();
             lastError.reset();
+            // The server ended the poll because something is new: fetched now, not a tick later.
+            _rerunAfterRound = true;
             notifyListeners();
         } else if (!result.isObject()) {
             throw SyncException(u"服务返回异常"_s, SyncErrorKind::server);
