@@ -68,7 +68,17 @@ QString BackupCardController::statusLine() const
     return u"还没有备份记录"_s;
 }
 
-bool BackupCardController::noRecoveryCodes() const { return signedIn() && !_sync->hasRecoveryCodes(); }
+// Unknown while the cloud copy is not read here, and new codes could not be made then; said
+// more pressingly while no keyring keeps the key.
+bool BackupCardController::noRecoveryCodes() const
+{
+    return signedIn() && !_sync->hasRecoveryCodes() && !_sync->pendingUnlock && !_sync->restoreBlocked
+        && _sync->secretsRemembered();
+}
+bool BackupCardController::keyNotKept() const
+{
+    return signedIn() && !_sync->hasRecoveryCodes() && !_sync->secretsRemembered();
+}
 bool BackupCardController::restoreBlocked() const { return signedIn() && _sync->restoreBlocked; }
 bool BackupCardController::pendingUnlock() const { return signedIn() && _sync->pendingUnlock; }
 bool BackupCardController::pushHeld() const { return signedIn() && _sync->pushHeld; }

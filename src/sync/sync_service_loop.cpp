@@ -348,7 +348,11 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
             std::optional<QByteArray> sealed = co_await _encryptSnapshot();
             if (!self)
                 co_return;
-            if (sealed && _sharedHeld) {
+            if (sealed && !_secretsRemembered && recoveryHash.isEmpty()) {
+                // Without a keyring the journal key is gone at the next start, and with it every
+                // copy sealed under it; recovery codes let the key be derived again.
+                lastError = u"系统密钥环不可用，备份密钥无法保存：先生成恢复码，备份才会上传"_s;
+            } else if (sealed && _sharedHeld) {
                 lastError = u"共享密钥未就绪，已暂缓上传"_s;
             } else if (sealed) {
                 snapshot = SnapshotCodec::wireParam(std::move(*sealed));

@@ -596,3 +596,24 @@ TEST_F(JournalBackupTest, StoredKeyAndEnvelopeAreReadBackAndAbsentOnError)
     (void)installed->prefs->setInteger(QString(keys::lockedJournal), 7);
     EXPECT_FALSE(installed->sync->lockedJournalCipher());
 }
+
+TEST_F(JournalBackupTest, WithoutAKeyringNothingIsSealedWithAKeyThatWillNotSurviveUntilCodesExist)
+{
+    auto installed = device();
+    installed->secrets.available = false;
+    installed->store->addTask(u"2024-03-05"_s, u"买票"_s);
+    installed->sync->_stopLoop(); // only the cycles below run
+
+    EXPECT_EQ(installed->runCycle(true), false);
+    EXPECT_FALSE(installed->sync->secretsRemembered());
+    EXPECT_EQ(installed->sync->lastError, u"系统密钥环不可用，备份密钥无法保存：先生成恢复码，备份才会上传"_s);
+    EXPECT_EQ(loopback.peer.pushCount(), 0);
+    EXPECT_TRUE(installed->sync->dirty);
+
+    // Codes let the key be derived again: from then on the backup goes out.
+    const CodesOutcome made = QCoro::waitFor(generateCaught(installed->sync.get()));
+    ASSERT_FALSE(made.error) << made.error->toStdString();
+    EXPECT_EQ(loopback.peer.pushCount(), 1);
+    EXPECT_TRUE(SnapshotCodec::openDeviceSnapshot(loopback.peer.cloudCopy(token).value(),
+                                                  {.journalKey = installed->sync->journalKey}));
+}

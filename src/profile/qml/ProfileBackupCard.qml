@@ -93,6 +93,13 @@ Rectangle {
             onTriggered: card.manageJournalKey()
         }
         BackupWarningRow {
+            objectName: "keyNotKeptRow"
+            visible: backup.keyNotKept
+            text: "系统密钥环不可用，备份密钥关闭 App 后就没了：生成恢复码后才会上传备份"
+            action: "生成恢复码"
+            onTriggered: card.manageJournalKey()
+        }
+        BackupWarningRow {
             objectName: "restoreBlockedRow"
             visible: backup.restoreBlocked
             text: "备份未恢复到本机，自动备份已暂停"
