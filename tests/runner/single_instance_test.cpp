@@ -27,10 +27,12 @@ constexpr int kGenerousMs = 30000;
 // A start of the probe program on a data folder, with its output read line by line.
 class Start {
 public:
-    Start(const QString& folder, const QStringList& arguments = {}, int laterStarts = 1)
+    Start(const QString& folder, const QStringList& arguments = {}, int laterStarts = 1, bool awaitGo = false)
     {
         QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
         environment.insert(u"PROBE_LATER_STARTS"_s, QString::number(laterStarts));
+        if (awaitGo)
+            environment.insert(u"PROBE_AWAIT_GO"_s, u"1"_s);
         _process.setProcessEnvironment(environment);
         _process.setProgram(QString::fromUtf8(SINGLE_INSTANCE_PROBE));
         _process.setArguments(QStringList{folder} + arguments);
@@ -53,6 +55,12 @@ public:
                              kGenerousMs))
             return {};
         return QString::fromUtf8(_process.readLine()).trimmed();
+    }
+    // Lets a start that awaits the go ahead.
+    void go()
+    {
+        _process.write("go\n");
+        _process.waitForBytesWritten(kGenerousMs);
     }
     int exitCode()
     {
@@ -132,7 +140,12 @@ TEST_F(SingleInstanceTest, OfManySimultaneousStartsOneRunsAndTheOthersHandOver)
     constexpr int kStarts = 8;
     std::vector<std::unique_ptr<Start>> starts;
     for (int i = 0; i < kStarts; ++i)
-        starts.push_back(std::make_unique<Start>(first.path(), QStringList{QString::number(i)}, kStarts - 1));
+        starts.push_back(std::make_unique<Start>(first.path(), QStringList{QString::number(i)}, kStarts - 1, true));
+    // Every process is up before any of them starts, so the starts meet.
+    for (const auto& start : starts)
+        ASSERT_EQ(start->nextLine(), u"ready"_s);
+    for (const auto& start : starts)
+        start->go();
     Start* running = nullptr;
     int handedOver = 0;
     for (const auto& start : starts) {
