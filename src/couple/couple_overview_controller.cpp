@@ -2,6 +2,7 @@
 
 #include "platform/haptics.h"
 #include "util/dates.h"
+#include "util/today_source.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -103,7 +104,11 @@ void ReceivedCommentsModel::rebuild(const SyncService& sync, const AppStore& sto
         emit countChanged();
 }
 
-CoupleOverviewController::CoupleOverviewController(QObject* parent) : QObject(parent) {}
+// Both weeks' progress counts the week that holds today.
+CoupleOverviewController::CoupleOverviewController(QObject* parent) : QObject(parent)
+{
+    TodaySource::follow(this, &CoupleOverviewController::rebuild);
+}
 
 void CoupleOverviewController::setSync(SyncService* sync)
 {

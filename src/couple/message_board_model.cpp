@@ -4,12 +4,17 @@
 #include "couple/message_board_texts.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
+#include "util/today_source.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
 
-MessageBoardModel::MessageBoardModel(QObject* parent) : QAbstractListModel(parent) {}
+// "今天" and "昨天" over the day separators name other days once the day turns.
+MessageBoardModel::MessageBoardModel(QObject* parent) : QAbstractListModel(parent)
+{
+    TodaySource::follow(this, &MessageBoardModel::follow);
+}
 
 void MessageBoardModel::setSources(SyncService* sync, BoardSession* session)
 {

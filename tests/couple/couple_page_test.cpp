@@ -9,6 +9,7 @@
 
 #include "couple/toast_capture.h"
 #include "support/couple_fixture.h"
+#include "support/scoped_today.h"
 #include "util/dates.h"
 
 #include <QSignalSpy>
@@ -351,5 +352,34 @@ TEST(TogetherLine, ThePickerOpensOnTheStartClampedToItsRange)
         sync.boundAt = c.boundAt;
         EXPECT_EQ(line.pickerInitial(), c.initial) << c.anniversary.toStdString();
         EXPECT_EQ(line.startLine(), c.startLine);
+    }
+}
+
+// Left open into the next week: both weeks' progress counts the new week, and the days together
+// count to the new today.
+TEST(CoupleOverviewDays, TheWeekAndTheDaysTogetherFollowTheDay)
+{
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 10))) {
+        SCOPED_TRACE(turn.name);
+        ScopedClock clock(turn.before);
+        ScopedToday days(clock.clock());
+        SyncDevice device;
+        device.sync->boundAt = shanghaiTime(2024, 3, 1, 9).toMSecsSinceEpoch();
+        const PlanTask task = device.store->addTask(u"2024-03-12"_s, u"下周二"_s);
+        CoupleOverviewController overview;
+        overview.setStore(device.store.get());
+        overview.setSync(device.sync.get());
+        TogetherLineController line;
+        line.setSync(device.sync.get());
+        ASSERT_EQ(overview.myTotal(), 0);
+        const int daysBefore = line.days();
+        QSignalSpy lineChanged(&line, &TogetherLineController::changed);
+
+        turn.turn(days);
+
+        EXPECT_EQ(overview.myTotal(), 1);
+        EXPECT_FALSE(lineChanged.isEmpty());
+        EXPECT_EQ(line.days(), daysBefore + QDate(2024, 3, 10).daysTo(turn.after));
+        EXPECT_EQ(line.pickerLast(), dateKey(turn.after));
     }
 }

@@ -5,6 +5,7 @@
 #include "couple/message_board_model.h"
 
 #include "support/scoped_clock.h"
+#include "support/scoped_today.h"
 #include "support/sync_device.h"
 
 #include <QSignalSpy>
@@ -68,6 +69,7 @@ protected:
     }
 
     ScopedClock clock{QDateTime(QDate(2026, 3, 30), QTime(12, 0), berlin)};
+    ScopedToday days{clock.clock()};
     SyncDevice device;
     BoardSession session;
     MessageBoardModel model;
@@ -248,4 +250,24 @@ TEST_F(BoardModelTest, MessagesAreFreshOnlyTheFirstTimeTheBoardShowsThem)
     for (int row = 0; row < again.rowCount(); ++row)
         EXPECT_FALSE(role(again, row, MessageBoardModel::FreshRole).toBool());
     EXPECT_EQ(againArrivals.count(), 0);
+}
+
+TEST_F(BoardModelTest, DaySeparatorsNameTheNewDayWithoutAReset)
+{
+    // Days apart in Shanghai as well.
+    show({text(u"t1"_s, u"ta"_s, at(3, 29, 12)), text(u"m1"_s, u"me"_s, at(3, 30, 9))});
+    model.setSources(device.sync.get(), &session);
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2026, 3, 30))) {
+        SCOPED_TRACE(turn.name);
+        days.startAt(turn.before);
+        ASSERT_EQ(role(0, MessageBoardModel::DayLabelRole).toString(), u"今天"_s);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        turn.turn(days);
+
+        EXPECT_EQ(resets.count(), 0);
+        const bool nextDay = turn.after == QDate(2026, 3, 31);
+        EXPECT_EQ(role(0, MessageBoardModel::DayLabelRole).toString(), nextDay ? u"昨天"_s : u"3月30日"_s);
+        EXPECT_EQ(role(1, MessageBoardModel::DayLabelRole).toString(), u"3月29日"_s);
+        expectSameAsFreshModel();
+    }
 }
