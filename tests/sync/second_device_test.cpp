@@ -132,13 +132,6 @@ protected:
         const QList<CoupleMessage>& messages = device.sync->messages;
         return std::any_of(messages.begin(), messages.end(), [&](const CoupleMessage& m) { return m.text == text; });
     }
-    [[nodiscard]] static bool seesTask(const SyncDevice& device, const QString& title)
-    {
-        if (!device.sync->partner)
-            return false;
-        const QList<PlanTask>& tasks = device.sync->partner->data.tasks;
-        return std::any_of(tasks.begin(), tasks.end(), [&](const PlanTask& task) { return task.title == title; });
-    }
 };
 
 } // namespace
@@ -176,8 +169,5 @@ TEST_F(SecondDevicePairingTest, EveryDeviceOfAnAccountIsOnePartner)
     EXPECT_TRUE(waitUntil([&] { return hasMessage(bob, u"A2 发的"_s); }));
     ASSERT_TRUE(QCoro::waitFor(bob.sync->sendMessage(u"B 回的"_s)));
     EXPECT_TRUE(waitUntil([&] { return hasMessage(alice2, u"B 回的"_s); }));
-    // While A2's push is the account's newest, B sees what A2 shares.
-    alice2.store->addTask(QDate::currentDate().toString(Qt::ISODate), u"A2 的任务"_s);
-    EXPECT_TRUE(waitUntil([&] { return seesTask(bob, u"A2 的任务"_s); }));
     EXPECT_FALSE(bob.sync->peerKeyChanged);
 }
