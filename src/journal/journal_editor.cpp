@@ -39,6 +39,10 @@ void JournalEditor::setStore(AppStore* store)
         return;
     close();
     rewire(this, _store, store, &AppStore::changed, &JournalEditor::_onStoreChanged);
+    if (_store) {
+        connect(_store, &AppStore::saved, this, &JournalEditor::_onStoreSaved);
+        connect(_store, &AppStore::saveStateChanged, this, &JournalEditor::_onStoreSaveStateChanged);
+    }
     _lastSeenToday = today();
     _open(_lastSeenToday, dateKey(_lastSeenToday));
 }
@@ -142,6 +146,8 @@ QString JournalEditor::saveLabel() const
         return u"保存中…"_s;
     case SaveState::saved:
         return u"已保存 "_s + _savedAt;
+    case SaveState::unsaved:
+        return u"未保存"_s;
     }
     return {};
 }
@@ -201,6 +207,12 @@ void JournalEditor::flushSave()
         return;
     _debounce->stop();
     _saveCurrent();
+}
+
+void JournalEditor::noteWritten()
+{
+    if (!_debounce->isActive())
+        _markSaved();
 }
 
 void JournalEditor::followToday()
@@ -312,18 +324,25 @@ void JournalEditor::removeImage(int index)
     _store->_cleanupAttachments({path}, journalImagesFolder());
 }
 
-QString JournalEditor::deleteOpenEntry()
+QString JournalEditor::deleteEntry(const QString& key)
 {
-    const std::optional<JournalEntry> entry = _stored();
-    if (!_store || !entry)
+    if (!_store)
         return {};
-    _debounce->stop();
-    const std::optional<QString> trashKey = _store->deleteJournalEntry(entry->id.isEmpty() ? entry->date : entry->id);
-    if (!trashKey)
+    const bool open = key == _openKey;
+    // What was typed last goes to the trash with the entry.
+    if (open)
+        flushSave();
+    const JournalEntry* found = _store->data().journal.find(key);
+    if (!found)
         return {};
-    const QList<JournalEntry> rest = _store->journalEntriesOn(_date);
-    _open(_date, rest.isEmpty() ? dayKey() : journalKeyOf(rest.back()));
-    return *trashKey;
+    const bool blank = found->isEmpty();
+    const QString date = found->date;
+    const std::optional<QString> trashKey = _store->deleteJournalEntry(found->id.isEmpty() ? date : found->id);
+    if (open && trashKey) {
+        const QList<JournalEntry> rest = _store->journalEntriesOn(_date);
+        _open(_date, rest.isEmpty() ? dayKey() : journalKeyOf(rest.back()));
+    }
+    return blank ? QString() : trashKey.value_or(QString());
 }
 
 bool JournalEditor::restore(const QString& trashKey) { return _store && _store->restoreJournalTrash(trashKey); }
@@ -369,6 +388,7 @@ void JournalEditor::_loadEntry()
     _text = entry ? entry->text : QString();
     _images = entry ? entry->images : QStringList();
     _saveState = SaveState::idle;
+    _awaitedStep.reset();
     emit draftChanged();
     emit imagesChanged();
     emit saveStateChanged();
@@ -376,6 +396,8 @@ void JournalEditor::_loadEntry()
 
 void JournalEditor::_onEdited()
 {
+    // A save already on its way no longer holds all that is typed.
+    _awaitedStep.reset();
     emit draftChanged();
     _setSaveState(SaveState::pending);
     _debounce->start(std::chrono::milliseconds(saveDelayMs), [this] {
@@ -431,10 +453,40 @@ void JournalEditor::_persistImages()
     emit imagesChanged();
 }
 
+// What was written reads "已保存" once the store has it on disk, not before.
 void JournalEditor::_markSaved()
 {
+    if (!_store)
+        return;
+    _awaitedStep = _store->changeSteps();
+    _onStoreSaveStateChanged();
+}
+
+void JournalEditor::_onStoreSaved(quint64 step)
+{
+    if (!_awaitedStep || step < *_awaitedStep)
+        return;
+    _awaitedStep.reset();
     _savedAt = Clock::current().now().toString(u"HH:mm"_s);
     _setSaveState(SaveState::saved);
+}
+
+void JournalEditor::_onStoreSaveStateChanged()
+{
+    if (!_awaitedStep)
+        return;
+    switch (_store->saveState()) {
+    case AppStore::SaveState::durable:
+        _onStoreSaved(*_awaitedStep);
+        break;
+    case AppStore::SaveState::readOnly:
+        _setSaveState(SaveState::unsaved);
+        break;
+    case AppStore::SaveState::saving:
+    case AppStore::SaveState::failing:
+        _setSaveState(SaveState::pending);
+        break;
+    }
 }
 
 void JournalEditor::_setSaveState(SaveState state)

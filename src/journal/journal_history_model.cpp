@@ -100,12 +100,18 @@ bool JournalHistoryModel::trashFilled() const { return _store && !_store->data()
 
 void JournalHistoryModel::_rebuild()
 {
-    if (!_store) {
-        _all.clear();
-    } else {
+    QList<HistoryEntry> all;
+    if (_store) {
         const AppData* partner = pairedPartnerData(_sync);
-        _all = historyEntries(_store->data().journal, partner ? &partner->journal : nullptr);
+        all = historyEntries(_store->data().journal, partner ? &partner->journal : nullptr);
     }
+    // A change elsewhere in the document keeps the rows, their delegates and the scroll position;
+    // a new day renames them ("今天").
+    const QDate now = today();
+    if (all == _all && now == _builtOn && _filterRound > 0)
+        return;
+    _all = std::move(all);
+    _builtOn = now;
     _filter();
 }
 
@@ -185,18 +191,6 @@ QVariantMap JournalHistoryModel::readerFor(int row) const
         });
     }
     return {{u"index"_s, start}, {u"pages"_s, pages}};
-}
-
-QString JournalHistoryModel::deleteEntry(const QString& id)
-{
-    if (!_store)
-        return {};
-    return _store->deleteJournalEntry(id).value_or(QString());
-}
-
-bool JournalHistoryModel::restoreEntry(const QString& trashKey)
-{
-    return _store && _store->restoreJournalTrash(trashKey);
 }
 
 void JournalHistoryModel::touch() { Haptics::current().selectionClick(); }

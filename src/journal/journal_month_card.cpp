@@ -92,8 +92,7 @@ QString JournalMonthCard::pickerStartKey() const
 QVariantList JournalMonthCard::cellsFor(int monthIndex) const
 {
     QVariantList cells;
-    const QList<MonthCell> grid =
-        monthCells(monthOfIndex(monthIndex), today(), _selectedKey, _days, _marked());
+    const QList<MonthCell> grid = monthCells(monthOfIndex(monthIndex), today(), _selectedKey, _days, _marked);
     for (const MonthCell& cell : grid) {
         cells.append(QVariantMap{
             {u"day"_s, cell.day},
@@ -126,12 +125,21 @@ void JournalMonthCard::tapDay(const QString& key)
 
 void JournalMonthCard::_refresh()
 {
-    _days = _store ? JournalDays::of(_store->data().journal) : JournalDays{};
+    JournalDays days = _store ? JournalDays::of(_store->data().journal) : JournalDays{};
+    QList<Milestone> marked = _featuredMilestones();
+    const QDate now = today();
+    // A change elsewhere in the document leaves the pages alone: each move of the revision makes
+    // the shown month's day buttons anew.
+    if (days == _days && marked == _marked && now == _today)
+        return;
+    _days = std::move(days);
+    _marked = std::move(marked);
+    _today = now;
     ++_revision;
     emit contentChanged();
 }
 
-QList<Milestone> JournalMonthCard::_marked() const
+QList<Milestone> JournalMonthCard::_featuredMilestones() const
 {
     QList<Milestone> marked;
     if (_store)

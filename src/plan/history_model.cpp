@@ -1,9 +1,11 @@
 #include "plan/history_model.h"
 
 #include "components/top_toast.h"
+#include "data/week_task.h"
 #include "plan/copy_to_today.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 namespace veyra {
 
@@ -17,7 +19,7 @@ QString dayTitle(QDate date) { return monthDay(date) + u' ' + weekdayCn(date); }
 
 } // namespace
 
-HistoryModel::HistoryModel(QObject* parent) : QObject(parent) {}
+HistoryModel::HistoryModel(QObject* parent) : QObject(parent) { TodaySource::follow(this, &HistoryModel::rebuild); }
 
 void HistoryModel::setStore(AppStore* store)
 {
@@ -128,8 +130,11 @@ void HistoryModel::rebuild()
     _months.clear();
     _days.clear();
     if (_store) {
-        for (const PlanTask& task : _store->weekTasks())
-            _weekTasks.append(tile(weekKey, task, task.done));
+        const QDate thisWeek = weekStartOf(today());
+        for (const PlanTask& task : _store->weekTasks()) {
+            if (belongsToWeek(task, thisWeek))
+                _weekTasks.append(tile(weekKey, task, task.done));
+        }
         for (const HistoryMonth& month : byMonth(doneDays(*_store, today()))) {
             QVariantList days;
             for (const HistoryDay& day : month.days) {

@@ -5,8 +5,7 @@
 #include "recovery/sync_recovery_codes.h"
 #include "sync/sync_service.h"
 #include "util/clock.h"
-
-#include <QCoroSignal>
+#include "util/next_emission.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -179,7 +178,7 @@ QCoro::Task<void> BackupCardController::runUnlock(QString input, QString lockedT
         // The key is known now: the restore goes through, or ends as the card shows. A round the
         // unlock set off would make it refuse, so it waits for that round to end.
         while (sync && sync->isBusy())
-            co_await qCoro(sync.data(), &SyncService::busyChanged);
+            co_await nextEmission(sync.data(), &SyncService::busyChanged);
         if (!self || !sync)
             co_return;
         (void)co_await sync->restoreFromCloud();

@@ -10,6 +10,7 @@
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
 #include "platform/secret_store.h"
+#include "util/next_emission.h"
 #include "sync/sync_keys.h"
 
 #include <QCryptographicHash>
@@ -25,7 +26,6 @@
 #include <utility>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -463,7 +463,7 @@ QCoro::Task<bool> SyncService::_untilIdle()
 {
     QPointer<SyncService> self(this);
     while (self && _busy)
-        co_await qCoro(this, &SyncService::busyChanged);
+        co_await nextEmission(this, &SyncService::busyChanged);
     co_return bool(self);
 }
 

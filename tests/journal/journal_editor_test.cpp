@@ -7,6 +7,7 @@
 #include "support/manual_timers.h"
 #include "support/memory_secret_store.h"
 #include "support/recording_haptics.h"
+#include "support/sqlite_write_lock.h"
 #include "support/store_fixture.h"
 #include "support/wait_until.h"
 #include "sync/sync_service.h"
@@ -76,7 +77,7 @@ TEST_F(JournalEditorTest, TypingIsSavedHalfASecondAfterTheLastChangeAndSurvivesA
     timers.advance(1ms);
     ASSERT_EQ(entriesOn(today).size(), 1);
     EXPECT_EQ(entriesOn(today).front().text, u"今天下雨了"_s);
-    EXPECT_EQ(editor->saveLabel(), u"已保存 12:00"_s);
+    EXPECT_TRUE(test::waitUntil([&] { return editor->saveLabel() == u"已保存 12:00"_s; }));
     EXPECT_EQ(editor->bodyLength(), u"5 字"_s);
 
     editor.reset();
@@ -85,6 +86,33 @@ TEST_F(JournalEditorTest, TypingIsSavedHalfASecondAfterTheLastChangeAndSurvivesA
     again.setStore(store.get());
     EXPECT_EQ(again.title(), u"春"_s);
     EXPECT_EQ(again.text(), u"今天下雨了"_s);
+}
+
+// "已保存" is a promise that the words are on disk.
+TEST_F(JournalEditorTest, TheLabelSaysSavedOnlyOnceTheSaveIsDurable)
+{
+    // A preferences file that cannot be opened: the store reads and never writes.
+    PrefsStore unwritable(root.filePath(u"missing/folder/prefs.sqlite"_s));
+    ASSERT_FALSE(unwritable.isReady());
+    AppStore readOnly(AttachmentFiles(root.filePath(u"docs"_s)));
+    readOnly.load(&unwritable);
+    JournalEditor onReadOnly;
+    onReadOnly.setStore(&readOnly);
+    onReadOnly.setText(u"写不进去"_s);
+    timers.advance(500ms);
+    EXPECT_EQ(onReadOnly.saveLabel(), u"未保存"_s);
+    EXPECT_FALSE(onReadOnly.pending());
+
+    // Another writer holds the file: the store retries, and the label waits for it.
+    auto otherWriter = std::make_unique<test::SqliteWriteLock>(prefs->path());
+    ASSERT_TRUE(otherWriter->held());
+    editor->setText(u"等一等"_s);
+    timers.advance(500ms);
+    ASSERT_TRUE(test::waitUntil([&] { return store->saveState() == AppStore::SaveState::failing; }));
+    EXPECT_EQ(editor->saveLabel(), u"保存中…"_s);
+    otherWriter.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return editor->saveLabel() == u"已保存 12:00"_s; }));
+    EXPECT_EQ(store->saveState(), AppStore::SaveState::durable);
 }
 
 TEST_F(JournalEditorTest, ABlankedFirstEntryIsRemovedWithoutGoingToTheTrash)
@@ -255,12 +283,49 @@ TEST_F(JournalEditorTest, DeletingOpensTheLastRemainingEntryAndUndoRestoresIt)
     editor->setText(u"三"_s);
     const QString last = editor->openKey();
     editor->openEntryKey(u"2024-03-05"_s);
-    const QString trashKey = editor->deleteOpenEntry();
+    const QString trashKey = editor->deleteEntry(editor->openKey());
     EXPECT_EQ(trashKey, u"2024-03-05"_s);
     EXPECT_EQ(editor->openKey(), last);
     EXPECT_EQ(editor->text(), u"三"_s);
     EXPECT_TRUE(editor->restore(trashKey));
     EXPECT_EQ(entriesOn(today).front().text, u"一"_s);
+}
+
+// The history and the reader delete by journal key; the entry may be the one being typed in.
+TEST_F(JournalEditorTest, DeletingTheOpenEntryLeavesItSoTypingOnNeverBringsItBack)
+{
+    editor->setText(u"写好的"_s);
+    timers.advance(500ms);
+    editor->setText(u"写好的，又添一句"_s);
+    const QString trashKey = editor->deleteEntry(u"2024-03-05"_s);
+    EXPECT_EQ(trashKey, u"2024-03-05"_s);
+    ASSERT_EQ(store->data().journalTrash.size(), 1);
+    EXPECT_EQ(store->data().journalTrash.front().entry.text, u"写好的，又添一句"_s) << "what was typed last goes too";
+    EXPECT_EQ(editor->text(), QString());
+    timers.advance(500ms);
+    EXPECT_TRUE(entriesOn(today).isEmpty()) << "no pending save re-creates it";
+
+    EXPECT_TRUE(editor->restore(trashKey));
+    EXPECT_EQ(editor->text(), u"写好的，又添一句"_s) << "undo brings it back into the idle editor";
+
+    // Another day's entry goes without moving the editor.
+    store->saveJournal(today.addDays(-1), {}, u"昨天"_s, std::nullopt);
+    EXPECT_EQ(editor->deleteEntry(u"2024-03-04"_s), u"2024-03-04"_s);
+    EXPECT_EQ(editor->openKey(), u"2024-03-05"_s);
+    EXPECT_EQ(editor->text(), u"写好的，又添一句"_s);
+    EXPECT_EQ(editor->deleteEntry(u"2024-03-04"_s), QString()) << "nothing is stored there any more";
+}
+
+TEST_F(JournalEditorTest, AnUntouchedDraftIsRemovedWithNothingToUndo)
+{
+    editor->setText(u"第一篇"_s);
+    editor->addNewEntry();
+    ASSERT_EQ(entriesOn(today).size(), 2);
+    EXPECT_EQ(editor->deleteEntry(editor->openKey()), QString());
+    EXPECT_EQ(entriesOn(today).size(), 1);
+    EXPECT_TRUE(store->data().journalTrash.isEmpty());
+    EXPECT_EQ(editor->openKey(), u"2024-03-05"_s);
+    EXPECT_EQ(editor->text(), u"第一篇"_s);
 }
 
 TEST_F(JournalEditorTest, AnOutsideChangeWaitsWhileSomeoneTypes)

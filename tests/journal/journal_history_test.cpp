@@ -11,6 +11,7 @@
 #include "util/dates.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -218,4 +219,24 @@ TEST_F(JournalHistoryTest, ALargeJournalIsSearchedOnAWorkerAndOnlyTheLatestAnswe
     model.setQuery({});
     EXPECT_FALSE(model.searching());
     EXPECT_EQ(model.count(), entries.size());
+}
+
+// The history keeps its rows (and with them the list's delegates and scroll position) through a
+// change elsewhere in the document, and still shows every change of an entry.
+TEST_F(JournalHistoryTest, ResetsOnlyWhenTheListedEntriesChange)
+{
+    seed({entry(u"2026-09-02"_s, {}, u"开学"_s), entry(u"2026-08-30"_s, {}, u"八月底"_s)});
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    store->addTask(u"2026-09-02"_s, u"写周报"_s);
+    sync.notifyListeners();
+    EXPECT_EQ(resets.count(), 0) << "a task, and the couple state unchanged";
+
+    store->saveJournal(QDate(2026, 8, 30), u"看海"_s, u"八月底"_s, std::nullopt);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(shown(model), (QStringList{u"2026-09-02|开学"_s, u"2026-08-30|看海"_s}));
+
+    pair({entry(u"2026-09-05"_s, {}, u"周末"_s)});
+    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(model.count(), 3);
 }

@@ -163,8 +163,8 @@ TEST_F(MilestoneBookTest, RowTextsFollowTheBooksLunarAndPastDaysSwitches)
     };
     const Case cases[] = {
         {u"midAutumn"_s, u"农历八月十五"_s, u"还有 196 天"_s, u"2024年9月17日"_s, u"还有 196 天"_s, false},
-        // A yearly lunar milestone's own label is its lunar date, whatever the switch says.
-        {u"yearlyLunar"_s, u"农历八月十五 · 每年"_s, u"还有 196 天"_s, u"农历八月十五 · 每年"_s, u"还有 196 天"_s, false},
+        // Without the lunar labels a yearly lunar milestone names the solar day it falls on next.
+        {u"yearlyLunar"_s, u"农历八月十五 · 每年"_s, u"还有 196 天"_s, u"2024年9月17日 · 每年"_s, u"还有 196 天"_s, false},
         {u"monthly"_s, u"每月31号 · 每月"_s, u"还有 26 天"_s, u"每月31号 · 每月"_s, u"还有 26 天"_s, false},
         {u"threeDays"_s, u"2024年3月8日"_s, u"还有 3 天"_s, u"2024年3月8日"_s, u"还有 3 天"_s, true},
         {u"fourDays"_s, u"2024年3月9日"_s, u"还有 4 天"_s, u"2024年3月9日"_s, u"还有 4 天"_s, false},

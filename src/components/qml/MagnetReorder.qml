@@ -213,7 +213,11 @@ Item {
         Translate {
             required property Item tile
 
+            // The tile's place is looked up only during a drag: a scan of every row for every row
+            // would make a long list quadratic to build.
             y: {
+                if (!drag.active)
+                    return 0;
                 drag.targetIndex;
                 return drag.displacementFor(root._indexOf(tile));
             }

@@ -32,9 +32,9 @@ Item {
     // The view pill's date entry.
     readonly property string dateEntryLabel: actions.dateEntryLabel(date)
     readonly property alias burnProgress: burn.progress
-    readonly property alias deleteDialog: deleteDialog
+    readonly property alias deleteDialog: deleteDialogHolder.popup
     readonly property alias swipePane: swipe.pane
-    readonly property alias donePill: donePill
+    readonly property alias donePill: donePillHolder.popup
 
     // The five entries of the view's pill for this undone row. Each holds the row's key and acts on
     // the row that holds that key when it is chosen, or does nothing when none does.
@@ -62,7 +62,7 @@ Item {
     function showAttachmentSheet() { return _openSheet("ItemAttachmentSheet.qml"); }
     function showDatePicker() {
         if (!actions.busy)
-            datePicker.openAt(actions.pickerFirstKey(), actions.pickerLastKey(),
+            datePickerHolder.make().openAt(actions.pickerFirstKey(), actions.pickerLastKey(),
                               actions.pickerOpeningKey(date));
     }
 
@@ -85,7 +85,7 @@ Item {
 
     function _confirmDelete() {
         if (!actions.busy)
-            deleteDialog.open();
+            deleteDialogHolder.make().open();
     }
 
     function _doDelete() {
@@ -99,14 +99,16 @@ Item {
     // with it the popup.
     function _afterPillClosed(act) {
         const run = () => {
-            donePill.closed.disconnect(run);
+            donePillHolder.popup.closed.disconnect(run);
             Qt.callLater(act);
         };
-        donePill.closed.connect(run);
+        donePillHolder.popup.closed.connect(run);
     }
     function _showDoneRowPill(point) {
-        donePill.show(row, point, [
+        donePillHolder.make().show(row, point, [
             {icon: "check_circle_outline", label: "取消完成", onTap: () => row._afterPillClosed(row.toggleDoneViaMenu)},
+            {icon: "sticky_note_2", label: "备注", onTap: () => row._afterPillClosed(row.showNoteSheet)},
+            {icon: "attach_file", label: "附件", onTap: () => row._afterPillClosed(row.showAttachmentSheet)},
             {icon: "local_fire_department", label: "删除", onTap: () => row.deleteViaMenu(), color: Theme.error},
         ]);
     }
@@ -165,31 +167,36 @@ Item {
         onStopped: actions.finishDelete()
     }
 
-    ConfirmDialog {
-        id: deleteDialog
-        title: "删除这条？"
-        text: "「" + row.title + "」将移入回收站"
-        confirmText: "删除"
-        destructive: true
-        onFinished: result => {
-            if (Dialogs.consents(result))
-                row._doDelete();
+    LazyPopup {
+        id: deleteDialogHolder
+        ConfirmDialog {
+            title: "删除这条？"
+            text: "「" + row.title + "」将移入回收站"
+            confirmText: "删除"
+            destructive: true
+            onFinished: result => {
+                if (Dialogs.consents(result))
+                    row._doDelete();
+            }
         }
     }
 
-    TaskDateDialog {
-        id: datePicker
-        objectName: "itemDatePicker"
-        clearLabel: "清除日期"
-        // A cancel keeps the date; only the clear action takes it away.
-        onFinished: result => {
-            if (typeof result === "string")
-                Qt.callLater(() => actions.setDateKey(result));
+    LazyPopup {
+        id: datePickerHolder
+        TaskDateDialog {
+            objectName: "itemDatePicker"
+            clearLabel: "清除日期"
+            // A cancel keeps the date; only the clear action takes it away.
+            onFinished: result => {
+                if (typeof result === "string")
+                    Qt.callLater(() => actions.setDateKey(result));
+            }
         }
     }
 
-    ActionsPill {
-        id: donePill
+    LazyPopup {
+        id: donePillHolder
+        ActionsPill {}
     }
 
     BurnEffect {

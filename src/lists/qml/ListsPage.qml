@@ -328,11 +328,36 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
 
+        // Creating a list and the template library head the all-lists column.
+        Row {
+            id: wideActions
+            objectName: "wideListActions"
+            width: 340
+            height: 44
+            leftPadding: 16
+            rightPadding: 16
+            spacing: 8
+            ListChip {
+                objectName: "wideNewList"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "新建清单"
+                iconName: "add"
+                onClicked: page.showNewListDialog()
+            }
+            ListChip {
+                objectName: "wideTemplates"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "灵感库"
+                iconName: "lightbulb"
+                onClicked: page.showTemplates()
+            }
+        }
         // Made only while wide: the narrow layout has its own all-lists view.
         Loader {
             id: wideAll
+            anchors.top: wideActions.bottom
             width: 340
-            height: parent.height
+            height: parent.height - wideActions.height
             active: page.wide
             sourceComponent: AllListsView {
                 objectName: "wideAllLists"

@@ -39,7 +39,7 @@ Item {
     readonly property alias busy: actions.busy
     readonly property alias starWave: starCtrl
     readonly property alias burnProgress: burn.progress
-    readonly property alias deleteDialog: burnDialog
+    readonly property alias deleteDialog: burnDialog.popup
     readonly property alias swipePane: swipe.pane
 
     signal editRequested()
@@ -81,7 +81,7 @@ Item {
 
     function _confirmDelete() {
         if (!actions.busy)
-            burnDialog.open();
+            burnDialog.make().open();
     }
 
     function _doDelete() {
@@ -90,7 +90,7 @@ Item {
     }
 
     function _showDoneRowPill(point) {
-        donePill.show(row, point, [
+        donePill.make().show(row, point, [
             {icon: "check_circle_outline", label: "取消完成", onTap: () => actions.undoDone()},
             {icon: "local_fire_department", label: "删除", onTap: () => row._confirmDelete(), color: Theme.error},
         ]);
@@ -195,20 +195,23 @@ Item {
         onStopped: actions.finishRemoval()
     }
 
-    ConfirmDialog {
+    LazyPopup {
         id: burnDialog
-        title: "烧掉这个计划？"
-        text: "删除后无法恢复"
-        confirmText: "烧掉"
-        destructive: true
-        onFinished: result => {
-            if (Dialogs.consents(result))
-                row._doDelete();
+        ConfirmDialog {
+            title: "烧掉这个计划？"
+            text: "删除后无法恢复"
+            confirmText: "烧掉"
+            destructive: true
+            onFinished: result => {
+                if (Dialogs.consents(result))
+                    row._doDelete();
+            }
         }
     }
 
-    ActionsPill {
+    LazyPopup {
         id: donePill
+        ActionsPill {}
     }
 
     BurnEffect {

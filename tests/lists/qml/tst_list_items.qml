@@ -117,8 +117,8 @@ Item {
             const row = rowOf(panel, id);
             row.longPressInterval = 20;
             mousePress(row, 150, row.height / 2);
+            tryVerify(() => row.donePill && row.donePill.opened);
             const pill = row.donePill;
-            tryVerify(() => pill.opened);
             mouseRelease(row, 150, row.height / 2);
             verify(itemOf(shop, id).done, "a long press does not tick");
             // Near the press, not at a fixed place of the window.
@@ -126,6 +126,31 @@ Item {
             compare(pill.y, Math.max(12, pressedAt.y - 108));
             choosePill("取消完成");
             tryVerify(() => !itemOf(shop, id).done);
+        }
+
+        // A done item keeps its note and its files within reach.
+        function test_the_done_row_pill_opens_the_note_and_the_attachments() {
+            const id = TestLists.addItem(shop, "蛋糕");
+            TestLists.setItemNote(shop, id, "要巧克力的", []);
+            const panel = makePanel(shop);
+            mouseClick(findChild(rowOf(panel, id), "itemCheck"));
+            TopToast.hide();
+            tryVerify(() => rowOf(panel, id).inDoneSection);
+            for (const entry of [{label: "备注", heading: "noteHeading", text: "备注 · 蛋糕"},
+                                 {label: "附件", heading: "attachmentHeading", text: "附件 · 蛋糕"}]) {
+                const row = rowOf(panel, id);
+                row.longPressInterval = 20;
+                mousePress(row, 150, row.height / 2);
+                tryVerify(() => row.donePill.opened);
+                mouseRelease(row, 150, row.height / 2);
+                choosePill(entry.label);
+                let heading = null;
+                tryVerify(() => (heading = findChild(Overlay.overlay, entry.heading)) !== null && heading.visible);
+                compare(heading.text, entry.text);
+                keyClick(Qt.Key_Escape);
+                tryVerify(() => !heading.visible);
+            }
+            verify(itemOf(shop, id).done);
         }
 
         function test_swipe_delete_then_restore_from_the_trash() {

@@ -243,6 +243,48 @@ Item {
             tryVerify(() => !page.wide);
         }
 
+        // A name the card has room for is shown whole, narrow and wide.
+        function test_the_all_lists_cards_show_a_long_name_whole() {
+            const longName = TestLists.addList("周末去超市要买的东西", "3E6B4F");
+            TestLists.addItem(longName, "牛奶");
+            for (const width of [420, 1000]) {
+                window.width = width;
+                const page = makePanel("");
+                tryVerify(() => page.allLists !== null);
+                let name = null;
+                tryVerify(() => (name = findChild(findChild(page.allLists, "group-" + longName), "groupName")) !== null);
+                waitForRendering(page);
+                verify(!name.truncated, "cut at " + width + ": " + name.width + " of " + name.implicitWidth);
+                page.destroy();
+            }
+            window.width = 420;
+        }
+
+        // At the window's first size the library opens and a list is made from the wide layout.
+        function test_the_wide_layout_opens_the_template_library_and_creates_lists() {
+            window.width = 1000;
+            const page = makePanel("");
+            tryVerify(() => page.wide);
+            const templates = findChild(page, "wideTemplates");
+            verify(templates.visible);
+            clickWhenStill(templates);
+            let library = null;
+            tryVerify(() => (library = findChild(Overlay.overlay, "templateList")) !== null && library.visible);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !library.visible);
+
+            const newList = findChild(page, "wideNewList");
+            verify(newList.visible);
+            clickWhenStill(newList);
+            const field = entitySheet();
+            field.forceActiveFocus();
+            keyClick(Qt.Key_B);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => TestLists.lists().some(list => list.name === "b"));
+            window.width = 420;
+            tryVerify(() => !page.wide);
+        }
+
         function test_ctrl_n_opens_quick_add() {
             const page = makePanel(shop);
             keySequence(StandardKey.New);
