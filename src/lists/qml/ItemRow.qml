@@ -145,7 +145,7 @@ Item {
         if (inDoneSection)
             _showDoneRowPill(middle);
         else
-            donePill.show(row, middle, pillEntries());
+            donePillHolder.make().show(row, middle, pillEntries());
     }
     FocusRing { z: 2 }
 
