@@ -271,3 +271,50 @@ TEST_F(BoardModelTest, DaySeparatorsNameTheNewDayWithoutAReset)
         expectSameAsFreshModel();
     }
 }
+
+TEST_F(BoardModelTest, AnUnverifiedMessageIsNeitherPersonsAndRaisesNothing)
+{
+    // The server's words in either name, between the two people's own.
+    CoupleMessage inMyName = text(u"2"_s, u"me"_s, at(3, 30, 9, 1));
+    inMyName.unverified = true;
+    CoupleMessage inTheirName = text(u"4"_s, u"ta"_s, at(3, 30, 9, 3), u"1"_s);
+    inTheirName.unverified = true;
+    show({text(u"1"_s, u"me"_s, at(3, 30, 9)), inMyName, text(u"3"_s, u"ta"_s, at(3, 30, 9, 2)), inTheirName,
+          text(u"5"_s, u"ta"_s, at(3, 30, 9, 4), u"4"_s)});
+    QSignalSpy arrivals(&model, &MessageBoardModel::freshArrived);
+    model.setSources(device.sync.get(), &session);
+
+    struct Case {
+        int row;
+        bool unverified;
+        bool mine;
+        QString tick;
+        bool firstOfGroup;
+        QString quoteAuthor;
+    };
+    // Rows count from the newest. The own message keeps the tick: the later one in its name is not its.
+    const Case cases[] = {
+        {0, false, false, QString(), true, u"未验证"_s},
+        {1, true, false, QString(), true, u"我"_s},
+        {2, false, false, QString(), true, QString()},
+        {3, true, false, QString(), true, QString()},
+        {4, false, true, u"single"_s, true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(role(c.row, MessageBoardModel::UnverifiedRole).toBool(), c.unverified);
+        EXPECT_EQ(role(c.row, MessageBoardModel::MineRole).toBool(), c.mine);
+        EXPECT_EQ(role(c.row, MessageBoardModel::TickRole).toString(), c.tick);
+        EXPECT_EQ(role(c.row, MessageBoardModel::FirstOfGroupRole).toBool(), c.firstOfGroup);
+        EXPECT_EQ(role(c.row, MessageBoardModel::QuoteAuthorRole).toString(), c.quoteAuthor);
+    }
+    // Only the three proven messages count as arrivals for the jump pill.
+    ASSERT_EQ(arrivals.count(), 1);
+    EXPECT_EQ(arrivals.at(0).at(0).toInt(), 3);
+
+    CoupleMessage later = text(u"6"_s, u"ta"_s, at(3, 30, 9, 5));
+    later.unverified = true;
+    device.sync->messages.append(later);
+    device.sync->notifyListeners();
+    EXPECT_EQ(arrivals.count(), 1);
+}
