@@ -141,7 +141,7 @@ Item {
                 const row = rowOf(panel, id);
                 row.longPressInterval = 20;
                 mousePress(row, 150, row.height / 2);
-                tryVerify(() => row.donePill.opened);
+                tryVerify(() => row.donePill && row.donePill.opened);
                 mouseRelease(row, 150, row.height / 2);
                 choosePill(entry.label);
                 let heading = null;
