@@ -38,9 +38,9 @@ ClockChangeWatcher::~ClockChangeWatcher()
 
 bool ClockChangeWatcher::armClockTimer()
 {
-    itimerspec spec{};
-    spec.it_value.tv_sec = farFutureSeconds;
-    return ::timerfd_settime(_clockTimer, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &spec, nullptr) == 0;
+    itimerspec expiry{};
+    expiry.it_value.tv_sec = farFutureSeconds;
+    return ::timerfd_settime(_clockTimer, TFD_TIMER_ABSTIME | TFD_TIMER_CANCEL_ON_SET, &expiry, nullptr) == 0;
 }
 
 void ClockChangeWatcher::onClockTimer()
