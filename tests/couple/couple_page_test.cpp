@@ -214,24 +214,26 @@ TEST_F(CouplePageTest, TheSyncButtonTurnsUntilTheRunningRoundHasEndedAndShowsIts
     SyncButtonController button;
     button.setSync(alice.sync.get());
 
-    // A round is under way when the button is pressed; its reply fails. The held round must
-    // outlast its release however slow the machine is: a long poll that ran out first would end
-    // as a quiet round with nothing to show.
-    alice.sync->intervals.longPollTimeout = std::chrono::minutes(10);
+    // A push is under way when the button is pressed; its reply fails. (A held long poll would
+    // give way to the button's own round instead.)
     loopback.peer.holdNext(u"sync"_s);
-    auto running = alice.sync->syncNow(false);
+    auto running = alice.sync->syncNow(true);
     ASSERT_TRUE(waitUntil([&] { return loopback.peer.holding(); }));
     button.press();
     button.press(); // a second press while it turns starts nothing
     EXPECT_TRUE(button.spinning());
     QCoreApplication::processEvents();
     EXPECT_TRUE(button.spinning());
-    loopback.peer.releaseHeld(ScriptedReply::json(200, {{u"ok"_s, false}, {u"error"_s, u"服务器维护中"_s}}));
+    // The press asked for a round of its own, which follows the held one: it fails the same way.
+    const ScriptedReply maintenance = ScriptedReply::json(200, {{u"ok"_s, false}, {u"error"_s, u"服务器维护中"_s}});
+    loopback.peer.failNext(maintenance);
+    loopback.peer.releaseHeld(maintenance);
     ASSERT_TRUE(waitUntil([&] { return !button.spinning(); }));
     QCoro::waitFor(std::move(running));
     EXPECT_EQ(toasts.texts.last(), u"同步失败：服务器维护中"_s);
 
     // A press with nothing running starts its own round; success says nothing.
+    loopback.peer.clearFaults();
     ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
     const qsizetype toastsBefore = toasts.texts.size();
     const qsizetype roundsBefore = loopback.peer.actions().count(u"sync"_s);
@@ -312,7 +314,6 @@ TEST_F(CouplePageTest, TheOverviewListsTheNewestTwentyCommentsOnOwnItemsAndBothW
     }
     EXPECT_EQ(overview.myDone(), 3);
     EXPECT_EQ(overview.myTotal(), 4);
-    EXPECT_TRUE(overview.keyHint() == (alice.sync->coupleKeyVer < 2));
 }
 
 TEST_F(CouplePageTest, TheKeyHintStaysUntilTheBindCodeKeyNoLongerSpeaksForThePartner)
