@@ -125,9 +125,12 @@ void UnboundViewController::retry()
 {
     if (!_sync)
         return;
+    // A code the server refused would only be refused again; any other failed join is repeated.
+    const bool rejoin = _joinFailed && !_joinCode.isEmpty()
+                        && !_sync->lastError.value_or(QString()).contains(u"绑定码"_s);
     _sync->lastError.reset();
     emit changed();
-    if (_joinFailed && !_joinCode.isEmpty())
+    if (rejoin)
         join();
     else
         ensureCode(true);

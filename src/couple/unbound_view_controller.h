@@ -60,8 +60,8 @@ public:
     // and, unless forced, not again within the quiet period.
     Q_INVOKABLE void ensureCode(bool force = false) { (void)requestCode(force); }
     QCoro::Task<void> requestCode(bool force);
-    // The error row's "重试": the error goes at once; a failed join is tried again, otherwise the
-    // own code is asked for at once.
+    // The error row's "重试": the error goes at once; a join that failed for another reason than
+    // its code is tried again, otherwise the own code is asked for at once.
     Q_INVOKABLE void retry();
     // Puts the own code on the clipboard; nothing while there is none. True when copied.
     Q_INVOKABLE bool copyCode();
