@@ -3,6 +3,7 @@
 #include "app/app_startup.h"
 #include "runner/application_identity.h"
 #include "runner/single_instance.h"
+#include "platform/driver_shader_cache.h"
 #include "platform/termination_signals.h"
 
 #include <QApplication>
@@ -13,6 +14,8 @@ int veyra_app_main(int argc, char** argv, std::int64_t startedAtNs)
     // A QApplication rather than a QGuiApplication: the tray icon needs widgets.
     QApplication application(argc, argv);
     veyra::applyApplicationIdentity();
+    // Before the first window creates the graphics context that reads it.
+    veyra::DriverShaderCache::turnOffWhereSpaceIsShort();
     // One instance per data folder: a later start hands its arguments to the running one and ends.
     veyra::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     if (instance.handOver(QCoreApplication::arguments().mid(1)))

@@ -13,6 +13,7 @@
 #include "app/first_frame_probe.h"
 #include "journal/today_weather.h"
 #include "platform/autostart.h"
+#include "platform/clock_change_watcher.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/prefs_store.h"
 #include "platform/sleep_watcher.h"
@@ -34,6 +35,7 @@
 #include "sync/sync_api.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
+#include "util/today_source.h"
 #include "data/prefs/theme_store.h"
 #include "components/application_look.h"
 #include "components/top_toast.h"
@@ -65,13 +67,8 @@ QString supportPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
 }
 
-// Where changes the store cannot save at quit wait for the next start: beside the store, or,
-// when its folder cannot be written, in the cache folder.
-QList<RecoveryCopy> recoveryPlaces(const QString& prefsPath)
-{
-    return {RecoveryCopy(prefsPath + u".unsaved"_s),
-            RecoveryCopy(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/unsaved-document"_s)};
-}
+// How long quitting waits for preference writes once the document is dealt with.
+constexpr std::chrono::milliseconds preferencesGraceAtQuit{1000};
 
 } // namespace
 
@@ -89,6 +86,7 @@ AppStartup::~AppStartup()
     _firstFrame.reset();
     _engine.reset();
     BackgroundUpdate::setCurrent(nullptr);
+    TodaySource::setCurrent(nullptr);
 }
 
 QString AppStartup::prefsPath()
@@ -101,6 +99,7 @@ QCoro::Task<void> AppStartup::run()
     prepareToolkit();
     openPrefs();
     _phases.ended("preferences");
+    followTheDay();
     loadServices();
     _phases.ended("document and services");
     QQuickWindow* window = showRootView();
@@ -150,13 +149,25 @@ void AppStartup::openPrefs()
                  qPrintable(_prefs->errorText()));
 }
 
+void AppStartup::followTheDay()
+{
+    _today = std::make_unique<TodaySource>(&DelayTimers::system());
+    TodaySource::setCurrent(_today.get());
+    // Timers stand still while the machine sleeps and do not see the clock or the zone being
+    // set: each of those makes the source look again.
+    _sleepWatcher = std::make_unique<SleepWatcher>();
+    connect(_sleepWatcher.get(), &SleepWatcher::resumed, _today.get(), &TodaySource::recheck);
+    _clockChanges = std::make_unique<ClockChangeWatcher>();
+    connect(_clockChanges.get(), &ClockChangeWatcher::changed, _today.get(), &TodaySource::recheck);
+}
+
 void AppStartup::loadServices()
 {
     _store = std::make_unique<AppStore>(
         AttachmentFiles(QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation)));
     // A store that cannot be written is still read: the person sees their data, and is told.
     _store->load(_prefs.get());
-    _unsaved = std::make_unique<UnsavedChanges>(*_store, recoveryPlaces(prefsPath()));
+    _unsaved = std::make_unique<UnsavedChanges>(*_store, RecoveryCopy::placesFor(prefsPath()));
     const bool restored = _unsaved->restore();
     _saveBanner = std::make_unique<SaveBannerController>(
         *_store, SaveBannerController::StartFindings{.storeSetAsidePath = _prefs->setAsidePath(),
@@ -179,6 +190,10 @@ void AppStartup::loadServices()
     _ai = std::make_unique<AiService>(loadAiConfig);
     _aiQuickEntry = std::make_unique<ServiceAiQuickEntry>(*_ai, *_prefs, *_secrets);
     _services = std::make_unique<AppServices>(*_store, *_sync, *_themeStore, *_uiPrefs);
+    connect(_services.get(), &AppServices::foregroundChanged, _today.get(), [today = _today.get()](bool foreground) {
+        if (foreground)
+            today->recheck();
+    });
     _services->setAiQuickEntry(_aiQuickEntry.get());
     _services->setSaveBanner(_saveBanner.get());
     _location = std::make_unique<PositioningDeviceLocation>();
@@ -206,7 +221,6 @@ void AppStartup::startReminders()
     _reminders->initTimezones();
     // The timers stood still while the machine slept: what fell due meanwhile is shown now, and a
     // day that passed meanwhile moves the day labels on.
-    _sleepWatcher = std::make_unique<SleepWatcher>();
     connect(_sleepWatcher.get(), &SleepWatcher::resumed, _scheduler.get(), &ReminderScheduler::showDue);
     connect(_sleepWatcher.get(), &SleepWatcher::resumed, _reminders.get(), &Reminders::rescheduleAtMidnight);
 }
@@ -251,6 +265,8 @@ void AppStartup::wireServices()
                 emit services->updateAvailable(reply);
         },
         &BackgroundUpdate::checkAtStart);
+    // Left open overnight, the next day offers what is left of its yesterday as a start would.
+    connect(_today.get(), &TodaySource::dayChanged, this, [this] { (void)offerYesterday(); });
     _postFrame = std::make_unique<PostFrameSteps>(PostFrameSteps::Steps{
         .routePendingLaunch = [] { Notify::instance().routePendingLaunch(); },
         .offerYesterday = [this] { (void)offerYesterday(); },
@@ -363,8 +379,10 @@ void AppStartup::shutDown()
         (void)_wiring->shutDown();
     else if (_unsaved)
         (void)_unsaved->finish();
-    if (_prefs)
-        _prefs->waitForWrites();
+    // The document has had its bounded flush and, failing that, its recovery copy; the other
+    // preferences get a moment more, never the busy timeout of another process's lock.
+    if (_prefs && !_prefs->finishWrites(QDeadlineTimer(preferencesGraceAtQuit)))
+        qWarning("[startup] preferences still unwritten at quit were given up");
 }
 
 } // namespace veyra

@@ -20,6 +20,7 @@ class AppServices;
 class AppStore;
 class AppWiring;
 class AutoStart;
+class ClockChangeWatcher;
 class ColorSchemePortal;
 class DeviceLocation;
 class LauncherEntryProgress;
@@ -39,6 +40,7 @@ class SyncService;
 class SystemTrayIcon;
 class Theme;
 class ThemeStore;
+class TodaySource;
 class TodayWeather;
 class UiPrefs;
 class UnsavedChanges;
@@ -83,6 +85,9 @@ signals:
 private:
     void prepareToolkit();
     void openPrefs();
+    // The one "today" of the screens, installed before any of them is made, and what makes it
+    // look at the clock again.
+    void followTheDay();
     void loadServices();
     [[nodiscard]] QQuickWindow* showRootView();
     // The window channel's host end, before the first frame: minimise, maximise, close and the
@@ -112,7 +117,9 @@ private:
     std::unique_ptr<UiPrefs> _uiPrefs;
     std::unique_ptr<ReminderScheduler> _scheduler;
     std::unique_ptr<Reminders> _reminders;
+    std::unique_ptr<TodaySource> _today;
     std::unique_ptr<SleepWatcher> _sleepWatcher;
+    std::unique_ptr<ClockChangeWatcher> _clockChanges;
     std::unique_ptr<AppWiring> _wiring;
     // AI quick entry over the saved AI settings; outlives the services that hand it to the screens.
     std::unique_ptr<AiService> _ai;

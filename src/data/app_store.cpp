@@ -163,7 +163,7 @@ void AppStore::_changed()
     ++_changeSteps;
     const QList<TrashEntry> purged = _purgeTrashEntries(_data.trash);
     for (const TrashEntry& entry : purged)
-        _baseline.forget(entry.item.id);
+        _baseline.forget<ListItem>(entry.item.id);
     const qint64 now = Clock::current().nowMs();
     const QStringList vanished = _wholeDocumentWritten ? _baseline.diffTouch(_data, now) : _diffTouched(now);
     _wholeDocumentWritten = false;
@@ -189,7 +189,7 @@ QStringList AppStore::_diffTouched(qint64 now)
     const auto touchOrVanish = [&](const QString& key, auto* record) {
         if (record)
             _baseline.touch(key, *record, now);
-        else if (_baseline.vanish(key))
+        else if (_baseline.vanish<std::remove_pointer_t<decltype(record)>>(key))
             vanished.append(key);
     };
     for (const Touched& touched : std::as_const(_touched)) {
@@ -290,7 +290,7 @@ QString AppStore::saveErrorText() const
     case SaveState::readOnly:
         return _documentState == DocumentState::unreadableLocked
             ? u"已存的数据无法读取；为免覆盖原数据，本次的更改不会被保存"_s
-            : u"数据文件无法写入，本次的更改不会被保存"_s;
+            : u"数据文件无法写入，更改将在退出时另存一份，下次启动时恢复"_s;
     case SaveState::durable:
     case SaveState::saving:
         break;

@@ -3,6 +3,8 @@
 #include "platform/prefs_store.h"
 
 #include <QDeadlineTimer>
+#include <QFileInfo>
+#include <QStorageInfo>
 #include <QDebug>
 #include <QThread>
 #include <QtConcurrent/QtConcurrentRun>
@@ -20,6 +22,8 @@ DocumentSaver::DocumentSaver(PrefsStore* prefs, Keys keys, Source source, QObjec
     });
     _retryTimer.setSingleShot(true);
     connect(&_retryTimer, &QTimer::timeout, this, &DocumentSaver::retry);
+    _roomWatch.setInterval(roomWatchMs);
+    connect(&_roomWatch, &QTimer::timeout, this, &DocumentSaver::retryWhenRoomWasMade);
     // A flush may already have taken these results.
     connect(&_encoding, &QFutureWatcherBase::finished, this, [this] {
         if (_phase == Phase::encoding)
@@ -96,10 +100,13 @@ void DocumentSaver::written(const PrefsWriteResult& result)
         qWarning() << "saving the document failed, retrying:" << result.error;
         _phase = Phase::waitingToRetry;
         _retryTimer.start(retryDelayMs());
+        _freeAtFailure = freeBytes();
+        _roomWatch.start();
         if (!wasFailing)
             emit stateChanged();
         return;
     }
+    _roomWatch.stop();
     _durableStep = _unsaved->step;
     if (_unsaved->tombstones)
         _durableTombstonesVersion = _unsaved->tombstonesVersion;
@@ -128,6 +135,27 @@ int DocumentSaver::retryDelayMs() const
     if (_delays.ms.isEmpty())
         return 0;
     return _delays.ms.at(qMin<qsizetype>(_failures, _delays.ms.size()) - 1);
+}
+
+qint64 DocumentSaver::freeBytes() const
+{
+    const QStorageInfo disk(QFileInfo(_prefs->path()).absolutePath());
+    return disk.isValid() ? disk.bytesAvailable() : -1;
+}
+
+void DocumentSaver::retryWhenRoomWasMade()
+{
+    if (_phase != Phase::waitingToRetry || !_unsaved || _freeAtFailure < 0)
+        return;
+    // At least the bytes the texts take: a character is at least one byte in UTF-8.
+    qint64 needed = _unsaved->document.size();
+    if (_unsaved->tombstones)
+        needed += _unsaved->tombstones->size();
+    const qint64 free = freeBytes();
+    if (free < 0 || free - _freeAtFailure < needed)
+        return;
+    _retryTimer.stop();
+    retry();
 }
 
 bool DocumentSaver::flush()

@@ -57,6 +57,11 @@ public:
 
     void setRetryDelays(SaveRetryDelays delays) { _delays = std::move(delays); }
 
+    // While a failed save waits for its retry, the room on the store's disk is looked at this
+    // often: room made since the failure is taken at once, not at the end of a back-off that may
+    // last a minute.
+    static constexpr int roomWatchMs = 1000;
+
     // The state changed; it is saved soon.
     void requestSave();
     // Blocks until everything requested so far is durable, retrying failed writes within the
@@ -94,6 +99,10 @@ private:
     [[nodiscard]] int retryDelayMs() const;
     // Ends a flush that ran out of time; false.
     bool giveUpFlush();
+    // Free bytes on the store's disk; -1 when that cannot be told.
+    [[nodiscard]] qint64 freeBytes() const;
+    // Retries at once when the disk has room for the texts that failed to go.
+    void retryWhenRoomWasMade();
 
     PrefsStore* _prefs;
     Keys _keys;
@@ -111,6 +120,8 @@ private:
     QFutureWatcher<PrefsWriteResult> _writing;
     QTimer _startTimer;
     QTimer _retryTimer;
+    QTimer _roomWatch;
+    qint64 _freeAtFailure = -1;
 };
 
 } // namespace veyra

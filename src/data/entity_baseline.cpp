@@ -74,21 +74,22 @@ void EntityBaseline::rebuild(const AppData& data)
 {
     _entries.clear();
     forEachEntity(data, [this](const QString& key, const auto& record) {
-        _entries.insert(key, Entry{baselineCopy(record), _generation});
+        using Record = std::remove_cvref_t<decltype(record)>;
+        _entries.insert(keyOf<Record>(key), Entry{baselineCopy(record), _generation});
     });
 }
 
 template <typename Record>
 void EntityBaseline::touchRecord(const QString& key, Record& record, qint64 now)
 {
-    auto it = _entries.find(key);
-    const Record* stored = it == _entries.end() ? nullptr : std::get_if<Record>(&it->content);
-    if (stored && sameContent(*stored, record)) {
+    const Key entityKey = keyOf<Record>(key);
+    auto it = _entries.find(entityKey);
+    if (it != _entries.end() && sameContent(std::get<Record>(it->content), record)) {
         it->generation = _generation;
         return;
     }
     record.updatedAt = now;
-    _entries.insert(key, Entry{baselineCopy(record), _generation});
+    _entries.insert(entityKey, Entry{baselineCopy(record), _generation});
 }
 
 void EntityBaseline::touch(const QString& key, PlanTask& record, qint64 now) { touchRecord(key, record, now); }
@@ -102,33 +103,47 @@ QStringList EntityBaseline::diffTouch(AppData& data, qint64 now)
 {
     ++_generation;
     forEachEntity(data, [this, now](const QString& key, auto& record) { touchRecord(key, record, now); });
-    QStringList vanished;
+    QStringList gone;
     for (auto it = _entries.begin(); it != _entries.end();) {
         if (it->generation != _generation) {
-            vanished.append(it.key());
+            gone.append(it.key().second);
             it = _entries.erase(it);
         } else {
             ++it;
         }
     }
+    QStringList vanished;
+    for (const QString& key : std::as_const(gone)) {
+        if (!heldByAnyKind(key))
+            vanished.append(key);
+    }
     return vanished;
+}
+
+bool EntityBaseline::heldByAnyKind(const QString& key) const
+{
+    for (qsizetype kind = 0; kind < qsizetype(std::variant_size_v<Content>); ++kind) {
+        if (_entries.contains({kind, key}))
+            return true;
+    }
+    return false;
 }
 
 QStringList EntityBaseline::disagreements(const AppData& data) const
 {
     QStringList keys;
-    QSet<QString> seen;
+    QSet<Key> seen;
     forEachEntity(data, [&](const QString& key, const auto& record) {
         using Record = std::remove_cvref_t<decltype(record)>;
-        seen.insert(key);
-        const auto it = _entries.constFind(key);
-        const Record* stored = it == _entries.cend() ? nullptr : std::get_if<Record>(&it->content);
-        if (!stored || !sameContent(*stored, record))
+        const Key entityKey = keyOf<Record>(key);
+        seen.insert(entityKey);
+        const auto it = _entries.constFind(entityKey);
+        if (it == _entries.cend() || !sameContent(std::get<Record>(it->content), record))
             keys.append(key);
     });
     for (auto it = _entries.cbegin(); it != _entries.cend(); ++it) {
         if (!seen.contains(it.key()))
-            keys.append(it.key());
+            keys.append(it.key().second);
     }
     return keys;
 }

@@ -3,6 +3,7 @@
 #include "data/app_data.h"
 #include "data/tombstone_map.h"
 
+#include <QList>
 #include <QString>
 
 #include <optional>
@@ -20,6 +21,10 @@ public:
     };
 
     explicit RecoveryCopy(QString path) : _path(std::move(path)) {}
+
+    // Where the changes of the store at `prefsPath` that it cannot save at quit wait for the
+    // next start, in the order they are tried.
+    [[nodiscard]] static QList<RecoveryCopy> placesFor(const QString& prefsPath);
 
     [[nodiscard]] const QString& path() const { return _path; }
     [[nodiscard]] bool exists() const;

@@ -5,6 +5,7 @@
 #include "platform/haptics.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 #include <algorithm>
 
@@ -15,6 +16,7 @@ using namespace Qt::Literals::StringLiterals;
 HabitDetailController::HabitDetailController(DelayTimers& timers, QObject* parent)
     : QObject(parent), _selectionTimer(timers.create())
 {
+    TodaySource::follow(this, &HabitDetailController::rebuild);
     rebuild();
 }
 

@@ -3,6 +3,7 @@
 #include "platform/haptics.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 #include <algorithm>
 
@@ -14,6 +15,7 @@ HabitsPageController::HabitsPageController(QObject* parent) : QObject(parent)
 {
     _cards.setParent(this);
     _partnerCards.setParent(this);
+    TodaySource::follow(this, &HabitsPageController::rebuild);
     rebuild();
 }
 
@@ -102,15 +104,19 @@ bool HabitsPageController::isDoneOn(const QString& habitId, const QString& dayKe
     return habit && habitRecordOn(*habit, dayKey) == HabitStatus::done;
 }
 
-bool HabitsPageController::tapDay(const QString& habitId, const QString& dayKey, bool locked)
+QString HabitsPageController::tapDay(const QString& habitId, const QString& shownKey, bool locked)
 {
+    const QDate now = today();
+    const QString dayKey = shownKey == dateKey(_today) ? dateKey(now) : shownKey;
+    // Every screen moves to the new day before the record is written.
+    TodaySource::current().recheck();
     const bool wasDone = isDoneOn(habitId, dayKey);
     if (_store && !locked)
         _store->cycleHabitRecord(habitId, dateFromKey(dayKey));
     if (!wasDone && isDoneOn(habitId, dayKey))
-        return true;
+        return dayKey;
     Haptics::current().lightImpact();
-    return false;
+    return {};
 }
 
 void HabitsPageController::undoCheckIn(const QString& habitId, const QString& dayKey)
@@ -121,6 +127,7 @@ void HabitsPageController::undoCheckIn(const QString& habitId, const QString& da
 
 bool HabitsPageController::checkInToday(const QString& habitId)
 {
+    TodaySource::current().recheck();
     const QDate now = today();
     const QString key = dateKey(now);
     if (!_store || isDoneOn(habitId, key))

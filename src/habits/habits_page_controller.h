@@ -74,10 +74,11 @@ public:
     // Positions in display order, as the drag reports them.
     Q_INVOKABLE void reorder(int from, int to);
 
-    // A tap on a day cell steps its record (none → done → miss → none); true when the day became
-    // done, so the card celebrates and offers the undo. Otherwise a light haptic tap answers, and
-    // that is all a cell of a card that burns (`locked`) does.
-    Q_INVOKABLE bool tapDay(const QString& habitId, const QString& dayKey, bool locked = false);
+    // A tap on a day cell steps its record (none → done → miss → none). The cell shown as today
+    // means today, also when the day turned before the strip moved on. The key of the day that
+    // became done, so the card celebrates and offers the undo of that day; otherwise empty, with a
+    // light haptic tap, and that is all a cell of a card that burns (`locked`) does.
+    Q_INVOKABLE QString tapDay(const QString& habitId, const QString& dayKey, bool locked = false);
     // The undo of a check-in: only a day without a record steps to done, so the record goes.
     Q_INVOKABLE void undoCheckIn(const QString& habitId, const QString& dayKey);
     // The pill's check-in: steps today unless it is done already. True when today became done.

@@ -4,6 +4,7 @@
 #include "util/clock.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 #include <QDateTime>
 #include <QJsonValue>
@@ -28,7 +29,11 @@ QString textOf(const QJsonValue& value)
 
 } // namespace
 
-ArchiveModel::ArchiveModel(QObject* parent) : QObject(parent) {}
+ArchiveModel::ArchiveModel(QObject* parent) : QObject(parent)
+{
+    // The archived messages' days are named from today.
+    TodaySource::follow(this, &ArchiveModel::rebuildMessages);
+}
 
 void ArchiveModel::setStore(AppStore* store)
 {

@@ -4,6 +4,7 @@
 
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 #include <QHash>
 #include <algorithm>
@@ -12,7 +13,11 @@ namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
-FindOldTasksModel::FindOldTasksModel(QObject* parent) : QAbstractListModel(parent) {}
+// What counts as old is counted back from today.
+FindOldTasksModel::FindOldTasksModel(QObject* parent) : QAbstractListModel(parent)
+{
+    TodaySource::follow(this, &FindOldTasksModel::rebuild);
+}
 
 void FindOldTasksModel::setStore(AppStore* store)
 {

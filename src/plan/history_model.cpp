@@ -4,6 +4,7 @@
 #include "plan/copy_to_today.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 namespace veyra {
 
@@ -17,7 +18,7 @@ QString dayTitle(QDate date) { return monthDay(date) + u' ' + weekdayCn(date); }
 
 } // namespace
 
-HistoryModel::HistoryModel(QObject* parent) : QObject(parent) {}
+HistoryModel::HistoryModel(QObject* parent) : QObject(parent) { TodaySource::follow(this, &HistoryModel::rebuild); }
 
 void HistoryModel::setStore(AppStore* store)
 {

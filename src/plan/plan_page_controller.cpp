@@ -1,13 +1,11 @@
 #include "plan/plan_page_controller.h"
 
-#include "theme/app_services.h"
 #include "data/app_store.h"
 #include "platform/haptics.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
 #include "util/rewire.h"
-
-#include <QQmlEngine>
+#include "util/today_source.h"
 
 namespace veyra {
 
@@ -19,20 +17,9 @@ PickerDays pickerDays() { return PickerDays::aroundToday(730, 730); }
 
 } // namespace
 
-PlanPageController::PlanPageController(QObject* parent)
-    : QObject(parent), _date(today()), _lastSeenToday(_date)
+PlanPageController::PlanPageController(QObject* parent) : QObject(parent), _date(today())
 {
-}
-
-void PlanPageController::componentComplete()
-{
-    const QQmlEngine* engine = qmlEngine(this);
-    if (AppServices* services = engine ? AppServices::of(*engine) : nullptr) {
-        connect(services, &AppServices::foregroundChanged, this, [this](bool foreground) {
-            if (foreground)
-                applicationResumed();
-        });
-    }
+    TodaySource::follow(this, &PlanPageController::followDay);
 }
 
 void PlanPageController::setStore(AppStore* store)
@@ -109,17 +96,13 @@ QString PlanPageController::datePickerLast() const { return dateKey(pickerDays()
 // The arrows can step beyond the picker's range; the picker then opens at its nearest end.
 QString PlanPageController::datePickerInitial() const { return dateKey(pickerDays().openingDay(_date)); }
 
-void PlanPageController::applicationResumed()
+void PlanPageController::followDay(QDate today, QDate previous)
 {
-    const QDate now = today();
-    const bool newDay = now != _lastSeenToday;
-    const bool showedToday = _mode == Mode::Week ? weekStartOf(_date) == weekStartOf(_lastSeenToday)
-                                                 : _date == _lastSeenToday;
-    const bool followed = newDay && showedToday;
-    _lastSeenToday = now;
-    if (followed)
-        setDay(now);
-    else if (newDay)
+    const QDate shown = _mode == Mode::Week ? TodaySource::followedWeekDay(_date, previous, today)
+                                            : TodaySource::followedDay(_date, previous, today);
+    if (shown != _date)
+        setDay(shown);
+    else
         emit dayChanged();  // the shown day is no longer, or has become, today
     // The week of "today" may have moved on as well.
     updateWeekStat();

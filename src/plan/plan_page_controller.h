@@ -5,18 +5,17 @@
 #include <QDate>
 #include <QObject>
 #include <QPointer>
-#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 namespace veyra {
 
 // The view state of the plan tab: the shown day, whose tasks it shows, and the week's progress.
 // Days move by calendar days, so a step across a change of daylight saving lands on the next
-// date rather than an hour beside midnight.
-class PlanPageController : public QObject, public QQmlParserStatus {
+// date rather than an hour beside midnight. When the day turns, a page that showed today (or, in
+// week mode, this week) follows to the new day; one on another day or week stays there.
+class PlanPageController : public QObject {
     Q_OBJECT
     QML_ELEMENT
-    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
     // The couple state; without it the account counts as unpaired.
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
@@ -83,13 +82,6 @@ public:
     [[nodiscard]] Q_INVOKABLE QString datePickerLast() const;
     [[nodiscard]] Q_INVOKABLE QString datePickerInitial() const;
 
-    // The application came back to the front: a page that showed "today" (or, in week mode, this
-    // week) follows to the new day after midnight; one on another day or week stays there.
-    Q_INVOKABLE void applicationResumed();
-
-    void classBegin() override {}
-    void componentComplete() override;
-
 signals:
     void storeChanged();
     void syncChanged();
@@ -101,13 +93,13 @@ signals:
 
 private:
     void setDay(QDate day);
+    void followDay(QDate today, QDate previous);
     void onSyncChanged();
     void updateWeekStat();
 
     QPointer<AppStore> _store;
     QPointer<SyncService> _sync;
     QDate _date;
-    QDate _lastSeenToday;
     Mode _mode = Mode::Day;
     Filter _filter = Filter::All;
     bool _paired = false;

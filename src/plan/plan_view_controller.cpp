@@ -2,10 +2,16 @@
 
 #include "platform/haptics.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
+
+PlanViewController::PlanViewController(QObject* parent) : QObject(parent)
+{
+    TodaySource::follow(this, &PlanViewController::refresh);
+}
 
 void PlanViewController::setStore(AppStore* store)
 {

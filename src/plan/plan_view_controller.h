@@ -56,7 +56,8 @@ signals:
     void reorderModeChanged();
 
 protected:
-    using QObject::QObject;
+    // Follows the day: what is today's, and what "今天" names, move with it.
+    explicit PlanViewController(QObject* parent = nullptr);
 
     virtual void rebuild() = 0;
     // Reads the pairing and the partner's name from the couple state.

@@ -4,6 +4,7 @@
 #include "data/app_store.h"
 #include "platform/haptics.h"
 #include "util/dates.h"
+#include "util/today_source.h"
 
 #include <QTime>
 
@@ -54,7 +55,8 @@ bool hasTwoTimeParts(const QString& text) { return !text.isEmpty() && text.split
 
 } // namespace
 
-TaskEditForm::TaskEditForm(QObject* parent) : QObject(parent) {}
+// An open sheet keeps the chosen day; which quick date names it moves with today.
+TaskEditForm::TaskEditForm(QObject* parent) : QObject(parent) { TodaySource::follow(this, &TaskEditForm::changed); }
 
 TaskEditForm::~TaskEditForm() = default;
 

@@ -2,6 +2,7 @@
 
 #include "platform/prefs_store.h"
 #include "util/dates.h"
+#include "util/today_source.h"
 
 #include <QCoroFuture>
 
@@ -31,7 +32,11 @@ QCoro::Task<bool> YesterdayOffer::claim(PrefsStore& prefs, const AppStore& store
     co_return true;
 }
 
-YesterdayDialogController::YesterdayDialogController(QObject* parent) : QObject(parent) {}
+YesterdayDialogController::YesterdayDialogController(QObject* parent) : QObject(parent)
+{
+    // The candidates stay those offered; the day they move to is the new today.
+    TodaySource::follow(this, &YesterdayDialogController::candidatesChanged);
+}
 
 void YesterdayDialogController::setStore(AppStore* store)
 {
@@ -57,7 +62,7 @@ QString YesterdayDialogController::title() const
 
 QString YesterdayDialogController::hint() const
 {
-    return u"勾选后移到今天（"_s + monthDay(_yesterday.addDays(1)) + u"）"_s;
+    return u"勾选后移到今天（"_s + monthDay(today()) + u"）"_s;
 }
 
 QStringList YesterdayDialogController::selectedIds() const

@@ -132,6 +132,17 @@ bool PrefsDatabase::fail(const char* what)
     return false;
 }
 
+int PrefsDatabase::waitForLock(void* database, int attempt)
+{
+    // Short naps, so that a stop is noticed within one of them.
+    constexpr int napMs = 10;
+    const auto* self = static_cast<const PrefsDatabase*>(database);
+    if (self->_stopWaiting || qint64(attempt) * napMs >= self->_busyTimeoutMs)
+        return 0;
+    sqlite3_sleep(napMs);
+    return 1;
+}
+
 bool PrefsDatabase::exec(const char* sql)
 {
     return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK || fail(sql);
@@ -145,7 +156,8 @@ PrefsDatabase::OpenResult PrefsDatabase::open(const QString& path, int busyTimeo
     bool ready = sqlite3_open_v2(path.toUtf8().constData(), &_db, flags, nullptr) == SQLITE_OK || fail("open");
     if (ready) {
         sqlite3_extended_result_codes(_db, 1);
-        sqlite3_busy_timeout(_db, busyTimeoutMs);
+        _busyTimeoutMs = busyTimeoutMs;
+        sqlite3_busy_handler(_db, &PrefsDatabase::waitForLock, this);
         for (const char* sql : setupSql) {
             ready = exec(sql);
             if (!ready)

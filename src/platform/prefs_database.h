@@ -6,6 +6,8 @@
 #include <QSet>
 #include <QString>
 
+#include <atomic>
+
 #include <optional>
 #include <vector>
 
@@ -50,6 +52,10 @@ public:
 
     [[nodiscard]] QString lastError() const { return _lastError; }
 
+    // From any thread: a write waiting for another process's lock gives up at once, and so does
+    // every later one, so that the connection can close without sitting out the busy timeout.
+    void stopWaitingForLocks() { _stopWaiting = true; }
+
 private:
     // Reads the rows of a file that cannot be written, without changing anything beside it.
     bool readWithoutWriting(const QString& path, QHash<QString, PrefsValue>& rows, QSet<QString>& unreadable);
@@ -60,7 +66,11 @@ private:
     bool copy(const Change& change);
     void close();
 
+    static int waitForLock(void* database, int attempt);
+
     sqlite3* _db = nullptr;
+    int _busyTimeoutMs = 0;
+    std::atomic<bool> _stopWaiting = false;
     int _lastCode = 0;
     QString _lastError;
 };

@@ -140,4 +140,12 @@ bool PrefsStore::waitForWrites(QDeadlineTimer deadline)
     return !_writer || _writer->waitForWrites(deadline);
 }
 
+bool PrefsStore::finishWrites(QDeadlineTimer deadline)
+{
+    if (waitForWrites(deadline))
+        return true;
+    _writer->stopWaitingForLocks();
+    return false;
+}
+
 } // namespace veyra

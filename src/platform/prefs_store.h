@@ -89,6 +89,10 @@ public:
     // Blocks until every write so far is durable or has failed, or the deadline has passed (false
     // then); for shutdown and tests.
     bool waitForWrites(QDeadlineTimer deadline = QDeadlineTimer::Forever);
+    // For quitting: waits for the writes so far until the deadline. Past it, a write held up by
+    // another process's lock gives up, and so does every later one, so that closing the store
+    // takes no longer than that. False when not everything was written.
+    bool finishWrites(QDeadlineTimer deadline);
 
 private:
     template <typename T>

@@ -36,6 +36,8 @@ public:
     // Blocks until every queued change has been committed or has failed, or the deadline has
     // passed; false in the last case.
     bool waitForWrites(QDeadlineTimer deadline = QDeadlineTimer::Forever);
+    // A commit waiting for another process's lock fails at once, and so does every later one.
+    void stopWaitingForLocks() { _database->stopWaitingForLocks(); }
 
 private:
     struct Pending {

@@ -3,6 +3,7 @@
 #include "crypto/crypto_primitives.h"
 #include "crypto/journal_crypto.h"
 
+#include <QJsonArray>
 #include <QJsonDocument>
 
 using namespace Qt::Literals::StringLiterals;
@@ -12,16 +13,23 @@ namespace veyra {
 namespace {
 
 // The members a seal covers besides the author. Sealed texts count by the digest of their
-// envelope, so the seal stays small and fits only those very envelopes.
+// envelope, so the seal stays small and fits only those very envelopes. An absent member is left
+// out of the claim: seals of devices that never send it still match, and those devices' own
+// check, which leaves out what it does not know, accepts what this one seals.
+enum class Form { plain, sealedText, integer };
+
 struct Covered {
     QLatin1StringView name;
-    bool sealedText;
+    Form form;
 };
 
-constexpr Covered messageMembers[] = {{"text"_L1, true}, {"replyTo"_L1, false}};
+constexpr Covered messageMembers[] = {
+    {"text"_L1, Form::sealedText}, {"replyTo"_L1, Form::plain}, {AuthorSeal::sentAtMember, Form::integer}};
 constexpr Covered commentMembers[] = {
-    {"targetOwnerAccountId"_L1, false}, {"targetId"_L1, false}, {"targetKind"_L1, false}, {"kind"_L1, false},
-    {"emoji"_L1, false},                {"text"_L1, true},      {"displayTitle"_L1, true},
+    {"targetOwnerAccountId"_L1, Form::plain}, {"targetId"_L1, Form::plain},
+    {"targetKind"_L1, Form::plain},           {"kind"_L1, Form::plain},
+    {"emoji"_L1, Form::plain},                {"text"_L1, Form::sealedText},
+    {"displayTitle"_L1, Form::sealedText},    {AuthorSeal::sentAtMember, Form::integer},
 };
 
 // The claim as compact JSON text, members in sorted order: both sides write the same text.
@@ -30,12 +38,22 @@ QString claimOf(AuthorSeal::Kind kind, const QJsonObject& record, const QString&
     QJsonObject claim{{u"by"_s, author}};
     const auto cover = [&](const Covered& covered) {
         const QJsonValue value = record.value(covered.name);
-        if (covered.sealedText) {
+        switch (covered.form) {
+        case Form::sealedText: {
             // An empty text is sent as such, and a server may leave it out.
             const QByteArray envelope = value.toString().toLatin1();
             claim.insert(covered.name, QString::fromLatin1(primitives::sha256(envelope).toHex()));
-        } else if (value.isString()) {
-            claim.insert(covered.name, value);
+            break;
+        }
+        case Form::plain:
+            if (value.isString())
+                claim.insert(covered.name, value);
+            break;
+        case Form::integer:
+            // Claimed as text: a changed number, even one the JSON reader rounds, no longer matches.
+            if (!value.isUndefined())
+                claim.insert(covered.name, QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)));
+            break;
         }
     };
     if (kind == AuthorSeal::Kind::message) {

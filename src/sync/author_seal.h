@@ -21,6 +21,9 @@ public:
     enum class Kind { message, comment };
 
     static constexpr QLatin1StringView member{"authorSeal"};
+    // The author's own clock when sending (ms), sent beside the fields and covered by the seal:
+    // the server's "createdAt" could present an old record served again as new.
+    static constexpr QLatin1StringView sentAtMember{"sentAt"};
 
     // The seal of a record as sent by `author` (the request's fields); empty when sealing failed.
     [[nodiscard]] static QString make(Kind kind, const QJsonObject& record, const QString& author, const QString& key);

@@ -89,13 +89,16 @@ QString toString(CoupleStatus status)
 
 QJsonObject PartnerData::toJson() const
 {
-    return {
+    QJsonObject json{
         {"accountId"_L1, accountId},
         {"name"_L1, name},
         {"data"_L1, data.toJson()},
         {"updatedAt"_L1, updatedAt},
         {"sealedAt"_L1, sealedAt},
     };
+    if (verified)
+        json.insert("verified"_L1, true);
+    return json;
 }
 
 std::optional<PartnerData> PartnerData::fromJson(const QJsonObject& json)
@@ -107,6 +110,7 @@ std::optional<PartnerData> PartnerData::fromJson(const QJsonObject& json)
         .data = {},
         .updatedAt = reader.integer("updatedAt"_L1),
         .sealedAt = reader.integer("sealedAt"_L1),
+        .verified = json.value("verified"_L1) == QJsonValue(true),
     };
     const std::optional<QJsonObject> dataObject = reader.object("data"_L1);
     if (reader.failed())
@@ -135,6 +139,8 @@ QJsonObject CoupleMessage::toJson() const
         json.insert("replyTo"_L1, *replyTo);
     if (unverified)
         json.insert("unverified"_L1, true);
+    if (!authorSeal.isEmpty())
+        json.insert("authorSeal"_L1, authorSeal);
     return json;
 }
 
@@ -152,6 +158,7 @@ std::optional<CoupleMessage> CoupleMessage::fromJson(const QJsonObject& json)
         .createdAt = reader.integer("createdAt"_L1),
         .replyTo = isReply ? std::optional(replyValue.toString()) : std::nullopt,
         .unverified = json.value("unverified"_L1) == QJsonValue(true),
+        .authorSeal = json.value("authorSeal"_L1).toString(),
     };
     if (reader.failed())
         return std::nullopt;
@@ -173,6 +180,8 @@ QJsonObject CoupleComment::toJson() const
     };
     if (unverified)
         json.insert("unverified"_L1, true);
+    if (!authorSeal.isEmpty())
+        json.insert("authorSeal"_L1, authorSeal);
     return json;
 }
 
@@ -190,6 +199,7 @@ std::optional<CoupleComment> CoupleComment::fromJson(const QJsonObject& json)
         .text = reader.text("text"_L1),
         .createdAt = reader.integer("createdAt"_L1),
         .unverified = json.value("unverified"_L1) == QJsonValue(true),
+        .authorSeal = json.value("authorSeal"_L1).toString(),
     };
     if (reader.failed())
         return std::nullopt;

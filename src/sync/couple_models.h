@@ -27,6 +27,9 @@ struct PartnerData {
     // The partner's own time of that part (SnapshotCodec::sealedTime); orders the snapshots.
     // 0 for a record kept by an earlier version, which any snapshot replaces.
     qint64 sealedAt = 0;
+    // The part names the partner as its author and opened with the agreed key. Parts of a partner
+    // device that names none, and records kept by an earlier version, are shown marked.
+    bool verified = false;
 
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static std::optional<PartnerData> fromJson(const QJsonObject& json);
@@ -45,6 +48,9 @@ struct CoupleMessage {
     // Nothing proves who wrote it (a device that binds no author, or a key the server could
     // know); set by this device when it takes the message in, never by the server.
     bool unverified = false;
+    // The author seal it came with; every sending makes a new one, so a second record with the
+    // same seal is the first one served again.
+    QString authorSeal;
 
     [[nodiscard]] bool isSystem() const;
 
@@ -66,6 +72,7 @@ struct CoupleComment {
     QString text;
     qint64 createdAt = 0;            // ms since the epoch
     bool unverified = false;         // as for CoupleMessage
+    QString authorSeal;              // as for CoupleMessage
 
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static std::optional<CoupleComment> fromJson(const QJsonObject& json);

@@ -198,7 +198,8 @@ qsizetype expectedSharedBytes(const AppData& data, const TombstoneMap& tombs)
 
 // The shared part's text, with keys in the order QJsonDocument writes them; the journal entries
 // that are not shared go to `privateJournal` as an object of their own.
-QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, qint64 sealedAt, JsonTextWriter& privateJournal)
+QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, qint64 sealedAt, const QString& sealedBy,
+                          JsonTextWriter& privateJournal)
 {
     JsonTextWriter out(expectedSharedBytes(data, tombs));
     out.startObject();
@@ -210,6 +211,8 @@ QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, qint64
     out.recordsMember("lists"_L1, data.lists);
     out.recordsMember("milestones"_L1, data.milestones);
     out.member("sealedAt"_L1, sealedAt);
+    if (!sealedBy.isEmpty())
+        out.member(SnapshotCodec::sealedByMember, sealedBy);
     out.key("sharedJournal"_L1);
     out.startObject();
     privateJournal.startObject();
@@ -272,11 +275,11 @@ QString SnapshotCodec::coupleKid(const QString& keyText)
 }
 
 SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMap& tombs, const SnapshotKeys& keys,
-                                          bool bound, qint64 sealedAt)
+                                          bool bound, qint64 sealedAt, const QString& sealedBy)
 {
     const Sealed failed{.error = u"日记加密失败，这次先不备份"_s};
     JsonTextWriter privateJournal(data.journal.size() * expectedBytesPerRecord);
-    const QByteArray shared = sharedPartText(data, tombs, sealedAt, privateJournal);
+    const QByteArray shared = sharedPartText(data, tombs, sealedAt, sealedBy, privateJournal);
     CryptoResult<QByteArray> journalEnvelope =
         JournalCrypto::encryptBytesWithBase64(keys.journalKey, privateJournal.take());
     if (!journalEnvelope) {

@@ -56,9 +56,15 @@ public:
     [[nodiscard]] static QString coupleKid(const QString& keyText);
 
     // The snapshot of the document. `keys.journalKey` must be set; `bound` holds the shared part
-    // back when there is no couple key. `sealedAt` goes inside the shared part (sealedTime).
+    // back when there is no couple key. `sealedAt` goes inside the shared part (sealedTime), and so
+    // does `sealedBy`, the own account id, unless empty.
     [[nodiscard]] static Sealed seal(const AppData& data, const TombstoneMap& tombs, const SnapshotKeys& keys,
-                                     bool bound, qint64 sealedAt = Clock::current().nowMs());
+                                     bool bound, qint64 sealedAt = Clock::current().nowMs(),
+                                     const QString& sealedBy = {});
+
+    // The member of a shared part naming the account that sealed it. Both partners hold the couple
+    // key, so only this, sealed inside, tells the partner's part from the own one served back.
+    static constexpr QLatin1StringView sealedByMember{"sealedBy"};
 
     // The plaintext of a shared envelope under the first key of the ring that opens it: the
     // couple keys first, or the own keys first when the hint is "own"; the own keys only when

@@ -96,7 +96,7 @@ std::optional<QString> legacySecret(const PrefsStore& prefs, const QString& key)
 const QLatin1StringView secretKeys[] = {
     keys::token,       keys::journalKey,   keys::journalKeyPrev, keys::coupleKey,
     keys::couplePriv,  keys::coupleLegacy, keys::identityPriv,   keys::coupleExtras,
-    keys::lastBindCode,
+    keys::lastBindCode, keys::myCode,
 };
 
 const QString typeMismatch = u"类型不符"_s;
@@ -118,7 +118,8 @@ const QList<SyncService::PersistedKey>& SyncService::persistedKeys()
         {keys::accountId, false, [](S s) { return unlessAbsent(s.accountId); }},
         {keys::username, false, [](S s) { return unlessEmpty(s.username); }},
         {keys::name, false, [](S s) { return always(s.name); }},
-        {keys::myCode, false, [](S s) { return unlessAbsent(s.myCode); }},
+        // The bind code is an input of the bind-code key: a secret like the key itself.
+        {keys::myCode, true, [](S s) { return unlessAbsent(s.myCode); }},
         {keys::roomId, false, [](S s) { return unlessAbsent(s.roomId); }},
         {keys::partnerAccount, false, [](S s) { return unlessAbsent(s.partnerAccountId); }},
         {keys::partnerName, false, [](S s) { return always(s.partnerName); }},
@@ -210,7 +211,7 @@ QCoro::Task<void> SyncService::init()
     accountId = _readOptionalText(keys::accountId);
     username = _readText(keys::username);
     name = _readText(keys::name, u"我"_s);
-    myCode = _readOptionalText(keys::myCode);
+    myCode = secrets.value(keys::myCode);
     roomId = _readOptionalText(keys::roomId);
     partnerAccountId = _readOptionalText(keys::partnerAccount);
     partnerName = _readText(keys::partnerName, u"TA"_s);

@@ -344,7 +344,7 @@ public:
     // The key id of the bind-code key: the server issued the code and knows both ids.
     QString bindKeyKid;
     // When the partner was first seen sealing with the agreed key (ms); 0 before. From then on the
-    // bind-code key opens only what is older.
+    // bind-code key opens and vouches for no partner content (_partnerRing).
     qint64 bindKeyRetiredAt = 0;
     [[nodiscard]] bool _isBindKey(const QString& key) const;
     // Retires the bind-code key when the partner's snapshot opened with the agreed key.
@@ -419,7 +419,7 @@ public:
     // Adopts a newer partner snapshot (with its completion events) and takes the co-edits of any
     // snapshot not older than the adopted one; snapshots are ordered by their sealed time, never
     // by `updatedAt`, the server's. True when the snapshot was not older than the adopted one.
-    bool _applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
+    bool _applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId, bool verified,
                                const QJsonObject& reply, QList<CoupleEvent>& events);
     // Follows the couple key id the partner seals with, once a snapshot under that very key opened.
     QCoro::Task<void> _mirrorPeerSharedKid(QJsonObject wrapper, QString openedWith);
@@ -470,18 +470,21 @@ public:
     static constexpr qint64 notifiedMarkerLifetimeMs = 7'200'000;
 
     // A message or comment from the server as this device shows it, with `quiet` when it raises
-    // no partner event. Its sealed text is opened with the couple keys (undecryptableMessageText
-    // when none opens it) and "unverified" is set unless its author seal proves its sender.
-    // A record that seals nothing (a plain text, a reaction of a device that writes no author
-    // seal) could be the server's: it is marked and quiet. Nothing when it must not be shown as its
-    // sender's at all: a seal that does not match, or the retired bind-code key on a record that
-    // is neither among `held` (the ids shown already) nor older than the retirement.
+    // no partner event. Its sealed text is opened with the partner ring (undecryptableMessageText
+    // when none opens it) and "unverified" is set unless its author seal under the agreed key
+    // proves its sender. Whatever is unverified could be the server's: it is marked and quiet.
+    // A verified record served at another time than its author sent it is placed when it was sent,
+    // and is quiet too. Nothing when its seal does not match: it is not its sender's at all.
     struct OpenedRecord {
         QJsonObject json;
         bool quiet = false;
     };
-    [[nodiscard]] std::optional<OpenedRecord> _openedMessage(QJsonObject message, const QSet<QString>& held = {}) const;
-    [[nodiscard]] std::optional<OpenedRecord> _openedComment(QJsonObject comment, const QSet<QString>& held = {}) const;
+    [[nodiscard]] std::optional<OpenedRecord> _openedMessage(QJsonObject message) const;
+    [[nodiscard]] std::optional<OpenedRecord> _openedComment(QJsonObject comment) const;
+    // How far the server's time of a record may stray from its author's sending time.
+    static constexpr qint64 sentAtToleranceMs = 600'000;
+    // The couple keys that open and vouch for partner content: the retired bind-code key is none.
+    [[nodiscard]] QStringList _partnerRing() const;
     // Marks the key as notified; true when it was marked before (by any process).
     [[nodiscard]] bool _alreadyNotified(const QString& key);
     // Deletes the markers older than their lifetime; errors end it silently.
@@ -570,8 +573,7 @@ protected:
     QString _notifiedFolder;        // kept once made
 
 private:
-    [[nodiscard]] std::optional<OpenedRecord> _openedRecord(AuthorSeal::Kind kind, QJsonObject record,
-                                                            const QSet<QString>& held) const;
+    [[nodiscard]] std::optional<OpenedRecord> _openedRecord(AuthorSeal::Kind kind, QJsonObject record) const;
 
     // ---- Loop internals
     void _tick();

@@ -11,6 +11,8 @@
 
 #include <QDebug>
 
+#include <cstdlib>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
@@ -54,11 +56,18 @@ void SyncService::_notePartnerKey(const QString& key)
         bindKeyRetiredAt = Clock::current().nowMs();
 }
 
-std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::Kind kind, QJsonObject record,
-                                                                    const QSet<QString>& held) const
+QStringList SyncService::_partnerRing() const
+{
+    QStringList ring = _snapshotKeys().coupleRing();
+    if (bindKeyRetiredAt > 0)
+        ring.removeIf([this](const QString& key) { return _isBindKey(key); });
+    return ring;
+}
+
+std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::Kind kind, QJsonObject record) const
 {
     const QString author = authorOf(record);
-    const QStringList ring = _snapshotKeys().coupleRing();
+    const QStringList ring = _partnerRing();
     const QString id = record.value("id"_L1).toString();
 
     // The author seal covers the fields as sent, so it is checked before any text is opened.
@@ -75,15 +84,17 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
             qDebug().noquote() << u"record %1 does not match its author seal, dropped"_s.arg(id);
             return std::nullopt;
         }
+    } else {
+        record.remove(AuthorSeal::member);
     }
 
-    QString textKey;
     const QJsonValue text = record.value("text"_L1);
     const bool sealedText = record.value("enc"_L1) == QJsonValue(true) || looksSealed(text.toString());
+    bool bindKeyText = false;
     if (text.isString() && !text.toString().isEmpty()) {
         if (const std::optional<CouplePairing::Opened> opened = CouplePairing::openWithRing(text.toString(), ring)) {
             record.insert("text"_L1, opened->plaintext);
-            textKey = opened->key;
+            bindKeyText = _isBindKey(opened->key);
         } else if (sealedText) {
             // A ciphertext is never shown as if it were what the partner wrote.
             record.insert("text"_L1, undecryptableMessageText);
@@ -91,35 +102,38 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
         // A plain text could be anybody's, the server's included: it stays, marked and quiet.
     }
 
-    // Once the partner is seen on the agreed key, the bind-code key (which the server can compute)
-    // opens only what this device held before, or what predates that moment.
-    const bool bindKeyOnly = (!textKey.isEmpty() && _isBindKey(textKey)) || (!sealKey.isEmpty() && _isBindKey(sealKey));
-    const bool fromRetiredKey = bindKeyOnly && bindKeyRetiredAt > 0;
-    if (fromRetiredKey && !held.contains(id) && record.value("createdAt"_L1).toInteger() >= bindKeyRetiredAt) {
-        qDebug().noquote() << u"record %1 under the retired bind-code key, dropped"_s.arg(id);
-        return std::nullopt;
-    }
-    const bool verified = !sealKey.isEmpty() && !bindKeyOnly;
-    const bool sealedAnything = !textKey.isEmpty() || !sealKey.isEmpty() || sealedText;
+    // Only a seal under the agreed key proves the author: the bind-code key is the server's too.
+    const bool verified = !sealKey.isEmpty() && !_isBindKey(sealKey) && !bindKeyText;
     record.insert("unverified"_L1, !verified);
-    return OpenedRecord{.json = std::move(record), .quiet = !sealedAnything || fromRetiredKey};
+    bool quiet = !verified;
+    if (verified) {
+        // The author's own sending time places a record served again later where it was written,
+        // and keeps it from being told as new.
+        const QJsonValue sentAt = record.value(AuthorSeal::sentAtMember);
+        const qint64 createdAt = record.value("createdAt"_L1).toInteger();
+        if (sentAt.isDouble() && std::abs(createdAt - sentAt.toInteger()) > sentAtToleranceMs) {
+            qDebug().noquote() << u"record %1 served at another time than sent, placed when sent"_s.arg(id);
+            record.insert("createdAt"_L1, sentAt.toInteger());
+            quiet = true;
+        }
+    }
+    return OpenedRecord{.json = std::move(record), .quiet = quiet};
 }
 
-std::optional<SyncService::OpenedRecord> SyncService::_openedMessage(QJsonObject message,
-                                                                     const QSet<QString>& held) const
+std::optional<SyncService::OpenedRecord> SyncService::_openedMessage(QJsonObject message) const
 {
     const QString kind = message.value("kind"_L1).toString();
     if (kind == "deleted"_L1 || kind == "system"_L1 || authorOf(message) == "system"_L1) {
         message.remove("unverified"_L1);
-        return OpenedRecord{.json = std::move(message), .quiet = false};
+        // A recall carries no words of the partner: nothing to tell, whoever wrote it.
+        return OpenedRecord{.json = std::move(message), .quiet = kind == "deleted"_L1};
     }
-    return _openedRecord(AuthorSeal::Kind::message, std::move(message), held);
+    return _openedRecord(AuthorSeal::Kind::message, std::move(message));
 }
 
-std::optional<SyncService::OpenedRecord> SyncService::_openedComment(QJsonObject comment,
-                                                                     const QSet<QString>& held) const
+std::optional<SyncService::OpenedRecord> SyncService::_openedComment(QJsonObject comment) const
 {
-    return _openedRecord(AuthorSeal::Kind::comment, std::move(comment), held);
+    return _openedRecord(AuthorSeal::Kind::comment, std::move(comment));
 }
 
 } // namespace veyra

@@ -63,8 +63,10 @@ QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> 
         notifyListeners();
         co_return false;
     }
-    SyncParams params{{u"token"_s, *token}, {u"text"_s, envelope.value()}, {u"enc"_s, true}};
-    QJsonObject sent{{u"text"_s, envelope.value()}};
+    const qint64 sentAt = Clock::current().nowMs();
+    SyncParams params{{u"token"_s, *token}, {u"text"_s, envelope.value()}, {u"enc"_s, true},
+                      {QString(AuthorSeal::sentAtMember), sentAt}};
+    QJsonObject sent{{u"text"_s, envelope.value()}, {AuthorSeal::sentAtMember, sentAt}};
     if (replyTo && !replyTo->isEmpty()) {
         params.append({u"replyTo"_s, *replyTo});
         sent.insert(u"replyTo"_s, *replyTo);
@@ -154,7 +156,7 @@ QCoro::Task<bool> SyncService::archiveMessage(CoupleMessage message, QString sen
     if (isMessageArchived(message.id))
         co_return true;
     const QList<QJsonObject> before = _msgArchive;
-    const bool own = accountId && message.byAccountId == *accountId;
+    const bool own = accountId && message.byAccountId == *accountId && !message.unverified;
     _msgArchive.prepend(QJsonObject{
         {u"id"_s, message.id},
         {u"byAccountId"_s, message.byAccountId},
@@ -299,6 +301,7 @@ QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId
     params.append({u"text"_s, sealedText});
     params.append({u"displayTitle"_s, sealedTitle});
     if (hasKey) {
+        params.append({QString(AuthorSeal::sentAtMember), Clock::current().nowMs()});
         // A reaction has no text of its own: the seal is what proves who reacted.
         QJsonObject sent;
         for (const auto& [name, value] : std::as_const(params))

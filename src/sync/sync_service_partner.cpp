@@ -36,16 +36,32 @@ QString textOr(const QJsonValue& value, const QString& fallback = {})
     return value.isString() ? value.toString() : fallback;
 }
 
-// The shared part of a partner snapshot and the couple key that opened it.
+// The shared part of a partner snapshot, the couple key that opened it, and whether the part
+// names the partner as the account that sealed it.
 struct OpenedSnapshot {
     QJsonObject shared;
     QString key;
+    bool authorBound = false;
 };
 
-// Only a sealed version-2 snapshot that a couple key opens can be the partner's: the server holds
-// no couple key, so it can neither forge nor alter one, and an own key would open only this
-// account's own data.
-std::optional<OpenedSnapshot> openPartnerSnapshot(const QJsonObject& wrapper, const SnapshotKeys& keys)
+// Whether the snapshot's private part holds an envelope the own keys open: the own account's.
+bool sealedByOwnAccount(const QJsonObject& snapshot, const QStringList& ownRing)
+{
+    const QJsonValue digest = snapshot.value("priv"_L1).toObject().value("sharedDigestEnc"_L1);
+    if (!digest.isString())
+        return false;
+    return std::any_of(ownRing.cbegin(), ownRing.cend(), [&](const QString& key) {
+        return bool(JournalCrypto::decryptWithBase64(key, digest.toString()));
+    });
+}
+
+// Only a sealed version-2 snapshot that a key of the partner ring opens can be the partner's: the
+// server holds no agreed key, so it can neither forge nor alter one. The partner holds that key
+// as well as this device, so a part sealed by this very account, served back, opens too: the name
+// sealed inside tells them apart, and for a part of a device that writes none, the own private
+// part does.
+std::optional<OpenedSnapshot> openPartnerSnapshot(const QJsonObject& wrapper, const QStringList& partnerRing,
+                                                  const QStringList& ownRing, const QString& partnerId)
 {
     const QJsonObject snapshot = wrapper.value("data"_L1).isObject() ? wrapper.value("data"_L1).toObject() : wrapper;
     if (snapshot.value("v"_L1) != QJsonValue(SnapshotCodec::version))
@@ -57,14 +73,20 @@ std::optional<OpenedSnapshot> openPartnerSnapshot(const QJsonObject& wrapper, co
     const QJsonValue envelope = snapshot.value("shared"_L1);
     if (!envelope.isString())
         return std::nullopt;
-    for (const QString& key : keys.coupleRing()) {
+    for (const QString& key : partnerRing) {
         CryptoResult<QString> plain = JournalCrypto::decryptWithBase64(key, envelope.toString());
         if (!plain)
             continue;
         const QJsonDocument document = QJsonDocument::fromJson(plain.value().toUtf8());
         if (!document.isObject())
             return std::nullopt;
-        return OpenedSnapshot{document.object(), key};
+        QJsonObject shared = document.object();
+        const QJsonValue sealedBy = shared.take(SnapshotCodec::sealedByMember);
+        if (sealedBy.isString() ? sealedBy.toString() != partnerId : sealedByOwnAccount(snapshot, ownRing)) {
+            qDebug() << "partner snapshot sealed by another account, ignored";
+            return std::nullopt;
+        }
+        return OpenedSnapshot{std::move(shared), key, sealedBy.isString()};
     }
     return std::nullopt;
 }
@@ -119,6 +141,60 @@ QSet<QString> idsOf(const QList<T>& records)
     return ids;
 }
 
+// The messages or comments of a reply as this device takes them in, with the ids that raise no
+// event.
+template <typename Record>
+struct Taken {
+    QList<Record> records;
+    QSet<QString> quiet;
+};
+
+// Every sending seals anew, so a record carrying the seal of an earlier one (held or served just
+// before it) is that record served again: it is left out and the first stays where it is. A held
+// record the server serves in a form that no longer opens (its key retired, its text swapped)
+// stays as it was taken in.
+template <typename Record, typename Open>
+Taken<Record> takeRecords(const QJsonArray& served, const QList<Record>& held, Open open, const char* what)
+{
+    QHash<QString, const Record*> heldById;
+    QHash<QString, QString> sealOwners;
+    for (const Record& record : held) {
+        heldById.insert(record.id, &record);
+        if (!record.authorSeal.isEmpty())
+            sealOwners.insert(record.authorSeal, record.id);
+    }
+    Taken<Record> taken;
+    for (const QJsonValue& element : served) {
+        if (!element.isObject())
+            continue;
+        const std::optional<SyncService::OpenedRecord> opened = open(element.toObject());
+        if (!opened)
+            continue;
+        std::optional<Record> record = Record::fromJson(opened->json);
+        if (!record)
+            malformed(what);
+        if (!record->authorSeal.isEmpty()) {
+            const QString owner = sealOwners.value(record->authorSeal, record->id);
+            if (owner != record->id) {
+                qDebug().noquote() << u"record %1 repeats the seal of %2, dropped"_s.arg(record->id, owner);
+                continue;
+            }
+            sealOwners.insert(record->authorSeal, record->id);
+        }
+        const Record* before = heldById.value(record->id);
+        if (before && record->text == SyncService::undecryptableMessageText
+            && before->text != SyncService::undecryptableMessageText) {
+            taken.quiet.insert(record->id);
+            taken.records.append(*before);
+            continue;
+        }
+        if (opened->quiet)
+            taken.quiet.insert(record->id);
+        taken.records.append(std::move(*record));
+    }
+    return taken;
+}
+
 } // namespace
 
 QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJsonObject reply,
@@ -138,24 +214,30 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
         const std::optional<qint64> updatedAt = updatedValue.isUndefined() ? 0 : integerOf(updatedValue);
         if (!updatedAt)
             malformed("partner snapshot time");
-        std::optional<OpenedSnapshot> opened = openPartnerSnapshot(wrapper, _snapshotKeys());
+        const auto open = [&] {
+            return openPartnerSnapshot(wrapper, _partnerRing(), _snapshotKeys().ownRing(), *partnerId);
+        };
+        std::optional<OpenedSnapshot> opened = open();
         // Without any couple key, the partner may still seal with the key of the bind code.
         if (!opened && coupleKey.isEmpty()) {
             co_await _deriveCoupleKey();
             if (stale())
                 co_return std::nullopt;
-            opened = openPartnerSnapshot(wrapper, _snapshotKeys());
+            opened = open();
         }
-        // The bind-code key, which the server can compute, speaks for the partner no more.
-        if (opened && bindKeyRetiredAt > 0 && _isBindKey(opened->key)) {
-            qDebug() << "partner snapshot under the retired bind-code key, ignored";
+        // Once the partner's part names its author, one that does not is a downgrade.
+        if (opened && !opened->authorBound && partner && partner->verified) {
+            qDebug() << "partner snapshot without its author after one with it, ignored";
             opened.reset();
-        } else if (opened) {
-            _notePartnerKey(opened->key);
         }
+        if (opened)
+            _notePartnerKey(opened->key);
         if (opened) {
+            // Only a part that names the partner, opened with the agreed key, is the partner's
+            // proven word; another is shown marked and tells nothing.
+            const bool verified = opened->authorBound && !_isBindKey(opened->key);
             // An older snapshot the server hands back must not move the shared key either.
-            if (_applyPartnerSnapshot(std::move(opened->shared), *updatedAt, *partnerId, reply, events)) {
+            if (_applyPartnerSnapshot(std::move(opened->shared), *updatedAt, *partnerId, verified, reply, events)) {
                 co_await _mirrorPeerSharedKid(wrapper, opened->key);
                 if (stale())
                     co_return std::nullopt;
@@ -170,32 +252,19 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
     const auto fromCouple = [this](const QString& author) {
         return (accountId && author == *accountId) || (partnerAccountId && author == *partnerAccountId);
     };
-    QList<CoupleComment> incomingComments;
-    QSet<QString> quietComments;
-    for (const QJsonValue& element : reply.value("comments"_L1).toArray()) {
-        if (!element.isObject())
-            continue;
-        const std::optional<OpenedRecord> opened = _openedComment(element.toObject(), knownComments);
-        if (!opened)
-            continue;
-        std::optional<CoupleComment> comment = CoupleComment::fromJson(opened->json);
-        if (!comment)
-            malformed("comment");
-        if (!fromCouple(comment->byAccountId))
-            continue;
-        if (opened->quiet)
-            quietComments.insert(comment->id);
-        incomingComments.append(std::move(*comment));
-    }
+    Taken<CoupleComment> incomingComments = takeRecords(
+        reply.value("comments"_L1).toArray(), comments,
+        [this](QJsonObject record) { return _openedComment(std::move(record)); }, "comment");
+    incomingComments.records.removeIf([&](const CoupleComment& comment) { return !fromCouple(comment.byAccountId); });
     if (!firstApply && partnerAccountId && accountId) {
-        for (const CoupleComment& comment : std::as_const(incomingComments)) {
-            if (!knownComments.contains(comment.id) && !quietComments.contains(comment.id)
+        for (const CoupleComment& comment : std::as_const(incomingComments.records)) {
+            if (!knownComments.contains(comment.id) && !incomingComments.quiet.contains(comment.id)
                 && comment.byAccountId == *partnerAccountId && comment.targetOwnerAccountId == *accountId)
                 events.append(commentEvent(partnerName, comment));
         }
     }
-    const QSet<QString> incomingCommentIds = idsOf(incomingComments);
-    QList<CoupleComment> mergedComments = incomingComments;
+    const QSet<QString> incomingCommentIds = idsOf(incomingComments.records);
+    QList<CoupleComment> mergedComments = incomingComments.records;
     for (const CoupleComment& comment : std::as_const(comments)) {
         if (!incomingCommentIds.contains(comment.id) && fromCouple(comment.byAccountId))
             mergedComments.append(comment);
@@ -208,27 +277,14 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
 
     // Messages: the two partners' and the room's own notices; nobody else writes on this board.
     const auto fromRoom = [&](const CoupleMessage& message) { return message.isSystem() || fromCouple(message.byAccountId); };
-    QList<CoupleMessage> incomingMessages;
-    QSet<QString> quietMessages;
     const QSet<QString> knownMessages = idsOf(messages);
-    for (const QJsonValue& element : reply.value("messages"_L1).toArray()) {
-        if (!element.isObject())
-            continue;
-        const std::optional<OpenedRecord> opened = _openedMessage(element.toObject(), knownMessages);
-        if (!opened)
-            continue;
-        std::optional<CoupleMessage> message = CoupleMessage::fromJson(opened->json);
-        if (!message)
-            malformed("message");
-        if (!fromRoom(*message))
-            continue;
-        if (opened->quiet)
-            quietMessages.insert(message->id);
-        incomingMessages.append(std::move(*message));
-    }
+    Taken<CoupleMessage> incomingMessages = takeRecords(
+        reply.value("messages"_L1).toArray(), messages,
+        [this](QJsonObject record) { return _openedMessage(std::move(record)); }, "message");
+    incomingMessages.records.removeIf([&](const CoupleMessage& message) { return !fromRoom(message); });
     if (!firstApply) {
-        for (const CoupleMessage& message : std::as_const(incomingMessages)) {
-            if (knownMessages.contains(message.id) || quietMessages.contains(message.id)
+        for (const CoupleMessage& message : std::as_const(incomingMessages.records)) {
+            if (knownMessages.contains(message.id) || incomingMessages.quiet.contains(message.id)
                 || (accountId && message.byAccountId == *accountId))
                 continue;
             if (message.isSystem()) {
@@ -241,8 +297,8 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
             }
         }
     }
-    const QSet<QString> incomingMessageIds = idsOf(incomingMessages);
-    QList<CoupleMessage> mergedMessages = incomingMessages;
+    const QSet<QString> incomingMessageIds = idsOf(incomingMessages.records);
+    QList<CoupleMessage> mergedMessages = incomingMessages.records;
     for (const CoupleMessage& message : std::as_const(messages)) {
         if (!incomingMessageIds.contains(message.id) && !message.isSystem() && fromRoom(message))
             mergedMessages.append(message);
@@ -296,7 +352,7 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
 }
 
 bool SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
-                                        const QJsonObject& reply, QList<CoupleEvent>& events)
+                                        bool verified, const QJsonObject& reply, QList<CoupleEvent>& events)
 {
     shared = withSharedJournal(std::move(shared));
     std::optional<AppData> document = AppData::fromJson(shared);
@@ -307,10 +363,11 @@ bool SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, co
                           .name = textOr(reply.value("partnerName"_L1), partnerName),
                           .data = std::move(*document),
                           .updatedAt = updatedAt,
-                          .sealedAt = sealedAt};
+                          .sealedAt = sealedAt,
+                          .verified = verified};
     const bool older = partner && sealedAt < partner->sealedAt;
     if (!partner || partner->sealedAt < sealedAt) {
-        if (partner) {
+        if (partner && verified) {
             for (const PlanTask& task : candidate.data.tasks) {
                 const auto before = std::find_if(partner->data.tasks.cbegin(), partner->data.tasks.cend(),
                                                  [&](const PlanTask& old) { return old.id == task.id; });

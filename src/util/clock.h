@@ -37,6 +37,8 @@ public:
     [[nodiscard]] QTimeZone zone() const override { return _zone; }
 
     void setNow(const QDateTime& at) { _us = at.toMSecsSinceEpoch() * 1000; }
+    // The machine's zone was set: the same moment, another local time.
+    void setZone(const QTimeZone& zone) { _zone = zone; }
     void advanceMs(qint64 ms) { _us += ms * 1000; }
     void advanceUs(qint64 us) { _us += us; }
 

@@ -77,10 +77,10 @@ TEST_F(SaveBanner, AStoreThatCannotSaveSaysSoForTheWholeSession)
     AppStore unsavable(AttachmentFiles(dir.filePath(u"docs"_s)));
     unsavable.load(prefs.get());
     SaveBannerController banner(unsavable, {});
-    EXPECT_EQ(banner.text(), u"数据文件无法写入，本次的更改不会被保存"_s);
+    EXPECT_EQ(banner.text(), u"数据文件无法写入，更改将在退出时另存一份，下次启动时恢复"_s);
     unsavable.addTask(u""_s, u"a"_s);
     banner.dismiss();
-    EXPECT_EQ(banner.text(), u"数据文件无法写入，本次的更改不会被保存"_s);
+    EXPECT_EQ(banner.text(), u"数据文件无法写入，更改将在退出时另存一份，下次启动时恢复"_s);
     EXPECT_FALSE(banner.dismissable());
 }
 

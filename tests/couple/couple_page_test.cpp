@@ -213,7 +213,10 @@ TEST_F(CouplePageTest, TheSyncButtonTurnsUntilTheRunningRoundHasEndedAndShowsIts
     SyncButtonController button;
     button.setSync(alice.sync.get());
 
-    // A round is under way when the button is pressed; its reply fails.
+    // A round is under way when the button is pressed; its reply fails. The held round must
+    // outlast its release however slow the machine is: a long poll that ran out first would end
+    // as a quiet round with nothing to show.
+    alice.sync->intervals.longPollTimeout = std::chrono::minutes(10);
     loopback.peer.holdNext(u"sync"_s);
     auto running = alice.sync->syncNow(false);
     ASSERT_TRUE(waitUntil([&] { return loopback.peer.holding(); }));

@@ -114,6 +114,41 @@ TEST_F(AppStoreCore, TombstonesFollowWhatVanishes)
     EXPECT_EQ(saved.value("l1"_L1).toInteger(), now());
 }
 
+// A merge, a restore or the partner can bring records of different kinds under one id. Each keeps
+// its own stamp through every kind of change step, and deleting one leaves no tombstone that
+// would take the others with it.
+TEST_F(AppStoreCore, RecordsOfDifferentKindsSharingAnIdKeepTheirStamps)
+{
+    const QString shared = u"x1"_s;
+    AppData& data = store->mutableData();
+    data.tasks = {PlanTask{.id = shared, .title = u"任务"_s}};
+    data.habits = {Habit{.id = shared, .name = u"习惯"_s}};
+    data.milestones = {Milestone{.id = shared, .title = u"纪念日"_s}};
+    store->_changed();
+    const qint64 first = now();
+    const auto stamps = [this] {
+        const AppData& d = store->data();
+        return std::vector<qint64>{d.tasks.value(0).updatedAt, d.habits.value(0).updatedAt,
+                                   d.milestones.value(0).updatedAt};
+    };
+    ASSERT_EQ(stamps(), (std::vector<qint64>{first, first, first}));
+
+    clock.clock().advanceMs(1000);
+    store->mutableData().tasks.append(PlanTask{.id = u"t2"_s, .title = u"另一个"_s});
+    store->_changed();
+    EXPECT_EQ(stamps(), (std::vector<qint64>{first, first, first})) << "a step over the whole document";
+
+    clock.clock().advanceMs(1000);
+    store->updateTask(shared, u"改过的任务"_s);
+    EXPECT_EQ(stamps(), (std::vector<qint64>{now(), first, first})) << "an operation on the task";
+
+    clock.clock().advanceMs(1000);
+    store->deleteHabit(shared);
+    EXPECT_EQ(store->data().tasks.value(0).id, shared);
+    EXPECT_EQ(store->data().milestones.size(), 1);
+    EXPECT_FALSE(store->tombs().contains(shared)) << "a tombstone would remove the task and the milestone";
+}
+
 TEST_F(AppStoreCore, TrashPurgeAtThirtyDaysAndThirtyEntriesLeavesNoTombstone)
 {
     const qint64 day = 86'400'000;

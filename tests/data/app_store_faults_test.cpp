@@ -5,10 +5,12 @@
 #include "data/unsaved_changes.h"
 #include "platform/prefs_store.h"
 #include "support/scoped_clock.h"
+#include "support/scoped_environment.h"
 #include "support/scratch_file_system.h"
 #include "support/sqlite_write_lock.h"
 #include "support/wait_until.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -86,15 +88,7 @@ protected:
         return {
             {"another process holds the lock",
              [this] { lock = std::make_unique<SqliteWriteLock>(prefsPath()); }, [this] { lock.reset(); }},
-            {"the disk is full",
-             [this] {
-                 QFile filler(disk.filePath(u"filler"_s));
-                 ASSERT_TRUE(filler.open(QIODevice::WriteOnly));
-                 const QByteArray block(64 * 1024, 'x');
-                 while (filler.write(block) == block.size() && filler.flush()) {
-                 }
-             },
-             [this] { QFile::remove(disk.filePath(u"filler"_s)); }},
+            {"the disk is full", [this] { disk.fill(); }, [this] { disk.makeRoom(); }},
         };
     }
 
@@ -166,6 +160,66 @@ TEST_F(AppStoreFaults, QuitUnderAFaultEndsWithinTheBoundAndTheNextStartRestores)
     }
 }
 
+// A back-off may have grown to a minute when the person makes room: the banner goes with the
+// next look at the disk instead.
+TEST_F(AppStoreFaults, RoomMadeOnAFullDiskIsTakenWithoutWaitingOutTheBackOff)
+{
+    startEmpty();
+    open({.ms = {600'000}});
+    disk.fill();
+    addLargeTask(u"kept"_s);
+    ASSERT_TRUE(waitUntil([&] { return store->saveState() == AppStore::SaveState::failing; }));
+
+    disk.makeRoom();
+    ASSERT_TRUE(waitUntil([&] { return store->saveState() == AppStore::SaveState::durable; }));
+    open();
+    EXPECT_TRUE(taskTitles().first().startsWith(u"kept"_s));
+}
+
+// The data and cache folders on one full disk: the changes go to the first place that takes
+// them, the runtime folder or else the temporary folder, and the next start brings them back.
+TEST_F(AppStoreFaults, ChangesThatNoFolderOfTheFullDiskTakesWaitInTheRuntimeOrTemporaryFolder)
+{
+    QTemporaryDir runtime;
+    QTemporaryDir temporary;
+    struct Case {
+        const char* name;
+        QString runtimeFolder;
+        QString expectedFolder;
+    };
+    const Case cases[] = {
+        {"the runtime folder", runtime.path(), runtime.path()},
+        {"the temporary folder, the runtime folder being on the full disk", disk.filePath(u"run"_s),
+         temporary.path()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnvironment cacheHome("XDG_CACHE_HOME", disk.filePath(u"cache"_s).toUtf8());
+        ScopedEnvironment runtimeHome("XDG_RUNTIME_DIR", c.runtimeFolder.toUtf8());
+        ScopedEnvironment temporaryHome("TMPDIR", temporary.path().toUtf8());
+        QDir().mkdir(c.runtimeFolder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        startEmpty();
+        open({.ms = {20}, .finalFlushMs = 200});
+        store->addTask(u""_s, u"saved before"_s);
+        ASSERT_TRUE(store->waitForSaves());
+        disk.fill();
+        addLargeTask(u"unsaved"_s);
+
+        UnsavedChanges quitting(*store, RecoveryCopy::placesFor(prefsPath()));
+        ASSERT_EQ(quitting.finish(), UnsavedChanges::Outcome::kept);
+        EXPECT_TRUE(quitting.keptAt().startsWith(c.expectedFolder)) << quitting.keptAt().toStdString();
+        close();
+
+        disk.makeRoom();
+        open();
+        UnsavedChanges starting(*store, RecoveryCopy::placesFor(prefsPath()));
+        EXPECT_TRUE(starting.restore());
+        ASSERT_EQ(taskTitles().size(), 2);
+        EXPECT_TRUE(taskTitles().first().startsWith(u"unsaved"_s));
+        ASSERT_TRUE(store->waitForSaves());
+    }
+}
+
 TEST_F(AppStoreFaults, AReadOnlyDataFolderShowsWhatItHoldsAndSaysChangesAreNotSaved)
 {
     open();
@@ -178,7 +232,7 @@ TEST_F(AppStoreFaults, AReadOnlyDataFolderShowsWhatItHoldsAndSaysChangesAreNotSa
     EXPECT_EQ(prefs->status(), PrefsStore::Status::ReadOnly);
     EXPECT_EQ(taskTitles(), QStringList{u"from before"_s});
     EXPECT_EQ(store->saveState(), AppStore::SaveState::readOnly);
-    EXPECT_EQ(store->saveErrorText(), u"数据文件无法写入，本次的更改不会被保存"_s);
+    EXPECT_EQ(store->saveErrorText(), u"数据文件无法写入，更改将在退出时另存一份，下次启动时恢复"_s);
     store->addTask(u""_s, u"made here"_s);
     EXPECT_EQ(store->saveState(), AppStore::SaveState::readOnly) << "a change never looks saved";
 

@@ -160,3 +160,21 @@ TEST(HabitDetailDaylightSaving, YesterdayIsTheCalendarDayBeforeAcrossTheClockCha
     detail.select(u"2024-03-31"_s);
     EXPECT_EQ(detail.heatmapTitle(), u"昨天 · 已打卡"_s);
 }
+
+TEST_F(HabitDetailTest, TodayAndYesterdayMoveOnWithEachTurnOfTheDay)
+{
+    seed({habitWith({{"2024-03-05", done}, {"2024-03-04", done}})});
+    open(u"h1"_s);
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        days.startAt(turn.before);
+        ASSERT_EQ(recordLabels(), (QStringList{u"今天 已打卡"_s, u"昨天 已打卡"_s})) << turn.name;
+        detail.select(u"2024-03-05"_s);
+        turn.turn(days);
+
+        const bool nextDay = turn.after == QDate(2024, 3, 6);
+        const QStringList labels = nextDay ? QStringList{u"昨天 已打卡"_s, u"2024/3/4 已打卡"_s}
+                                           : QStringList{u"2024/3/5 已打卡"_s, u"2024/3/4 已打卡"_s};
+        EXPECT_EQ(recordLabels(), labels) << turn.name;
+        EXPECT_EQ(detail.heatmapTitle(), nextDay ? u"昨天 · 已打卡"_s : u"2024年3月5日 · 已打卡"_s) << turn.name;
+    }
+}

@@ -106,7 +106,7 @@ TEST_F(HabitsPageTest, ACardStaysItsRowWhileItsDaysChange)
     QSignalSpy reset(page.cards(), &QAbstractItemModel::modelReset);
     QSignalSpy changed(page.cards(), &QAbstractItemModel::dataChanged);
 
-    EXPECT_TRUE(page.tapDay(u"b"_s, todayKey));
+    EXPECT_EQ(page.tapDay(u"b"_s, todayKey), todayKey);
 
     EXPECT_EQ(removed.count() + reset.count(), 0);
     ASSERT_EQ(changed.count(), 1);
@@ -127,7 +127,7 @@ TEST_F(HabitsPageTest, TappingADayStepsDoneMissedNoneAndOnlyTheCheckInCelebrates
         {false, std::nullopt, {"light", "light"}},
     };
     for (const auto& step : steps) {
-        EXPECT_EQ(page.tapDay(u"h1"_s, u"2024-03-09"_s), step.celebrates);  // a future day steps too
+        EXPECT_EQ(!page.tapDay(u"h1"_s, u"2024-03-09"_s).isEmpty(), step.celebrates);  // a future day steps too
         EXPECT_EQ(recordOn(u"h1"_s, u"2024-03-09"_s), step.after);
         EXPECT_EQ(haptics.taps, step.haptics);
     }
@@ -136,7 +136,7 @@ TEST_F(HabitsPageTest, TappingADayStepsDoneMissedNoneAndOnlyTheCheckInCelebrates
 TEST_F(HabitsPageTest, UndoingACheckInOfAPastDayShowsItMissedAgain)
 {
     seed({habitWith({})});
-    ASSERT_TRUE(page.tapDay(u"h1"_s, u"2024-03-04"_s));
+    ASSERT_EQ(page.tapDay(u"h1"_s, u"2024-03-04"_s), u"2024-03-04"_s);
     EXPECT_EQ(cardRole(*page.cards(), 0, HabitCardModel::MarksRole).toStringList().first(), u"done"_s);
 
     page.undoCheckIn(u"h1"_s, u"2024-03-04"_s);
@@ -148,7 +148,7 @@ TEST_F(HabitsPageTest, UndoingACheckInOfAPastDayShowsItMissedAgain)
 TEST_F(HabitsPageTest, ABurningCardsCellsChangeNothing)
 {
     seed({habitWith({})});
-    EXPECT_FALSE(page.tapDay(u"h1"_s, todayKey, true));
+    EXPECT_EQ(page.tapDay(u"h1"_s, todayKey, true), QString());
     EXPECT_EQ(recordOn(u"h1"_s, todayKey), std::nullopt);
     EXPECT_EQ(haptics.taps, std::vector<std::string>{"light"});
 }
@@ -249,4 +249,59 @@ TEST_F(HabitsPageTest, ThePartnersHabitsShowOnlyWhilePairedAndPresent)
     sync.status = CoupleStatus::unbound;
     sync.notifyListeners();
     EXPECT_FALSE(page.partnerSectionShown());
+}
+
+TEST_F(HabitsPageTest, TheStripFollowsEachTurnOfTheDayAndChecksInOnTheNewDay)
+{
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        days.startAt(turn.before);
+        seed({habitWith({})});
+        turn.turn(days);
+
+        const QString newKey = dateKey(turn.after);
+        EXPECT_EQ(page.todayIndex(), turn.after.dayOfWeek() - 1) << turn.name;
+        EXPECT_EQ(page.weekDayKeys().value(page.todayIndex()), newKey) << turn.name;
+        EXPECT_EQ(page.tapDay(u"h1"_s, newKey), newKey) << turn.name;
+        EXPECT_EQ(recordOn(u"h1"_s, newKey), done) << turn.name;
+        EXPECT_EQ(recordOn(u"h1"_s, todayKey), std::nullopt) << turn.name;
+    }
+}
+
+// Past midnight, before the strip has heard of the new day (the machine is slow to tell of its
+// wake): the cell shown as today still means today, and the undo offered is that day's.
+TEST_F(HabitsPageTest, ATapOnTheCellShownAsTodayAfterMidnightChecksInTheNewDay)
+{
+    struct Case {
+        const char* name;
+        QDateTime before;
+        QDateTime after;
+        QString firstOfWeek;  // of the strip once it has moved
+    } cases[] = {
+        {"within the week", shanghaiTime(2024, 3, 5, 23, 59), shanghaiTime(2024, 3, 6, 0, 1), u"2024-03-04"_s},
+        {"into a new week", shanghaiTime(2024, 3, 10, 23, 59), shanghaiTime(2024, 3, 11, 0, 1), u"2024-03-11"_s},
+    };
+    for (const Case& c : cases) {
+        days.startAt(c.before);
+        seed({habitWith({})});
+        const QString shownToday = page.weekDayKeys().value(page.todayIndex());
+        clock.clock().setNow(c.after);
+
+        const QString checked = page.tapDay(u"h1"_s, shownToday);
+
+        EXPECT_EQ(checked, dateKey(c.after.date())) << c.name;
+        EXPECT_EQ(recordOn(u"h1"_s, checked), done) << c.name;
+        EXPECT_EQ(recordOn(u"h1"_s, shownToday), std::nullopt) << c.name;
+        EXPECT_EQ(page.weekDayKeys().first(), c.firstOfWeek) << c.name;
+        EXPECT_EQ(page.weekDayKeys().value(page.todayIndex()), checked) << c.name;
+        EXPECT_TRUE(cardRole(*page.cards(), 0, HabitCardModel::TodayDoneRole).toBool()) << c.name;
+    }
+}
+
+TEST_F(HabitsPageTest, ThePillChecksInTheNewDayPastMidnight)
+{
+    seed({habitWith({})});
+    clock.clock().setNow(shanghaiTime(2024, 3, 6, 0, 1));
+    EXPECT_TRUE(page.checkInToday(u"h1"_s));
+    EXPECT_EQ(recordOn(u"h1"_s, u"2024-03-06"_s), done);
+    EXPECT_EQ(page.todayIndex(), 2);
 }

@@ -151,27 +151,29 @@ TEST_F(PlanPageTest, AFastSidewaysFlingSwitchesBetweenDayAndWeek)
     }
 }
 
-TEST_F(PlanPageTest, ComingBackAfterMidnightFollowsTodayButNotAnotherChosenDay)
+TEST_F(PlanPageTest, TheDayTurningFollowsTodayButNotAnotherChosenDay)
 {
     struct Case {
         const char* name;
-        int shownOffset;        // days from today when the application went away
-        QString expectedAfter;  // shown day when it returns the next day
+        int shownOffset;     // days from today before the day turns
+        QDate stayingDay;    // the shown day afterwards, unless it follows to the new today
     };
     const Case cases[] = {
-        {"left on today", 0, u"2024-03-06"_s},
-        {"left on yesterday", -1, u"2024-03-04"_s},
-        {"left on tomorrow", 1, u"2024-03-06"_s},  // tomorrow has become today on its own
+        {"left on today", 0, QDate()},
+        {"left on yesterday", -1, QDate(2024, 3, 4)},
+        {"left on tomorrow", 1, QDate(2024, 3, 6)},  // once today, or still a day of its own
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        clock.clock().setNow(shanghaiTime(2024, 3, 5, 23, 30));
-        PlanPageController page;
-        page.shiftDay(c.shownOffset);
-        clock.clock().setNow(shanghaiTime(2024, 3, 6, 8, 0));
-        page.applicationResumed();
-        EXPECT_EQ(page.dayKey(), c.expectedAfter);
-        EXPECT_EQ(page.showingToday(), c.expectedAfter == u"2024-03-06"_s);
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(turn.name) + ", " + c.name);
+            days.startAt(turn.before);
+            PlanPageController page;
+            page.shiftDay(c.shownOffset);
+            turn.turn(days);
+            const QDate expected = c.stayingDay.isValid() ? c.stayingDay : turn.after;
+            EXPECT_EQ(page.dayKey(), dateKey(expected));
+            EXPECT_EQ(page.showingToday(), expected == turn.after);
+        }
     }
 }
 
@@ -240,22 +242,29 @@ TEST(PlanPageWeeks, WeekStepsAreCalendarWeeksAcrossDaylightSavingChanges)
 
 TEST_F(PlanPageTest, TheWeekViewFollowsTheNewWeekOnlyFromTheCurrentWeek)
 {
+    store->mutableData().tasks = {PlanTask{.id = u"tue"_s, .date = u"2024-03-12"_s}};
+    store->_changed();
     const struct Case {
         const char* name;
-        int shownWeeks;         // weeks from this one when the application went away
-        QString expectedAfter;  // shown day when it returns on the next Monday
+        int shownWeeks;      // weeks from this one before the day turns into the next week
+        QString stayingDay;  // the shown day afterwards, unless it follows to the new today
     } cases[] = {
-        {"left on this week", 0, u"2024-03-11"_s},
+        {"left on this week", 0, QString()},
         {"left on last week", -1, u"2024-03-03"_s},
     };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        clock.clock().setNow(shanghaiTime(2024, 3, 10, 23, 30));
-        PlanPageController page;
-        page.setMode(PlanPageController::Mode::Week);
-        page.shiftWeek(c.shownWeeks);
-        clock.clock().setNow(shanghaiTime(2024, 3, 11, 8, 0));
-        page.applicationResumed();
-        EXPECT_EQ(page.dayKey(), c.expectedAfter);
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 10))) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(turn.name) + ", " + c.name);
+            days.startAt(turn.before);
+            PlanPageController page;
+            page.setStore(store.get());
+            page.setMode(PlanPageController::Mode::Week);
+            page.shiftWeek(c.shownWeeks);
+            ASSERT_EQ(page.weekTotal(), 0);
+            turn.turn(days);
+            EXPECT_EQ(page.dayKey(), c.stayingDay.isEmpty() ? dateKey(turn.after) : c.stayingDay);
+            EXPECT_EQ(page.isCurrentWeek(), c.stayingDay.isEmpty());
+            EXPECT_EQ(page.weekTotal(), 1);  // "本周" counts the new week
+        }
     }
 }

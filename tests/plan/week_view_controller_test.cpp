@@ -200,3 +200,16 @@ TEST_F(WeekViewTest, DayTasksReorderAmongTheUndoneOfThatDay)
     week.reorderDay(u"2024-03-08"_s, 0, 1);
     EXPECT_EQ(week.days()->undoneTasks(4).ids(), (QStringList{u"b"_s, u"a"_s}));
 }
+
+TEST_F(WeekViewTest, TodaysDayMovesWithEachTurnOfTheDay)
+{
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        days.startAt(turn.before);
+        ASSERT_EQ(day(1, WeekDayModel::TitleRole).toString(), u"3月5日 · 今天"_s) << turn.name;
+        turn.turn(days);
+        const int newToday = turn.after.dayOfWeek() - 1;
+        EXPECT_EQ(day(1, WeekDayModel::TitleRole).toString(), u"3月5日"_s) << turn.name;
+        EXPECT_FALSE(day(1, WeekDayModel::TodayRole).toBool()) << turn.name;
+        EXPECT_TRUE(day(newToday, WeekDayModel::TodayRole).toBool()) << turn.name;
+    }
+}

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
+
 using namespace veyra;
 using namespace Qt::Literals::StringLiterals;
 
@@ -183,6 +185,32 @@ TEST_F(PrefsStoreTest, AWriteBlockedByAnotherWriterFailsWithAnErrorAndLaterWrite
     QFuture<PrefsWriteResult> later = prefs.setFlag(u"f"_s, false);
     later.waitForFinished();
     EXPECT_TRUE(later.result().ok()) << later.result().error.toStdString();
+}
+
+// Quitting while another process holds the lock: past the deadline the waiting write gives up,
+// and the store closes without sitting out a busy timeout that here would last ten minutes.
+TEST_F(PrefsStoreTest, FinishingWritesPastTheDeadlineStopsWaitingForALock)
+{
+    std::optional<PrefsStore> prefs(std::in_place, path(), PrefsOptions{.busyTimeoutMs = 600'000});
+    ASSERT_TRUE(prefs->setFlag(u"before"_s, true).isValid());
+    ASSERT_TRUE(prefs->waitForWrites());
+    test::SqliteWriteLock lock(path());
+    ASSERT_TRUE(lock.held());
+    QFuture<PrefsWriteResult> blocked = prefs->setFlag(u"f"_s, true);
+
+    EXPECT_FALSE(prefs->finishWrites(QDeadlineTimer(50)));
+    blocked.waitForFinished();
+    EXPECT_FALSE(blocked.result().ok());
+    QFuture<PrefsWriteResult> later = prefs->setFlag(u"g"_s, true);
+    later.waitForFinished();
+    EXPECT_FALSE(later.result().ok()) << "a later write gives up too";
+    prefs.reset();
+
+    lock.release();
+    PrefsStore reopened(path());
+    EXPECT_TRUE(reopened.flag(u"before"_s).hasValue());
+    EXPECT_FALSE(reopened.flag(u"f"_s).hasValue());
+    EXPECT_TRUE(reopened.finishWrites(QDeadlineTimer(QDeadlineTimer::Forever))) << "nothing is pending";
 }
 
 TEST_F(PrefsStoreTest, AnUnreadableFileIsMovedAsideKeptWholeAndReplacedOnlyOnRequest)

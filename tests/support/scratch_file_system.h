@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QTemporaryDir>
 
@@ -42,6 +43,18 @@ public:
     [[nodiscard]] QString path() const { return _mountPoint.path(); }
     [[nodiscard]] QString filePath(const QString& name) const { return QDir(path()).filePath(name); }
 
+    // Takes up all the room that is left, as a full disk would, until `makeRoom`.
+    void fill() const
+    {
+        QFile filler(filePath(fillerName()));
+        if (!filler.open(QIODevice::WriteOnly))
+            return;
+        const QByteArray block(64 * 1024, 'x');
+        while (filler.write(block) == block.size() && filler.flush()) {
+        }
+    }
+    void makeRoom() const { QFile::remove(filePath(fillerName())); }
+
     bool setReadOnly(bool readOnly)
     {
         const unsigned long flags = MS_REMOUNT | MS_NOSUID | MS_NODEV | (readOnly ? MS_RDONLY : 0);
@@ -49,6 +62,8 @@ public:
     }
 
 private:
+    static QString fillerName() { return QStringLiteral("filler"); }
+
     QTemporaryDir _mountPoint;
     bool _mounted = false;
     QString _error;

@@ -3,6 +3,7 @@
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
 #include "support/scoped_clock.h"
+#include "support/scoped_today.h"
 
 #include <QTemporaryDir>
 
@@ -13,7 +14,8 @@
 namespace veyra::test {
 
 // An AppStore over a real preferences file and documents folder in a temporary directory, with
-// the clock pinned. `reopen()` starts a second store on the same files, as a new process would.
+// the clock pinned and the turns of the day driven over it (`days`). `reopen()` starts a second
+// store on the same files, as a new process would.
 class StoreFixture : public ::testing::Test {
 protected:
     StoreFixture() : clock(shanghaiTime(2024, 3, 5, 12)) { reopen(); }
@@ -31,6 +33,7 @@ protected:
 
     QTemporaryDir root;
     ScopedClock clock;
+    ScopedToday days{clock.clock()};
     std::unique_ptr<PrefsStore> prefs;
     std::unique_ptr<AppStore> store;
 };

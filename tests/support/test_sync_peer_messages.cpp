@@ -139,7 +139,7 @@ bool TestSyncPeer::handleBoardAction(const QString& action, const QJsonObject& p
                             {u"text"_s, params.value("text"_L1)},
                             {u"enc"_s, params.value("enc"_L1)},
                             {u"createdAt"_s, board.lastStamp}};
-        for (const char* member : {"replyTo", "authorSeal"}) {
+        for (const char* member : {"replyTo", "authorSeal", "sentAt"}) {
             const QString name = QString::fromLatin1(member);
             if (params.contains(name))
                 message.insert(name, params.value(name));
@@ -165,7 +165,7 @@ bool TestSyncPeer::handleBoardAction(const QString& action, const QJsonObject& p
                             {u"byAccountId"_s, found->accountId},
                             {u"createdAt"_s, board.lastStamp}};
         for (const char* member : {"targetOwnerAccountId", "targetId", "targetKind", "kind", "emoji", "text",
-                                   "displayTitle", "enc", "authorSeal"}) {
+                                   "displayTitle", "enc", "authorSeal", "sentAt"}) {
             const QString name = QString::fromLatin1(member);
             if (params.contains(name))
                 comment.insert(name, params.value(name));

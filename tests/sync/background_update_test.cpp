@@ -120,6 +120,9 @@ TEST_F(BackgroundUpdateTest, ACancelStopsAfterTheChunkAndKeepsTheProgressForLate
             cancelling.requestCancel();
         taskbar.append(value);
     });
+    // Each attempt to cancel is served only in part, so the cancel comes before the package is
+    // whole however the bytes are batched on their way.
+    loopback.peer.cutNextDownloadAfter(100'000, true);
     QCoro::waitFor(cancelling.start(offer().toVariantMap()));
     ASSERT_EQ(cancelling.state()->phase, BackgroundPhase::cancelled);
     EXPECT_EQ(cancelling.state()->error, u"下载已取消（进度已保存）"_s);
@@ -128,6 +131,7 @@ TEST_F(BackgroundUpdateTest, ACancelStopsAfterTheChunkAndKeepsTheProgressForLate
     EXPECT_TRUE(updatesFiles().contains(fileName + u".part"_s));
 
     // Starting again clears the cancel and continues where the first attempt stopped.
+    loopback.peer.cutNextDownloadAfter(100'000, true);
     QCoro::waitFor(cancelling.start(offer().toVariantMap()));
     EXPECT_EQ(cancelling.state()->phase, BackgroundPhase::cancelled) << "the sink cancels every chunk";
     BackgroundUpdate resumed(support.path());

@@ -6,13 +6,18 @@
 
 #include "crypto/journal_crypto.h"
 #include "sync/couple_pairing.h"
+#include "sync/snapshot_codec.h"
 #include "sync/sync_keys.h"
 
 #include "support/couple_fixture.h"
 #include "support/couple_views.h"
+#include "support/debug_capture.h"
 #include "support/qt_printers.h"
 
 #include <QDate>
+#include <QDirIterator>
+#include <QFile>
+#include <QLoggingCategory>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -63,6 +68,16 @@ protected:
     [[nodiscard]] bool aliceTookRewritten()
     {
         return aliceSettlesOn([&] { return rewritten > 0; });
+    }
+
+    // Alice's next cycle pushes, so the server answers with a full reply even when nothing of the
+    // room changed; then she has taken in a rewritten one.
+    [[nodiscard]] bool aliceTakesAnotherRewritten()
+    {
+        rewritten = 0;
+        alice.sync->dirty = true;
+        alice.sync->schedulePush();
+        return aliceTookRewritten();
     }
 
     // The condition holds and Alice's cycle that brought it about has ended, events told.
@@ -152,9 +167,16 @@ TEST_F(HostileServerTest, TheBindCodeKeySpeaksForThePartnerNoMoreOnceTheAgreedKe
     });
     ASSERT_TRUE(aliceTookRewritten());
 
-    EXPECT_FALSE(aliceMessage(u"f1"_s));
-    EXPECT_TRUE(std::none_of(alice.sync->comments.cbegin(), alice.sync->comments.cend(),
-                             [](const CoupleComment& comment) { return comment.id == u"f2"_s; }));
+    // Neither the forged message nor the forged comment opens: both stand marked as nobody's word.
+    EXPECT_FALSE(alice.sync->_partnerRing().contains(bindKey));
+    const std::optional<CoupleMessage> message = aliceMessage(u"f1"_s);
+    ASSERT_TRUE(message);
+    EXPECT_EQ(message->text, SyncService::undecryptableMessageText);
+    EXPECT_TRUE(message->unverified);
+    const std::optional<CoupleComment> comment = aliceComment(u"f2"_s);
+    ASSERT_TRUE(comment);
+    EXPECT_EQ(comment->text, SyncService::undecryptableMessageText);
+    EXPECT_TRUE(comment->unverified);
     EXPECT_EQ(partnerTitles(), QStringList{u"真的任务"_s});
     EXPECT_EQ(aliceEventBodies(told), QStringList());
 }
@@ -198,6 +220,7 @@ TEST_F(HostileServerTest, AnOwnMessageRepostedUnderThePartnersNameIsNotThePartne
     for (const CoupleMessage& message : alice.sync->messages)
         EXPECT_FALSE(message.unverified) << message.text.toStdString();
     const qsizetype told = aliceEvents.size();
+    const int unread = alice.sync->unreadMessages;
 
     // The server posts Alice's sealed message again as Bob's: once with her seal, once without.
     QJsonObject own = loopback.peer.messagesOf(roomId).first();
@@ -211,10 +234,126 @@ TEST_F(HostileServerTest, AnOwnMessageRepostedUnderThePartnersNameIsNotThePartne
     ASSERT_TRUE(aliceSettlesOn([&] { return bool(aliceMessage(u"r2"_s)); }));
 
     // With her seal it is not Bob's words at all. Without one it is what a device that writes no
-    // seal sends: shown, but marked as nobody's proven word.
+    // seal sends: shown, but marked as nobody's proven word, and told to nobody.
     EXPECT_FALSE(aliceMessage(u"r1"_s));
     EXPECT_TRUE(aliceMessage(u"r2"_s)->unverified);
-    EXPECT_EQ(aliceEventBodies(told).count(u"阿博|我的话"_s), 1);
+    EXPECT_EQ(aliceEventBodies(told), QStringList());
+    EXPECT_EQ(alice.sync->unreadMessages, unread);
+}
+
+TEST_F(HostileServerTest, AnOldSealedMessageServedAgainIsShownOnceWhereItWasWritten)
+{
+    ASSERT_TRUE(QCoro::waitFor(bob.sync->sendMessage(u"早上好"_s)));
+    ASSERT_TRUE(aliceSettlesOn([&] { return alice.sync->messages.size() == 1; }));
+    const QJsonObject original = loopback.peer.messagesOf(roomId).first();
+    const QString originalId = original.value("id"_L1).toString();
+    const qint64 sentAt = original.value(AuthorSeal::sentAtMember).toInteger();
+    ASSERT_GT(sentAt, 0);
+    clock.clock().advanceMs(3'600'000);
+    QJsonObject again = original;
+    again.insert(u"id"_s, u"again"_s);
+    again.insert(u"createdAt"_s, clock.clock().nowMs());
+
+    struct Case {
+        const char* name;
+        bool firstStillServed; // else the server serves only the copy, and Alice holds neither
+        QStringList shownIds;
+    };
+    const Case cases[] = {
+        {"beside the first", true, {originalId}},
+        {"instead of the first", false, {u"again"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype told = aliceEvents.size();
+        const int unread = alice.sync->unreadMessages;
+        rewriteForAlice([&c, again, originalId](QJsonObject& reply) {
+            QJsonArray served;
+            for (const QJsonValue& message : reply.value("messages"_L1).toArray()) {
+                if (c.firstStillServed || message.toObject().value("id"_L1).toString() != originalId)
+                    served.append(message);
+            }
+            served.append(again);
+            reply.insert(u"messages"_s, served);
+        });
+        if (!c.firstStillServed) {
+            // From here on every reply lacks the first; Alice forgets it, as past her list's end.
+            ASSERT_TRUE(aliceTookRewritten());
+            alice.sync->messages.clear();
+            ASSERT_TRUE(aliceTakesAnotherRewritten());
+        } else {
+            ASSERT_TRUE(aliceTookRewritten());
+        }
+
+        QStringList shownIds;
+        for (const CoupleMessage& message : alice.sync->messages)
+            shownIds.append(message.id);
+        EXPECT_EQ(shownIds, c.shownIds);
+        EXPECT_EQ(alice.sync->messages.constFirst().createdAt,
+                  c.firstStillServed ? original.value("createdAt"_L1).toInteger() : sentAt);
+        EXPECT_FALSE(alice.sync->messages.constFirst().unverified);
+        EXPECT_EQ(aliceEventBodies(told), QStringList());
+        EXPECT_EQ(alice.sync->unreadMessages, unread);
+    }
+}
+
+TEST_F(HostileServerTest, TheOwnSnapshotServedBackAsThePartnersIsNotThePartners)
+{
+    ASSERT_TRUE(bobSharesTask(u"他的任务"_s));
+    clock.clock().advanceMs(1'000);
+    alice.store->addTask(today, u"我的任务"_s);
+    ASSERT_TRUE(aliceSettlesOn([&] { return !alice.sync->dirty; }));
+    const qint64 later = clock.clock().nowMs() + 60'000;
+
+    struct Case {
+        const char* name;
+        QJsonObject snapshot;
+    };
+    const Case cases[] = {
+        {"as pushed", *loopback.peer.cloudCopy(*alice.sync->token)},
+        {"as a device that names no author seals it",
+         QJsonDocument::fromJson(
+             *SnapshotCodec::seal(alice.store->data(), {}, alice.sync->_snapshotKeys(), true, later).snapshot)
+             .object()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        rewriteForAlice([snapshot = c.snapshot, later](QJsonObject& reply) {
+            reply.insert(u"partnerSnapshot"_s, QJsonObject{{u"data"_s, snapshot}, {u"updatedAt"_s, later}});
+        });
+        ASSERT_TRUE(aliceTakesAnotherRewritten());
+        EXPECT_EQ(partnerTitles(), QStringList{u"他的任务"_s});
+        EXPECT_TRUE(alice.sync->partner->verified);
+    }
+}
+
+TEST_F(HostileServerTest, APartnerSnapshotThatNamesNoAuthorIsShownMarkedAndNeverReplacesAProvenOne)
+{
+    ASSERT_TRUE(bobSharesTask(u"真的任务"_s));
+    ASSERT_TRUE(alice.sync->partner->verified);
+    const qsizetype told = aliceEvents.size();
+
+    // Bob's part as his device of an earlier version seals it, under the agreed key.
+    AppData earlier;
+    earlier.tasks.append(PlanTask{.id = u"e1"_s, .title = u"旧设备的任务"_s, .done = true});
+    const qint64 later = clock.clock().nowMs() + 60'000;
+    const QJsonObject unnamed = QJsonDocument::fromJson(
+        *SnapshotCodec::seal(earlier, {}, bob.sync->_snapshotKeys(), true, later).snapshot).object();
+    rewriteForAlice([unnamed, later](QJsonObject& reply) {
+        reply.insert(u"partnerSnapshot"_s, QJsonObject{{u"data"_s, unnamed}, {u"updatedAt"_s, later}});
+    });
+
+    // After Bob's proven part, it is a downgrade the server made.
+    ASSERT_TRUE(aliceTookRewritten());
+    EXPECT_EQ(partnerTitles(), QStringList{u"真的任务"_s});
+    EXPECT_TRUE(alice.sync->partner->verified);
+
+    // With no proven part before it, as from a partner whose devices all name none: shown, marked.
+    alice.sync->partner.reset();
+    ASSERT_TRUE(aliceTakesAnotherRewritten());
+    EXPECT_EQ(partnerTitles(), QStringList{u"旧设备的任务"_s});
+    EXPECT_FALSE(alice.sync->partner->verified);
+    EXPECT_EQ(aliceEventBodies(told), QStringList());
 }
 
 TEST_F(HostileServerTest, AnOldPartnerSnapshotServedAsNewerIsNotShown)
@@ -295,6 +434,68 @@ TEST_F(HostileServerTest, TheBindCodeIsKeptOnlyInTheSecretStore)
         EXPECT_EQ(device->secrets.values.value(syncKeys::lastBindCode), device->sync->lastBindCode);
         EXPECT_FALSE(device->sync->lastBindCode.isEmpty());
     }
+}
+
+// Everything either installation writes to its folder or its log during a whole pairing, with a
+// message, a comment and a shared task, debug lines on.
+class PairingTraceTest : public CoupleFixture {
+protected:
+    PairingTraceTest() { QLoggingCategory::setFilterRules(u"veyra.*.debug=true"_s); }
+    ~PairingTraceTest() override { QLoggingCategory::setFilterRules(QString()); }
+
+    // Every file under the folder, as bytes.
+    [[nodiscard]] static QList<std::pair<QString, QByteArray>> filesUnder(const QString& folder)
+    {
+        QList<std::pair<QString, QByteArray>> files;
+        QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            QFile file(it.next());
+            if (file.open(QIODevice::ReadOnly))
+                files.append({file.fileName(), file.readAll()});
+        }
+        return files;
+    }
+
+    DebugCapture log; // made before the sign-up
+};
+
+TEST_F(PairingTraceTest, NoSecretLiesInTheDataFolderOrTheLog)
+{
+    signUpBoth();
+    bind();
+    ASSERT_FALSE(HasFatalFailure());
+    const PlanTask task = bob.store->addTask(QDate::currentDate().toString(Qt::ISODate), u"共享的任务"_s);
+    ASSERT_TRUE(waitUntil([&] { return alice.sync->partner && !alice.sync->partner->data.tasks.isEmpty(); }));
+    ASSERT_TRUE(QCoro::waitFor(alice.sync->sendMessage(u"你好"_s)));
+    QCoro::waitFor(alice.sync->addComment(task.title, task.id, u"task"_s, u"like"_s));
+    ASSERT_TRUE(waitUntil([&] { return bob.sync->messages.size() == 1 && bob.sync->comments.size() == 1; }));
+
+    const QString bindKey = QCoro::waitFor(alice.sync->_bindCodeKey());
+    ASSERT_FALSE(bindKey.isEmpty());
+    QList<std::pair<const char*, QString>> secrets{{"password", password}, {"bind-code key", bindKey}};
+    for (const SyncDevice* device : {&alice, &bob}) {
+        const SyncService& sync = *device->sync;
+        secrets << std::pair{"token", *sync.token} << std::pair{"bind code", sync.lastBindCode}
+                << std::pair{"journal key", sync.journalKey} << std::pair{"couple key", sync.coupleKey}
+                << std::pair{"couple private key", sync.couplePriv}
+                << std::pair{"identity private key", sync.identityPriv};
+    }
+    secrets.removeIf([](const auto& secret) { return secret.second.isEmpty(); });
+    ASSERT_GE(secrets.size(), 12);
+
+    alice.stop();
+    bob.stop();
+    for (const SyncDevice* device : {&alice, &bob}) {
+        ASSERT_TRUE(device->prefs->waitForWrites());
+        for (const auto& [name, bytes] : filesUnder(device->dir.path())) {
+            for (const auto& [what, secret] : std::as_const(secrets))
+                EXPECT_FALSE(bytes.contains(secret.toUtf8())) << name.toStdString() << " holds the " << what;
+        }
+    }
+    ASSERT_FALSE(log.lines.isEmpty());
+    const QString logText = log.lines.join(u'\n');
+    for (const auto& [what, secret] : std::as_const(secrets))
+        EXPECT_FALSE(logText.contains(secret)) << "the log holds the " << what;
 }
 
 } // namespace

@@ -91,9 +91,10 @@ TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
     EXPECT_EQ(a.sync().unreadMessages, 0);
 }
 
-// A plain text is shown too, but as nobody's proven word: anyone, the server included, could
-// have written it, so it is marked and tells the user nothing.
-TEST_F(PartnerRoadTest, AMessageOrCommentNoKeyOpensIsShownAsUndecryptable)
+// A record without its author's seal is shown, opened where a couple key opens it, but as nobody's
+// proven word: the server could have written a plain text or re-posted any sealed one, so it is
+// marked and tells the user nothing.
+TEST_F(PartnerRoadTest, AMessageOrCommentWithoutItsAuthorsSealIsShownMarkedAndToldToNobody)
 {
     settle();
     const QString otherKey = freshKey();
@@ -104,14 +105,13 @@ TEST_F(PartnerRoadTest, AMessageOrCommentNoKeyOpensIsShownAsUndecryptable)
         QString text;
         std::optional<bool> enc;
         QString shown;
-        bool told;
     };
     const Case cases[] = {
-        {"marked sealed, other key", underOther, true, SyncService::undecryptableMessageText, true},
-        {"envelope without the mark", underOther, std::nullopt, SyncService::undecryptableMessageText, true},
-        {"marked sealed, not an envelope", u"abc"_s, true, SyncService::undecryptableMessageText, true},
-        {"plain text of an earlier version", u"老版本的明文"_s, std::nullopt, u"老版本的明文"_s, false},
-        {"sealed with the couple key", underCouple, true, u"你好"_s, true},
+        {"marked sealed, other key", underOther, true, SyncService::undecryptableMessageText},
+        {"envelope without the mark", underOther, std::nullopt, SyncService::undecryptableMessageText},
+        {"marked sealed, not an envelope", u"abc"_s, true, SyncService::undecryptableMessageText},
+        {"plain text of an earlier version", u"老版本的明文"_s, std::nullopt, u"老版本的明文"_s},
+        {"sealed with the couple key", underCouple, true, u"你好"_s},
     };
     int id = 100;
     for (const Case& c : cases) {
@@ -128,21 +128,15 @@ TEST_F(PartnerRoadTest, AMessageOrCommentNoKeyOpensIsShownAsUndecryptable)
     cycle(a);
     ASSERT_EQ(a.sync().comments.size(), 1);
     EXPECT_EQ(a.sync().comments.first().text, SyncService::undecryptableMessageText);
-    ASSERT_FALSE(a.events.isEmpty());
-    EXPECT_EQ(a.events.takeFirst().body, SyncService::undecryptableMessageText); // comments come first
+    EXPECT_TRUE(a.sync().comments.first().unverified);
     ASSERT_EQ(a.sync().messages.size(), std::size(cases));
-    QStringList told;
-    QStringList expectedTold;
     for (qsizetype i = 0; i < a.sync().messages.size(); ++i) {
         const CoupleMessage& shown = a.sync().messages.at(i);
         EXPECT_EQ(shown.text, cases[i].shown) << cases[i].name;
-        EXPECT_TRUE(shown.unverified) << cases[i].name; // none carries its author's seal
-        if (cases[i].told)
-            expectedTold.append(cases[i].shown);
+        EXPECT_TRUE(shown.unverified) << cases[i].name;
     }
-    for (const CoupleEvent& event : std::as_const(a.events))
-        told.append(event.body);
-    EXPECT_EQ(told, expectedTold);
+    EXPECT_EQ(a.events, QList<CoupleEvent>());
+    EXPECT_EQ(a.sync().unreadMessages, 0);
 }
 
 TEST_F(PartnerRoadTest, APartnerTickRaisesOneCompletionEvent)
@@ -285,7 +279,7 @@ protected:
     {
         shared.insert(u"sealedAt"_s, sealedAt);
         QList<CoupleEvent> events;
-        device.sync->_applyPartnerSnapshot(shared, sealedAt, u"acc-a"_s, {}, events);
+        device.sync->_applyPartnerSnapshot(shared, sealedAt, u"acc-a"_s, true, {}, events);
     }
 
     // Stamps of the own edits come from here, so that two of them never share a millisecond.
@@ -328,7 +322,7 @@ TEST_F(PartnerSnapshotTest, AnEqualSnapshotChangesNeitherThePartnerNorTheEvents)
     AppData ticked = first;
     ticked.tasks.first().done = true;
     QList<CoupleEvent> events;
-    device.sync->_applyPartnerSnapshot(ticked.toJson(), 200, u"acc-a"_s, {}, events);
+    device.sync->_applyPartnerSnapshot(ticked.toJson(), 200, u"acc-a"_s, true, {}, events);
     EXPECT_TRUE(events.isEmpty());
     EXPECT_FALSE(device.sync->partner->data.tasks.first().done);
 }

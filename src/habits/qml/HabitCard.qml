@@ -61,8 +61,8 @@ Item {
     }
 
     function _tapDay(dayIndex, cell) {
-        const dayKey = card.controller.weekDayKeys[dayIndex];
-        if (!card.controller.tapDay(card.habitId, dayKey, card._burning))
+        const dayKey = card.controller.tapDay(card.habitId, card.controller.weekDayKeys[dayIndex], card._burning);
+        if (!dayKey)
             return;
         Celebration.complete(cell);
         cell.pop();

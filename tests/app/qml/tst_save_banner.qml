@@ -51,8 +51,8 @@ Item {
             verify(banner.visible);
             compare(findChild(banner, "saveBannerText").text, "无法保存数据，正在重试");
             verify(!findChild(banner, "saveBannerClose").visible);
-            banner.controller.text = "数据文件无法写入，本次的更改不会被保存";
-            compare(findChild(banner, "saveBannerText").text, "数据文件无法写入，本次的更改不会被保存");
+            banner.controller.text = "数据文件无法写入，更改将在退出时另存一份，下次启动时恢复";
+            compare(findChild(banner, "saveBannerText").text, "数据文件无法写入，更改将在退出时另存一份，下次启动时恢复");
             banner.controller.shown = false;
             verify(!banner.visible, "gone once the store is durable again");
         }

@@ -1,0 +1,110 @@
+#include "support/qt_printers.h"
+#include "support/scoped_clock.h"
+#include "support/scoped_today.h"
+#include "util/today_source.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace veyra::test;
+
+namespace {
+
+class TodaySourceTest : public ::testing::Test {
+protected:
+    // The announcements so far, as the new days.
+    [[nodiscard]] QList<QDate> announced() const
+    {
+        QList<QDate> days;
+        for (const QList<QVariant>& call : spy)
+            days.append(call.first().toDate());
+        return days;
+    }
+
+    ScopedClock clock{berlinTime(2024, 3, 5, 23, 59)};
+    ScopedToday days{clock.clock()};
+    QSignalSpy spy{&days.source(), &TodaySource::dayChanged};
+};
+
+} // namespace
+
+TEST_F(TodaySourceTest, EachTurnAnnouncesTheNewDayOnceWithTheOneBefore)
+{
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        days.startAt(turn.before);
+        spy.clear();
+        turn.turn(days);
+        ASSERT_EQ(spy.count(), 1) << turn.name;
+        EXPECT_EQ(spy.first().at(0).toDate(), turn.after) << turn.name;
+        EXPECT_EQ(spy.first().at(1).toDate(), QDate(2024, 3, 5)) << turn.name;
+        EXPECT_EQ(days.source().date(), turn.after) << turn.name;
+    }
+}
+
+TEST_F(TodaySourceTest, LookingAgainOnTheSameDayAnnouncesNothing)
+{
+    days.runUntil(berlinTime(2024, 3, 5, 23, 59, 59));
+    days.wakeAt(berlinTime(2024, 3, 5, 23, 59, 59));
+    EXPECT_TRUE(spy.isEmpty());
+    EXPECT_EQ(days.source().date(), QDate(2024, 3, 5));
+}
+
+// The timer waits for the next day's start in the zone's calendar: a day of 23 or 25 hours turns
+// at its own midnight, not 24 hours after the last.
+TEST_F(TodaySourceTest, MidnightIsTheZonesOwnAcrossChangesOfDaylightSaving)
+{
+    struct Case {
+        const char* name;
+        QDate day;
+    } cases[] = {{"spring forward, 23 hours", QDate(2024, 3, 31)}, {"fall back, 25 hours", QDate(2024, 10, 27)}};
+    for (const Case& c : cases) {
+        days.startAt(QDateTime(c.day.addDays(-1), QTime(23, 59), QTimeZone("Europe/Berlin")));
+        days.runUntil(QDateTime(c.day, QTime(0, 0, 1), QTimeZone("Europe/Berlin")));
+        spy.clear();
+
+        days.runUntil(QDateTime(c.day, QTime(23, 59, 59), QTimeZone("Europe/Berlin")));
+        EXPECT_TRUE(spy.isEmpty()) << c.name;
+        days.runUntil(QDateTime(c.day.addDays(1), QTime(0, 0, 1), QTimeZone("Europe/Berlin")));
+        EXPECT_EQ(announced(), QList<QDate>{c.day.addDays(1)}) << c.name;
+    }
+}
+
+TEST_F(TodaySourceTest, AClockSetBackAnnouncesTheEarlierDay)
+{
+    days.runUntil(berlinTime(2024, 3, 6, 0, 0, 1));
+    days.wakeAt(berlinTime(2024, 3, 5, 23, 0));
+    EXPECT_EQ(announced(), (QList<QDate>{QDate(2024, 3, 6), QDate(2024, 3, 5)}));
+}
+
+TEST_F(TodaySourceTest, AfterAZoneChangeMidnightIsTheNewZones)
+{
+    days.moveToZone(QTimeZone("Asia/Shanghai"));  // 06:59 on the 6th there
+    spy.clear();
+    days.runUntil(QDateTime(QDate(2024, 3, 6), QTime(23, 59), QTimeZone("Asia/Shanghai")));
+    EXPECT_TRUE(spy.isEmpty());
+    days.runUntil(QDateTime(QDate(2024, 3, 7), QTime(0, 0, 1), QTimeZone("Asia/Shanghai")));
+    EXPECT_EQ(announced(), QList<QDate>{QDate(2024, 3, 7)});
+}
+
+TEST(TodaySourceFollowers, AScreenOnTodayFollowsAndOneOnAnotherDayStays)
+{
+    const QDate previous(2024, 3, 10);  // a Sunday
+    const QDate next(2024, 3, 11);
+    struct Case {
+        const char* name;
+        QDate shown;
+        QDate day;
+        QDate week;
+    } cases[] = {
+        {"today", previous, next, next},
+        {"earlier in today's week", QDate(2024, 3, 4), QDate(2024, 3, 4), next},
+        {"another week", QDate(2024, 2, 20), QDate(2024, 2, 20), QDate(2024, 2, 20)},
+        {"tomorrow as was", next, next, next},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(TodaySource::followedDay(c.shown, previous, next), c.day) << c.name;
+        EXPECT_EQ(TodaySource::followedWeekDay(c.shown, previous, next), c.week) << c.name;
+    }
+}
