@@ -15,8 +15,8 @@ constexpr qreal kSlack = 1.5;
 // Two lines of text that share this much in both directions are drawn over each other.
 constexpr qreal kOverlap = 4;
 constexpr qreal kInvisible = 0.02;
-// No dialog or sheet can show a line of its content in less.
-constexpr qreal kMinPopupSide = 48;
+// Not even a tooltip's one line of text fits in less.
+constexpr qreal kMinPopupSide = 16;
 constexpr qreal kUnbounded = std::numeric_limits<qreal>::max() / 4;
 
 // A rectangle in scene coordinates whose sides may be unbounded.

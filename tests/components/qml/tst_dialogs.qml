@@ -1,4 +1,6 @@
 import QtQuick
+import QtQuick.Controls
+import QtQuick.Layouts
 import QtTest
 import Veyra.Theme
 import Veyra.Components
@@ -61,13 +63,14 @@ Item {
                 implicitHeight: rows.implicitHeight
                 contentHeight: rows.implicitHeight
                 clip: true
-                Column {
+                ColumnLayout {
                     id: rows
                     width: parent.width
-                    ItemDelegate { objectName: "shortRow"; width: parent.width; text: "引用" }
+                    spacing: 0
+                    ItemDelegate { objectName: "shortRow"; Layout.fillWidth: true; text: "引用" }
                     ItemDelegate {
                         objectName: "longRow"
-                        width: parent.width
+                        Layout.fillWidth: true
                         text: "快速添加到一个名字很长很长很长很长很长的清单里面去"
                     }
                 }
@@ -234,6 +237,8 @@ Item {
             mouseClick(shortRow);
             waitClosed(sheet);
             compare(opened.results, ["reply"]);
+        }
+        function cleanup() {
             area.height = 800;
         }
 

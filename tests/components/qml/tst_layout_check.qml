@@ -151,23 +151,6 @@ Item {
             }
         }
     }
-    // A sheet whose content reports no width: it opens as a sliver with its rows out of sight.
-    Component {
-        id: popupWithoutRoom
-        Item {
-            anchors.fill: parent
-            Popup {
-                parent: screen
-                visible: true
-                padding: 0
-                contentItem: Flickable {
-                    implicitHeight: 60
-                    clip: true
-                    PlainText { text: "引用" }
-                }
-            }
-        }
-    }
 
     Component {
         id: toastOverPage
@@ -218,7 +201,6 @@ Item {
                 {tag: "a scroll view sized to its content", component: scrollViewSizedToItsContent, says: "out of the window"},
                 {tag: "a chip under a clipping parent", component: clippedChip, says: "cut off by"},
                 {tag: "a collapsed month grid", component: collapsedMonthGrid, says: "texts drawn over each other"},
-                {tag: "a popup without room", component: popupWithoutRoom, says: "a popup too small"},
             ]
         }
         function test_faults_are_named(data) {

@@ -59,11 +59,11 @@ Item {
             ];
         }
 
-        function openPage(data) {
+        function openPage(data, initialTab) {
             window.width = data.width;
             window.height = data.height;
             tryCompare(Overlay.overlay, "width", data.width);
-            const page = navigator.push(pageComponent, {}, StackView.Immediate);
+            const page = navigator.push(pageComponent, {initialTab: initialTab || 0}, StackView.Immediate);
             tryVerify(() => page.currentView && page.currentView.objectName === "boundView", 10000);
             waitForRendering(page);
             return page;
@@ -89,13 +89,6 @@ Item {
             tryVerify(() => !popup.visible, 5000);
         }
 
-        function openBoard(page) {
-            mouseClick(findChild(page.currentView, "boundTab1"));
-            let board = null;
-            tryVerify(() => (board = findChild(page.currentView, "messageBoard")) !== null && board.visible, 5000);
-            waitForRendering(board);
-            return board;
-        }
         function bubbleOf(board, id) {
             let item = null;
             tryVerify(() => (item = findChild(board.list, "message-" + id)) !== null, 5000, "row of " + id);
@@ -104,8 +97,10 @@ Item {
 
         function test_the_message_actions_can_be_chosen_data() { return sizes(); }
         function test_the_message_actions_can_be_chosen(data) {
-            const page = openPage(data);
-            const board = openBoard(page);
+            const page = openPage(data, 1);
+            let board = null;
+            tryVerify(() => (board = findChild(page.currentView, "messageBoard")) !== null && board.visible, 5000);
+            waitForRendering(board);
             CoupleRoad.partnerSends("买牛奶");
             tryVerify(() => CoupleRoad.ownMessageCount() === 1, 10000, "the partner's message arrives");
             const partnerId = CoupleRoad.lastMessageId();
@@ -187,7 +182,7 @@ Item {
 
         // "查看" in the toast of a message archived on the board opens the archive page, as the
         // route from a partner's banner opened the board over the home shell.
-        function test_the_archived_toast_opens_the_archive() {
+        function test_view_in_the_archived_toast_opens_the_archive() {
             window.width = 1200;
             window.height = 800;
             navigator.push(shellComponent, {}, StackView.Immediate);
