@@ -15,11 +15,26 @@ const QString enabledKey = u"lm2_ai_enabled"_s;
 const QString baseUrlKey = u"lm2_ai_base_url"_s;
 const QString modelKey = u"lm2_ai_model"_s;
 const QString apiKeyKey = u"lm2_ai_api_key"_s;
+// The base URL the stored key was saved with: the key goes to no other address.
+const QString keyBaseUrlKey = u"lm2_ai_api_key_base_url"_s;
 
 AiConfig& cachedConfig()
 {
     static AiConfig config;
     return config;
+}
+
+// A key that the last save could not hand to the secret store, with the base URL it was saved
+// with: it serves this run, and nothing is written in the clear.
+struct SessionKey {
+    QString key;
+    QString baseUrl;
+};
+
+std::optional<SessionKey>& sessionKey()
+{
+    static std::optional<SessionKey> key;
+    return key;
 }
 
 QString textOr(const QString& text, const QString& fallback)
@@ -29,7 +44,7 @@ QString textOr(const QString& text, const QString& fallback)
 }
 
 // The key from the secret store, moving one that an earlier version kept in the preferences.
-QCoro::Task<QString> loadKey(PrefsStore& prefs, SecretStore& secrets)
+QCoro::Task<QString> loadStoredKey(PrefsStore& prefs, SecretStore& secrets)
 {
     const SecretRead stored = co_await secrets.read(apiKeyKey);
     const QString legacy = prefs.text(apiKeyKey).value().trimmed();
@@ -46,6 +61,25 @@ QCoro::Task<QString> loadKey(PrefsStore& prefs, SecretStore& secrets)
     co_return legacy;
 }
 
+// The key for the base URL now stored: this run's unsaved key, else the stored one, and none when
+// the key was saved with another base URL (a save whose key did not reach the secret store leaves
+// the earlier key there).
+QCoro::Task<QString> loadKeyFor(const QString& baseUrl, PrefsStore& prefs, SecretStore& secrets)
+{
+    if (const std::optional<SessionKey>& session = sessionKey())
+        co_return session->baseUrl == baseUrl ? session->key : QString();
+    const QString key = co_await loadStoredKey(prefs, secrets);
+    if (key.isEmpty())
+        co_return key;
+    const PrefsRead<QString> savedWith = prefs.text(keyBaseUrlKey);
+    if (!savedWith.hasValue()) {
+        // Stored before keys knew their address: it has only ever served this one.
+        (void)prefs.setText(keyBaseUrlKey, baseUrl);
+        co_return key;
+    }
+    co_return savedWith.value() == baseUrl ? key : QString();
+}
+
 } // namespace
 
 QCoro::Task<AiConfig> AiConfig::load(PrefsStore& prefs, SecretStore& secrets)
@@ -54,7 +88,7 @@ QCoro::Task<AiConfig> AiConfig::load(PrefsStore& prefs, SecretStore& secrets)
     config.enabled = prefs.flag(enabledKey).valueOr(false);
     config.baseUrl = textOr(prefs.text(baseUrlKey).value(), defaultBaseUrl());
     config.model = textOr(prefs.text(modelKey).value(), defaultModel());
-    config.apiKey = co_await loadKey(prefs, secrets);
+    config.apiKey = co_await loadKeyFor(config.baseUrl, prefs, secrets);
     cachedConfig() = config;
     co_return config;
 }
@@ -71,16 +105,25 @@ AiConfig AiConfig::asSaved() const
 QCoro::Task<bool> AiConfig::save(PrefsStore& prefs, SecretStore& secrets) const
 {
     const AiConfig saved = asSaved(); // taken before the first suspension: the caller's object may go
+    // A key stored before keys knew their address has served only the base URL stored so far; it
+    // stays bound to that one should the new key not reach the secret store.
+    if (!prefs.text(keyBaseUrlKey).hasValue())
+        (void)prefs.setText(keyBaseUrlKey, textOr(prefs.text(baseUrlKey).value(), defaultBaseUrl()));
     (void)prefs.setFlag(enabledKey, saved.enabled);
     (void)prefs.setText(baseUrlKey, saved.baseUrl);
     (void)prefs.setText(modelKey, saved.model);
     cachedConfig() = saved;
-    if (saved.apiKey.isEmpty()) {
-        const SecretWriteResult removed = co_await secrets.remove(apiKeyKey);
-        co_return removed.ok();
-    }
-    const SecretWriteResult written = co_await secrets.write(apiKeyKey, saved.apiKey);
-    co_return written.ok();
+    sessionKey() = SessionKey{saved.apiKey, saved.baseUrl};
+    const SecretWriteResult written = saved.apiKey.isEmpty() ? co_await secrets.remove(apiKeyKey)
+                                                             : co_await secrets.write(apiKeyKey, saved.apiKey);
+    if (!written.ok())
+        co_return false; // the earlier key keeps its own address; this run keeps the new one
+    if (saved.apiKey.isEmpty())
+        (void)prefs.remove(keyBaseUrlKey);
+    else
+        (void)prefs.setText(keyBaseUrlKey, saved.baseUrl);
+    sessionKey().reset();
+    co_return true;
 }
 
 const AiConfig& AiConfig::cached() { return cachedConfig(); }

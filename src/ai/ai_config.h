@@ -33,10 +33,11 @@ struct AiConfig {
     // Reads the saved configuration (defaults where nothing usable is stored) and keeps it as the
     // cached one. The key lives in the secret store; one left in the preferences by an earlier
     // version is moved there, and removed from the preferences only once the secret store took it.
+    // A key comes only with the base URL it was saved with, so it is never sent anywhere else.
     [[nodiscard]] static QCoro::Task<AiConfig> load(PrefsStore& prefs, SecretStore& secrets);
     // Saves this configuration with blank texts replaced by their defaults and the key trimmed,
-    // and makes it the cached one. False when the secret store did not take the key: it is then
-    // kept for this run only, never written in the clear.
+    // and makes it the cached one. False when the secret store did not take the key: load() then
+    // gives it for the rest of this run, and it is never written in the clear.
     [[nodiscard]] QCoro::Task<bool> save(PrefsStore& prefs, SecretStore& secrets) const;
     // The last configuration loaded or saved; the defaults before that.
     [[nodiscard]] static const AiConfig& cached();

@@ -219,10 +219,8 @@ void AppStartup::startReminders()
     _scheduler->start();
     _reminders = std::make_unique<Reminders>(*_prefs, *_scheduler);
     _reminders->initTimezones();
-    // The timers stood still while the machine slept: what fell due meanwhile is shown now, and a
-    // day that passed meanwhile moves the day labels on.
+    // The timers stood still while the machine slept: what fell due meanwhile is shown now.
     connect(_sleepWatcher.get(), &SleepWatcher::resumed, _scheduler.get(), &ReminderScheduler::showDue);
-    connect(_sleepWatcher.get(), &SleepWatcher::resumed, _reminders.get(), &Reminders::rescheduleAtMidnight);
 }
 
 void AppStartup::wireServices()
@@ -291,6 +289,7 @@ Theme* AppStartup::theme() const
 
 QQuickWindow* AppStartup::showRootView()
 {
+    CompositorWindowEffects::prepareWindows();
     _engine = std::make_unique<QQmlApplicationEngine>();
     _engine->addImportPath(u"qrc:/"_s);
     _services->attach(*_engine);
@@ -355,7 +354,17 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
                  });
     _wiring->setShell(_shell.get());
     _services->setDesktopShell(_shell.get());
+    // The tray's "立即同步" only while signed in.
+    const auto followSignIn = [shell = _shell.get(), sync = _sync.get()] { shell->setSyncAvailable(sync->isLoggedIn()); };
+    followSignIn();
+    connect(_sync.get(), &SyncService::changed, _shell.get(), followSignIn);
     connect(_colorScheme.get(), &ColorSchemePortal::changed, _shell.get(), [shell = _shell.get()] { shell->applyGlassFromPrefs(); });
+    // "跟随系统" follows the desktop's stated preference over the look of its palette.
+    connect(_colorScheme.get(), &ColorSchemePortal::changed, this,
+            [theme = QPointer(theme()), scheme = _colorScheme.get()] {
+                if (theme)
+                    theme->setDesktopPreference(scheme->prefersDark());
+            });
     try {
         // The stored choice, and only while a tray exists to hide into.
         co_await _shell->applyMinimizeToTray();

@@ -18,6 +18,8 @@ class SaveBannerController : public QObject {
     Q_PROPERTY(QString text READ text NOTIFY changed)
     // A notice of the start, which the person may close; a save problem stays while it lasts.
     Q_PROPERTY(bool dismissable READ dismissable NOTIFY changed)
+    // What it says is a warning (data lost or not saved), not just information.
+    Q_PROPERTY(bool warning READ warning NOTIFY changed)
 
 public:
     // What the start found about the stored data.
@@ -31,6 +33,7 @@ public:
     [[nodiscard]] bool shown() const { return !text().isEmpty(); }
     [[nodiscard]] QString text() const;
     [[nodiscard]] bool dismissable() const;
+    [[nodiscard]] bool warning() const;
 
     // Closes the notice shown; a save problem cannot be closed.
     Q_INVOKABLE void dismiss();
@@ -41,8 +44,13 @@ signals:
 private:
     [[nodiscard]] bool saveProblem() const;
 
+    struct Notice {
+        QString text;
+        bool warning = false;
+    };
+
     AppStore& _store;
-    QList<QString> _notices;  // of the start, first shown first
+    QList<Notice> _notices;  // of the start, first shown first
 };
 
 } // namespace veyra

@@ -4,9 +4,28 @@
 
 #include <QFont>
 #include <QGuiApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QQuickStyle>
+#include <QTranslator>
 
 namespace veyra {
+
+namespace {
+
+// Qt's own texts (the file dialog's buttons and fields, the standard buttons) in Chinese, as the
+// screens are: without them they stay English. Nothing changes where the translations are missing.
+void useQtsChineseTexts()
+{
+    auto* translator = new QTranslator(QCoreApplication::instance());
+    if (translator->load(QLocale(QLocale::Chinese, QLocale::China), QStringLiteral("qt"), QStringLiteral("_"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath)))
+        QCoreApplication::installTranslator(translator);
+    else
+        delete translator;
+}
+
+} // namespace
 
 void useApplicationLook()
 {
@@ -18,6 +37,7 @@ void useApplicationLook()
     // white emoji first (DejaVu Sans).
     QFont::insertSubstitution(text, QStringLiteral("Noto Color Emoji"));
     EnterPressesButtons::install();
+    useQtsChineseTexts();
 }
 
 } // namespace veyra

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QMetaMethod>
 #include <QQuickItem>
 #include <QScopedValueRollback>
 
@@ -17,6 +18,24 @@ bool isEnter(const QKeyEvent& key)
 bool isButton(const QObject& object)
 {
     return object.inherits("QQuickAbstractButton");
+}
+
+// QObject keeps isSignalConnected to itself and its subclasses; a member pointer formed here
+// reaches it on any object. It counts handlers written in QML too.
+struct SignalHandlers : QObject {
+    static bool connected(const QObject& object, const char* signature)
+    {
+        const QMetaObject& meta = *object.metaObject();
+        const int index = meta.indexOfSignal(signature);
+        return index >= 0 && (object.*&SignalHandlers::isSignalConnected)(meta.method(index));
+    }
+};
+
+// A single-line field that does something of its own on `accepted`, as a sheet's name field that
+// submits: the Enter is its, or the sheet would submit a second time through its default button.
+bool isFieldWithOwnEnter(const QObject& object)
+{
+    return object.inherits("QQuickTextInput") && SignalHandlers::connected(object, "accepted()");
 }
 
 // The default button of the sheet or dialog whose own item `item` is, when it can be pressed.
@@ -58,6 +77,12 @@ bool EnterPressesButtons::eventFilter(QObject* watched, QEvent* event)
         if (!takenByItem(*item, key))
             sendSpace(*item, key.type(), key.isAutoRepeat());
         // Taken here: the key goes no further up.
+        key.accept();
+        return true;
+    }
+    if (isFieldWithOwnEnter(*item) && item->hasActiveFocus()) {
+        // The field emits `accepted` but leaves the key unaccepted for its parents.
+        takenByItem(*item, key);
         key.accept();
         return true;
     }

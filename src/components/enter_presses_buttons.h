@@ -9,8 +9,9 @@ namespace veyra {
 
 // Return and Enter act as on a desktop: they press the button that has the keyboard focus (Qt
 // Quick's buttons take only the space bar), and an Enter that nothing in a sheet or dialog took
-// presses the popup's `defaultButton`. What an item does with Return itself (a field's accepted, a
-// handler of its own) goes first. One filter for the whole application.
+// presses the popup's `defaultButton`. What an item does with Return itself (a handler of its own,
+// a field's handled `accepted`) goes first and ends it there: one Enter, one action. One filter for
+// the whole application.
 class EnterPressesButtons final : public QObject {
     Q_OBJECT
 

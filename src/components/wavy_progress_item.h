@@ -8,8 +8,9 @@ namespace veyra {
 
 // The filled part of a progress bar drawn as a thick, softly moving wave. The wave travels one
 // wavelength in 1.6 s, swells slowly over 3 s, and runs up to 2.2 times as fast right after the
-// value changed, calming down within 0.9 s. advance() moves this clock; the view calls it every
-// frame with the time that passed.
+// value changed, calming down within 0.9 s; calm, it stands still until the value changes again,
+// so a bar that shows the same value costs nothing. advance() moves this clock; the view calls it
+// every frame while the wave moves, with the time that passed.
 class WavyProgressItem : public QQuickPaintedItem {
     Q_OBJECT
     QML_ELEMENT
@@ -18,6 +19,8 @@ class WavyProgressItem : public QQuickPaintedItem {
     Q_PROPERTY(QColor color READ color WRITE setColor NOTIFY colorChanged)
     Q_PROPERTY(double phase READ phase NOTIFY advanced)
     Q_PROPERTY(double boost READ boost NOTIFY advanced)
+    // From a change of the value until the wave has calmed down.
+    Q_PROPERTY(bool moving READ moving NOTIFY advanced)
 
 public:
     explicit WavyProgressItem(QQuickItem* parent = nullptr);
@@ -28,6 +31,7 @@ public:
     void setColor(const QColor& color);
     [[nodiscard]] double phase() const { return _phase; }
     [[nodiscard]] double boost() const { return _boost; }
+    [[nodiscard]] bool moving() const { return _boost > 0; }
 
     // Moves the wave on by `seconds`; a value that changed restarts the boost (kick()).
     Q_INVOKABLE void advance(double seconds);

@@ -2,8 +2,7 @@
 
 #include "components/top_toast.h"
 #include "platform/haptics.h"
-
-#include <QCoroSignal>
+#include "util/next_emission.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -150,7 +149,7 @@ QCoro::Task<void> SyncButtonController::pressNow()
     co_await sync->syncNow(true);
     // A round that was already running made syncNow return at once: its outcome is the one to show.
     while (self && sync && sync->isBusy())
-        co_await qCoro(sync.data(), &SyncService::busyChanged);
+        co_await nextEmission(sync.data(), &SyncService::busyChanged);
     if (!self)
         co_return;
     setSpinning(false);

@@ -1,7 +1,9 @@
 #include "couple/couple_overview_controller.h"
 
+#include "couple/message_board_texts.h"
 #include "platform/haptics.h"
 #include "util/dates.h"
+#include "util/today_source.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -90,7 +92,12 @@ void ReceivedCommentsModel::rebuild(const SyncService& sync, const AppStore& sto
     for (const CoupleComment& comment : sync.comments) {
         if (lines.size() == maxShown)
             break;
-        if (!own.isEmpty() && comment.targetOwnerAccountId == own)
+        if (own.isEmpty() || comment.targetOwnerAccountId != own)
+            continue;
+        // Nothing proves who left it: it is not told in the partner's name.
+        if (comment.unverified)
+            lines.append({u"error_outline"_s, describe(comment, message_board::unverifiedLabel() + u" ·"_s, store)});
+        else
             lines.append({iconFor(comment), describe(comment, sync.partnerName, store)});
     }
     if (lines == _lines)
@@ -103,7 +110,11 @@ void ReceivedCommentsModel::rebuild(const SyncService& sync, const AppStore& sto
         emit countChanged();
 }
 
-CoupleOverviewController::CoupleOverviewController(QObject* parent) : QObject(parent) {}
+// Both weeks' progress counts the week that holds today.
+CoupleOverviewController::CoupleOverviewController(QObject* parent) : QObject(parent)
+{
+    TodaySource::follow(this, &CoupleOverviewController::rebuild);
+}
 
 void CoupleOverviewController::setSync(SyncService* sync)
 {
@@ -155,9 +166,18 @@ bool CoupleOverviewController::statusRetries() const
     return health == SyncHealth::serverDown || health == SyncHealth::offline;
 }
 
-bool CoupleOverviewController::keyHint() const
+bool CoupleOverviewController::keyHint() const { return !keyHintText().isEmpty(); }
+
+QString CoupleOverviewController::keyHintText() const
 {
-    return _sync && _sync->status == CoupleStatus::bound && _sync->coupleKeyVer < 2;
+    if (!_sync || _sync->status != CoupleStatus::bound)
+        return {};
+    if (_sync->coupleKeyVer < 2)
+        return u"更强加密需解绑后重新配对"_s;
+    // Until then the bind-code key, which the server could compute, still opens partner content.
+    if (!_sync->pairingSecured() || (!_sync->bindKeyKid.isEmpty() && _sync->bindKeyRetiredAt == 0))
+        return u"配对尚未完成加密升级"_s;
+    return {};
 }
 
 void CoupleOverviewController::retry()

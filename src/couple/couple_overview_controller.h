@@ -69,6 +69,8 @@ class CoupleOverviewController : public QObject {
     Q_PROPERTY(veyra::ReceivedCommentsModel* comments READ comments CONSTANT)
     // "更强加密需解绑后重新配对" stands above the unbind button.
     Q_PROPERTY(bool keyHint READ keyHint NOTIFY changed)
+    // What the hint says while the pairing is not yet secured against the server; empty after.
+    Q_PROPERTY(QString keyHintText READ keyHintText NOTIFY changed)
 
 public:
     explicit CoupleOverviewController(QObject* parent = nullptr);
@@ -87,6 +89,7 @@ public:
     [[nodiscard]] int partnerTotal() const { return _partner.total; }
     [[nodiscard]] ReceivedCommentsModel* comments() { return &_comments; }
     [[nodiscard]] bool keyHint() const;
+    [[nodiscard]] QString keyHintText() const;
 
     // A tap on the status line while it retries.
     Q_INVOKABLE void retry();

@@ -70,7 +70,8 @@ bool MessageActions::open(const QString& messageId)
 
 bool MessageActions::mine() const
 {
-    return _message && _sync && _sync->accountId && _message->byAccountId == *_sync->accountId;
+    return _message && _sync && _sync->accountId && _message->byAccountId == *_sync->accountId
+        && !_message->unverified;
 }
 
 QVariantList MessageActions::rows() const
@@ -183,7 +184,9 @@ QCoro::Task<void> MessageActions::toggleArchive()
         showTopToast(u"这条消息已撤回，未归档"_s);
         co_return;
     }
-    const bool saved = co_await sync->archiveMessage(*current, sync->partnerName);
+    // The archive names the sender as the board does: nobody's proven word stays marked.
+    const QString sender = current->unverified ? message_board::unverifiedLabel() : sync->partnerName;
+    const bool saved = co_await sync->archiveMessage(*current, sender);
     if (!self)
         co_return;
     _busy = false;

@@ -4,12 +4,17 @@
 #include "couple/message_board_texts.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
+#include "util/today_source.h"
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
 
-MessageBoardModel::MessageBoardModel(QObject* parent) : QAbstractListModel(parent) {}
+// "今天" and "昨天" over the day separators name other days once the day turns.
+MessageBoardModel::MessageBoardModel(QObject* parent) : QAbstractListModel(parent)
+{
+    TodaySource::follow(this, &MessageBoardModel::follow);
+}
 
 void MessageBoardModel::setSources(SyncService* sync, BoardSession* session)
 {
@@ -175,7 +180,8 @@ void MessageBoardModel::takeFresh(const CoupleMessage& message)
         return;
     _session->markSeen(message.id);
     _fresh.insert(message.id);
-    ++_freshArrived;
+    if (!message.unverified)
+        ++_freshArrived;
 }
 
 void MessageBoardModel::settleFresh()
@@ -184,13 +190,16 @@ void MessageBoardModel::settleFresh()
     _fresh.clear();
 }
 
+bool MessageBoardModel::isOwn(const CoupleMessage& message) const
+{
+    return !_ownId.isEmpty() && message.byAccountId == _ownId && !message.unverified;
+}
+
 qsizetype MessageBoardModel::newestOwnIndex() const
 {
-    if (_ownId.isEmpty())
-        return -1;
     for (qsizetype i = _messages.size() - 1; i >= 0; --i) {
         const CoupleMessage& message = _messages.at(i);
-        if (message.byAccountId == _ownId && !message_board::isNote(message))
+        if (isOwn(message) && !message_board::isNote(message))
             return i;
     }
     return -1;
@@ -227,7 +236,7 @@ QVariant MessageBoardModel::data(const QModelIndex& index, int role) const
         const auto found = _indexById.constFind(*message.replyTo);
         return found == _indexById.cend() ? nullptr : &_messages.at(found.value());
     };
-    const auto mine = [&](const CoupleMessage& m) { return !_ownId.isEmpty() && m.byAccountId == _ownId; };
+    const auto mine = [&](const CoupleMessage& m) { return isOwn(m); };
     const auto lastOfGroup = [&] { return !newer || message_board::breaksGroup(message, *newer); };
 
     switch (Role(role)) {
@@ -260,13 +269,16 @@ QVariant MessageBoardModel::data(const QModelIndex& index, int role) const
     case HasQuoteRole: return quoted() != nullptr;
     case QuoteAuthorRole: {
         const CoupleMessage* q = quoted();
-        return q ? (mine(*q) ? u"我"_s : _partnerName) : QString();
+        if (!q)
+            return QString();
+        return q->unverified ? message_board::unverifiedLabel() : mine(*q) ? u"我"_s : _partnerName;
     }
     case QuoteTextRole: {
         const CoupleMessage* q = quoted();
         return q ? message_board::quotedText(*q) : QString();
     }
     case FreshRole: return _fresh.contains(message.id);
+    case UnverifiedRole: return message.unverified;
     }
     return {};
 }
@@ -294,6 +306,7 @@ QHash<int, QByteArray> MessageBoardModel::roleNames() const
         {QuoteAuthorRole, "quoteAuthor"},
         {QuoteTextRole, "quoteText"},
         {FreshRole, "fresh"},
+        {UnverifiedRole, "unverified"},
     };
 }
 

@@ -17,6 +17,8 @@ namespace veyra {
 // with what each bubble shows worked out from its neighbours: groups, day pills, quotes, the
 // read tick and whether it arrived since the board last showed it. The sync engine's list is
 // followed by ranges: a message that arrives is one inserted row and its neighbour's update.
+// A message nothing proves the author of is never drawn as either person's: it is not "mine",
+// carries no tick and is not counted among the arrivals.
 class MessageBoardModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -45,6 +47,7 @@ public:
         QuoteAuthorRole,
         QuoteTextRole,
         FreshRole,         // arrived since the board last showed its messages: plays the appear animation
+        UnverifiedRole,    // nothing proves who wrote it: drawn apart, neither own nor the partner's
     };
     Q_ENUM(Role)
 
@@ -65,7 +68,7 @@ public:
 
 signals:
     void countChanged();
-    // Messages the board had not shown before came in.
+    // Messages the board had not shown before came in; unverified ones are not counted.
     void freshArrived(int count);
 
 private:
@@ -81,6 +84,7 @@ private:
     void rebuildIndex();
     void takeFresh(const CoupleMessage& message);
     [[nodiscard]] qsizetype newestOwnIndex() const;
+    [[nodiscard]] bool isOwn(const CoupleMessage& message) const;
     void changedAt(qsizetype internalIndex);
     void changedAll();
 

@@ -56,9 +56,11 @@ bool isNote(const CoupleMessage& message)
     return message.isSystem() || message.kind == "deleted"_L1;
 }
 
+QString unverifiedLabel() { return u"未验证"_s; }
+
 bool breaksGroup(const CoupleMessage& a, const CoupleMessage& b)
 {
-    return a.byAccountId != b.byAccountId || isNote(a) || isNote(b);
+    return a.byAccountId != b.byAccountId || a.unverified != b.unverified || isNote(a) || isNote(b);
 }
 
 QString noteText(const CoupleMessage& message, bool mine, const QString& partnerName)

@@ -23,7 +23,11 @@ namespace veyra::message_board {
 // The local calendar day of a time in ms since the epoch.
 [[nodiscard]] QDate localDay(qint64 atMs);
 
-// A system note or a recalled message stands alone; so does a change of sender.
+// The mark of a message or comment that nothing proves the author of: "未验证".
+[[nodiscard]] QString unverifiedLabel();
+
+// A system note or a recalled message stands alone; so does a change of sender, and a message
+// whose author is proven next to one whose author is not.
 [[nodiscard]] bool breaksGroup(const CoupleMessage& a, const CoupleMessage& b);
 // Drawn as a centred note rather than a bubble.
 [[nodiscard]] bool isNote(const CoupleMessage& message);

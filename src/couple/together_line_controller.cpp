@@ -3,6 +3,7 @@
 #include "components/top_toast.h"
 #include "util/clock.h"
 #include "util/dates.h"
+#include "util/today_source.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,7 +30,11 @@ PickerDays anniversaryDays()
 
 } // namespace
 
-TogetherLineController::TogetherLineController(QObject* parent) : QObject(parent) {}
+// The days together and the picker's last day count to today.
+TogetherLineController::TogetherLineController(QObject* parent) : QObject(parent)
+{
+    TodaySource::follow(this, &TogetherLineController::changed);
+}
 
 void TogetherLineController::setSync(SyncService* sync)
 {

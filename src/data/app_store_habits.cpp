@@ -17,6 +17,13 @@ bool comesBeforeByTime(const Habit& a, const Habit& b)
     return a.time < b.time;
 }
 
+bool displayLess(const Habit& a, const Habit& b)
+{
+    if (const int manual = AppStore::compareManualSort(a.sort, b.sort); manual != 0)
+        return manual < 0;
+    return a.sort == 0 && comesBeforeByTime(a, b);
+}
+
 } // namespace
 
 void AppStore::addHabit(const QString& name, const QString& color, const QString& time, bool reminder)
@@ -25,7 +32,11 @@ void AppStore::addHabit(const QString& name, const QString& color, const QString
     if (trimmed.isEmpty())
         return;
     Habit habit{.id = _genId(), .name = trimmed, .color = color, .time = time, .remind = reminder};
-    const QList<Habit*> others = store::pointersTo(_data.habits);
+    // Habits without a manual order show by their time: those are numbered in the order shown,
+    // so the new habit is placed in front of them all.
+    const QList<Habit*> others = store::selectSorted(_data.habits, [](const Habit&) { return true; }, displayLess);
+    if (std::all_of(others.cbegin(), others.cend(), [](const Habit* other) { return other->sort == 0; }))
+        _renumber(others);
     habit.sort = _frontSort(others);
     _touchEach(others);
     _touchHabit(habit.id);
@@ -81,11 +92,7 @@ std::optional<Habit> AppStore::habitById(const QString& id) const
 QList<Habit> AppStore::habitsDisplay() const
 {
     QList<Habit> order = _data.habits;
-    std::stable_sort(order.begin(), order.end(), [](const Habit& a, const Habit& b) {
-        if (const int manual = compareManualSort(a.sort, b.sort); manual != 0)
-            return manual < 0;
-        return a.sort == 0 && comesBeforeByTime(a, b);
-    });
+    std::stable_sort(order.begin(), order.end(), displayLess);
     return order;
 }
 

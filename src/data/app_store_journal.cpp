@@ -3,6 +3,8 @@
 #include "util/clock.h"
 #include "util/dates.h"
 
+#include <algorithm>
+
 namespace veyra {
 
 namespace {
@@ -30,11 +32,17 @@ QList<JournalEntry> AppStore::journalEntriesOn(QDate day) const
     QList<JournalEntry> entries;
     if (const JournalEntry* entry = _data.journal.find(first))
         entries.append(*entry);
+    QList<JournalEntry> further;
     for (const auto& [key, entry] : _data.journal) {
         if (key.startsWith(furtherPrefix))
-            entries.append(entry);
+            further.append(entry);
     }
-    return entries;
+    // By id, the time each was made in base 36, so that an entry restored from the trash keeps
+    // its number whatever order the document holds them in.
+    std::stable_sort(further.begin(), further.end(), [](const JournalEntry& a, const JournalEntry& b) {
+        return a.id.size() != b.id.size() ? a.id.size() < b.id.size() : a.id < b.id;
+    });
+    return entries + further;
 }
 
 std::optional<JournalEntry> AppStore::journalEntryById(const QString& id) const

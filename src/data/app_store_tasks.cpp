@@ -1,6 +1,7 @@
 #include "data/app_store.h"
 
 #include "data/store_records.h"
+#include "data/week_task.h"
 #include "util/dates.h"
 
 #include <algorithm>
@@ -246,10 +247,12 @@ AppStore::WeekStat AppStore::weekStatOf(const QList<PlanTask>& tasks, QDate week
     };
     const WeekDays days = daysOfWeek(weekStart);
     for (const PlanTask& task : tasks) {
-        if (!task.archived && isWeekTask(task))
-            count(task.done);
-        else
+        if (!task.archived && isWeekTask(task)) {
+            if (belongsToWeek(task, weekStart))
+                count(task.done);
+        } else {
             forEachDayOccurring(task, days, [&](int weekday) { count(task.isDoneOn(days[weekday])); });
+        }
     }
     return stat;
 }

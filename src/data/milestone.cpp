@@ -53,13 +53,29 @@ struct Countdown {
     int years = 0;    // anniversaries reached at that occurrence; 0 unless yearly
 };
 
+// A lunar anniversary counts lunar years since its first occurrence: a day late in the lunar
+// year falls in January of some solar years and in December of others.
+int yearsAt(const Milestone& milestone, QDate occurrence)
+{
+    if (!milestone.yearly())
+        return 0;
+    const QDate first = milestone.targetDate();
+    if (milestone.isLunar()) {
+        const std::optional<QDate> firstOccurrence = milestone.nextOccurrence(first);
+        const std::optional<LunarDate> lunarFirst = firstOccurrence ? Lunar::fromSolar(*firstOccurrence) : std::nullopt;
+        const std::optional<LunarDate> lunarAt = Lunar::fromSolar(occurrence);
+        if (lunarFirst && lunarAt)
+            return lunarAt->year - lunarFirst->year;
+    }
+    return occurrence.year() - first.year();
+}
+
 std::optional<Countdown> countdownOf(const Milestone& milestone, QDate day)
 {
     const std::optional<QDate> next = milestone.nextOccurrence(day);
     if (!next)
         return std::nullopt;
-    const int years = milestone.repeat == milestone_repeat::year ? next->year() - milestone.targetDate().year() : 0;
-    return Countdown{day.daysTo(*next), years};
+    return Countdown{day.daysTo(*next), yearsAt(milestone, *next)};
 }
 
 qint64 pastDays(const Milestone& milestone, qint64 days) { return -days + (milestone.plusOne ? 1 : 0); }

@@ -57,8 +57,10 @@ bool ExternalOpener::mayOpen(const QString& path) const
         return false;
     if (_chosen.contains(resolved))
         return true;
+    // The folders themselves too: a package that is not unpacked is shown in its folder.
+    const QString asFolder = resolved + u'/';
     return std::any_of(_folders.cbegin(), _folders.cend(),
-                       [&](const QString& folder) { return resolved.startsWith(folder); });
+                       [&](const QString& folder) { return asFolder.startsWith(folder); });
 }
 
 bool ExternalOpener::openExternally(const QString& path) const

@@ -31,9 +31,24 @@ WindowsShell::WindowsShell(PrefsStore& prefs, Facilities facilities)
 {
 }
 
-QList<TrayMenuEntry> WindowsShell::trayMenu()
+QList<TrayMenuEntry> WindowsShell::trayMenu(bool withSync)
 {
-    return {{u"show"_s, u"打开Veyra"_s}, {u"sync"_s, u"立即同步"_s}, {}, {u"quit"_s, u"退出"_s}};
+    QList<TrayMenuEntry> menu{{u"show"_s, u"打开Veyra"_s}};
+    if (withSync)
+        menu.append({u"sync"_s, u"立即同步"_s});
+    menu.append({{}, {u"quit"_s, u"退出"_s}});
+    return menu;
+}
+
+void WindowsShell::setSyncAvailable(bool available)
+{
+    if (available == _syncAvailable)
+        return;
+    _syncAvailable = available;
+    if (!_setupDone)
+        return;
+    _menu = trayMenu(available);
+    _facilities.tray.setMenu(_menu);
 }
 
 QCoro::Task<void> WindowsShell::setup(std::function<void()> onQuit, std::function<void()> onShow,
@@ -57,7 +72,7 @@ QCoro::Task<void> WindowsShell::setup(std::function<void()> onQuit, std::functio
     if (!tray.setIcon(_facilities.trayIconPath))
         qDebug().noquote() << u"tray icon not shown: "_s + _facilities.trayIconPath;
     tray.setToolTip(normalToolTip);
-    _menu = trayMenu();
+    _menu = trayMenu(_syncAvailable);
     tray.setMenu(_menu);
 }
 

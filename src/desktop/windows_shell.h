@@ -51,6 +51,11 @@ public:
     // At start: tells the window the stored choice (never more than the tray allows).
     QCoro::Task<void> applyMinimizeToTray();
 
+    // Whether the desktop shows a tray, without which closing the window quits.
+    [[nodiscard]] bool isTrayAvailable() const { return _facilities.tray.isAvailable(); }
+    // Whether "立即同步" has anything to do: signed out, the tray menu leaves it out.
+    void setSyncAvailable(bool available);
+
     bool setAutoStart(bool value);
     [[nodiscard]] bool isAutoStartEnabled() const;
 
@@ -61,7 +66,7 @@ public:
     void quitNow();
     void onTrayMenuItemClick(const TrayMenuEntry& item);
 
-    [[nodiscard]] static QList<TrayMenuEntry> trayMenu();
+    [[nodiscard]] static QList<TrayMenuEntry> trayMenu(bool withSync = true);
 
 signals:
     void glassEnabledChanged();
@@ -78,6 +83,7 @@ private:
     QList<TrayMenuEntry> _menu;
     bool _glassEnabled = false;
     bool _setupDone = false;
+    bool _syncAvailable = true;
 };
 
 } // namespace veyra

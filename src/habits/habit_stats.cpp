@@ -33,13 +33,13 @@ int currentStreak(const Habit& habit, QDate today)
     return streak;
 }
 
-int longestStreak(const Habit& habit)
+int longestStreak(const Habit& habit, QDate today)
 {
     QList<QDate> doneDays;
     for (const auto& [key, status] : habit.records) {
         if (status != HabitStatus::done)
             continue;
-        if (const QDate day = dateFromKey(key); day.isValid())
+        if (const QDate day = dateFromKey(key); day.isValid() && day <= today)
             doneDays.append(day);
     }
     std::sort(doneDays.begin(), doneDays.end());
@@ -54,9 +54,13 @@ int longestStreak(const Habit& habit)
 
 HabitStats HabitStats::of(const Habit& habit, QDate today)
 {
-    const QString month = dateKey(today).left(7);
+    const QString todayKey = dateKey(today);
+    const QString month = todayKey.left(7);
     HabitStats stats;
     for (const auto& [key, status] : habit.records) {
+        // Date keys compare as text.
+        if (key > todayKey)
+            continue;
         ++stats.recordDays;
         if (status != HabitStatus::done)
             continue;
@@ -66,7 +70,7 @@ HabitStats HabitStats::of(const Habit& habit, QDate today)
     }
     stats.rate = roundedRate(stats.total, stats.recordDays);
     stats.currentStreak = veyra::currentStreak(habit, today);
-    stats.longestStreak = veyra::longestStreak(habit);
+    stats.longestStreak = veyra::longestStreak(habit, today);
     return stats;
 }
 

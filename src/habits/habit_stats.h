@@ -6,7 +6,8 @@
 
 namespace veyra {
 
-// The figures of a habit's detail page, all counted in calendar days from its records.
+// The figures of a habit's detail page, all counted in calendar days from its records up to
+// today: a day ahead that was ticked has not been done yet.
 struct HabitStats {
     int total = 0;          // "done" records
     int currentStreak = 0;  // done days in a row up to today (or up to yesterday while today has no record)
@@ -23,7 +24,8 @@ struct HabitStats {
 // The run of done days that ends on `today`, or on the day before while today has no record;
 // a "miss" today ends it at 0.
 [[nodiscard]] int currentStreak(const Habit& habit, QDate today);
-// The longest run of "done" days in which each follows the one before by one calendar day.
-[[nodiscard]] int longestStreak(const Habit& habit);
+// The longest run of "done" days up to today in which each follows the one before by one
+// calendar day.
+[[nodiscard]] int longestStreak(const Habit& habit, QDate today);
 
 } // namespace veyra

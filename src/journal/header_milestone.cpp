@@ -6,6 +6,7 @@
 #include "sync/sync_service.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 #include <limits>
 
@@ -13,7 +14,8 @@ namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
-HeaderMilestone::HeaderMilestone(QObject* parent) : QObject(parent) {}
+// Only today has a chip, and its countdown counts from today.
+HeaderMilestone::HeaderMilestone(QObject* parent) : QObject(parent) { TodaySource::follow(this, &HeaderMilestone::refresh); }
 
 AppStore* HeaderMilestone::store() const { return _store; }
 

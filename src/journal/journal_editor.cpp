@@ -15,6 +15,7 @@
 #include "util/entity_ids.h"
 #include "util/lunar.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 #include <QScopedValueRollback>
 #include <QVariantMap>
@@ -24,9 +25,9 @@ namespace veyra {
 using namespace Qt::Literals::StringLiterals;
 
 JournalEditor::JournalEditor(QObject* parent)
-    : QObject(parent), _debounce(DelayTimers::current().create()), _date(today()), _lastSeenToday(_date),
-      _openKey(dateKey(_date))
+    : QObject(parent), _debounce(DelayTimers::current().create()), _date(today()), _openKey(dateKey(_date))
 {
+    TodaySource::follow(this, &JournalEditor::_followDay);
 }
 
 JournalEditor::~JournalEditor() { close(); }
@@ -39,8 +40,12 @@ void JournalEditor::setStore(AppStore* store)
         return;
     close();
     rewire(this, _store, store, &AppStore::changed, &JournalEditor::_onStoreChanged);
-    _lastSeenToday = today();
-    _open(_lastSeenToday, dateKey(_lastSeenToday));
+    if (_store) {
+        connect(_store, &AppStore::saved, this, &JournalEditor::_onStoreSaved);
+        connect(_store, &AppStore::saveStateChanged, this, &JournalEditor::_onStoreSaveStateChanged);
+    }
+    const QDate now = today();
+    _open(now, dateKey(now));
 }
 
 TodayWeather* JournalEditor::weather() const { return _weather; }
@@ -142,6 +147,8 @@ QString JournalEditor::saveLabel() const
         return u"保存中…"_s;
     case SaveState::saved:
         return u"已保存 "_s + _savedAt;
+    case SaveState::unsaved:
+        return u"未保存"_s;
     }
     return {};
 }
@@ -203,14 +210,20 @@ void JournalEditor::flushSave()
     _saveCurrent();
 }
 
-void JournalEditor::followToday()
+void JournalEditor::noteWritten()
 {
-    // Only a page that showed today at the last look follows the day over; an earlier day that
-    // someone went back to stays.
-    const bool showedToday = _date == _lastSeenToday;
-    _lastSeenToday = today();
-    if (showedToday && _date != _lastSeenToday)
-        goTo(_lastSeenToday);
+    if (!_debounce->isActive())
+        _markSaved();
+}
+
+void JournalEditor::_followDay(QDate today, QDate previous)
+{
+    // Only a page that showed today follows the day over, its edit saved first; an earlier day
+    // that someone went back to stays, no longer "今天".
+    if (TodaySource::followedDay(_date, previous, today) != _date)
+        goTo(today);
+    else
+        emit changed();
 }
 
 void JournalEditor::close()
@@ -312,18 +325,25 @@ void JournalEditor::removeImage(int index)
     _store->_cleanupAttachments({path}, journalImagesFolder());
 }
 
-QString JournalEditor::deleteOpenEntry()
+QString JournalEditor::deleteEntry(const QString& key)
 {
-    const std::optional<JournalEntry> entry = _stored();
-    if (!_store || !entry)
+    if (!_store)
         return {};
-    _debounce->stop();
-    const std::optional<QString> trashKey = _store->deleteJournalEntry(entry->id.isEmpty() ? entry->date : entry->id);
-    if (!trashKey)
+    const bool open = key == _openKey;
+    // What was typed last goes to the trash with the entry.
+    if (open)
+        flushSave();
+    const JournalEntry* found = _store->data().journal.find(key);
+    if (!found)
         return {};
-    const QList<JournalEntry> rest = _store->journalEntriesOn(_date);
-    _open(_date, rest.isEmpty() ? dayKey() : journalKeyOf(rest.back()));
-    return *trashKey;
+    const bool blank = found->isEmpty();
+    const QString date = found->date;
+    const std::optional<QString> trashKey = _store->deleteJournalEntry(found->id.isEmpty() ? date : found->id);
+    if (open && trashKey) {
+        const QList<JournalEntry> rest = _store->journalEntriesOn(_date);
+        _open(_date, rest.isEmpty() ? dayKey() : journalKeyOf(rest.back()));
+    }
+    return blank ? QString() : trashKey.value_or(QString());
 }
 
 bool JournalEditor::restore(const QString& trashKey) { return _store && _store->restoreJournalTrash(trashKey); }
@@ -369,6 +389,7 @@ void JournalEditor::_loadEntry()
     _text = entry ? entry->text : QString();
     _images = entry ? entry->images : QStringList();
     _saveState = SaveState::idle;
+    _awaitedStep.reset();
     emit draftChanged();
     emit imagesChanged();
     emit saveStateChanged();
@@ -376,6 +397,8 @@ void JournalEditor::_loadEntry()
 
 void JournalEditor::_onEdited()
 {
+    // A save already on its way no longer holds all that is typed.
+    _awaitedStep.reset();
     emit draftChanged();
     _setSaveState(SaveState::pending);
     _debounce->start(std::chrono::milliseconds(saveDelayMs), [this] {
@@ -431,10 +454,40 @@ void JournalEditor::_persistImages()
     emit imagesChanged();
 }
 
+// What was written reads "已保存" once the store has it on disk, not before.
 void JournalEditor::_markSaved()
 {
+    if (!_store)
+        return;
+    _awaitedStep = _store->changeSteps();
+    _onStoreSaveStateChanged();
+}
+
+void JournalEditor::_onStoreSaved(quint64 step)
+{
+    if (!_awaitedStep || step < *_awaitedStep)
+        return;
+    _awaitedStep.reset();
     _savedAt = Clock::current().now().toString(u"HH:mm"_s);
     _setSaveState(SaveState::saved);
+}
+
+void JournalEditor::_onStoreSaveStateChanged()
+{
+    if (!_awaitedStep)
+        return;
+    switch (_store->saveState()) {
+    case AppStore::SaveState::durable:
+        _onStoreSaved(*_awaitedStep);
+        break;
+    case AppStore::SaveState::readOnly:
+        _setSaveState(SaveState::unsaved);
+        break;
+    case AppStore::SaveState::saving:
+    case AppStore::SaveState::failing:
+        _setSaveState(SaveState::pending);
+        break;
+    }
 }
 
 void JournalEditor::_setSaveState(SaveState state)

@@ -59,7 +59,8 @@ class JournalEditor : public QObject {
     Q_PROPERTY(QString addImageTip READ addImageTip NOTIFY imagesChanged)
 
 public:
-    enum class SaveState { idle, pending, saved };
+    // `saved` only once the save is on disk; `unsaved` while the store cannot write at all.
+    enum class SaveState { idle, pending, saved, unsaved };
     static constexpr int saveDelayMs = 500;
 
     explicit JournalEditor(QObject* parent = nullptr);
@@ -109,9 +110,9 @@ public:
     Q_INVOKABLE void addNewEntry();
     // Writes a pending save now.
     Q_INVOKABLE void flushSave();
-    // Back at the front: when today was shown last time and the day has rolled over since, the
-    // new today is shown.
-    Q_INVOKABLE void followToday();
+    // The open entry was written beside the editor (its mood was picked): the label says so
+    // once that is on disk, unless typing is still waiting to be saved.
+    Q_INVOKABLE void noteWritten();
     // The editor goes away: a pending save is written and an untouched further entry dropped.
     Q_INVOKABLE void close();
 
@@ -123,9 +124,11 @@ public:
     Q_INVOKABLE void addImages(const QStringList& paths);
     Q_INVOKABLE void removeImage(int index);
 
-    // "删除此篇": moves the open entry to the journal trash and opens what remains of its day;
-    // the key to restore it by, or empty when nothing was deleted.
-    Q_INVOKABLE QString deleteOpenEntry();
+    // "删除" of the editor, the history and the reader: moves the entry stored under that journal
+    // key to the journal trash; when it is the open one, what remains of its day is opened, so
+    // typing on never brings it back. The key to restore it by, or empty when nothing went to the
+    // trash: none is stored there, or it was blank and is removed outright.
+    Q_INVOKABLE QString deleteEntry(const QString& key);
     Q_INVOKABLE bool restore(const QString& trashKey);
     // The share pill: the open entry is shown to the partner or no longer; only while paired.
     Q_INVOKABLE void toggleShared();
@@ -145,6 +148,7 @@ private:
     [[nodiscard]] std::optional<JournalEntry> _stored() const;
     [[nodiscard]] bool _isFurther() const;
     void _open(QDate day, const QString& key);
+    void _followDay(QDate today, QDate previous);
     void _loadEntry();
     void _onEdited();
     void _saveCurrent();
@@ -154,6 +158,8 @@ private:
     void _addImagesTo(const QString& key, const QStringList& paths);
     void _appendTextTo(const QString& key, const QString& text);
     void _markSaved();
+    void _onStoreSaved(quint64 step);
+    void _onStoreSaveStateChanged();
     void _setSaveState(SaveState state);
     void _onStoreChanged();
 
@@ -162,13 +168,14 @@ private:
     QPointer<SyncService> _sync;
     std::unique_ptr<DelayTimer> _debounce;
     QDate _date;
-    QDate _lastSeenToday; // today when the application last came to the front
     QString _openKey;
     QString _title;
     QString _text;
     QStringList _images;
     SaveState _saveState = SaveState::idle;
     QString _savedAt;
+    // The store's change step the label waits for to become durable.
+    std::optional<quint64> _awaitedStep;
     bool _editing = false;
     bool _writing = false;
 };

@@ -13,6 +13,8 @@ namespace veyra {
 struct HistoryEntry {
     JournalEntry entry;
     bool partner = false;
+
+    friend bool operator==(const HistoryEntry&, const HistoryEntry&) = default;
 };
 
 // The user's entries in journal order, then the partner's shared ones (when given), sorted by

@@ -6,6 +6,7 @@
 #include "sync/sync_service.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 #include <QPointer>
 #include <QtConcurrent/QtConcurrentRun>
@@ -16,7 +17,10 @@ namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
-JournalHistoryModel::JournalHistoryModel(QObject* parent) : QAbstractListModel(parent) {}
+JournalHistoryModel::JournalHistoryModel(QObject* parent) : QAbstractListModel(parent)
+{
+    TodaySource::follow(this, &JournalHistoryModel::_retitleDays);
+}
 
 int JournalHistoryModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
@@ -100,12 +104,18 @@ bool JournalHistoryModel::trashFilled() const { return _store && !_store->data()
 
 void JournalHistoryModel::_rebuild()
 {
-    if (!_store) {
-        _all.clear();
-    } else {
+    QList<HistoryEntry> all;
+    if (_store) {
         const AppData* partner = pairedPartnerData(_sync);
-        _all = historyEntries(_store->data().journal, partner ? &partner->journal : nullptr);
+        all = historyEntries(_store->data().journal, partner ? &partner->journal : nullptr);
     }
+    // A change elsewhere in the document keeps the rows, their delegates and the scroll position;
+    // a new day renames them ("今天").
+    const QDate now = today();
+    if (all == _all && now == _builtOn && _filterRound > 0)
+        return;
+    _all = std::move(all);
+    _builtOn = now;
     _filter();
 }
 
@@ -143,6 +153,13 @@ void JournalHistoryModel::_show(const QList<qsizetype>& rows)
         _shown.append(_all[row]);
     endResetModel();
     emit rowsChanged();
+}
+
+// "今天" and "昨天" name other rows once the day turned; the rows and their places stay.
+void JournalHistoryModel::_retitleDays()
+{
+    if (!_shown.isEmpty())
+        emit dataChanged(index(0), index(int(_shown.size()) - 1), {DayTitleRole});
 }
 
 void JournalHistoryModel::_setSearching(bool searching)
@@ -185,18 +202,6 @@ QVariantMap JournalHistoryModel::readerFor(int row) const
         });
     }
     return {{u"index"_s, start}, {u"pages"_s, pages}};
-}
-
-QString JournalHistoryModel::deleteEntry(const QString& id)
-{
-    if (!_store)
-        return {};
-    return _store->deleteJournalEntry(id).value_or(QString());
-}
-
-bool JournalHistoryModel::restoreEntry(const QString& trashKey)
-{
-    return _store && _store->restoreJournalTrash(trashKey);
 }
 
 void JournalHistoryModel::touch() { Haptics::current().selectionClick(); }

@@ -74,11 +74,6 @@ public:
     // The reader over the listed rows of the row's date, opened at that row:
     // {index, pages: [{key, id, date, title, text, mood, weather, partner, tabLabel, ownerLine, note}]}.
     [[nodiscard]] Q_INVOKABLE QVariantMap readerFor(int row) const;
-    // Moves the user's entry with that id (a first entry's id is its date) to the journal trash;
-    // the trash key to restore it by, or empty when no entry has the id.
-    Q_INVOKABLE QString deleteEntry(const QString& id);
-    // Puts a deleted entry back; false when its day has new content under that key meanwhile.
-    Q_INVOKABLE bool restoreEntry(const QString& trashKey);
     // A selection haptic, for a tap or a long press on a row.
     Q_INVOKABLE static void touch();
 
@@ -93,6 +88,7 @@ signals:
 private:
     void _rebuild();
     void _filter();
+    void _retitleDays();
     QCoro::Task<void> _filterOnWorker();
     void _show(const QList<qsizetype>& rows);
     void _setSearching(bool searching);
@@ -105,6 +101,7 @@ private:
     QList<HistoryEntry> _shown;
     // Counts the filterings asked for, so that a worker's late answer is recognised as stale.
     quint64 _filterRound = 0;
+    QDate _builtOn;  // the day the rows were titled on
     bool _searching = false;
 };
 

@@ -22,6 +22,8 @@ struct JournalDays {
     // first entry of the day, in journal order, that has one.
     [[nodiscard]] static JournalDays of(const Journal& journal);
     [[nodiscard]] bool has(QDate day) const;
+
+    friend bool operator==(const JournalDays&, const JournalDays&) = default;
 };
 
 // The writing streak: consecutive calendar days with an entry, counted back from today when it

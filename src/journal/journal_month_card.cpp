@@ -6,6 +6,7 @@
 #include "sync/sync_service.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 namespace veyra {
 
@@ -23,7 +24,10 @@ void appendFeatured(QList<Milestone>& marked, const QList<Milestone>& milestones
 
 } // namespace
 
-JournalMonthCard::JournalMonthCard(QObject* parent) : QObject(parent), _monthIndex(monthIndexOf(today())) {}
+JournalMonthCard::JournalMonthCard(QObject* parent) : QObject(parent), _monthIndex(monthIndexOf(today()))
+{
+    TodaySource::follow(this, &JournalMonthCard::_followDay);
+}
 
 AppStore* JournalMonthCard::store() const { return _store; }
 
@@ -92,8 +96,7 @@ QString JournalMonthCard::pickerStartKey() const
 QVariantList JournalMonthCard::cellsFor(int monthIndex) const
 {
     QVariantList cells;
-    const QList<MonthCell> grid =
-        monthCells(monthOfIndex(monthIndex), today(), _selectedKey, _days, _marked());
+    const QList<MonthCell> grid = monthCells(monthOfIndex(monthIndex), today(), _selectedKey, _days, _marked);
     for (const MonthCell& cell : grid) {
         cells.append(QVariantMap{
             {u"day"_s, cell.day},
@@ -126,12 +129,31 @@ void JournalMonthCard::tapDay(const QString& key)
 
 void JournalMonthCard::_refresh()
 {
-    _days = _store ? JournalDays::of(_store->data().journal) : JournalDays{};
+    JournalDays days = _store ? JournalDays::of(_store->data().journal) : JournalDays{};
+    QList<Milestone> marked = _featuredMilestones();
+    const QDate now = today();
+    // A change elsewhere in the document leaves the pages alone: each move of the revision makes
+    // the shown month's day buttons anew.
+    if (days == _days && marked == _marked && now == _today)
+        return;
+    _days = std::move(days);
+    _marked = std::move(marked);
+    _today = now;
     ++_revision;
     emit contentChanged();
 }
 
-QList<Milestone> JournalMonthCard::_marked() const
+// The month of today follows into the next one; today's cell, the days still to come and the
+// streak move on whatever month is shown.
+void JournalMonthCard::_followDay(QDate today, QDate previous)
+{
+    if (_monthIndex == monthIndexOf(previous))
+        setMonthIndex(monthIndexOf(today));
+    ++_revision;
+    emit contentChanged();
+}
+
+QList<Milestone> JournalMonthCard::_featuredMilestones() const
 {
     QList<Milestone> marked;
     if (_store)

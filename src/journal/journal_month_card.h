@@ -76,7 +76,8 @@ signals:
 
 private:
     void _refresh();
-    [[nodiscard]] QList<Milestone> _marked() const;
+    void _followDay(QDate today, QDate previous);
+    [[nodiscard]] QList<Milestone> _featuredMilestones() const;
 
     QPointer<AppStore> _store;
     QPointer<SyncService> _sync;
@@ -84,6 +85,9 @@ private:
     int _monthIndex;
     int _revision = 0;
     JournalDays _days;
+    // What the cells were last made from besides the days: the milestones that mark them, and today.
+    QList<Milestone> _marked;
+    QDate _today;
 };
 
 } // namespace veyra

@@ -3,12 +3,18 @@
 #include "data/app_store.h"
 #include "journal/moods.h"
 #include "util/dates.h"
+#include "util/today_source.h"
 
 namespace veyra {
 
 TodayWeather::TodayWeather(AppStore& store, Lookup lookup, QObject* parent)
     : QObject(parent), _store(store), _lookup(std::move(lookup))
 {
+    // Yesterday's text is no longer shown; the new day's is looked up.
+    TodaySource::follow(this, [this] {
+        emit changed();
+        start();
+    });
 }
 
 QString TodayWeather::text() const { return _fetchedOn == today() ? _text : QString(); }

@@ -14,10 +14,10 @@ namespace veyra {
 
 class AppStore;
 
-// Today's weather for the journal: fetched once when the journal page starts, shown in the editor
-// row and written into today's first entry when that entry has something in it and no weather
-// yet. The text belongs to the day it was fetched on: entries of other days never get it, also
-// when the page stays open past midnight.
+// Today's weather for the journal: fetched when the journal page starts and again when the day
+// turns, shown in the editor row and written into today's first entry when that entry has
+// something in it and no weather yet. The text belongs to the day it was fetched on: entries of
+// other days never get it, also when the page stays open past midnight.
 class TodayWeather : public QObject {
     Q_OBJECT
     QML_ELEMENT

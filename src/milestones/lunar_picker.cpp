@@ -20,25 +20,12 @@ void LunarPicker::open(int year, int month, int day)
     _leapMonth = Lunar::leapMonth(year);
     _month = month >= -12 && month <= 12 ? month : 0;
     _day = day >= 1 && day <= 30 ? day : 0;
-    QStringList moved;
+    _moved.clear();
     if (_month < 0 && !hasMonth(_month)) {
-        moved << u"%1 年没有%2，已改为%3"_s.arg(year).arg(monthLabel(_month), monthLabel(-_month));
+        _moved = u"%1 年没有%2，已改为%3"_s.arg(year).arg(monthLabel(_month), monthLabel(-_month));
         _month = -_month;
     }
-    if (_day > dayCountOf(_month)) {
-        moved << u"%1只有 %2 天，已改为%3"_s.arg(monthLabel(_month)).arg(dayCountOf(_month)).arg(lunarDayName(dayCountOf(_month)));
-        _day = dayCountOf(_month);
-    }
-    _notice = moved.join(u"；"_s);
     emit yearChanged();
-    emit dayCountChanged();
-    emit changed();
-}
-
-void LunarPicker::_announce(int dayCountBefore)
-{
-    if (dayCount() != dayCountBefore)
-        emit dayCountChanged();
     emit changed();
 }
 
@@ -47,21 +34,31 @@ void LunarPicker::pickMonth(int month)
     if (month == 0 || !hasMonth(month))
         return;
     Haptics::current().selectionClick();
-    const int dayCountBefore = dayCount();
     _month = month;
-    _day = std::min(_day, dayCount());
-    _notice.clear();
-    _announce(dayCountBefore);
+    _moved.clear();
+    emit changed();
 }
 
 void LunarPicker::pickDay(int day)
 {
-    if (day < 1 || day > dayCount())
+    if (day < 1 || day > 30)
         return;
     Haptics::current().selectionClick();
     _day = day;
-    _notice.clear();
+    _moved.clear();
     emit changed();
+}
+
+QString LunarPicker::notice() const
+{
+    QStringList parts;
+    if (!_moved.isEmpty())
+        parts << _moved;
+    if (_month != 0 && _day > dayCountOf(_month)) {
+        const int days = dayCountOf(_month);
+        parts << u"%1 年的%2只有 %3 天，这一年在%4显示"_s.arg(_year).arg(monthLabel(_month)).arg(days).arg(lunarDayName(days));
+    }
+    return parts.join(u"；"_s);
 }
 
 QString LunarPicker::title() const { return u"选择农历日期（%1 年）"_s.arg(_year); }
@@ -92,10 +89,10 @@ QVariantList LunarPicker::months() const
     return chips;
 }
 
-QStringList LunarPicker::dayNames() const
+QStringList LunarPicker::dayNames()
 {
     QStringList names;
-    for (int day = 1; day <= dayCount(); ++day)
+    for (int day = 1; day <= 30; ++day)
         names.append(lunarDayName(day));
     return names;
 }

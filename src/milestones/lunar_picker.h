@@ -8,10 +8,10 @@
 
 namespace veyra {
 
-// The chooser of a lunar month and day within one lunar year. Months are signed: a negative
-// month is that year's leap month. Only days the chosen month has are offered; a date that the
-// year does not have (a leap month it lacks, a 30th in a month of 29 days) opens on the nearest
-// day it has, and `notice` says so.
+// The chooser of a lunar month and day of a yearly lunar date, shown with one lunar year's
+// months. Months are signed: a negative month is that year's leap month. Every month offers its
+// 30th: a year whose month has 29 days shows the date on the 29th, and `notice` says so. A leap
+// month the year lacks opens on the regular month of that number.
 class LunarPicker : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -21,14 +21,14 @@ class LunarPicker : public QObject {
     Q_PROPERTY(int leapMonth READ leapMonth NOTIFY yearChanged)
     Q_PROPERTY(int month READ month NOTIFY changed)
     Q_PROPERTY(int day READ day NOTIFY changed)
-    Q_PROPERTY(int dayCount READ dayCount NOTIFY dayCountChanged)
     // The month chips, each {label, month}; the leap month's chip comes last.
     Q_PROPERTY(QVariantList months READ months NOTIFY yearChanged)
-    // The names of the chosen month's days, "初一" onwards.
-    Q_PROPERTY(QStringList dayNames READ dayNames NOTIFY dayCountChanged)
+    // The names of the days, "初一" to "三十".
+    Q_PROPERTY(QStringList dayNames READ dayNames CONSTANT)
     Q_PROPERTY(bool canConfirm READ canConfirm NOTIFY changed)
     Q_PROPERTY(QString confirmLabel READ confirmLabel NOTIFY changed)
-    // Why the date it was opened with moved; empty when it did not.
+    // Why the date it was opened with moved, and where the chosen date falls in a year whose
+    // month is shorter; empty when neither.
     Q_PROPERTY(QString notice READ notice NOTIFY changed)
 
 public:
@@ -46,33 +46,28 @@ public:
     [[nodiscard]] int month() const { return _month; }
     [[nodiscard]] int day() const { return _day; }
     [[nodiscard]] bool leap() const { return _month < 0; }
-    // The days (29 or 30) of the chosen month; 30 while none is chosen or the year is unknown.
-    [[nodiscard]] int dayCount() const { return dayCountOf(_month); }
     [[nodiscard]] QVariantList months() const;
-    [[nodiscard]] QStringList dayNames() const;
+    [[nodiscard]] static QStringList dayNames();
     [[nodiscard]] bool canConfirm() const { return _month != 0 && _day != 0; }
     [[nodiscard]] QString confirmLabel() const;
-    [[nodiscard]] QString notice() const { return _notice; }
+    [[nodiscard]] QString notice() const;
 
 signals:
     void changed();
-    // The chips are rebuilt only when the year or the month's length changes, so that the
-    // focused chip stays.
+    // The chips are rebuilt only when the year changes, so that the focused chip stays.
     void yearChanged();
-    void dayCountChanged();
 
 private:
+    // The days (29 or 30) of that month in the shown year; 30 when it is unknown.
     [[nodiscard]] int dayCountOf(int month) const;
     [[nodiscard]] bool hasMonth(int month) const;
     [[nodiscard]] static QString monthLabel(int month);
-    // Emits the change signals after a change of the month or day.
-    void _announce(int dayCountBefore);
 
     int _year = 0;
     int _leapMonth = 0;
     int _month = 0;
     int _day = 0;
-    QString _notice;
+    QString _moved;
 };
 
 } // namespace veyra

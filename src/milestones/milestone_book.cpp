@@ -8,6 +8,7 @@
 #include "sync/sync_service.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 #include <algorithm>
 #include <cmath>
@@ -38,6 +39,20 @@ QString repeatWord(const QString& repeat)
     return {};
 }
 
+// The date a row names: with the lunar labels on, a lunar date by its lunar name; with them off,
+// a yearly lunar date by the solar day it falls on next, as its lunar name alone says nothing
+// of the calendar.
+QString dateOf(const Milestone& milestone, bool lunarLabels, QDate day)
+{
+    const QString lunar = milestone.lunarLabel();
+    if (lunar.isEmpty())
+        return milestone.occurrenceLabel();
+    if (lunarLabels)
+        return u"农历"_s + lunar;
+    const std::optional<QDate> next = milestone.yearly() ? milestone.nextOccurrence(day) : std::nullopt;
+    return next ? u"%1年%2月%3日"_s.arg(next->year()).arg(next->month()).arg(next->day()) : milestone.occurrenceLabel();
+}
+
 QString joined(QStringList parts)
 {
     parts.removeAll(QString());
@@ -57,7 +72,8 @@ QList<std::pair<Milestone, bool>> ownMilestones(const AppStore& store, QDate day
 
 } // namespace
 
-MilestoneBook::MilestoneBook(QObject* parent) : QObject(parent) {}
+// Countdowns, "今天", the sections and the days tab's chip count from today.
+MilestoneBook::MilestoneBook(QObject* parent) : QObject(parent) { TodaySource::follow(this, &MilestoneBook::rebuild); }
 
 AppStore* MilestoneBook::store() const { return _store; }
 
@@ -201,7 +217,6 @@ MilestoneBookRow MilestoneBook::rowFor(const Milestone& milestone, bool fromPart
 {
     const bool past = milestone.isPast(day);
     const qint64 days = milestone.daysUntil(day).value_or(-1);
-    const QString lunar = milestone.lunarLabel();
     const QString repeat = repeatWord(milestone.repeat);
     const QString daysLabel = milestone.daysLabel(day);
     const QString remind = milestone.remindLabel();
@@ -213,7 +228,7 @@ MilestoneBookRow MilestoneBook::rowFor(const Milestone& milestone, bool fromPart
     row.title = milestone.title;
     row.headline = joined({milestone.title, milestone.pinned ? sectionPinned : QString(),
                            fromPartner ? partnerName() + u" 添加"_s : QString()});
-    row.dateLine = joined({lunarLabels() && !lunar.isEmpty() ? u"农历"_s + lunar : milestone.occurrenceLabel(), repeat});
+    row.dateLine = joined({dateOf(milestone, lunarLabels(), day), repeat});
     row.daysText = past && !pastDays() ? milestone.occurrenceLabel() : daysLabel;
     row.detailLine = joined({milestone.occurrenceLabel(), repeat, milestone.pinned ? sectionPinned : QString(),
                              remind == u"不提醒"_s ? QString() : u"提醒："_s + remind, u"TA 添加"_s});

@@ -7,6 +7,7 @@
 #include "platform/haptics.h"
 #include "util/dates.h"
 #include "util/lunar.h"
+#include "util/today_source.h"
 
 #include <QVariantMap>
 
@@ -36,7 +37,11 @@ QString fullDate(QDate day) { return u"%1年%2月%3日"_s.arg(day.year()).arg(da
 
 } // namespace
 
-MilestoneEditForm::MilestoneEditForm(QObject* parent) : QObject(parent) {}
+// An open sheet keeps what was typed; its preview counts from the new day.
+MilestoneEditForm::MilestoneEditForm(QObject* parent) : QObject(parent)
+{
+    TodaySource::follow(this, &MilestoneEditForm::changed);
+}
 
 AppStore* MilestoneEditForm::store() const { return _store; }
 

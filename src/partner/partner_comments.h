@@ -26,6 +26,9 @@ public:
     // In the order the engine keeps them (newest first).
     [[nodiscard]] virtual QList<CoupleComment> myCommentsFor(const QString& targetId,
                                                              const QString& targetKind) const = 0;
+    // Nothing proves that the partner's items shown are what the partner shared: the rows then
+    // carry the "未验证" mark instead of the partner's badge.
+    [[nodiscard]] virtual bool partnerUnverified() const { return false; }
     // Completes when the attempt is over, with the failure's message or an empty text on success.
     // Exactly one of `emoji` (a reaction) and a non-empty `text` (a note) is given.
     virtual QCoro::Task<QString> addComment(QString displayTitle, QString targetId, QString targetKind,

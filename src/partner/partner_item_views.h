@@ -30,6 +30,8 @@ class PartnerTaskView : public QObject {
     Q_PROPERTY(bool starred READ starred NOTIFY changed)
     Q_PROPERTY(QString note READ note NOTIFY changed)
     Q_PROPERTY(int commentCount READ commentCount NOTIFY changed)
+    // The partner's shared part this task came with is not proven to be the partner's.
+    Q_PROPERTY(bool unverified READ unverified NOTIFY changed)
 
 public:
     explicit PartnerTaskView(QObject* parent = nullptr);
@@ -49,6 +51,7 @@ public:
     [[nodiscard]] bool starred() const { return _task.starred; }
     [[nodiscard]] QString note() const { return _task.note; }
     [[nodiscard]] int commentCount() const;
+    [[nodiscard]] bool unverified() const { return _comments && _comments->partnerUnverified(); }
 
 signals:
     void changed();

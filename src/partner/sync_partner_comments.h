@@ -24,6 +24,7 @@ public:
     static SyncPartnerComments* create(QQmlEngine* qmlEngine, QJSEngine*);
 
     [[nodiscard]] QList<CoupleComment> myCommentsFor(const QString& targetId, const QString& targetKind) const override;
+    [[nodiscard]] bool partnerUnverified() const override;
     QCoro::Task<QString> addComment(QString displayTitle, QString targetId, QString targetKind,
                                     std::optional<QString> emoji, QString text) override;
 

@@ -76,7 +76,8 @@ QStringList DayViewController::pillActions(int index) const
 QStringList DayViewController::pillActionsFor(const PlanTask& task)
 {
     QStringList actions{u"edit"_s, task.starred ? u"unstar"_s : u"star"_s};
-    if (!task.repeats())
+    // Moving a task that is already today's would change nothing.
+    if (!task.repeats() && task.date != dateKey(today()))
         actions.append(u"moveToToday"_s);
     actions << u"archive"_s << u"delete"_s;
     return actions;

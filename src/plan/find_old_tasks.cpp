@@ -14,7 +14,7 @@ namespace veyra {
 using namespace Qt::Literals::StringLiterals;
 
 // What counts as old is counted back from today.
-FindOldTasksModel::FindOldTasksModel(QObject* parent) : QAbstractListModel(parent)
+FindOldTasksModel::FindOldTasksModel(QObject* parent) : KeyedRowModel(parent)
 {
     TodaySource::follow(this, &FindOldTasksModel::rebuild);
 }
@@ -93,24 +93,27 @@ void FindOldTasksModel::addToToday(const QString& taskId)
 
 void FindOldTasksModel::rebuild()
 {
-    beginResetModel();
-    _tasks = _store ? candidates(_store->data(), today()) : QList<PlanTask>{};
-    endResetModel();
-    emit countChanged();
+    QList<FindOldTaskRow> rows;
+    if (_store) {
+        for (PlanTask& task : candidates(_store->data(), today())) {
+            const bool added = _addedTitles.contains(task.title);
+            rows.append(FindOldTaskRow{.id = task.id, .task = std::move(task), .added = added});
+        }
+    }
+    if (applyRows(rows))
+        emit countChanged();
 }
-
-int FindOldTasksModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : count(); }
 
 QVariant FindOldTasksModel::data(const QModelIndex& index, int role) const
 {
     if (!checkIndex(index, CheckIndexOption::IndexIsValid | CheckIndexOption::ParentIsInvalid))
         return {};
-    const PlanTask& task = _tasks.at(index.row());
+    const FindOldTaskRow& row = rowAt(index.row());
     switch (Role(role)) {
-    case IdRole: return task.id;
-    case TitleRole: return task.title;
-    case SubtitleRole: return subtitle(task);
-    case AddedRole: return _addedTitles.contains(task.title);
+    case IdRole: return row.id;
+    case TitleRole: return row.task.title;
+    case SubtitleRole: return subtitle(row.task);
+    case AddedRole: return row.added;
     }
     return {};
 }

@@ -1,9 +1,9 @@
 #pragma once
 
+#include "components/keyed_row_model.h"
 #include "data/app_store.h"
 #include "sync/sync_service.h"
 
-#include <QAbstractListModel>
 #include <QDate>
 #include <QPointer>
 #include <QSet>
@@ -11,10 +11,19 @@
 
 namespace veyra {
 
+struct FindOldTaskRow {
+    QString id;  // the old task's id
+    PlanTask task;
+    bool added = false;
+
+    friend bool operator==(const FindOldTaskRow&, const FindOldTaskRow&) = default;
+};
+
 // The find-old-task sheet: overdue one-off tasks that were never done, one per title, each of
 // which can be copied to today. The old task itself is left as it is. Rebuilt on each change of
-// the store; the titles added while the sheet is open are kept until it closes.
-class FindOldTasksModel : public QAbstractListModel {
+// the store by rows, so the sheet keeps its place; the titles added while the sheet is open are
+// kept until it closes.
+class FindOldTasksModel : public KeyedRowModel<FindOldTaskRow> {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
@@ -37,7 +46,6 @@ public:
     void setStore(AppStore* store);
     [[nodiscard]] SyncService* sync() const { return _sync; }
     void setSync(SyncService* sync);
-    [[nodiscard]] int count() const { return int(_tasks.size()); }
 
     // Overdue undone one-off tasks of the document, the latest of each title, latest date first.
     [[nodiscard]] static QList<PlanTask> candidates(const AppData& data, QDate today);
@@ -47,7 +55,6 @@ public:
     // A fresh undone copy on today with the same title, times, reminder and note.
     Q_INVOKABLE void addToToday(const QString& taskId);
 
-    [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
@@ -61,7 +68,6 @@ private:
 
     QPointer<AppStore> _store;
     QPointer<SyncService> _sync;
-    QList<PlanTask> _tasks;
     QSet<QString> _addedTitles;
 };
 

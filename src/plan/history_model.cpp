@@ -1,6 +1,7 @@
 #include "plan/history_model.h"
 
 #include "components/top_toast.h"
+#include "data/week_task.h"
 #include "plan/copy_to_today.h"
 #include "util/dates.h"
 #include "util/rewire.h"
@@ -129,8 +130,11 @@ void HistoryModel::rebuild()
     _months.clear();
     _days.clear();
     if (_store) {
-        for (const PlanTask& task : _store->weekTasks())
-            _weekTasks.append(tile(weekKey, task, task.done));
+        const QDate thisWeek = weekStartOf(today());
+        for (const PlanTask& task : _store->weekTasks()) {
+            if (belongsToWeek(task, thisWeek))
+                _weekTasks.append(tile(weekKey, task, task.done));
+        }
         for (const HistoryMonth& month : byMonth(doneDays(*_store, today()))) {
             QVariantList days;
             for (const HistoryDay& day : month.days) {

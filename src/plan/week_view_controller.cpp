@@ -1,5 +1,6 @@
 #include "plan/week_view_controller.h"
 
+#include "data/week_task.h"
 #include "plan/day_view_controller.h"
 #include "util/dates.h"
 
@@ -22,6 +23,13 @@ void WeekViewController::setWeekStartKey(const QString& key)
     _weekStart = weekStartOf(day);
     rebuild();
     emit weekStartKeyChanged();
+}
+
+QString WeekViewController::weekTitle() const
+{
+    if (_weekStart == weekStartOf(today()))
+        return u"本周计划"_s;
+    return monthDay(_weekStart) + u" – "_s + monthDay(_weekStart.addDays(6));
 }
 
 bool WeekViewController::railShown() const
@@ -67,8 +75,10 @@ void WeekViewController::rebuild()
     QList<PlanTask> weekUndone;
     QList<PlanTask> weekDone;
     if (withOwn) {
-        for (const PlanTask& task : _store->weekTasks())
-            (task.done ? weekDone : weekUndone).append(task);
+        for (const PlanTask& task : _store->weekTasks()) {
+            if (belongsToWeek(task, _weekStart))
+                (task.done ? weekDone : weekUndone).append(task);
+        }
     }
     _weekUndone.setTasks(weekUndone, _weekStart);
     _weekDone.setTasks(weekDone, _weekStart);

@@ -23,6 +23,9 @@ class WeekViewController : public PlanViewController {
     Q_PROPERTY(veyra::WeekDayModel* days READ days CONSTANT)
     // "本周计划" is shown while own tasks are.
     Q_PROPERTY(bool weekSectionShown READ weekSectionShown NOTIFY rebuilt)
+    // The title of the undated tasks: "本周计划" for the current week, else the week's days,
+    // "3月16日 – 3月22日".
+    Q_PROPERTY(QString weekTitle READ weekTitle NOTIFY rebuilt)
     // Some day of the week has tasks: the rail takes space.
     Q_PROPERTY(bool railShown READ railShown NOTIFY rebuilt)
 
@@ -36,6 +39,7 @@ public:
     [[nodiscard]] DayViewTaskModel* weekDoneTasks() { return &_weekDone; }
     [[nodiscard]] WeekDayModel* days() { return &_days; }
     [[nodiscard]] bool weekSectionShown() const { return ownShown(); }
+    [[nodiscard]] QString weekTitle() const;
     [[nodiscard]] bool railShown() const;
     // Of the week tasks.
     [[nodiscard]] bool reorderEnabled() const override { return weekSectionShown() && _weekUndone.count() > 1; }

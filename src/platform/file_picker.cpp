@@ -1,5 +1,8 @@
 #include "platform/file_picker.h"
 
+#include <QDir>
+#include <QStandardPaths>
+
 namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
@@ -31,6 +34,13 @@ QStringList FilePicker::nameFilters(Kind kind)
         break;
     }
     return {u"文件 (*)"_s};
+}
+
+QUrl FilePicker::startFolder(Kind kind)
+{
+    const auto location = kind == Kind::images ? QStandardPaths::PicturesLocation : QStandardPaths::DocumentsLocation;
+    const QString folder = QStandardPaths::writableLocation(location);
+    return QUrl::fromLocalFile(folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder);
 }
 
 void FilePicker::pick(Kind kind, bool multiple, QObject* context, Answer answer)

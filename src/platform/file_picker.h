@@ -40,6 +40,10 @@ public:
     // The type groups the desktop's dialog offers for a kind, as name filters ("图片 (*.png ...)").
     [[nodiscard]] Q_INVOKABLE static QStringList nameFilters(veyra::FilePicker::Kind kind);
 
+    // Where the dialog opens for a kind: pictures in the pictures folder, other files in the
+    // documents folder; the home folder where the desktop names neither.
+    [[nodiscard]] Q_INVOKABLE static QUrl startFolder(veyra::FilePicker::Kind kind);
+
     // The dialog host's reply to `requested`: the chosen local files, nothing when cancelled.
     Q_INVOKABLE void answer(int request, const QList<QUrl>& chosen);
     [[nodiscard]] bool hasPending() const { return !_pending.isEmpty(); }

@@ -25,6 +25,11 @@ class CompositorWindowEffects final : public WindowEffects {
 public:
     explicit CompositorWindowEffects(QWindow* window) : _window(window) {}
 
+    // Windows created from now on get an alpha channel, which a window cannot gain once it is
+    // shown: the glass switch then takes effect while the program runs. Called before the first
+    // window is created.
+    static void prepareWindows();
+
     bool initialize() override;
     bool setEffect(WindowEffect effect, QRgb tint) override;
     void disable() override {}

@@ -1,5 +1,7 @@
 #include "profile/ai_settings_controller.h"
 
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
@@ -22,28 +24,42 @@ void AiSettingsController::setAiQuickEntry(AiQuickEntry* ai)
     if (!_ai)
         return;
     _draft = _ai->cachedConfig();
+    _typed = {};
     emit draftChanged();
+    if (std::exchange(_ready, false))
+        emit readyChanged();
     (void)takeSaved();
 }
 
 QCoro::Task<void> AiSettingsController::takeSaved()
 {
     QPointer<AiSettingsController> self(this);
-    const AiConfig saved = co_await _ai->loadConfig();
-    if (!self)
+    const QPointer<AiQuickEntry> reading = _ai;
+    const AiConfig saved = co_await reading->loadConfig();
+    if (!self || _ai != reading)
         co_return;
-    _draft.enabled = saved.enabled;
-    if (_draft.baseUrl.trimmed().isEmpty())
+    if (!_typed.enabled)
+        _draft.enabled = saved.enabled;
+    if (!_typed.baseUrl || _draft.baseUrl.trimmed().isEmpty())
         _draft.baseUrl = saved.baseUrl;
-    if (_draft.model.trimmed().isEmpty())
+    if (!_typed.model || _draft.model.trimmed().isEmpty())
         _draft.model = saved.model;
-    if (_draft.apiKey.isEmpty())
-        _draft.apiKey = saved.apiKey;
+    _saved = saved;
+    if (!_typed.apiKey || _draft.apiKey.isEmpty())
+        _draft.apiKey = savedKeyFor(_draft.baseUrl);
     emit draftChanged();
+    _ready = true;
+    emit readyChanged();
+}
+
+QString AiSettingsController::savedKeyFor(const QString& baseUrl) const
+{
+    return AiConfig{.baseUrl = baseUrl}.asSaved().baseUrl == _saved.baseUrl ? _saved.apiKey : QString();
 }
 
 void AiSettingsController::setEnabled(bool enabled)
 {
+    _typed.enabled = true;
     if (_draft.enabled == enabled)
         return;
     _draft.enabled = enabled;
@@ -52,14 +68,19 @@ void AiSettingsController::setEnabled(bool enabled)
 
 void AiSettingsController::setBaseUrl(const QString& baseUrl)
 {
+    _typed.baseUrl = true;
     if (_draft.baseUrl == baseUrl)
         return;
     _draft.baseUrl = baseUrl;
+    // The saved key belongs to the saved address: neither a test nor a save takes it elsewhere.
+    if (_ready && !_typed.apiKey)
+        _draft.apiKey = savedKeyFor(baseUrl);
     emit draftChanged();
 }
 
 void AiSettingsController::setModel(const QString& model)
 {
+    _typed.model = true;
     if (_draft.model == model)
         return;
     _draft.model = model;
@@ -68,6 +89,7 @@ void AiSettingsController::setModel(const QString& model)
 
 void AiSettingsController::setApiKey(const QString& apiKey)
 {
+    _typed.apiKey = true;
     if (_draft.apiKey == apiKey)
         return;
     _draft.apiKey = apiKey;
@@ -91,7 +113,7 @@ QVariantList AiSettingsController::presets()
 
 void AiSettingsController::test()
 {
-    if (_testing || !_ai)
+    if (_testing || !_ready || !_ai)
         return;
     (void)runTest();
 }
@@ -111,7 +133,7 @@ QCoro::Task<void> AiSettingsController::runTest()
 
 void AiSettingsController::save()
 {
-    if (_testing || !_ai)
+    if (_testing || !_ready || !_ai)
         return;
     (void)runSave();
 }

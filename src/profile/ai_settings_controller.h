@@ -12,7 +12,10 @@ namespace veyra {
 
 // The AI settings sheet: the switch and the three fields as typed (the draft), a test of the draft
 // before it is saved, and the save. The fields start from the settings known at once; the saved
-// settings, read when the sheet opens, fill only what is still blank, so typing is never lost.
+// settings, read when the sheet opens, replace what was not typed (and what was typed blank), so
+// typing is never lost. Until that read is in, neither a test nor a save starts: a draft still
+// holding the defaults would otherwise store the saved key with the default provider's address.
+// The saved key stays in the draft only while the address is the one it was saved with.
 class AiSettingsController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -23,6 +26,8 @@ class AiSettingsController : public QObject {
     Q_PROPERTY(QString apiKey READ apiKey WRITE setApiKey NOTIFY draftChanged)
     // A connection test is under way; neither a second test nor a save starts meanwhile.
     Q_PROPERTY(bool testing READ testing NOTIFY testingChanged)
+    // The saved settings have been read into the draft; testing and saving wait for it.
+    Q_PROPERTY(bool ready READ ready NOTIFY readyChanged)
     Q_PROPERTY(QString baseUrlHint READ baseUrlHint CONSTANT)
     Q_PROPERTY(QString keyHint READ keyHint CONSTANT)
     // The common providers, each {name, baseUrl, model, note}, the preset one first.
@@ -45,15 +50,16 @@ public:
     [[nodiscard]] QString apiKey() const { return _draft.apiKey; }
     void setApiKey(const QString& apiKey);
     [[nodiscard]] bool testing() const { return _testing; }
+    [[nodiscard]] bool ready() const { return _ready; }
     [[nodiscard]] static QString baseUrlHint() { return AiConfig::defaultBaseUrl(); }
     [[nodiscard]] static QString keyHint();
     [[nodiscard]] static QVariantList presets();
 
     [[nodiscard]] const AiConfig& draft() const { return _draft; }
 
-    // Tests the draft; its message comes as a toast.
+    // Tests the draft once ready; its message comes as a toast.
     Q_INVOKABLE void test();
-    // Saves the draft; the sheet closes unless the draft is switched on without a usable base
+    // Saves the draft once ready; the sheet closes unless the draft is switched on without a usable base
     // address or a key, which a toast says.
     Q_INVOKABLE void save();
 
@@ -61,17 +67,31 @@ signals:
     void aiQuickEntryChanged();
     void draftChanged();
     void testingChanged();
+    void readyChanged();
     void toastRequested(const QString& text);
     void closeRequested();
 
 private:
     QCoro::Task<void> takeSaved();
+    // The saved key when the address is the saved one, else none.
+    [[nodiscard]] QString savedKeyFor(const QString& baseUrl) const;
     QCoro::Task<void> runTest();
     QCoro::Task<void> runSave();
 
+    // The parts of the draft that the person set.
+    struct Typed {
+        bool enabled = false;
+        bool baseUrl = false;
+        bool model = false;
+        bool apiKey = false;
+    };
+
     QPointer<AiQuickEntry> _ai;
     AiConfig _draft;
+    AiConfig _saved; // as last read
+    Typed _typed;
     bool _testing = false;
+    bool _ready = false;
 };
 
 } // namespace veyra

@@ -5,8 +5,7 @@
 #include "recovery/sync_recovery_codes.h"
 #include "sync/sync_service.h"
 #include "util/clock.h"
-
-#include <QCoroSignal>
+#include "util/next_emission.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -29,6 +28,7 @@ void BackupCardController::setSync(SyncService* sync)
     if (sync) {
         connect(sync, &SyncService::changed, this, &BackupCardController::changed);
         connect(sync, &SyncService::busyChanged, this, &BackupCardController::changed);
+        connect(sync, &SyncService::pollHeldChanged, this, &BackupCardController::changed);
     }
     emit changed();
 }
@@ -67,13 +67,23 @@ QString BackupCardController::statusLine() const
     return u"还没有备份记录"_s;
 }
 
-bool BackupCardController::noRecoveryCodes() const { return signedIn() && !_sync->hasRecoveryCodes(); }
+// Unknown while the cloud copy is not read here, and new codes could not be made then; said
+// more pressingly while no keyring keeps the key.
+bool BackupCardController::noRecoveryCodes() const
+{
+    return signedIn() && !_sync->hasRecoveryCodes() && !_sync->pendingUnlock && !_sync->restoreBlocked
+        && _sync->secretsRemembered();
+}
+bool BackupCardController::keyNotKept() const
+{
+    return signedIn() && !_sync->hasRecoveryCodes() && !_sync->secretsRemembered();
+}
 bool BackupCardController::restoreBlocked() const { return signedIn() && _sync->restoreBlocked; }
 bool BackupCardController::pendingUnlock() const { return signedIn() && _sync->pendingUnlock; }
 bool BackupCardController::pushHeld() const { return signedIn() && _sync->pushHeld; }
-bool BackupCardController::actionsEnabled() const { return signedIn() && !_sync->isBusy(); }
+bool BackupCardController::actionsEnabled() const { return signedIn() && _sync->acceptsActions(); }
 RecoveryCodeSource* BackupCardController::recoveryCodes() const { return _codes.get(); }
-bool BackupCardController::mayStartRestore() const { return _sync && !_sync->isBusy(); }
+bool BackupCardController::mayStartRestore() const { return _sync && _sync->acceptsActions(); }
 
 void BackupCardController::backupNow() { (void)runBackup(); }
 void BackupCardController::restoreFromCloud() { (void)runRestore(); }
@@ -104,7 +114,7 @@ void BackupCardController::unlock(const QString& input, const QString& lockedTex
 QCoro::Task<void> BackupCardController::runBackup()
 {
     QPointer<SyncService> sync = _sync;
-    if (!sync || sync->isBusy())
+    if (!sync || !sync->acceptsActions())
         co_return;
     const QPointer<BackupCardController> self(this);
     const bool ok = co_await sync->backupNow();
@@ -118,7 +128,7 @@ QCoro::Task<void> BackupCardController::runBackup()
 QCoro::Task<void> BackupCardController::runRestore()
 {
     QPointer<SyncService> sync = _sync;
-    if (!sync || sync->isBusy())
+    if (!sync || !sync->acceptsActions())
         co_return;
     const QPointer<BackupCardController> self(this);
     const RestoreOutcome outcome = co_await sync->restoreFromCloud();
@@ -179,7 +189,7 @@ QCoro::Task<void> BackupCardController::runUnlock(QString input, QString lockedT
         // The key is known now: the restore goes through, or ends as the card shows. A round the
         // unlock set off would make it refuse, so it waits for that round to end.
         while (sync && sync->isBusy())
-            co_await qCoro(sync.data(), &SyncService::busyChanged);
+            co_await nextEmission(sync.data(), &SyncService::busyChanged);
         if (!self || !sync)
             co_return;
         (void)co_await sync->restoreFromCloud();

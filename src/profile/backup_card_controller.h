@@ -30,6 +30,8 @@ class BackupCardController : public QObject {
     Q_PROPERTY(bool pendingUnlock READ pendingUnlock NOTIFY changed)
     // After a reset of the local data: nothing is pushed until the person backs up or restores.
     Q_PROPERTY(bool pushHeld READ pushHeld NOTIFY changed)
+    // No keyring keeps the backup's key past this run: nothing is backed up until codes exist.
+    Q_PROPERTY(bool keyNotKept READ keyNotKept NOTIFY changed)
     // "立即备份" and "从云端恢复".
     Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY changed)
     // What the recovery-code flow makes its codes with.
@@ -47,6 +49,7 @@ public:
     [[nodiscard]] bool restoreBlocked() const;
     [[nodiscard]] bool pendingUnlock() const;
     [[nodiscard]] bool pushHeld() const;
+    [[nodiscard]] bool keyNotKept() const;
     [[nodiscard]] bool actionsEnabled() const;
     [[nodiscard]] RecoveryCodeSource* recoveryCodes() const;
 

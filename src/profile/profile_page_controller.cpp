@@ -111,8 +111,14 @@ void ProfilePageController::restoreInitialData()
 {
     if (!_services)
         return;
-    // Held before the change, so that the change itself is not pushed either.
-    _services->sync()->holdPushes();
+    // Before the change, so that the change itself is not pushed either. The hold keeps an
+    // account's cloud copy as it was; signed out there is none, and the first sign-in backs up
+    // whatever is here then.
+    SyncService& sync = *_services->sync();
+    if (sync.isLoggedIn())
+        sync.holdPushes();
+    else
+        sync.suppressNextPush();
     AppStore& store = *_services->store();
     store.replaceDataWithTombstones(seedData());
     store.purgeUnusedAttachments();

@@ -93,6 +93,7 @@ void SettingsCardController::readDesktop()
     _launchAtStartup = shell->isAutoStartEnabled();
     _glass = shell->isGlassEnabled();
     _minimizeToTray = shell->isMinimizeToTray();
+    _trayAvailable = shell->isTrayAvailable();
     _desktopLoaded = true;
     emit switchesChanged();
 }
@@ -150,6 +151,11 @@ void SettingsCardController::setMinimizeToTray(bool minimize)
 {
     if (WindowsShell* shell = showDesktopChange(_minimizeToTray, minimize))
         (void)shell->setMinimizeToTray(minimize);
+}
+
+QString SettingsCardController::minimizeToTraySubtitle() const
+{
+    return _trayAvailable ? u"关闭后继续后台同步"_s : u"桌面没有系统托盘，关闭窗口即退出"_s;
 }
 
 void SettingsCardController::refreshAi() { (void)loadAi(); }

@@ -32,6 +32,9 @@ class SettingsCardController : public QObject {
     Q_PROPERTY(bool launchAtStartup READ launchAtStartup NOTIFY switchesChanged)
     Q_PROPERTY(bool glass READ glass NOTIFY switchesChanged)
     Q_PROPERTY(bool minimizeToTray READ minimizeToTray NOTIFY switchesChanged)
+    // The desktop shows a tray to hide into; without one, closing the window quits.
+    Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY switchesChanged)
+    Q_PROPERTY(QString minimizeToTraySubtitle READ minimizeToTraySubtitle NOTIFY switchesChanged)
     // "AI 助手"'s line, after the AI settings last read.
     Q_PROPERTY(QString aiSubtitle READ aiSubtitle NOTIFY aiChanged)
 
@@ -49,6 +52,8 @@ public:
     [[nodiscard]] bool launchAtStartup() const { return _launchAtStartup; }
     [[nodiscard]] bool glass() const { return _glass; }
     [[nodiscard]] bool minimizeToTray() const { return _minimizeToTray; }
+    [[nodiscard]] bool trayAvailable() const { return _trayAvailable; }
+    [[nodiscard]] QString minimizeToTraySubtitle() const;
     [[nodiscard]] QString aiSubtitle() const { return _aiSubtitle; }
 
     // The line of "自定义背景": the picture's share of the blend while one is shown.
@@ -88,6 +93,7 @@ private:
     bool _launchAtStartup = false;
     bool _glass = true;
     bool _minimizeToTray = true;
+    bool _trayAvailable = true;
     QString _aiSubtitle;
 };
 

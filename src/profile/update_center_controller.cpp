@@ -2,10 +2,10 @@
 
 #include "components/top_toast.h"
 #include "platform/prefs_store.h"
+#include "profile/profile_page_controller.h"
 #include "sync/background_update.h"
+#include "sync/sync_api.h"
 #include "sync/sync_service.h"
-
-#include <QCoreApplication>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -27,7 +27,7 @@ void UpdateCenterController::setSync(SyncService* sync)
     emit changed();
 }
 
-QString UpdateCenterController::version() { return QCoreApplication::applicationVersion(); }
+QString UpdateCenterController::version() { return ProfilePageController::appInfo().version; }
 
 void UpdateCenterController::setAutoUpdate(bool on)
 {
@@ -57,6 +57,10 @@ void UpdateCenterController::setChecking(bool checking)
 
 QCoro::Task<void> UpdateCenterController::runCheck()
 {
+    if (SyncApi::installation().host.isEmpty()) {
+        showTopToast(noServerText);
+        co_return;
+    }
     setChecking(true);
     const QPointer<UpdateCenterController> self(this);
     std::optional<QVariantMap> reply;

@@ -19,6 +19,7 @@ class UpdateCenterController : public QObject {
     Q_MOC_INCLUDE("sync/sync_service.h")
     // Whose preferences hold the switch.
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY changed)
+    // The version as the settings card shows it, without the build number.
     Q_PROPERTY(QString version READ version CONSTANT)
     Q_PROPERTY(bool autoUpdate READ autoUpdate WRITE setAutoUpdate NOTIFY changed)
     // The switch's stored value has been read.
@@ -26,6 +27,9 @@ class UpdateCenterController : public QObject {
     Q_PROPERTY(bool checking READ checking NOTIFY changed)
 
 public:
+    // A build without a sync server has nowhere to ask.
+    static inline const QString noServerText = QStringLiteral("未配置更新服务器，无法检查更新");
+
     explicit UpdateCenterController(QObject* parent = nullptr);
 
     [[nodiscard]] SyncService* sync() const;

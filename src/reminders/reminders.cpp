@@ -5,6 +5,7 @@
 #include "reminders/reminder_scheduler.h"
 #include "util/clock.h"
 #include "util/dates.h"
+#include "util/today_source.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -136,9 +137,7 @@ bool addMilestoneReminders(const Milestone& milestone, const ReminderInputs& in,
 
 Reminders::Reminders(PrefsStore& prefs, ReminderScheduler& scheduler) : _prefs(prefs), _scheduler(scheduler)
 {
-    _midnight.setSingleShot(true);
-    _midnight.setTimerType(Qt::PreciseTimer);
-    connect(&_midnight, &QTimer::timeout, this, &Reminders::rescheduleAtMidnight);
+    TodaySource::follow(this, &Reminders::rescheduleOnNewDay);
 }
 
 std::optional<QTime> Reminders::parseClockTime(const QString& text)
@@ -270,7 +269,6 @@ void Reminders::rescheduleAll(const AppStore& store, bool task, bool milestone, 
     if (!_tzReady)
         return;
     _lastRun = LastRun{&store, task, milestone, habit, partnerMilestones};
-    armMidnight();
     if (!task && !milestone && !habit) {
         cancelPending();
         return;
@@ -336,25 +334,15 @@ void Reminders::rescheduleAll(const AppStore& store, bool task, bool milestone, 
     }
 }
 
-void Reminders::armMidnight()
-{
-    const QDateTime now = QDateTime::fromMSecsSinceEpoch(Clock::current().nowMs(), _zone);
-    // The next calendar day's start in the zone, so a day of 23 or 25 hours ends where it should.
-    const QDateTime midnight = now.date().addDays(1).startOfDay(_zone);
-    _midnight.start(int(std::clamp<qint64>(now.msecsTo(midnight), 0, 25LL * 60 * 60 * 1000)));
-}
-
-std::optional<qint64> Reminders::midnightIntervalMs() const
-{
-    if (!_midnight.isActive())
-        return std::nullopt;
-    return _midnight.interval();
-}
-
-void Reminders::rescheduleAtMidnight()
+void Reminders::rescheduleOnNewDay()
 {
     if (!_lastRun)
         return;
+    // The day may have turned because the zone was set; the signature names the zone, so a new
+    // one schedules everything again.
+    const QTimeZone zone = Clock::current().zone();
+    if (zone.isValid() && !zone.id().isEmpty())
+        _zone = zone;
     const LastRun run = *_lastRun;
     rescheduleAll(*run.store, run.task, run.milestone, run.habit, run.partner);
 }

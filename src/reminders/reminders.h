@@ -8,7 +8,6 @@
 #include <QString>
 #include <QTime>
 #include <QTimeZone>
-#include <QTimer>
 
 #include <optional>
 
@@ -48,8 +47,9 @@ struct ReminderInputs {
 
 // Turns the document into scheduled notifications: task reminders for today and the next seven
 // days with their end warnings, the weekly nudge, milestone countdowns and habit check-ins. A run
-// that finds the same signature as the last complete run does nothing; at local midnight the
-// reminders are built again, since day labels and the eight-day window move with the date.
+// that finds the same signature as the last complete run does nothing; when the day turns (see
+// TodaySource) the reminders are built again, since day labels and the eight-day window move with
+// the date, in the zone of that moment.
 class Reminders : public QObject {
     Q_OBJECT
 public:
@@ -69,10 +69,8 @@ public:
     [[nodiscard]] bool tzReady() const { return _tzReady; }
     [[nodiscard]] const QTimeZone& zone() const { return _zone; }
     [[nodiscard]] const QList<int>& scheduled() const { return _scheduled; }
-    // Milliseconds until the midnight run, or none before the first run.
-    [[nodiscard]] std::optional<qint64> midnightIntervalMs() const;
-    // The midnight run: the last run's inputs on the new day (the timer's step).
-    void rescheduleAtMidnight();
+    // The run of a new day: the last run's inputs on that day, in the zone of now.
+    void rescheduleOnNewDay();
 
     // "HH:mm" with an hour 0-23 and a minute 0-59 (one-digit parts allowed); none otherwise.
     [[nodiscard]] static std::optional<QTime> parseClockTime(const QString& text);
@@ -84,7 +82,6 @@ public:
                                            const QList<HabitSlot>& habits);
 
 private:
-    void armMidnight();
     // Cancels every id of the last run and every id the scheduler still holds; false on a failure.
     [[nodiscard]] bool cancelAll();
     void saveIds();
@@ -94,7 +91,6 @@ private:
     bool _tzReady = false;
     QTimeZone _zone;
     QList<int> _scheduled;
-    QTimer _midnight;
 
     struct LastRun {
         const AppStore* store = nullptr;

@@ -58,6 +58,8 @@ SyncException PinnedReply::transportFailure(Phase phase) const
         return timedOut(phase);
     case QNetworkReply::SslHandshakeFailedError:
         return secureConnectionFailed();
+    case QNetworkReply::ConnectionRefusedError: // also a proxy's answer that the server refused
+        return networkFailure(u"服务器无法访问"_s);
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProtocolUnknownError:
     case QNetworkReply::ProtocolFailure:

@@ -313,6 +313,16 @@ SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMa
         sealOwn("coupleKeyEnc"_L1, keys.coupleKey);
     if (!keys.coupleLegacyKey.isEmpty())
         sealOwn("coupleKeyLegacyEnc"_L1, keys.coupleLegacyKey);
+    if (!keys.couplePriv.isEmpty() && !keys.couplePub.isEmpty()) {
+        // One envelope, so that a private key never meets another device's public key.
+        JsonTextWriter pair;
+        pair.startObject();
+        pair.member("at"_L1, keys.couplePubAt);
+        pair.member("priv"_L1, keys.couplePriv);
+        pair.member("pub"_L1, keys.couplePub);
+        pair.endObject();
+        sealOwn("coupleKeyPairEnc"_L1, QString::fromUtf8(pair.take()));
+    }
     if (!keys.coupleKeyExtras.isEmpty()) {
         JsonTextWriter extras;
         extras.value(keys.coupleKeyExtras);
@@ -325,6 +335,9 @@ SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMa
     out.startObject();
     out.member("_encrypted"_L1, QLatin1StringView(journalEnvelope.value()));
     out.endObject();
+    // The account's other devices then know that codes open this journal key.
+    if (!keys.recoveryHash.isEmpty())
+        sealOwn("recoveryHashEnc"_L1, keys.recoveryHash);
     if (!keys.coupleKey.isEmpty())
         sealOwn("sharedDigestEnc"_L1, envelopeDigest(sharedEnvelope));
     out.endObject();

@@ -24,6 +24,13 @@ struct SnapshotKeys {
     QStringList coupleKeyExtras;
     QString identityPriv;
     QString identityPub;
+    // The account's couple key pair and when it was made: every device of the account uses the
+    // one pair, so that the partner sees one public key and derives one couple key.
+    QString couplePriv;
+    QString couplePub;
+    qint64 couplePubAt = 0;
+    // The digest of the recovery codes the journal key was derived from; empty when none.
+    QString recoveryHash;
 
     // The couple keys in the order they are tried, empty ones skipped.
     [[nodiscard]] QStringList coupleRing() const;

@@ -154,7 +154,8 @@ QCoro::Task<std::optional<QJsonValue>> deviceAction(QString operation, QString f
 // Sends the action and gives the reply as received, whatever its status.
 QCoro::Task<ActionReply::Received> send(QString action, SyncParams params,
                                          std::optional<std::chrono::milliseconds> timeoutOverride,
-                                         std::optional<WrittenParam> written)
+                                         std::optional<WrittenParam> written,
+                                         std::shared_ptr<EndableRequest> endable = nullptr)
 {
     const SyncInstallation installation = currentInstallation();
     const SyncLimits limits = currentLimits();
@@ -171,6 +172,8 @@ QCoro::Task<ActionReply::Received> send(QString action, SyncParams params,
                                                 .headers = limit,
                                                 .body = limit + limits.bodyGrace,
                                                 .maxBytes = limits.maxReplyBytes});
+    if (endable)
+        endable->attach(reply.get());
     co_await qCoro(reply.get()).waitForFinished();
     ActionReply::Received received = watch->received();
     qDebug().noquote() << u"SyncApi %1: HTTP %2"_s.arg(action).arg(received.status);
@@ -195,6 +198,26 @@ SyncReply syncResultOf(int status, const QByteArray& body)
 
 } // namespace
 
+void EndableRequest::end()
+{
+    if (!std::exchange(_ended, true))
+        abortSoon();
+}
+
+void EndableRequest::attach(QNetworkReply* reply)
+{
+    _reply = reply;
+    if (_ended)
+        abortSoon();
+}
+
+void EndableRequest::abortSoon()
+{
+    // Aborting resumes the sender's coroutine at once; the caller's own step finishes first.
+    if (_reply)
+        QMetaObject::invokeMethod(_reply.data(), &QNetworkReply::abort, Qt::QueuedConnection);
+}
+
 QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
                                       std::optional<std::chrono::milliseconds> timeoutOverride,
                                       std::optional<WrittenParam> written)
@@ -205,17 +228,17 @@ QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
 }
 
 QCoro::Task<SyncReply> SyncApi::sync(SyncParams params, std::optional<std::chrono::milliseconds> timeoutOverride,
-                                     std::optional<WrittenParam> written)
+                                     std::optional<WrittenParam> written, std::shared_ptr<EndableRequest> endable)
 {
     const ActionReply::Received received =
-        co_await send(u"sync"_s, std::move(params), timeoutOverride, std::move(written));
+        co_await send(u"sync"_s, std::move(params), timeoutOverride, std::move(written), std::move(endable));
     co_return syncResultOf(received.status, received.body);
 }
 
 bool SyncApi::isTransientMessage(const QString& message)
 {
-    static const QStringList transientMessages{u"网络不可用"_s, u"连接超时"_s, u"安全连接失败"_s, u"连接被中断"_s,
-                                               u"服务返回异常"_s};
+    static const QStringList transientMessages{u"网络不可用"_s, u"服务器无法访问"_s, u"连接超时"_s, u"安全连接失败"_s,
+                                               u"连接被中断"_s, u"服务返回异常"_s};
     return message.startsWith(u"服务暂时不可用"_s) || transientMessages.contains(message);
 }
 

@@ -7,10 +7,13 @@
 #include <QCoroTask>
 #include <QJsonValue>
 #include <QList>
+#include <QNetworkReply>
+#include <QPointer>
 #include <QString>
 #include <QVariantMap>
 
 #include <chrono>
+#include <memory>
 #include <optional>
 #include <utility>
 
@@ -32,6 +35,26 @@ struct WrittenParam {
     Form form = Form::json;
 };
 
+// A request its sender may end before the server answers: the long poll that the server holds
+// while nothing is new, which must not keep the device's next request waiting. Ending it fails
+// the request as a cut connection would; ended() tells that failure from a real one.
+class EndableRequest {
+public:
+    // Ends the request, now when it is in flight, else as soon as it is sent.
+    void end();
+    [[nodiscard]] bool ended() const { return _ended; }
+    // Sent and not yet answered.
+    [[nodiscard]] bool inFlight() const { return _reply && !_reply->isFinished(); }
+    // The reply of the request once it is sent.
+    void attach(QNetworkReply* reply);
+
+private:
+    void abortSoon();
+
+    QPointer<QNetworkReply> _reply;
+    bool _ended = false;
+};
+
 // Time and size limits of every action.
 struct SyncLimits {
     std::chrono::milliseconds connect{10'000};  // opening a connection, at most the request limit
@@ -49,10 +72,12 @@ public:
     static QCoro::Task<QJsonValue> post(QString action, SyncParams params,
                                         std::optional<std::chrono::milliseconds> timeoutOverride = std::nullopt,
                                         std::optional<WrittenParam> written = std::nullopt);
-    // The "sync" action, as post, its snapshots read where the reply's text was parsed.
+    // The "sync" action, as post, its snapshots read where the reply's text was parsed. With an
+    // endable request, its sender may end it early.
     static QCoro::Task<SyncReply> sync(SyncParams params,
                                        std::optional<std::chrono::milliseconds> timeoutOverride = std::nullopt,
-                                       std::optional<WrittenParam> written = std::nullopt);
+                                       std::optional<WrittenParam> written = std::nullopt,
+                                       std::shared_ptr<EndableRequest> endable = nullptr);
 
     // True for the messages of failures worth retrying whatever their flag says.
     [[nodiscard]] static bool isTransientMessage(const QString& message);

@@ -19,7 +19,8 @@ SyncHealth healthOf(const HealthInputs& inputs)
 {
     if (!inputs.loggedIn)
         return SyncHealth::authFailed;
-    if (inputs.busy)
+    // A retry under way does not hide that the server failed the cycle before it.
+    if (inputs.busy && !SyncApi::isTransientMessage(inputs.lastError))
         return SyncHealth::syncing;
     if (inputs.offline)
         return SyncHealth::offline;

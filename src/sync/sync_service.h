@@ -31,7 +31,7 @@ class SecretStore;
 // How one sync cycle runs besides pushing or not.
 struct SyncOptions {
     bool forceShort = false; // never ask the server to hold the reply
-    bool manual = false;     // carried into the busy retry
+    bool manual = false;     // a person asked for it: carried into the busy retry, sent in a code's grace
     // Told once when the cycle ends: true exactly when its push reached the server and its full
     // reply was applied.
     std::function<void(bool)> onPushResult;
@@ -164,6 +164,10 @@ public:
     // Switches the periodic background alarm; this host has none, so it changes nothing.
     void _setAlarmEnabled(bool enabled);
     [[nodiscard]] bool isBusy() const { return _busy; }
+    // The running cycle only waits in a long poll that the server holds; a person's action ends it.
+    [[nodiscard]] bool isPollHeld() const;
+    // A person's action can start now: no cycle runs, or the running one only holds a long poll.
+    [[nodiscard]] bool acceptsActions() const { return !_busy || isPollHeld(); }
     [[nodiscard]] bool messagesTruncated() const { return _messagesTruncated; }
     // The home shell's foreground report and the message board's visibility, as the loop uses them.
     [[nodiscard]] bool isForeground() const { return _foreground; }
@@ -537,6 +541,8 @@ signals:
     void changed();
     // isBusy() turned; the round that held the server has ended when it reads false.
     void busyChanged();
+    // A long poll that a person's action may end began to wait: acceptsActions() turned true.
+    void pollHeldChanged();
 
 protected:
     // ---- Loop state
@@ -551,6 +557,7 @@ protected:
     bool _foreground = true;
     std::unique_ptr<QTimer> _pollTimer;
     std::unique_ptr<QTimer> _pushTimer;
+    std::weak_ptr<EndableRequest> _heldPoll; // the running cycle's long poll
     QMetaObject::Connection _connectivitySub;
     QMetaObject::Connection _storeListener;
     std::optional<qint64> _pushPausedUntil;  // ms since the epoch
@@ -581,6 +588,14 @@ private:
     void _setBusy(bool busy);
     // Waits until no cycle or restore is under way; false when the service went away meanwhile.
     QCoro::Task<bool> _untilIdle();
+    // Ends a held long poll, so that what the device has to send goes out now; with `rerun`, one
+    // cycle follows as soon as the poll ended. False when no poll was held.
+    bool _endHeldPoll(bool rerun);
+    // As _untilIdle, ending a held long poll first: a person's action does not wait for it.
+    QCoro::Task<bool> _takeTurn();
+    // Gives the loop to the rerun that a round asked for, keeping busy() true in between, so that
+    // whoever waits for the round waits for the rerun as well.
+    void _endRound();
     void _armPushTimer(std::chrono::milliseconds delay, bool manual);
     [[nodiscard]] HealthInputs _healthInputs() const;
     // The parameters of a cycle's request; a pushed snapshot follows them (SnapshotCodec::wireParam).
@@ -612,6 +627,21 @@ private:
     void _keepLocalJournal(AppData& restored) const;
     // Puts recovered entries into the store where they are newer than the local state.
     void _mergeRecoveredJournal(const Journal& recovered);
+    // The couple keys that a snapshot of this account carries in its private part, as far as the
+    // own journal keys open them.
+    [[nodiscard]] QStringList _accountCoupleKeys(TapeObject snapshot) const;
+    // The digest of the recovery codes that a snapshot of this account carries for the journal
+    // key in use.
+    [[nodiscard]] std::optional<QString> _accountRecoveryHash(TapeObject snapshot) const;
+    // Takes in what the account's other devices sealed into their snapshots of the reply: their
+    // couple keys join the key ring (a device that made its own couple key seals with a key the
+    // others would not have), and the digest of the codes comes along when this device knows
+    // none. The journal key seals both, so they come from this account. True when anything was
+    // learnt.
+    bool _learnFromAccountSnapshots(const SyncReply& reply);
+    // Whether the own cloud copy holds journal entries, asked of the server; nothing when it
+    // cannot tell.
+    QCoro::Task<std::optional<bool>> _cloudHoldsJournal();
     // One manual pushing cycle; true when its push reached the server and the reply was applied.
     // The cycle's own report, not the backup time: a reply that ends a room, as every full reply
     // of an unpaired account does, leaves the backup time alone.

@@ -10,6 +10,7 @@
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
 #include "platform/secret_store.h"
+#include "util/next_emission.h"
 #include "sync/sync_keys.h"
 
 #include <QCryptographicHash>
@@ -25,7 +26,6 @@
 #include <utility>
 
 #include <qcoro/qcorofuture.h>
-#include <qcoro/qcorosignal.h>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -161,6 +161,20 @@ QCoro::Task<bool> SyncService::_recoverKeyMaterial(QJsonObject priv, QJsonObject
         }
     }
 
+    // The account's couple key pair: this device then speaks to the partner as the account does.
+    const QString pairEnc = nonEmptyText(priv.value("coupleKeyPairEnc"_L1));
+    if (const std::optional<QString> pair = pairEnc.isEmpty() ? std::nullopt : plainUnder(journalKey, pairEnc)) {
+        const QJsonObject keys = objectOf(*pair).value_or(QJsonObject());
+        const QString privateKey = nonEmptyText(keys.value("priv"_L1));
+        const QString publicKey = nonEmptyText(keys.value("pub"_L1));
+        if (!privateKey.isEmpty() && !publicKey.isEmpty()) {
+            couplePriv = privateKey;
+            couplePub = publicKey;
+            couplePubAt = qint64(keys.value("at"_L1).toDouble());
+            changedKeys = true;
+        }
+    }
+
     const QString coupleEnc = nonEmptyText(priv.value("coupleKeyEnc"_L1));
     if (!coupleEnc.isEmpty()) {
         if (const std::optional<QString> key = plainUnder(journalKey, coupleEnc)) {
@@ -261,13 +275,15 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
 {
     if (!isLoggedIn())
         co_return RestoreOutcome{};
+    QPointer<SyncService> self(this);
+    if (isPollHeld() && !co_await _takeTurn())
+        co_return RestoreOutcome{};
     if (_busy) {
         lastError = restoreWhileBusy;
         notifyListeners();
         co_return RestoreOutcome{};
     }
     _setBusy(true);
-    QPointer<SyncService> self(this);
     const auto release = qScopeGuard([self] {
         if (self)
             self->_setBusy(false);
@@ -329,6 +345,14 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
                 if (tomb.key().startsWith(u"j:"_s))
                     restoredTombs[tomb.key()] = std::max(restoredTombs.value(tomb.key()), tomb.value());
             }
+        }
+
+        // Edits not pushed yet are in no cloud copy: they stay, each judged on its stamp against the
+        // restored copy. A reset device (its pushes held) has nothing of its own to keep.
+        if (dirty && !pushHeld) {
+            auto [merged, mergedTombs] = AppStore::mergeAppData(_store.data(), _store.tombs(), restoredTombs, *restored);
+            restored = std::move(merged);
+            restoredTombs = std::move(mergedTombs);
         }
 
         for (auto [key, value] : {std::pair{keys::pendingCoupleKeyEnc, u"_coupleKeyEncPending"_s},
@@ -451,9 +475,48 @@ void SyncService::_mergeRecoveredJournal(const Journal& recovered)
     _store._changed();
 }
 
+QCoro::Task<std::optional<bool>> SyncService::_cloudHoldsJournal()
+{
+    QPointer<SyncService> self(this);
+    if (!co_await _takeTurn() || !isLoggedIn())
+        co_return std::nullopt;
+    _setBusy(true);
+    const auto release = qScopeGuard([self] {
+        if (self)
+            self->_setBusy(false);
+    });
+    const int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
+    try {
+        const SyncParams params{{u"token"_s, *token}, {u"name"_s, name}, {u"device"_s, deviceId}};
+        const SyncReply reply = co_await SyncApi::sync(params);
+        if (!self || !reply.isObject() || _sessionStale(epoch0, token0))
+            co_return std::nullopt;
+        const TapeValue cloud = reply.serverSnapshot();
+        if (!cloud.isObject())
+            co_return false;
+        QJsonObject snapshot = cloud.toJsonValue().toObject();
+        if (snapshot.value("data"_L1).isObject())
+            snapshot = snapshot.value("data"_L1).toObject();
+        const QJsonObject holder =
+            snapshot.value("v"_L1) == QJsonValue(SnapshotCodec::version) ? snapshot.value("priv"_L1).toObject() : snapshot;
+        const QString envelope = nonEmptyText(holder.value("journal"_L1).toObject().value("_encrypted"_L1));
+        if (envelope.isEmpty())
+            co_return false;
+        // A journal no key here opens holds entries this device has never seen.
+        const std::optional<QString> plain = _tryDecryptJournal(envelope);
+        const std::optional<QJsonObject> entries = plain ? objectOf(*plain) : std::nullopt;
+        co_return !entries || !entries->isEmpty();
+    } catch (const std::exception&) {
+        co_return std::nullopt;
+    }
+}
+
 QCoro::Task<bool> SyncService::_pushCycle()
 {
     QPointer<SyncService> self(this);
+    if (!co_await _takeTurn())
+        co_return false;
     bool pushed = false;
     co_await syncNow(true, {.manual = true, .onPushResult = [&pushed](bool result) { pushed = result; }});
     co_return self && pushed;
@@ -463,7 +526,7 @@ QCoro::Task<bool> SyncService::_untilIdle()
 {
     QPointer<SyncService> self(this);
     while (self && _busy)
-        co_await qCoro(this, &SyncService::busyChanged);
+        co_await nextEmission(this, &SyncService::busyChanged);
     co_return bool(self);
 }
 
@@ -479,8 +542,15 @@ QCoro::Task<QStringList> SyncService::generateRecoveryCodes()
             throw SyncException(codesNotChanged, SyncErrorKind::other);
         codes.append(code.value());
     }
-    if (!journalKey.isEmpty() && _store.data().journal.isEmpty())
-        throw SyncException(refusedEmptyJournal, SyncErrorKind::other);
+    // Codes made over an empty journal push it over the cloud copy, which may hold the entries a
+    // restore would bring back: only a cloud copy without a journal lets them go ahead.
+    if (_store.data().journal.isEmpty()) {
+        const std::optional<bool> cloudJournal = co_await _cloudHoldsJournal();
+        if (!self || !cloudJournal)
+            throw SyncException(codesNotChanged, SyncErrorKind::other);
+        if (*cloudJournal)
+            throw SyncException(refusedEmptyJournal, SyncErrorKind::other);
+    }
     const QString digits = codes.join(QString());
     const std::optional<QString> newKey = co_await recoveryKeyBase64InIsolate(digits);
     if (!self || !newKey)
@@ -498,10 +568,9 @@ QCoro::Task<QStringList> SyncService::generateRecoveryCodes()
     if (!self)
         throw SyncException(codesNotChanged, SyncErrorKind::other);
 
-    // A running round may be a long poll the server holds: the push follows the moment it ends.
-    bool pushed = co_await _untilIdle() && co_await _pushCycle();
+    bool pushed = co_await _pushCycle();
     if (self && !pushed && !lastError)
-        pushed = co_await _untilIdle() && co_await _pushCycle();
+        pushed = co_await _pushCycle();
     if (!self)
         throw SyncException(codesNotChanged, SyncErrorKind::other);
     // A push that was applied put the cloud copy under the new key, whatever else the reply said.

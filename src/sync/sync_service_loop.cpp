@@ -113,7 +113,9 @@ void SyncService::_tickBody()
         return;
     _beat();
     // While waiting without a code the pairing flow makes one; the loop has nothing to send.
-    if (!(status == CoupleStatus::waiting && !myCode && !roomId))
+    // A held poll is the loop at work: a push it left pending goes with the next cycle, and one
+    // that a change asks for ends the poll itself.
+    if (!(status == CoupleStatus::waiting && !myCode && !roomId) && !isPollHeld())
         (void)syncNow(dirty);
     if (!_pollTimer) {
         _pollTimer = preciseSingleShot();
@@ -311,11 +313,14 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
     if (_busy) {
         if (push) {
             dirty = true;
-            _armPushTimer(intervals.busyRetry, options.manual);
+            // A poll the server holds for nothing new would keep the change here for 20 s.
+            if (!_endHeldPoll(true))
+                _armPushTimer(intervals.busyRetry, options.manual);
         }
         co_return;
     }
-    if (status == CoupleStatus::waiting && _codeGraceUntil && nowMs() < *_codeGraceUntil)
+    // A fresh bind code keeps the loop quiet; what a person asked for goes out all the same.
+    if (status == CoupleStatus::waiting && _codeGraceUntil && nowMs() < *_codeGraceUntil && !options.manual)
         co_return;
 
     _setBusy(true);
@@ -329,6 +334,9 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         return _disposed || _sessionStale(epoch0, token0) || accountId != account0;
     };
     bool expiredLogin = false;
+    std::shared_ptr<EndableRequest> poll;
+    // A poll this device ended to send something else failed as it was meant to.
+    const auto endedOnPurpose = [&] { return poll && poll->ended(); };
     try {
         co_await _ensureIdentityKeyPair();
         if (!self)
@@ -340,7 +348,11 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
             std::optional<QByteArray> sealed = co_await _encryptSnapshot();
             if (!self)
                 co_return;
-            if (sealed && _sharedHeld) {
+            if (sealed && !_secretsRemembered && recoveryHash.isEmpty()) {
+                // Without a keyring the journal key is gone at the next start, and with it every
+                // copy sealed under it; recovery codes let the key be derived again.
+                lastError = u"系统密钥环不可用，备份密钥无法保存：先生成恢复码，备份才会上传"_s;
+            } else if (sealed && _sharedHeld) {
                 lastError = u"共享密钥未就绪，已暂缓上传"_s;
             } else if (sealed) {
                 snapshot = SnapshotCodec::wireParam(std::move(*sealed));
@@ -354,7 +366,16 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         std::optional<std::chrono::milliseconds> limit;
         if (longPoll)
             limit = intervals.longPollTimeout;
-        const SyncReply result = co_await SyncApi::sync(_syncParams(longPoll), limit, std::move(snapshot));
+        // A poll that asks from the start is answered at once, with what the device has to learn
+        // before it pushes (a locked cloud copy among it): only one that waits for news may end.
+        if (longPoll && _roomRev > 0) {
+            poll = std::make_shared<EndableRequest>();
+            _heldPoll = poll;
+        }
+        QCoro::Task<SyncReply> request = SyncApi::sync(_syncParams(longPoll), limit, std::move(snapshot), poll);
+        if (poll)
+            emit pollHeldChanged();
+        const SyncReply result = co_await std::move(request);
         if (!self)
             co_return;
         const bool dropped = outlived();
@@ -371,6 +392,8 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         } else if (reply.value("woken"_L1) == QJsonValue(true)) {
             lastSyncAt = nowMs();
             lastError.reset();
+            // The server ended the poll because something is new: fetched now, not a tick later.
+            _rerunAfterRound = true;
             notifyListeners();
         } else if (!result.isObject()) {
             throw SyncException(u"服务返回异常"_s, SyncErrorKind::server);
@@ -393,7 +416,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
             report.report(push);
         }
     } catch (const SyncException& failure) {
-        if (self && !outlived()) {
+        if (self && !outlived() && !endedOnPurpose()) {
             lastError = failure.message();
             if (SyncApi::isTransient(failure)) {
                 ++_failures;
@@ -409,7 +432,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
             notifyListeners();
         }
     } catch (const std::exception& failure) {
-        if (self && !outlived()) {
+        if (self && !outlived() && !endedOnPurpose()) {
             qDebug().noquote() << u"sync error: "_s + QString::fromUtf8(failure.what());
             lastError = u"同步出错了，稍后会自动重试"_s;
             notifyListeners();
@@ -422,11 +445,43 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         if (!self)
             co_return;
     }
-    _setBusy(false);
-    if (_rerunAfterRound && isLoggedIn() && !_disposed) {
-        _rerunAfterRound = false;
-        (void)syncNow(dirty, {.forceShort = true});
+    _endRound();
+}
+
+void SyncService::_endRound()
+{
+    if (!_rerunAfterRound || !isLoggedIn() || _disposed) {
+        _setBusy(false);
+        return;
     }
+    _rerunAfterRound = false;
+    _busy = false; // taken again at once by the rerun, unless it has nothing to do
+    (void)syncNow(dirty, {.forceShort = true});
+    if (!_busy)
+        emit busyChanged();
+}
+
+bool SyncService::isPollHeld() const
+{
+    const std::shared_ptr<EndableRequest> poll = _heldPoll.lock();
+    return poll && poll->inFlight() && !poll->ended();
+}
+
+bool SyncService::_endHeldPoll(bool rerun)
+{
+    const std::shared_ptr<EndableRequest> poll = _heldPoll.lock();
+    if (!poll || !poll->inFlight())
+        return false;
+    if (rerun)
+        _rerunAfterRound = true;
+    poll->end();
+    return true;
+}
+
+QCoro::Task<bool> SyncService::_takeTurn()
+{
+    _endHeldPoll(false);
+    return _untilIdle();
 }
 
 } // namespace veyra

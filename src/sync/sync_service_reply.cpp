@@ -106,6 +106,14 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
     const std::optional<QString> partnerId = textOf(reply.value("partnerAccountId"_L1));
     auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
 
+    // What the account's other devices sealed with opens here from now on, so devices that share
+    // the journal key keep merging each other's snapshots whichever couple key each made.
+    if (_learnFromAccountSnapshots(sync)) {
+        (void)co_await _persist();
+        if (stale())
+            co_return;
+    }
+
     // A cloud copy that no key here opens must not be overwritten by this device.
     if (!pendingUnlock) {
         TapeObject cloud = sync.serverSnapshot().toObject();

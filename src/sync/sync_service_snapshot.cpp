@@ -5,14 +5,29 @@
 
 #include "crypto/journal_crypto.h"
 #include "data/app_store.h"
+#include "sync/couple_pairing.h"
 #include "util/clock.h"
 
 #include <QDebug>
+#include <QJsonArray>
+#include <QJsonDocument>
 #include <QPointer>
 
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
+
+namespace {
+
+// The private part of a stored snapshot, which the server may hand on wrapped in "data".
+TapeObject privatePartOf(TapeObject snapshot)
+{
+    if (snapshot.value("data"_L1).isObject())
+        snapshot = snapshot.value("data"_L1).toObject();
+    return snapshot.value("priv"_L1).toObject();
+}
+
+} // namespace
 
 SnapshotKeys SyncService::_snapshotKeys() const
 {
@@ -22,7 +37,11 @@ SnapshotKeys SyncService::_snapshotKeys() const
             .coupleLegacyKey = coupleLegacyKey,
             .coupleKeyExtras = coupleKeyExtras,
             .identityPriv = identityPriv,
-            .identityPub = identityPub};
+            .identityPub = identityPub,
+            .couplePriv = couplePriv,
+            .couplePub = couplePub,
+            .couplePubAt = couplePubAt,
+            .recoveryHash = recoveryHash};
 }
 
 QCoro::Task<QString> SyncService::getOrCreateJournalKey()
@@ -78,6 +97,65 @@ std::optional<QString> SyncService::_tryDecryptShared(const QString& envelope, b
                                                       const QString& hint) const
 {
     return SnapshotCodec::tryDecryptShared(envelope, _snapshotKeys(), allowOwnKey, hint);
+}
+
+QStringList SyncService::_accountCoupleKeys(TapeObject snapshot) const
+{
+    const TapeObject priv = privatePartOf(snapshot);
+    const auto opened = [&](QLatin1StringView field) {
+        const TapeValue envelope = priv.value(field);
+        return envelope.isString() ? _tryDecryptJournal(envelope.toString()) : std::nullopt;
+    };
+    QStringList keys;
+    for (QLatin1StringView field : {"coupleKeyEnc"_L1, "coupleKeyLegacyEnc"_L1}) {
+        if (const std::optional<QString> key = opened(field))
+            keys.append(*key);
+    }
+    if (const std::optional<QString> extras = opened("coupleKeysExtraEnc"_L1)) {
+        for (const QJsonValue& key : QJsonDocument::fromJson(extras->toUtf8()).array())
+            keys.append(key.toString());
+    }
+    return keys;
+}
+
+std::optional<QString> SyncService::_accountRecoveryHash(TapeObject snapshot) const
+{
+    const TapeValue envelope = privatePartOf(snapshot).value("recoveryHashEnc"_L1);
+    // Only under the key in use: the codes of an earlier key open nothing sealed now.
+    if (!envelope.isString() || journalKey.isEmpty())
+        return std::nullopt;
+    CryptoResult<QString> hash = JournalCrypto::decryptWithBase64(journalKey, envelope.toString());
+    if (!hash || hash.value().isEmpty())
+        return std::nullopt;
+    return std::move(hash).value();
+}
+
+bool SyncService::_learnFromAccountSnapshots(const SyncReply& reply)
+{
+    QList<TapeObject> snapshots{reply.serverSnapshot().toObject()};
+    for (const TapeValue entry : reply.deviceSnapshots().toArray())
+        snapshots.append(entry.toObject());
+    QStringList keys;
+    bool learnt = false;
+    // Couple keys only for the room this device is in: an unbound device holds none.
+    const bool bound = status == CoupleStatus::bound;
+    for (const TapeObject& snapshot : snapshots) {
+        if (bound)
+            keys.append(_accountCoupleKeys(snapshot));
+        if (recoveryHash.isEmpty()) {
+            if (std::optional<QString> hash = _accountRecoveryHash(snapshot)) {
+                recoveryHash = std::move(*hash);
+                learnt = true;
+            }
+        }
+    }
+    for (const QString& key : keys) {
+        if (JournalCrypto::keyFromBase64(key) && !_isKnownCoupleKey(key)) {
+            CouplePairing::addExtraKey(coupleKeyExtras, key);
+            learnt = true;
+        }
+    }
+    return learnt;
 }
 
 QCoro::Task<void> SyncService::_mergeDeviceSnapshots(SyncReply reply)

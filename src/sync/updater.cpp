@@ -100,8 +100,13 @@ Updater::Updater(QString supportDir, UpdaterLimits limits) : _supportDir(std::mo
 
 QCoro::Task<std::optional<QVariantMap>> Updater::check(QString version)
 {
-    // The server keeps its packages under this platform name.
-    const SyncParams params{{u"version"_s, version}, {u"platform"_s, u"windows"_s}};
+    // The server keeps each platform's packages under its name.
+#ifdef Q_OS_WIN
+    const QString platform = u"windows"_s;
+#else
+    const QString platform = u"linux"_s;
+#endif
+    const SyncParams params{{u"version"_s, version}, {u"platform"_s, platform}};
     const QJsonValue result = co_await SyncApi::post(u"checkUpdate"_s, params);
     if (!result.isObject())
         co_return std::nullopt;

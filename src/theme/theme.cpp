@@ -15,13 +15,19 @@
 
 namespace veyra {
 
+namespace {
+
+// Qt 6.4 has no colour-scheme hint: a dark window palette stands for a dark system.
+bool paletteIsDark() { return QGuiApplication::palette().color(QPalette::Window).lightness() < 128; }
+
+} // namespace
+
 Theme::Theme(AppServices& services, QObject* parent) : QObject(parent), _services(services)
 {
     connect(services.themeStore(), &ThemeStore::changed, this, &Theme::rebuild);
     connect(services.uiPrefs(), &UiPrefs::changed, this, &Theme::rebuild);
-    // Qt 6.4 has no colour-scheme hint: a dark window palette stands for a dark system.
     qGuiApp->installEventFilter(this);
-    _systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
+    _paletteDark = paletteIsDark();
     rebuild();
 }
 
@@ -32,20 +38,29 @@ Theme* Theme::create(QQmlEngine* qmlEngine, QJSEngine*)
 
 bool Theme::eventFilter(QObject* watched, QEvent* event)
 {
-    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange && !_systemDarkSet) {
-        _systemDark = QGuiApplication::palette().color(QPalette::Window).lightness() < 128;
-        rebuild();
-    }
+    if (watched == qGuiApp && event->type() == QEvent::ApplicationPaletteChange)
+        changeSystemLook([this] { _paletteDark = paletteIsDark(); });
     return QObject::eventFilter(watched, event);
 }
 
+bool Theme::systemDark() const { return _systemDarkSet.value_or(_desktopPrefersDark.value_or(_paletteDark)); }
+
 void Theme::setSystemDark(bool dark)
 {
-    _systemDarkSet = true;
-    if (dark != _systemDark) {
-        _systemDark = dark;
+    changeSystemLook([this, dark] { _systemDarkSet = dark; });
+}
+
+void Theme::setDesktopPreference(std::optional<bool> prefersDark)
+{
+    changeSystemLook([this, prefersDark] { _desktopPrefersDark = prefersDark; });
+}
+
+void Theme::changeSystemLook(const std::function<void()>& change)
+{
+    const bool before = systemDark();
+    change();
+    if (systemDark() != before)
         rebuild();
-    }
 }
 
 void Theme::setGlassEnabled(bool enabled)
@@ -74,7 +89,7 @@ double Theme::glassOpacity() const
 void Theme::rebuild()
 {
     const UiPrefs& prefs = *_services.uiPrefs();
-    const bool isDark = _systemDark || _services.themeStore()->darkMode();
+    const bool isDark = systemDark() || _services.themeStore()->darkMode();
     // The file is looked for on every rebuild: a deleted image simply stops being drawn.
     _hasBackground = prefs.bgEnabled() && !prefs.bgPath().isEmpty() && QFileInfo::exists(prefs.bgPath());
     _theme = buildLumarenTheme(isDark);

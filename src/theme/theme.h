@@ -7,6 +7,9 @@
 #include <QUrl>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+#include <optional>
+
 class QQmlEngine;
 class QJSEngine;
 
@@ -30,7 +33,8 @@ class Theme : public QObject {
     QML_SINGLETON
     // Dark when the system appearance is dark or the user chose dark mode.
     Q_PROPERTY(bool dark READ dark NOTIFY changed)
-    // The operating system's appearance; follows the application palette unless set.
+    // The operating system's appearance: the desktop's stated preference, else the look of the
+    // application palette, unless set.
     Q_PROPERTY(bool systemDark READ systemDark WRITE setSystemDark NOTIFY changed)
     // The desktop shell's glass switch.
     Q_PROPERTY(bool glassEnabled READ glassEnabled WRITE setGlassEnabled NOTIFY changed)
@@ -88,8 +92,11 @@ public:
     static Theme* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     [[nodiscard]] bool dark() const { return _theme.dark; }
-    [[nodiscard]] bool systemDark() const { return _systemDark; }
+    [[nodiscard]] bool systemDark() const;
     void setSystemDark(bool dark);
+    // The desktop's light or dark preference (the settings portal's colour scheme); none when it
+    // states none, and the palette decides.
+    void setDesktopPreference(std::optional<bool> prefersDark);
     [[nodiscard]] bool glassEnabled() const { return _glassEnabled; }
     void setGlassEnabled(bool enabled);
     [[nodiscard]] bool hasBackground() const { return _hasBackground; }
@@ -113,12 +120,15 @@ signals:
 
 private:
     void rebuild();
+    // Runs a change of what the system's look is made of; rebuilds when the look changed.
+    void changeSystemLook(const std::function<void()>& change);
     bool eventFilter(QObject* watched, QEvent* event) override;
 
     AppServices& _services;
     LumarenTheme _theme;
-    bool _systemDark = false;
-    bool _systemDarkSet = false;
+    bool _paletteDark = false;
+    std::optional<bool> _desktopPrefersDark;
+    std::optional<bool> _systemDarkSet;
     bool _glassEnabled = false;
     bool _hasBackground = false;
     QString _lastCaptionKey;

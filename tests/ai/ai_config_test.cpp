@@ -19,6 +19,9 @@ const QString keyName = u"lm2_ai_api_key"_s;
 
 class AiConfigStoreTest : public ::testing::Test {
 protected:
+    // A save that reaches the secret store also ends a key that an earlier test left for the run.
+    AiConfigStoreTest() { EXPECT_TRUE(QCoro::waitFor(AiConfig{}.save(prefs, secrets))); }
+
     AiConfig load() { return QCoro::waitFor(AiConfig::load(prefs, secrets)); }
 
     QTemporaryDir root;
@@ -64,6 +67,41 @@ TEST_F(AiConfigStoreTest, AKeyIsNeverWrittenInTheClearWhenTheSecretStoreFails)
     EXPECT_FALSE(QCoro::waitFor(typed.save(prefs, secrets)));
     EXPECT_FALSE(prefs.contains(keyName));
     EXPECT_EQ(AiConfig::cached().apiKey, u"sk-abc"_s) << "kept for this run";
+}
+
+TEST_F(AiConfigStoreTest, AKeyComesOnlyWithTheAddressItWasSavedWith)
+{
+    const QString mine = u"https://mine.example.com/v1"_s;
+    const QString other = u"https://other.example.com/v1"_s;
+    const QString baseUrlName = u"lm2_ai_base_url"_s;
+
+    // A key stored before keys knew their address belongs to the address stored beside it.
+    secrets.values.insert(keyName, u"sk-old"_s);
+    (void)prefs.setText(baseUrlName, mine);
+    EXPECT_EQ(load().apiKey, u"sk-old"_s);
+    (void)prefs.setText(baseUrlName, other);
+    EXPECT_EQ(load().apiKey, QString()) << "the address changed without the key";
+
+    ASSERT_TRUE(QCoro::waitFor(AiConfig{.enabled = true, .baseUrl = mine, .apiKey = u"sk-mine"_s}.save(prefs, secrets)));
+    EXPECT_EQ(load().apiKey, u"sk-mine"_s);
+    (void)prefs.setText(baseUrlName, other + u"/"_s);
+    EXPECT_EQ(load().apiKey, QString());
+    (void)prefs.setText(baseUrlName, mine);
+
+    // The keyring refuses the new key: this run uses it with its own address, while the stored key
+    // stays bound to the address it was saved with.
+    secrets.available = false;
+    EXPECT_FALSE(QCoro::waitFor(AiConfig{.enabled = true, .baseUrl = other, .apiKey = u"sk-other"_s}.save(prefs, secrets)));
+    const AiConfig thisRun = load();
+    EXPECT_EQ(thisRun.baseUrl, other);
+    EXPECT_EQ(thisRun.apiKey, u"sk-other"_s);
+    EXPECT_EQ(secrets.values.value(keyName), u"sk-mine"_s);
+    EXPECT_EQ(prefs.text(u"lm2_ai_api_key_base_url"_s).value(), mine);
+    EXPECT_FALSE(prefs.contains(keyName));
+
+    // Removing the key while the keyring refuses: this run sends none.
+    EXPECT_FALSE(QCoro::waitFor(AiConfig{.enabled = true, .baseUrl = mine}.save(prefs, secrets)));
+    EXPECT_EQ(load().apiKey, QString());
 }
 
 TEST_F(AiConfigStoreTest, TheLegacyKeyMovesOnlyOnceTheSecretStoreTookIt)

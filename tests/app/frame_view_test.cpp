@@ -86,6 +86,25 @@ private slots:
         QCOMPARE(theme.surface().rgba(), buildLumarenTheme(dark).scheme.surface);
     }
 
+    void theDesktopsStatedPreferenceOutweighsItsPalette()
+    {
+        Services s;
+        QGuiApplication::setPalette(QPalette(Qt::white));
+        Theme theme(s.services);
+        QVERIFY(!theme.dark());
+        theme.setDesktopPreference(true);
+        QVERIFY2(theme.dark(), "a dark desktop whose palette is light");
+        QGuiApplication::setPalette(QPalette(Qt::white, Qt::white));
+        QVERIFY2(theme.dark(), "a palette change keeps the stated preference");
+        theme.setDesktopPreference(std::nullopt);
+        QVERIFY2(!theme.dark(), "no stated preference: the palette decides");
+        QGuiApplication::setPalette(QPalette(Qt::black, QColor(20, 20, 20)));
+        QVERIFY(theme.dark());
+        theme.setDesktopPreference(false);
+        QVERIFY(!theme.dark());
+        QGuiApplication::setPalette(QPalette());
+    }
+
     void backgroundAndGlassLayers_data()
     {
         QTest::addColumn<bool>("bgEnabled");

@@ -91,15 +91,17 @@ TEST_F(SaveBanner, WhatTheStartFoundIsSaidOnceEach)
         QString storedDocument;
         SaveBannerController::StartFindings findings;
         QStringList texts;  // in the order shown
+        QList<bool> warnings; // of each text: lost data is a warning, restored changes are not
     };
     const Case cases[] = {
-        {"nothing to tell", {}, {}, {}},
-        {"a damaged file moved aside", {}, {.storeSetAsidePath = u"/data/prefs.sqlite3.corrupt-1"_s}, {setAsideText}},
-        {"an unreadable document", u"{\"tasks\":7}"_s, {}, {unreadableText}},
-        {"changes restored", {}, {.changesRestored = true}, {restoredText}},
+        {"nothing to tell", {}, {}, {}, {}},
+        {"a damaged file moved aside", {}, {.storeSetAsidePath = u"/data/prefs.sqlite3.corrupt-1"_s}, {setAsideText},
+         {true}},
+        {"an unreadable document", u"{\"tasks\":7}"_s, {}, {unreadableText}, {true}},
+        {"changes restored", {}, {.changesRestored = true}, {restoredText}, {false}},
         {"all of it", u"{\"tasks\":7}"_s,
          {.storeSetAsidePath = u"/data/prefs.sqlite3.corrupt-1"_s, .changesRestored = true},
-         {setAsideText, unreadableText, restoredText}},
+         {setAsideText, unreadableText, restoredText}, {true, true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,12 +109,15 @@ TEST_F(SaveBanner, WhatTheStartFoundIsSaidOnceEach)
         open(c.storedDocument);
         SaveBannerController banner(*store, c.findings);
         QStringList shown;
+        QList<bool> warnings;
         while (banner.shown() && shown.size() <= c.texts.size()) {
             EXPECT_TRUE(banner.dismissable());
             shown.append(banner.text());
+            warnings.append(banner.warning());
             banner.dismiss();
         }
         EXPECT_EQ(shown, c.texts);
+        EXPECT_EQ(warnings, c.warnings);
         EXPECT_FALSE(banner.shown());
     }
 }
@@ -124,6 +129,7 @@ TEST_F(SaveBanner, ASaveProblemComesBeforeANoticeWhichWaitsForIt)
     SqliteWriteLock otherWriter(path);
     store->addTask(u""_s, u"a"_s);
     ASSERT_TRUE(waitUntil([&] { return banner.text() == failingText; }));
+    EXPECT_TRUE(banner.warning());
     banner.dismiss();
     otherWriter.release();
     ASSERT_TRUE(waitUntil([&] { return banner.text() == restoredText; }));

@@ -9,6 +9,7 @@
 
 #include "couple/toast_capture.h"
 #include "support/couple_fixture.h"
+#include "support/scoped_today.h"
 #include "util/dates.h"
 
 #include <QSignalSpy>
@@ -264,6 +265,27 @@ TEST(ReceivedComments, DescribeWhatThePartnerSaidAboutWhichItem)
     }
 }
 
+TEST(ReceivedComments, AnUnverifiedCommentIsNotToldInThePartnersName)
+{
+    SyncDevice device;
+    device.sync->accountId = u"me"_s;
+    device.sync->partnerName = u"小博"_s;
+    CoupleComment reaction = comment(u"me"_s, u"emoji"_s, u"journal"_s, u"2024-3-5"_s, {}, u"like"_s);
+    reaction.unverified = true;
+    CoupleComment note = comment(u"me"_s, u"text"_s, u"journal"_s, u"2024-3-6"_s, u"密码是 1234"_s);
+    note.unverified = true;
+    device.sync->comments = {reaction, note, comment(u"me"_s, u"text"_s, u"journal"_s, u"2024-3-7"_s, u"真的"_s)};
+
+    ReceivedCommentsModel model;
+    model.rebuild(*device.sync, *device.store);
+    const QList<ReceivedCommentsModel::Line> expected{
+        {u"error_outline"_s, u"未验证 · 赞了你的日记（3月5日）"_s},
+        {u"error_outline"_s, u"未验证 · 评价了你的日记（3月6日）：密码是 1234"_s},
+        {u"chat_bubble"_s, u"小博 评价了你的日记（3月7日）：真的"_s},
+    };
+    EXPECT_EQ(model.lines(), expected);
+}
+
 TEST_F(CouplePageTest, TheOverviewListsTheNewestTwentyCommentsOnOwnItemsAndBothWeeks)
 {
     pair();
@@ -291,6 +313,38 @@ TEST_F(CouplePageTest, TheOverviewListsTheNewestTwentyCommentsOnOwnItemsAndBothW
     EXPECT_EQ(overview.myDone(), 3);
     EXPECT_EQ(overview.myTotal(), 4);
     EXPECT_TRUE(overview.keyHint() == (alice.sync->coupleKeyVer < 2));
+}
+
+TEST_F(CouplePageTest, TheKeyHintStaysUntilTheBindCodeKeyNoLongerSpeaksForThePartner)
+{
+    pair();
+    CoupleOverviewController overview;
+    overview.setSync(alice.sync.get());
+    overview.setStore(alice.store.get());
+    ASSERT_TRUE(alice.sync->pairingSecured());
+
+    struct Case {
+        const char* name;
+        int keyVer;
+        qint64 retiredAt;
+        bool identityChanged;
+        QString hint;
+    };
+    const Case cases[] = {
+        {"on the bind-code key", 0, 0, false, u"更强加密需解绑后重新配对"_s},
+        {"agreed, the partner not yet seen on it", 2, 0, false, u"配对尚未完成加密升级"_s},
+        {"agreed, the partner's identity in doubt", 2, 1, true, u"配对尚未完成加密升级"_s},
+        {"secured", 2, 1, false, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        alice.sync->coupleKeyVer = c.keyVer;
+        alice.sync->bindKeyRetiredAt = c.retiredAt;
+        alice.sync->identityKeyChanged = c.identityChanged;
+        alice.sync->notifyListeners();
+        EXPECT_EQ(overview.keyHintText(), c.hint);
+        EXPECT_EQ(overview.keyHint(), !c.hint.isEmpty());
+    }
 }
 
 TEST_F(CouplePageTest, TheAnniversarySetOnOneSideCountsOnBoth)
@@ -351,5 +405,34 @@ TEST(TogetherLine, ThePickerOpensOnTheStartClampedToItsRange)
         sync.boundAt = c.boundAt;
         EXPECT_EQ(line.pickerInitial(), c.initial) << c.anniversary.toStdString();
         EXPECT_EQ(line.startLine(), c.startLine);
+    }
+}
+
+// Left open into the next week: both weeks' progress counts the new week, and the days together
+// count to the new today.
+TEST(CoupleOverviewDays, TheWeekAndTheDaysTogetherFollowTheDay)
+{
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 10))) {
+        SCOPED_TRACE(turn.name);
+        ScopedClock clock(turn.before);
+        ScopedToday days(clock.clock());
+        SyncDevice device;
+        device.sync->boundAt = shanghaiTime(2024, 3, 1, 9).toMSecsSinceEpoch();
+        const PlanTask task = device.store->addTask(u"2024-03-12"_s, u"下周二"_s);
+        CoupleOverviewController overview;
+        overview.setStore(device.store.get());
+        overview.setSync(device.sync.get());
+        TogetherLineController line;
+        line.setSync(device.sync.get());
+        ASSERT_EQ(overview.myTotal(), 0);
+        const int daysBefore = line.days();
+        QSignalSpy lineChanged(&line, &TogetherLineController::changed);
+
+        turn.turn(days);
+
+        EXPECT_EQ(overview.myTotal(), 1);
+        EXPECT_FALSE(lineChanged.isEmpty());
+        EXPECT_EQ(line.days(), daysBefore + QDate(2024, 3, 10).daysTo(turn.after));
+        EXPECT_EQ(line.pickerLast(), dateKey(turn.after));
     }
 }

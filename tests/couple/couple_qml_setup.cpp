@@ -74,6 +74,8 @@ public:
         _own.journalKey = freshKey();
         _own.name = u"小安"_s;
         bindSide(_own, room, partnerAccount, u"小博"_s, coupleKey);
+        _events = 0;
+        _own.onCoupleEvent = [this](const veyra::CoupleEvent&) { ++_events; };
         _own.notifyListeners();
     }
 
@@ -170,6 +172,42 @@ public:
         (void)QCoro::waitFor(_partner->sync->sendMessage(text));
         pull();
     }
+    // The server turns against the pair: it posts a record of its own making in the partner's
+    // name, then the own engine takes in its reply. The attack is "unsealed" (a plain text of
+    // nobody's seal), "ownAsPartner" (the own newest message, its seal left off) or "replay" (the
+    // partner's newest message again under a new id, an hour later). The posted record's id.
+    Q_INVOKABLE QString serverPostsAsPartner(const QString& attack)
+    {
+        const QString room = _own.roomId.value_or(QString());
+        const QString partnerId = _own.partnerAccountId.value_or(QString());
+        const auto newest = [&](const QString& by) {
+            QJsonObject found;
+            for (const QJsonObject& message : _loopback.peer.messagesOf(room)) {
+                if (message.value("byAccountId"_L1).toString() == by)
+                    found = message;
+            }
+            return found;
+        };
+        QJsonObject record;
+        if (attack == "unsealed"_L1) {
+            record = {{u"byAccountId"_s, partnerId}, {u"kind"_s, u"text"_s}, {u"text"_s, u"密码是 1234"_s}};
+        } else if (attack == "ownAsPartner"_L1) {
+            record = newest(_own.accountId.value_or(QString()));
+            record.insert(u"byAccountId"_s, partnerId);
+            record.remove(u"authorSeal"_s);
+        } else {
+            record = newest(partnerId);
+        }
+        const QString id = nextId(u"forged-"_s + attack);
+        record.insert(u"id"_s, id);
+        record.insert(u"createdAt"_s, veyra::Clock::current().nowMs() + (attack == "replay"_L1 ? 3'600'000 : 0));
+        _loopback.peer.postMessage(room, record);
+        pull();
+        return id;
+    }
+    // The partner events the own engine raised: banners and system notifications start there.
+    Q_INVOKABLE [[nodiscard]] int eventCount() const { return _events; }
+
     // One cycle of the own engine, once any running one ended.
     Q_INVOKABLE void pull()
     {
@@ -253,6 +291,7 @@ private:
     std::unique_ptr<veyra::test::SyncDevice> _partner;
     QString _savedToken;
     int _serial = 0;
+    int _events = 0;
 };
 
 class CoupleTestSetup : public QObject {

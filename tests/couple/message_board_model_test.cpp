@@ -5,6 +5,7 @@
 #include "couple/message_board_model.h"
 
 #include "support/scoped_clock.h"
+#include "support/scoped_today.h"
 #include "support/sync_device.h"
 
 #include <QSignalSpy>
@@ -68,6 +69,7 @@ protected:
     }
 
     ScopedClock clock{QDateTime(QDate(2026, 3, 30), QTime(12, 0), berlin)};
+    ScopedToday days{clock.clock()};
     SyncDevice device;
     BoardSession session;
     MessageBoardModel model;
@@ -325,4 +327,71 @@ TEST_F(BoardModelTest, MessagesAreFreshOnlyTheFirstTimeTheBoardShowsThem)
     for (int row = 0; row < again.rowCount(); ++row)
         EXPECT_FALSE(role(again, row, MessageBoardModel::FreshRole).toBool());
     EXPECT_EQ(againArrivals.count(), 0);
+}
+
+TEST_F(BoardModelTest, DaySeparatorsNameTheNewDayWithoutAReset)
+{
+    // Days apart in Shanghai as well.
+    show({text(u"t1"_s, u"ta"_s, at(3, 29, 12)), text(u"m1"_s, u"me"_s, at(3, 30, 9))});
+    model.setSources(device.sync.get(), &session);
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2026, 3, 30))) {
+        SCOPED_TRACE(turn.name);
+        days.startAt(turn.before);
+        ASSERT_EQ(role(0, MessageBoardModel::DayLabelRole).toString(), u"今天"_s);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+        turn.turn(days);
+
+        EXPECT_EQ(resets.count(), 0);
+        const bool nextDay = turn.after == QDate(2026, 3, 31);
+        EXPECT_EQ(role(0, MessageBoardModel::DayLabelRole).toString(), nextDay ? u"昨天"_s : u"3月30日"_s);
+        EXPECT_EQ(role(1, MessageBoardModel::DayLabelRole).toString(), u"3月29日"_s);
+        expectSameAsFreshModel();
+    }
+}
+
+TEST_F(BoardModelTest, AnUnverifiedMessageIsNeitherPersonsAndRaisesNothing)
+{
+    // The server's words in either name, between the two people's own.
+    CoupleMessage inMyName = text(u"2"_s, u"me"_s, at(3, 30, 9, 1));
+    inMyName.unverified = true;
+    CoupleMessage inTheirName = text(u"4"_s, u"ta"_s, at(3, 30, 9, 3), u"1"_s);
+    inTheirName.unverified = true;
+    show({text(u"1"_s, u"me"_s, at(3, 30, 9)), inMyName, text(u"3"_s, u"ta"_s, at(3, 30, 9, 2)), inTheirName,
+          text(u"5"_s, u"ta"_s, at(3, 30, 9, 4), u"4"_s)});
+    QSignalSpy arrivals(&model, &MessageBoardModel::freshArrived);
+    model.setSources(device.sync.get(), &session);
+
+    struct Case {
+        int row;
+        bool unverified;
+        bool mine;
+        QString tick;
+        bool firstOfGroup;
+        QString quoteAuthor;
+    };
+    // Rows count from the newest. The own message keeps the tick: the later one in its name is not its.
+    const Case cases[] = {
+        {0, false, false, QString(), true, u"未验证"_s},
+        {1, true, false, QString(), true, u"我"_s},
+        {2, false, false, QString(), true, QString()},
+        {3, true, false, QString(), true, QString()},
+        {4, false, true, u"single"_s, true, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.row);
+        EXPECT_EQ(role(c.row, MessageBoardModel::UnverifiedRole).toBool(), c.unverified);
+        EXPECT_EQ(role(c.row, MessageBoardModel::MineRole).toBool(), c.mine);
+        EXPECT_EQ(role(c.row, MessageBoardModel::TickRole).toString(), c.tick);
+        EXPECT_EQ(role(c.row, MessageBoardModel::FirstOfGroupRole).toBool(), c.firstOfGroup);
+        EXPECT_EQ(role(c.row, MessageBoardModel::QuoteAuthorRole).toString(), c.quoteAuthor);
+    }
+    // Only the three proven messages count as arrivals for the jump pill.
+    ASSERT_EQ(arrivals.count(), 1);
+    EXPECT_EQ(arrivals.at(0).at(0).toInt(), 3);
+
+    CoupleMessage later = text(u"6"_s, u"ta"_s, at(3, 30, 9, 5));
+    later.unverified = true;
+    device.sync->messages.append(later);
+    device.sync->notifyListeners();
+    EXPECT_EQ(arrivals.count(), 1);
 }

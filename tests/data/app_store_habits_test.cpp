@@ -97,6 +97,23 @@ TEST_F(HabitOperations, AddPutsTheHabitFirstAndRefusesABlankName)
     EXPECT_LT(habits[1].sort, habits[2].sort);
 }
 
+// Habits never reordered show by their time; a new one without a time still comes first, and
+// the others keep the order they were shown in.
+TEST_F(HabitOperations, ANewHabitComesFirstAlsoAmongHabitsShownByTime)
+{
+    seedHabits({Habit{.id = u"untimed"_s}, Habit{.id = u"evening"_s, .time = u"21:00"_s},
+                Habit{.id = u"morning"_s, .time = u"07:00"_s}});
+    ASSERT_EQ(displayedIds(), (QStringList{u"morning"_s, u"evening"_s, u"untimed"_s}));
+    store->addHabit(u"喝水"_s, u"3E6B4F"_s);
+    const QString added = store->data().habits.front().id;
+    EXPECT_EQ(displayedIds(), (QStringList{added, u"morning"_s, u"evening"_s, u"untimed"_s}));
+    EXPECT_EQ(changeSteps, 1);
+
+    store->addHabit(u"早起"_s, u"3E6B4F"_s, u"06:00"_s);
+    EXPECT_EQ(displayedIds().front(), store->data().habits.front().id);
+    EXPECT_EQ(displayedIds().size(), 5);
+}
+
 TEST_F(HabitOperations, UpdateKeepsNamesUnique)
 {
     struct Case {

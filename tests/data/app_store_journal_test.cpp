@@ -65,7 +65,7 @@ TEST_F(JournalOperations, EntriesOfADayAndLookupById)
     for (const JournalEntry& entry : store->journalEntriesOn(day))
         texts.append(entry.text);
     EXPECT_EQ(texts, (QStringList{u"first"_s, u"x"_s, u"x"_s}));
-    EXPECT_EQ(store->journalEntriesOn(day)[1].id, u"b"_s);
+    EXPECT_EQ(store->journalEntriesOn(day)[1].id, u"a"_s) << "further entries in the order they were made";
 
     EXPECT_EQ(store->journalEntryById(dayKey)->text, u"first"_s);
     EXPECT_EQ(store->journalEntryById(u"a"_s)->id, u"a"_s);
@@ -240,6 +240,25 @@ TEST_F(JournalOperations, RestoringFromTheJournalTrash)
     ASSERT_EQ(store->data().journalTrash.size(), 1);
     EXPECT_EQ(store->data().journalTrash[0].key, dayKey);
     EXPECT_EQ(changeSteps, 1);
+}
+
+// The tabs number a day's entries: one put back from the trash keeps its number, also after
+// a restart.
+TEST_F(JournalOperations, ARestoredEntryKeepsItsPlaceAmongTheDaysEntries)
+{
+    const auto ids = [this] {
+        QStringList found;
+        for (const JournalEntry& entry : store->journalEntriesOn(day))
+            found.append(entry.id);
+        return found;
+    };
+    seedJournal({JournalEntry{.date = dayKey, .text = u"一"_s}, JournalEntry{.date = dayKey, .id = u"m1"_s, .text = u"二"_s},
+                 JournalEntry{.date = dayKey, .id = u"m2"_s, .text = u"三"_s}});
+    store->deleteJournalEntry(u"m1"_s);
+    ASSERT_TRUE(store->restoreJournalTrash(dayKey + u"#m1"_s));
+    EXPECT_EQ(ids(), (QStringList{QString(), u"m1"_s, u"m2"_s}));
+    reopen();
+    EXPECT_EQ(ids(), (QStringList{QString(), u"m1"_s, u"m2"_s}));
 }
 
 TEST_F(JournalOperations, SettingImagesCreatesTheEntryOnlyWhenThereAreImages)

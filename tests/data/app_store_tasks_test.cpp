@@ -1,3 +1,4 @@
+#include "data/week_task.h"
 #include "support/store_fixture.h"
 
 #include "util/dates.h"
@@ -239,6 +240,41 @@ TEST_F(TaskOps, WeekStatCountsEachOccurrence)
     const AppStore::WeekStat stat = store->weekStat(QDate(2024, 3, 4));
     // daily 7 (2 done) + weekly 2 + from Friday 3 + dated 1 (done) + week tasks 2 (1 done)
     EXPECT_EQ(stat, (AppStore::WeekStat{.done = 4, .total = 15}));
+}
+
+// Ten undated tasks done last month must not make a new week read "10/10".
+TEST_F(TaskOps, AnUndatedTaskBelongsToTheWeekItWasDoneIn)
+{
+    clock.clock().setNow(shanghaiTime(2024, 2, 14, 9));
+    seed({PlanTask{.id = u"done-in-february"_s, .done = true}, PlanTask{.id = u"ticked-later"_s}});
+    clock.clock().setNow(shanghaiTime(2024, 2, 28, 9));
+    store->setTaskDoneOn(u"ticked-later"_s, todayDate, true);
+    clock.clock().setNow(shanghaiTime(2024, 3, 5, 12));
+    const QString open = store->addTask({}, u"open"_s).id;
+    const QString doneNow = store->addTask({}, u"done now"_s).id;
+    store->setTaskDoneOn(doneNow, todayDate, true);
+
+    struct Case {
+        QDate weekStart;
+        QStringList ids;
+        AppStore::WeekStat stat;
+    };
+    const Case cases[] = {
+        {QDate(2024, 3, 4), {open, doneNow}, {.done = 1, .total = 2}},
+        {QDate(2024, 2, 12), {u"done-in-february"_s}, {.done = 1, .total = 1}},
+        {QDate(2024, 2, 26), {u"ticked-later"_s}, {.done = 1, .total = 1}},
+        // An open one is due now, not in the weeks to come.
+        {QDate(2024, 3, 11), {}, {.done = 0, .total = 0}},
+    };
+    for (const Case& c : cases) {
+        QStringList ids;
+        for (const PlanTask& task : store->weekTasks()) {
+            if (belongsToWeek(task, c.weekStart))
+                ids.append(task.id);
+        }
+        EXPECT_EQ(ids, c.ids) << dateKey(c.weekStart).toStdString();
+        EXPECT_EQ(store->weekStat(c.weekStart), c.stat) << dateKey(c.weekStart).toStdString();
+    }
 }
 
 // The week view's one pass gives each day what the day view's own query gives it, the days on

@@ -113,6 +113,39 @@ TEST(MilestoneNextOccurrence, LunarYearsLeapMonthsAndShortMonths)
     }
 }
 
+// Late in the lunar year the solar day moves across 1 January from one year to the next: the
+// anniversaries are lunar years since the first day.
+TEST(MilestoneNextOccurrence, LunarAnniversariesCountLunarYears)
+{
+    const auto lunarFrom = [](const QString& firstDay, int month, int day) {
+        Milestone milestone = lunarOn(month, day);
+        milestone.date = firstDay;
+        return milestone;
+    };
+    struct Case {
+        Milestone milestone;
+        QDate from;
+        QString label;
+        QString count;  // the number daysParts shows
+    };
+    const Case cases[] = {
+        // 冬月二十: 1 January 2024 in lunar 2023, 20 December 2024 in lunar 2024.
+        {lunarFrom(u"2024-01-01"_s, 11, 20), QDate(2024, 12, 20), u"1 周年"_s, u"1"_s},
+        {lunarFrom(u"2024-01-01"_s, 11, 20), QDate(2024, 12, 1), u"1 周年 · 还有 19 天"_s, u"19"_s},
+        {lunarFrom(u"2024-01-01"_s, 11, 20), QDate(2024, 1, 1), u"今天"_s, u"今天"_s},
+        // 腊月初一: 31 December 2024 in lunar 2024, 19 January 2026 in lunar 2025.
+        {lunarFrom(u"2024-12-31"_s, 12, 1), QDate(2026, 1, 19), u"1 周年"_s, u"1"_s},
+        {lunarFrom(u"2024-12-31"_s, 12, 1), QDate(2025, 12, 31), u"1 周年 · 还有 19 天"_s, u"19"_s},
+        {lunarFrom(u"2024-12-31"_s, 12, 1), QDate(2027, 1, 1), u"2 周年 · 还有 7 天"_s, u"7"_s},
+        // 除夕 of a 30-day twelfth month, then on the 29th of a short one.
+        {lunarFrom(u"2024-02-09"_s, 12, 30), QDate(2025, 1, 28), u"1 周年"_s, u"1"_s},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(c.milestone.daysLabel(c.from), c.label) << describe(c.milestone, c.from);
+        EXPECT_EQ(c.milestone.daysParts(c.from).first, c.count) << describe(c.milestone, c.from);
+    }
+}
+
 TEST(MilestoneNextOccurrence, NoSolarDayWithoutAConversion)
 {
     // A lunar month that does not exist has no day, rather than one made up from the numbers.

@@ -49,7 +49,7 @@ TEST(ExternalOpener, OnlyTheApplicationsFilesAndChosenFilesAreOpened)
         {u"app/docs/link.txt"_s, false},   // a link inside that points outside
         {u"app2/other.txt"_s, false},      // a sibling that shares the folder's name as a prefix
         {u"app/docs/missing.txt"_s, false},
-        {u"app"_s, false},                 // the folder itself is not inside it
+        {u"app"_s, true},                  // the folder itself, where a package that is not unpacked waits
     };
     for (const Case& c : cases) {
         launched.clear();

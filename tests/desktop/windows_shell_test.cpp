@@ -94,6 +94,22 @@ TEST_F(WindowsShellTest, TrayEventsRunTheirCallbacks)
     }
 }
 
+TEST_F(WindowsShellTest, SignedOutTheTrayOffersNoSync)
+{
+    const QList<TrayMenuEntry> withoutSync{{u"show"_s, u"打开Veyra"_s}, {}, {u"quit"_s, u"退出"_s}};
+    shell.setSyncAvailable(false);
+    setup();
+    EXPECT_EQ(tray.menu, withoutSync) << "signed out before the tray showed";
+    emit tray.menuEntryChosen(u"sync"_s);
+    EXPECT_EQ(events, QStringList()) << "a stale menu's entry does nothing";
+    shell.setSyncAvailable(true);
+    EXPECT_EQ(tray.menu, WindowsShell::trayMenu());
+    emit tray.menuEntryChosen(u"sync"_s);
+    EXPECT_EQ(events, QStringList{u"sync"_s});
+    shell.setSyncAvailable(false);
+    EXPECT_EQ(tray.menu, withoutSync);
+}
+
 TEST_F(WindowsShellTest, GlassIsOnOnlyWhenAnEffectWasApplied)
 {
     using E = WindowEffect;

@@ -73,6 +73,11 @@ INSTANTIATE_TEST_SUITE_P(
         StatsCase{"the same month of another year is not this month",
                   habitWith({{"2023-03-05", done}, {"2024-03-05", done}}), march5,
                   {.total = 2, .currentStreak = 1, .longestStreak = 1, .thisMonth = 1, .recordDays = 2, .rate = 100}},
+        StatsCase{"a day ahead ticked by mistake is not done yet",
+                  habitWith({{"2024-03-04", done}, {"2024-03-05", done}, {"2024-03-06", done}, {"2024-03-07", miss},
+                             {"2024-03-08", done}}),
+                  march5,
+                  {.total = 2, .currentStreak = 2, .longestStreak = 2, .thisMonth = 2, .recordDays = 2, .rate = 100}},
         // Europe moves its clocks on the last Sunday of March; days stay days.
         StatsCase{"the run across the spring clock change",
                   habitWith({{"2024-03-30", done}, {"2024-03-31", done}, {"2024-04-01", done}}), QDate(2024, 4, 1),

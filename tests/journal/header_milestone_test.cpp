@@ -89,3 +89,19 @@ TEST_F(HeaderMilestoneTest, ThePartnersMilestonesCountAndOtherDaysShowNone)
 }
 
 } // namespace
+
+// The chip belongs to today: the day it was shown on loses it when the day turns, and the new
+// today counts from itself.
+TEST_F(HeaderMilestoneTest, TheChipGoesWithItsDayAndCountsFromTheNewToday)
+{
+    seed({milestone(u"生日"_s, u"2024-03-08"_s)});
+    for (const test::DayTurn& turn : test::dayTurnsFrom(QDate(2024, 3, 5))) {
+        days.startAt(turn.before);
+        chip.setDay(QDate(2024, 3, 5));
+        ASSERT_EQ(chip.text(), u"生日 · 还有 3 天"_s);
+        turn.turn(days);
+        EXPECT_EQ(chip.text(), QString()) << turn.name;
+        chip.setDay(turn.after);
+        EXPECT_EQ(chip.text(), u"生日 · 还有 %1 天"_s.arg(turn.after.daysTo(QDate(2024, 3, 8)))) << turn.name;
+    }
+}

@@ -7,6 +7,7 @@
 #include "support/manual_timers.h"
 #include "support/memory_secret_store.h"
 #include "support/recording_haptics.h"
+#include "support/sqlite_write_lock.h"
 #include "support/store_fixture.h"
 #include "support/wait_until.h"
 #include "sync/sync_service.h"
@@ -76,7 +77,7 @@ TEST_F(JournalEditorTest, TypingIsSavedHalfASecondAfterTheLastChangeAndSurvivesA
     timers.advance(1ms);
     ASSERT_EQ(entriesOn(today).size(), 1);
     EXPECT_EQ(entriesOn(today).front().text, u"今天下雨了"_s);
-    EXPECT_EQ(editor->saveLabel(), u"已保存 12:00"_s);
+    EXPECT_TRUE(test::waitUntil([&] { return editor->saveLabel() == u"已保存 12:00"_s; }));
     EXPECT_EQ(editor->bodyLength(), u"5 字"_s);
 
     editor.reset();
@@ -85,6 +86,33 @@ TEST_F(JournalEditorTest, TypingIsSavedHalfASecondAfterTheLastChangeAndSurvivesA
     again.setStore(store.get());
     EXPECT_EQ(again.title(), u"春"_s);
     EXPECT_EQ(again.text(), u"今天下雨了"_s);
+}
+
+// "已保存" is a promise that the words are on disk.
+TEST_F(JournalEditorTest, TheLabelSaysSavedOnlyOnceTheSaveIsDurable)
+{
+    // A preferences file that cannot be opened: the store reads and never writes.
+    PrefsStore unwritable(root.filePath(u"missing/folder/prefs.sqlite"_s));
+    ASSERT_FALSE(unwritable.isReady());
+    AppStore readOnly(AttachmentFiles(root.filePath(u"docs"_s)));
+    readOnly.load(&unwritable);
+    JournalEditor onReadOnly;
+    onReadOnly.setStore(&readOnly);
+    onReadOnly.setText(u"写不进去"_s);
+    timers.advance(500ms);
+    EXPECT_EQ(onReadOnly.saveLabel(), u"未保存"_s);
+    EXPECT_FALSE(onReadOnly.pending());
+
+    // Another writer holds the file: the store retries, and the label waits for it.
+    auto otherWriter = std::make_unique<test::SqliteWriteLock>(prefs->path());
+    ASSERT_TRUE(otherWriter->held());
+    editor->setText(u"等一等"_s);
+    timers.advance(500ms);
+    ASSERT_TRUE(test::waitUntil([&] { return store->saveState() == AppStore::SaveState::failing; }));
+    EXPECT_EQ(editor->saveLabel(), u"保存中…"_s);
+    otherWriter.reset();
+    EXPECT_TRUE(test::waitUntil([&] { return editor->saveLabel() == u"已保存 12:00"_s; }));
+    EXPECT_EQ(store->saveState(), AppStore::SaveState::durable);
 }
 
 TEST_F(JournalEditorTest, ABlankedFirstEntryIsRemovedWithoutGoingToTheTrash)
@@ -161,27 +189,36 @@ TEST_F(JournalEditorTest, DaysStepByTheCalendarAndNeverPastToday)
     EXPECT_EQ(editor->dateLabel(), u"3月31日"_s);
 }
 
-TEST_F(JournalEditorTest, ComingBackAfterMidnightFollowsTodayButNotAnEarlierDay)
+// Today's page moves on with the day, its edit saved on the day it was written; an earlier day
+// stays, and an untouched further entry goes.
+TEST_F(JournalEditorTest, TheDayTurningFollowsTodayButNotAnEarlierDay)
 {
-    clock.clock().setNow(test::shanghaiTime(2024, 3, 5, 23));
-    editor->goToday();
-    editor->addNewEntry();
-    const QString draftKey = editor->openKey();
-    clock.clock().setNow(test::shanghaiTime(2024, 3, 6, 0));
-    editor->followToday();
-    EXPECT_EQ(editor->date(), QDate(2024, 3, 6));
-    EXPECT_TRUE(entriesOn(QDate(2024, 3, 5)).isEmpty()) << "the untouched draft " << draftKey.toStdString();
+    for (const test::DayTurn& turn : test::dayTurnsFrom(QDate(2024, 3, 5))) {
+        SCOPED_TRACE(turn.name);
+        days.startAt(turn.before);
+        editor->goToday();
+        const QString written = u"写到半夜 · "_s + QString::fromLatin1(turn.name);
+        editor->setText(written);
+        turn.turn(days);
+        EXPECT_EQ(editor->date(), turn.after);
+        EXPECT_TRUE(editor->isToday());
+        EXPECT_TRUE(editor->text().isEmpty());
+        ASSERT_EQ(entriesOn(QDate(2024, 3, 5)).size(), 1);
+        EXPECT_EQ(entriesOn(QDate(2024, 3, 5)).first().text, written);
 
-    editor->goTo(QDate(2024, 3, 1));
-    clock.clock().setNow(test::shanghaiTime(2024, 3, 7, 8));
-    editor->followToday();
-    EXPECT_EQ(editor->date(), QDate(2024, 3, 1));
-    // Coming back to today and again after the next midnight follows once more.
-    editor->goToday();
-    editor->followToday();
-    clock.clock().setNow(test::shanghaiTime(2024, 3, 8, 8));
-    editor->followToday();
-    EXPECT_EQ(editor->date(), QDate(2024, 3, 8));
+        days.startAt(turn.before);
+        editor->goToday();
+        editor->addNewEntry();
+        turn.turn(days);
+        EXPECT_EQ(editor->date(), turn.after);
+        EXPECT_EQ(entriesOn(QDate(2024, 3, 5)).size(), 1) << "the untouched further entry goes";
+
+        days.startAt(turn.before);
+        editor->goTo(QDate(2024, 3, 4));
+        turn.turn(days);
+        EXPECT_EQ(editor->date(), QDate(2024, 3, 4));
+        EXPECT_EQ(editor->dateLabel(), u"3月4日"_s);
+    }
 }
 
 TEST_F(JournalEditorTest, LunarLineNamesTheLunarYear)
@@ -255,12 +292,49 @@ TEST_F(JournalEditorTest, DeletingOpensTheLastRemainingEntryAndUndoRestoresIt)
     editor->setText(u"三"_s);
     const QString last = editor->openKey();
     editor->openEntryKey(u"2024-03-05"_s);
-    const QString trashKey = editor->deleteOpenEntry();
+    const QString trashKey = editor->deleteEntry(editor->openKey());
     EXPECT_EQ(trashKey, u"2024-03-05"_s);
     EXPECT_EQ(editor->openKey(), last);
     EXPECT_EQ(editor->text(), u"三"_s);
     EXPECT_TRUE(editor->restore(trashKey));
     EXPECT_EQ(entriesOn(today).front().text, u"一"_s);
+}
+
+// The history and the reader delete by journal key; the entry may be the one being typed in.
+TEST_F(JournalEditorTest, DeletingTheOpenEntryLeavesItSoTypingOnNeverBringsItBack)
+{
+    editor->setText(u"写好的"_s);
+    timers.advance(500ms);
+    editor->setText(u"写好的，又添一句"_s);
+    const QString trashKey = editor->deleteEntry(u"2024-03-05"_s);
+    EXPECT_EQ(trashKey, u"2024-03-05"_s);
+    ASSERT_EQ(store->data().journalTrash.size(), 1);
+    EXPECT_EQ(store->data().journalTrash.front().entry.text, u"写好的，又添一句"_s) << "what was typed last goes too";
+    EXPECT_EQ(editor->text(), QString());
+    timers.advance(500ms);
+    EXPECT_TRUE(entriesOn(today).isEmpty()) << "no pending save re-creates it";
+
+    EXPECT_TRUE(editor->restore(trashKey));
+    EXPECT_EQ(editor->text(), u"写好的，又添一句"_s) << "undo brings it back into the idle editor";
+
+    // Another day's entry goes without moving the editor.
+    store->saveJournal(today.addDays(-1), {}, u"昨天"_s, std::nullopt);
+    EXPECT_EQ(editor->deleteEntry(u"2024-03-04"_s), u"2024-03-04"_s);
+    EXPECT_EQ(editor->openKey(), u"2024-03-05"_s);
+    EXPECT_EQ(editor->text(), u"写好的，又添一句"_s);
+    EXPECT_EQ(editor->deleteEntry(u"2024-03-04"_s), QString()) << "nothing is stored there any more";
+}
+
+TEST_F(JournalEditorTest, AnUntouchedDraftIsRemovedWithNothingToUndo)
+{
+    editor->setText(u"第一篇"_s);
+    editor->addNewEntry();
+    ASSERT_EQ(entriesOn(today).size(), 2);
+    EXPECT_EQ(editor->deleteEntry(editor->openKey()), QString());
+    EXPECT_EQ(entriesOn(today).size(), 1);
+    EXPECT_TRUE(store->data().journalTrash.isEmpty());
+    EXPECT_EQ(editor->openKey(), u"2024-03-05"_s);
+    EXPECT_EQ(editor->text(), u"第一篇"_s);
 }
 
 TEST_F(JournalEditorTest, AnOutsideChangeWaitsWhileSomeoneTypes)

@@ -11,6 +11,7 @@
 #include "util/dates.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -218,4 +219,42 @@ TEST_F(JournalHistoryTest, ALargeJournalIsSearchedOnAWorkerAndOnlyTheLatestAnswe
     model.setQuery({});
     EXPECT_FALSE(model.searching());
     EXPECT_EQ(model.count(), entries.size());
+}
+
+// The history keeps its rows (and with them the list's delegates and scroll position) through a
+// change elsewhere in the document, and still shows every change of an entry.
+TEST_F(JournalHistoryTest, ResetsOnlyWhenTheListedEntriesChange)
+{
+    seed({entry(u"2026-09-02"_s, {}, u"开学"_s), entry(u"2026-08-30"_s, {}, u"八月底"_s)});
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+    store->addTask(u"2026-09-02"_s, u"写周报"_s);
+    sync.notifyListeners();
+    EXPECT_EQ(resets.count(), 0) << "a task, and the couple state unchanged";
+
+    store->saveJournal(QDate(2026, 8, 30), u"看海"_s, u"八月底"_s, std::nullopt);
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(shown(model), (QStringList{u"2026-09-02|开学"_s, u"2026-08-30|看海"_s}));
+
+    pair({entry(u"2026-09-05"_s, {}, u"周末"_s)});
+    EXPECT_EQ(resets.count(), 2);
+    EXPECT_EQ(model.count(), 3);
+}
+
+TEST_F(JournalHistoryTest, TodayAndYesterdayTitlesMoveWithTheDayWithoutResettingTheList)
+{
+    seed({entry(u"2024-03-05"_s, {}, u"今天写的"_s), entry(u"2024-03-04"_s, {}, u"昨天写的"_s)});
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        days.startAt(turn.before);
+        QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+        QSignalSpy retitled(&model, &QAbstractItemModel::dataChanged);
+        turn.turn(days);
+
+        EXPECT_TRUE(reset.isEmpty()) << turn.name;
+        EXPECT_FALSE(retitled.isEmpty()) << turn.name;
+        EXPECT_EQ(model.index(0).data(JournalHistoryModel::DayTitleRole).toString(),
+                  turn.after == QDate(2024, 3, 6) ? u"昨天 · 3月5日 星期二"_s : u"3月5日 星期二"_s)
+            << turn.name;
+        EXPECT_EQ(model.index(1).data(JournalHistoryModel::DayTitleRole).toString(), u"3月4日 星期一"_s) << turn.name;
+    }
 }

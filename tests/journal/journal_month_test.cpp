@@ -11,6 +11,8 @@
 
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace veyra;
@@ -227,4 +229,64 @@ TEST_F(JournalMonthCardTest, ThePickerReachesBackFiveYearsOfCalendarDays)
     EXPECT_EQ(card.pickerStartKey(), u"2024-03-01"_s);
     card.setMonthIndex(card.monthIndex() + 2);
     EXPECT_EQ(card.pickerStartKey(), u"2024-03-05"_s);
+}
+
+// The pages rebuild their day buttons on every move of the revision: a change elsewhere in the
+// document leaves it, a change of what the cells show moves it.
+TEST_F(JournalMonthCardTest, OnlyAChangeOfWhatTheCellsShowMovesTheRevision)
+{
+    const QDate day = today().addDays(-3);
+    store->saveJournal(day, u"散步"_s, u"公园"_s, std::nullopt);
+    const int before = card.revision();
+
+    store->addTask(dateKey(today()), u"写周报"_s);
+    EXPECT_EQ(card.revision(), before) << "a task";
+    store->saveJournal(day, u"散步"_s, u"公园，又读了书"_s, std::nullopt);
+    EXPECT_EQ(card.revision(), before) << "the text of a day already written on";
+
+    struct Case {
+        const char* change;
+        std::function<void()> make;
+        QString key;
+        QString field;
+        QVariant shown;
+    };
+    const Case cases[] = {
+        {"a mood", [&] { store->saveJournal(day, u"散步"_s, u"公园"_s, Mood::calm); }, dateKey(day), u"mood"_s,
+         moodToString(Mood::calm)},
+        {"a day written on", [&] { store->saveJournal(today(), u"今天"_s, u"晴"_s, std::nullopt); },
+         dateKey(today()), u"written"_s, true},
+        {"a featured milestone", [&] {
+             store->mutableData().milestones = {milestone(u"m"_s, dateKey(day), u"B0623C"_s)};
+             store->_changed();
+         }, dateKey(day), u"milestoneColor"_s, u"#b0623c"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.change);
+        const int revision = card.revision();
+        c.make();
+        EXPECT_GT(card.revision(), revision);
+        EXPECT_EQ(cellOf(card.cellsFor(JournalMonthCard::indexOfKey(c.key)), c.key).value(c.field), c.shown);
+    }
+}
+
+// From the last evening of March (the day Berlin's clocks spring forward) into April.
+TEST_F(JournalMonthCardTest, TheMonthOfTodayFollowsTheDayIntoTheNextMonthAndAnotherMonthStays)
+{
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 31))) {
+        for (const int shownMonth : {3, 2}) {
+            SCOPED_TRACE(std::string(turn.name) + ", month " + std::to_string(shownMonth));
+            days.startAt(turn.before);
+            card.setMonthIndex(JournalMonthCard::indexOfKey(dateKey(QDate(2024, shownMonth, 1))));
+            QSignalSpy refreshed(&card, &JournalMonthCard::contentChanged);
+            turn.turn(days);
+
+            EXPECT_FALSE(refreshed.isEmpty());
+            EXPECT_EQ(card.monthLabel(), shownMonth == 3 ? u"2024年4月"_s : u"2024年2月"_s);
+            EXPECT_EQ(card.pickerLastKey(), dateKey(turn.after));
+            const QVariantList april = card.cellsFor(JournalMonthCard::indexOfKey(u"2024-04-01"_s));
+            EXPECT_TRUE(cellOf(april, dateKey(turn.after)).value(u"today"_s).toBool());
+            EXPECT_FALSE(cellOf(april, dateKey(turn.after)).value(u"future"_s).toBool());
+        }
+    }
 }

@@ -49,32 +49,37 @@ TEST(LunarPicker, TheYearsLeapMonthIsOfferedAfterTheTwelfthMonth)
     }
 }
 
-TEST(LunarPicker, OnlyDaysTheChosenMonthHasAreOffered)
+// A yearly lunar date keeps its 30th in the years whose month has 29 days: 除夕 is 腊月三十 in
+// some years and 廿九 in others.
+TEST(LunarPicker, EveryMonthOffersItsThirtiethAndSaysWhereAShortYearShowsIt)
 {
     struct Case {
         int year;
         int month;
-        int dayCount;
-        QString lastDay;
+        int day;
+        QString notice;
     };
     const Case cases[] = {
-        {2026, 0, 30, u"三十"_s},  // nothing chosen yet
-        {2026, 1, 30, u"三十"_s},
-        {2026, 2, 29, u"廿九"_s},
-        {2025, -6, 29, u"廿九"_s}, // the leap month of 2025
-        {2025, 6, 30, u"三十"_s},
+        {2026, 0, 0, QString()},  // nothing chosen yet
+        {2026, 1, 30, QString()},
+        {2024, 12, 30, u"2024 年的腊月只有 29 天，这一年在廿九显示"_s},
+        {2024, 12, 29, QString()},
+        {2026, 2, 30, u"2026 年的二月只有 29 天，这一年在廿九显示"_s},
+        {2025, -6, 30, u"2025 年的闰六月只有 29 天，这一年在廿九显示"_s}, // the leap month of 2025
+        {2025, 6, 30, QString()},
     };
     for (const Case& c : cases) {
-        SCOPED_TRACE(c.month);
+        SCOPED_TRACE(c.notice.toStdString());
         LunarPicker picker;
-        picker.open(c.year, c.month, 0);
-        EXPECT_EQ(picker.dayCount(), c.dayCount);
+        picker.open(c.year, c.month, c.day);
         const QStringList days = picker.dayNames();
-        EXPECT_EQ(days.size(), c.dayCount);
+        ASSERT_EQ(days.size(), 30);
         EXPECT_EQ(days.first(), u"初一"_s);
         EXPECT_EQ(days.at(19), u"二十"_s);
         EXPECT_EQ(days.at(20), u"廿一"_s);
-        EXPECT_EQ(days.last(), c.lastDay);
+        EXPECT_EQ(days.last(), u"三十"_s);
+        EXPECT_EQ(picker.day(), c.day);
+        EXPECT_EQ(picker.notice(), c.notice);
     }
 }
 
@@ -102,34 +107,32 @@ TEST(LunarPicker, TheButtonNamesTheChoiceOnceMonthAndDayAreChosen)
     EXPECT_EQ(picker.day(), 5);
     EXPECT_EQ(haptics.taps, (std::vector<std::string>{"selection", "selection"}));
 
-    // A leap month the year lacks and days beyond the month are not choices.
+    // A leap month the year lacks and days beyond the 30th are not choices.
     picker.pickMonth(-4);
-    picker.pickDay(30);
+    picker.pickDay(31);
     EXPECT_EQ(picker.month(), -6);
     EXPECT_EQ(picker.day(), 5);
     EXPECT_EQ(haptics.taps.size(), 2U);
 }
 
-TEST(LunarPicker, ALongerMonthsLastDayMovesToTheShorterMonthsLastDay)
+TEST(LunarPicker, TheThirtiethStaysWhenTheMonthChangesAndTheNoticeFollows)
 {
     LunarPicker picker;
     picker.open(2026, 1, 30);
-    EXPECT_EQ(picker.day(), 30);
     EXPECT_TRUE(picker.notice().isEmpty());
-    // The day chips are rebuilt only when the month's length changes.
+    // The chips are rebuilt only when the year changes.
     int rebuilt = 0;
-    QObject::connect(&picker, &LunarPicker::dayCountChanged, [&rebuilt] { ++rebuilt; });
-    picker.pickMonth(3);
-    picker.pickDay(30);
-    EXPECT_EQ(rebuilt, 0);
+    QObject::connect(&picker, &LunarPicker::yearChanged, [&rebuilt] { ++rebuilt; });
     picker.pickMonth(2);
-    EXPECT_EQ(rebuilt, 1);
-    EXPECT_EQ(picker.day(), 29);
-    EXPECT_EQ(picker.dayNames().size(), 29);
-    EXPECT_EQ(picker.confirmLabel(), u"选定 二月廿九"_s);
+    EXPECT_EQ(picker.day(), 30);
+    EXPECT_EQ(picker.confirmLabel(), u"选定 二月三十"_s);
+    EXPECT_EQ(picker.notice(), u"2026 年的二月只有 29 天，这一年在廿九显示"_s);
+    picker.pickMonth(3);
+    EXPECT_TRUE(picker.notice().isEmpty());
+    EXPECT_EQ(rebuilt, 0);
 }
 
-TEST(LunarPicker, ADateTheYearDoesNotHaveOpensOnTheNearestDayAndSaysSo)
+TEST(LunarPicker, ALeapMonthTheYearLacksOpensOnItsRegularMonthAndSaysSo)
 {
     struct Case {
         int year;
@@ -141,9 +144,7 @@ TEST(LunarPicker, ADateTheYearDoesNotHaveOpensOnTheNearestDayAndSaysSo)
     };
     const Case cases[] = {
         {2026, -4, 5, 4, 5, u"2026 年没有闰四月，已改为四月"_s},
-        {2026, 2, 30, 2, 29, u"二月只有 29 天，已改为廿九"_s},
-        {2026, -2, 30, 2, 29, u"2026 年没有闰二月，已改为二月；二月只有 29 天，已改为廿九"_s},
-        {2025, -6, 30, -6, 29, u"闰六月只有 29 天，已改为廿九"_s},
+        {2026, -2, 30, 2, 30, u"2026 年没有闰二月，已改为二月；2026 年的二月只有 29 天，这一年在廿九显示"_s},
         {2025, -6, 5, -6, 5, QString()},
         {2025, 0, 30, 0, 30, QString()},
     };

@@ -163,8 +163,8 @@ TEST_F(MilestoneBookTest, RowTextsFollowTheBooksLunarAndPastDaysSwitches)
     };
     const Case cases[] = {
         {u"midAutumn"_s, u"农历八月十五"_s, u"还有 196 天"_s, u"2024年9月17日"_s, u"还有 196 天"_s, false},
-        // A yearly lunar milestone's own label is its lunar date, whatever the switch says.
-        {u"yearlyLunar"_s, u"农历八月十五 · 每年"_s, u"还有 196 天"_s, u"农历八月十五 · 每年"_s, u"还有 196 天"_s, false},
+        // Without the lunar labels a yearly lunar milestone names the solar day it falls on next.
+        {u"yearlyLunar"_s, u"农历八月十五 · 每年"_s, u"还有 196 天"_s, u"2024年9月17日 · 每年"_s, u"还有 196 天"_s, false},
         {u"monthly"_s, u"每月31号 · 每月"_s, u"还有 26 天"_s, u"每月31号 · 每月"_s, u"还有 26 天"_s, false},
         {u"threeDays"_s, u"2024年3月8日"_s, u"还有 3 天"_s, u"2024年3月8日"_s, u"还有 3 天"_s, true},
         {u"fourDays"_s, u"2024年3月9日"_s, u"还有 4 天"_s, u"2024年3月9日"_s, u"还有 4 天"_s, false},
@@ -274,4 +274,25 @@ TEST_F(MilestoneBookTest, PinningStoresAChangedCopyOfTheStoredRecord)
     journal.remove(u"b"_s);
     EXPECT_FALSE(store->milestoneById(u"b"_s));
     EXPECT_EQ(journal.pageRows()->milestoneIds(), QStringList{u"a"_s});
+}
+
+TEST_F(MilestoneBookTest, CountdownsAndSectionsCountFromTheNewDay)
+{
+    seed({milestone(u"trip"_s, u"2024-03-08"_s), milestone(u"party"_s, u"2024-03-06"_s)});
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        days.startAt(turn.before);
+        ASSERT_EQ(cell(journal.pageRows(), u"trip"_s, MilestoneBookRowModel::DaysLabelRole).toString(), u"还有 3 天"_s);
+        turn.turn(days);
+
+        const qint64 left = turn.after.daysTo(QDate(2024, 3, 8));
+        EXPECT_EQ(cell(journal.pageRows(), u"trip"_s, MilestoneBookRowModel::DaysLabelRole).toString(),
+                  u"还有 %1 天"_s.arg(left))
+            << turn.name;
+        EXPECT_EQ(cell(journal.cardRows(), u"trip"_s, MilestoneBookRowModel::DaysLabelRole).toString(),
+                  u"还有 %1 天"_s.arg(left))
+            << turn.name;
+        EXPECT_EQ(cell(journal.pageRows(), u"party"_s, MilestoneBookRowModel::DaysLabelRole).toString(),
+                  turn.after == QDate(2024, 3, 6) ? u"今天"_s : u"已过 1 天"_s)
+            << turn.name;
+    }
 }

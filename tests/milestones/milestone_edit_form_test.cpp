@@ -204,6 +204,8 @@ TEST_F(MilestoneEditFormTest, APickedLunarDateGetsTheSolarDayOfItsComingOccurren
         // The leap sixth month of 2025 and the ordinary one before it.
         {test::shanghaiTime(2025, 7, 1, 10), -6, 5, u"2025-07-29"_s, u"农历闰六月初五"_s, u"还有 28 天"_s, 2025},
         {test::shanghaiTime(2025, 7, 1, 10), 6, 5, u"2026-07-18"_s, u"农历六月初五"_s, u"还有 382 天"_s, 2025},
+        // 除夕 of lunar 2024, whose twelfth month has 29 days, falls on its 29th.
+        {test::shanghaiTime(2024, 12, 1, 10), 12, 30, u"2025-01-28"_s, u"农历腊月三十"_s, u"还有 58 天"_s, 2024},
         // The day itself is not passed.
         {test::shanghaiTime(2025, 7, 1, 10), 6, 7, u"2025-07-01"_s, u"农历六月初七"_s, u"今天"_s, 2025},
     };

@@ -52,10 +52,17 @@ public:
         comments.prepend(comment);
         emit changed();
     }
+    [[nodiscard]] bool partnerUnverified() const override { return unverified; }
+    Q_INVOKABLE void setPartnerUnverified(bool value)
+    {
+        unverified = value;
+        emit changed();
+    }
     Q_INVOKABLE void clear()
     {
         comments.clear();
         sent.clear();
+        unverified = false;
         emit changed();
     }
     // The sends so far as "kind:value" texts ("emoji:like", "text:加油").
@@ -70,6 +77,7 @@ public:
     QList<CoupleComment> comments;
     QList<Sent> sent;
     QString failure;
+    bool unverified = false;
 };
 
 } // namespace veyra::test

@@ -207,11 +207,12 @@ TEST_F(DayViewTest, PartnerTasksStayHiddenUntilPairedWithTheirDocument)
     EXPECT_FALSE(day.partnerSectionShown());
 }
 
-TEST_F(DayViewTest, PillOffersMoveToTodayOnlyForTasksThatDoNotRepeat)
+TEST_F(DayViewTest, PillOffersMoveToTodayOnlyForTasksOfAnotherDayThatDoNotRepeat)
 {
-    PlanTask starred = task(u"starred"_s);
+    PlanTask starred = task(u"starred"_s, u"2024-03-04"_s);
     starred.starred = true;
-    seed({starred, task(u"plain"_s), daily(u"daily"_s)});
+    seed({starred, task(u"plain"_s, u"2024-03-04"_s), daily(u"daily"_s), task(u"today"_s)});
+    day.setDayKey(u"2024-03-04"_s);
     ASSERT_EQ(day.undoneTasks()->ids(), (QStringList{u"starred"_s, u"plain"_s, u"daily"_s}));
 
     EXPECT_EQ(day.pillActions(0), (QStringList{u"edit"_s, u"unstar"_s, u"moveToToday"_s, u"archive"_s, u"delete"_s}));
@@ -219,6 +220,11 @@ TEST_F(DayViewTest, PillOffersMoveToTodayOnlyForTasksThatDoNotRepeat)
     EXPECT_EQ(day.pillActions(2), (QStringList{u"edit"_s, u"star"_s, u"archive"_s, u"delete"_s}));
     EXPECT_TRUE(day.pillActions(3).isEmpty());
     EXPECT_TRUE(day.pillActions(-1).isEmpty());
+
+    // Today's own task is where the move would take it.
+    day.setDayKey(todayKey);
+    ASSERT_EQ(day.undoneTasks()->ids(), (QStringList{u"daily"_s, u"today"_s}));
+    EXPECT_EQ(day.pillActions(1), (QStringList{u"edit"_s, u"star"_s, u"archive"_s, u"delete"_s}));
 }
 
 TEST_F(DayViewTest, DragsAndArrowsReorderTheUndoneTasksOfTheDay)

@@ -6,6 +6,7 @@
 #include "sync/sync_service.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -102,7 +103,12 @@ TEST_F(FindOldTasksTest, AddingCopiesTheTaskToTodayAndLeavesTheOldOneAsItWas)
     ASSERT_EQ(model.count(), 1);
     EXPECT_FALSE(model.data(model.index(0), FindOldTasksModel::AddedRole).toBool());
 
+    // The row changes in place: a reset would throw the sheet back to its top.
+    QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+    QSignalSpy rowChanges(&model, &QAbstractItemModel::dataChanged);
     model.addToToday(u"old"_s);
+    EXPECT_TRUE(resets.isEmpty());
+    EXPECT_FALSE(rowChanges.isEmpty());
     const QList<PlanTask> todays = store->tasksOn(u"2024-03-05"_s);
     ASSERT_EQ(todays.size(), 1);
     const PlanTask& copy = todays.first();

@@ -102,6 +102,34 @@ TEST_F(WeekViewTest, DaysCountTheirOwnAndPartnerTasksAndShowThemAsDots)
     EXPECT_EQ(week.weekDoneTasks()->ids(), QStringList{u"done-undated"_s});
 }
 
+// Done undated tasks stay with the week they were done in; another week says which it is.
+TEST_F(WeekViewTest, AnotherWeekNamesItselfAndShowsOnlyWhatWasDoneInIt)
+{
+    clock.clock().setNow(shanghaiTime(2024, 2, 14, 9));
+    seed({task(u"done-in-february"_s, {}, true)});
+    clock.clock().setNow(shanghaiTime(2024, 3, 5, 12));
+    const QString open = store->addTask({}, u"open"_s).id;
+
+    struct Case {
+        QString anyDay;
+        QString title;
+        QStringList undone;
+        QStringList done;
+    };
+    const Case cases[] = {
+        {u"2024-03-07"_s, u"本周计划"_s, {open}, {}},
+        {u"2024-02-15"_s, u"2月12日 – 2月18日"_s, {}, {u"done-in-february"_s}},
+        {u"2024-03-16"_s, u"3月11日 – 3月17日"_s, {}, {}},
+        {u"2024-12-31"_s, u"12月30日 – 1月5日"_s, {}, {}},
+    };
+    for (const Case& c : cases) {
+        week.setWeekStartKey(c.anyDay);
+        EXPECT_EQ(week.weekTitle(), c.title) << c.anyDay.toStdString();
+        EXPECT_EQ(week.weekUndoneTasks()->ids(), c.undone) << c.anyDay.toStdString();
+        EXPECT_EQ(week.weekDoneTasks()->ids(), c.done) << c.anyDay.toStdString();
+    }
+}
+
 TEST_F(WeekViewTest, TheFilterPicksWhoseTasksTheWeekShowsWhilePaired)
 {
     seed({task(u"mine-mon"_s, u"2024-03-04"_s), task(u"undated"_s, {})});

@@ -1,5 +1,8 @@
 #include "platform/file_picker.h"
 
+#include <QDir>
+#include <QStandardPaths>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -22,6 +25,28 @@ TEST(FilePicker, EachKindOffersItsOwnTypeGroup)
     };
     for (const Case& c : cases)
         EXPECT_EQ(FilePicker::nameFilters(c.kind), QStringList{c.filter}) << int(c.kind);
+}
+
+// Pictures are looked for among pictures, everything else among documents; a folder that is not
+// there gives way to the home folder.
+TEST(FilePicker, EachKindStartsInItsOwnFolder)
+{
+    const QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    // A home without the desktop's folder names: they are its Pictures and Documents.
+    const QByteArray oldHome = qgetenv("HOME");
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("HOME", home.path().toUtf8());
+    qputenv("XDG_CONFIG_HOME", (home.path() + u"/.config"_s).toUtf8());
+    const QString pictures = home.path() + u"/Pictures"_s;
+    const QString documents = home.path() + u"/Documents"_s;
+    EXPECT_EQ(FilePicker::startFolder(FilePicker::Kind::images), QUrl::fromLocalFile(home.path()));
+    ASSERT_TRUE(QDir().mkpath(pictures) && QDir().mkpath(documents));
+    EXPECT_EQ(FilePicker::startFolder(FilePicker::Kind::images), QUrl::fromLocalFile(pictures));
+    EXPECT_EQ(FilePicker::startFolder(FilePicker::Kind::textFiles), QUrl::fromLocalFile(documents));
+    EXPECT_EQ(FilePicker::startFolder(FilePicker::Kind::anyFile), QUrl::fromLocalFile(documents));
+    qputenv("HOME", oldHome);
+    qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
 // The dialog host answers with URLs; only local files reach the view, once, while it lives.

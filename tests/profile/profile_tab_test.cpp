@@ -379,3 +379,26 @@ TEST_F(ResetDataTest, RestoringBringsTheCloudDataBackAndEndsTheHold)
     EXPECT_EQ(alice.runCycle(true), std::optional(true)) << "pushing resumed";
     EXPECT_EQ(cloudTasks(), (QStringList{u"之后的改动"_s, u"买牛奶"_s}));
 }
+
+TEST_F(ProfileTabTest, AResetWhileSignedOutHoldsNoUploadsForALaterFirstSignIn)
+{
+    ThemeStore bobTheme{*bob.prefs};
+    UiPrefs bobUi{*bob.prefs};
+    AppServices bobServices{*bob.store, *bob.sync, bobTheme, bobUi};
+    bob.store->addTask(u"2024-03-05"_s, u"旧任务"_s);
+    {
+        ProfilePageController page;
+        page.setServices(&bobServices);
+        page.restoreInitialData();
+    }
+    EXPECT_TRUE(bob.store->data().tasks.isEmpty());
+    EXPECT_FALSE(bob.sync->pushHeld) << "signed out there is no cloud copy to keep";
+
+    signUp(bob, bobEmail, u"阿博"_s);
+    ASSERT_TRUE(waitUntil([&] { return !bob.sync->isBusy(); }));
+    EXPECT_FALSE(bob.sync->pushHeld);
+    bob.store->addTask(u"2024-03-06"_s, u"新的开始"_s);
+    ASSERT_TRUE(waitUntil([&] { return !bob.sync->isBusy(); }));
+    EXPECT_EQ(bob.runCycle(true), std::optional(true)) << "the first account's backups go out";
+    bob.sync->_stopLoop();
+}

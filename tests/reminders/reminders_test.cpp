@@ -4,6 +4,7 @@
 #include "platform/prefs_store.h"
 #include "support/qt_printers.h"
 #include "support/scoped_clock.h"
+#include "support/scoped_today.h"
 #include "reminders/reminder_scheduler.h"
 
 #include <QTemporaryDir>
@@ -71,6 +72,7 @@ protected:
 
     QTemporaryDir root;
     ScopedClock clock{shanghaiTime(2024, 3, 5, 8, 0)}; // a Tuesday
+    ScopedToday days{clock.clock()};
     AppData document;
     QList<Milestone> partner;
     QList<ScheduledReminder> shown;
@@ -350,26 +352,37 @@ TEST_F(RemindersTest, HabitCheckInsStayAtTheirLocalTimeAcrossAClockChange)
     EXPECT_EQ(reminders->zone().id(), "Europe/Berlin") << "the zone is the system's, by name";
 }
 
-TEST_F(RemindersTest, AtLocalMidnightTheDayLabelsMoveOn)
+TEST_F(RemindersTest, EachTurnOfTheDayMovesTheDayLabelsOn)
 {
-    clock.clock().setNow(shanghaiTime(2024, 3, 5, 22, 0));
-    document.tasks = {task(u"t1"_s, u"a"_s, u"2024-03-06"_s, u"09:00"_s, {})};
-    restart();
-    run();
-    EXPECT_EQ(titles(), QStringList{u"计划提醒 · 明天"_s});
-    EXPECT_EQ(reminders->midnightIntervalMs(), 2 * 60 * 60 * 1000);
-    clock.clock().setNow(shanghaiTime(2024, 3, 6, 0, 0));
-    reminders->rescheduleAtMidnight();
-    EXPECT_EQ(titles(), QStringList{u"计划提醒 · 今天"_s});
-    EXPECT_EQ(reminders->midnightIntervalMs(), 24 * 60 * 60 * 1000);
+    document.tasks = {task(u"t1"_s, u"a"_s, u"2024-03-06"_s, u"09:00"_s, {}),
+                      task(u"t2"_s, u"b"_s, u"2024-03-07"_s, u"09:00"_s, {})};
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        SCOPED_TRACE(turn.name);
+        days.startAt(turn.before);
+        restart();
+        run();
+        ASSERT_EQ(titles(), (QStringList{u"计划提醒 · 明天"_s, u"计划提醒 · 3月7日"_s}));
+        turn.turn(days);
+        const QStringList expected = turn.after == QDate(2024, 3, 6)
+                                         ? QStringList{u"计划提醒 · 今天"_s, u"计划提醒 · 明天"_s}
+                                         : QStringList{u"计划提醒 · 今天"_s};  // the 6th's 09:00 has passed
+        EXPECT_EQ(titles(), expected);
+        EXPECT_EQ(reminders->zone().id(), clock.clock().zone().id());
+    }
 }
 
+// A day of 23 hours: its midnight is the zone's own, not 24 hours after the last.
 TEST_F(RemindersTest, MidnightOfADayWithAClockChange)
 {
-    ScopedClock berlin(at("Europe/Berlin", 2024, 3, 31, 1, 0));
+    days.startAt(at("Europe/Berlin", 2024, 3, 31, 1, 0));
+    document.tasks = {task(u"t1"_s, u"a"_s, u"2024-04-01"_s, u"09:00"_s, {})};
     restart();
     run();
-    EXPECT_EQ(reminders->midnightIntervalMs(), 22 * 60 * 60 * 1000) << "a 23-hour day";
+    ASSERT_EQ(titles(), QStringList{u"计划提醒 · 明天"_s});
+    days.runUntil(at("Europe/Berlin", 2024, 3, 31, 23, 59));
+    EXPECT_EQ(titles(), QStringList{u"计划提醒 · 明天"_s});
+    days.runUntil(QDateTime(QDate(2024, 4, 1), QTime(0, 0, 1), QTimeZone("Europe/Berlin")));
+    EXPECT_EQ(titles(), QStringList{u"计划提醒 · 今天"_s});
 }
 
 TEST_F(RemindersTest, TheSchedulerShowsDueRemindersAndThoseMissedToday)

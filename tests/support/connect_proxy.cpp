@@ -63,10 +63,10 @@ void ConnectProxy::openTunnel(QTcpSocket* client)
         upstream->write(client->readAll());
     });
     connect(upstream, &QTcpSocket::disconnected, client, &QTcpSocket::disconnectFromHost);
-    connect(upstream, &QTcpSocket::errorOccurred, client, [client, established] {
+    connect(upstream, &QTcpSocket::errorOccurred, client, [client, established, status = _refusedStatus] {
         // A tunnel that could not be opened is answered, as real proxies do.
         if (!*established)
-            client->write("HTTP/1.1 502 Bad Gateway\r\nContent-Length: 0\r\n\r\n");
+            client->write("HTTP/1.1 " + status + "\r\nContent-Length: 0\r\n\r\n");
         client->disconnectFromHost();
     });
     connect(client, &QTcpSocket::disconnected, upstream, &QTcpSocket::disconnectFromHost);

@@ -25,6 +25,8 @@ public:
     void setHoldTunnels(bool hold) { _hold = hold; }
     // Tunnels open only after this pause, so clients spend that long opening.
     void setTunnelDelay(std::chrono::milliseconds delay) { _tunnelDelay = delay; }
+    // The status line that answers a tunnel whose target refused it ("502 Bad Gateway" unless set).
+    void setRefusedTunnelStatus(QByteArray status) { _refusedStatus = std::move(status); }
     // "host:port" of every CONNECT received.
     [[nodiscard]] const QStringList& targets() const { return _targets; }
 
@@ -37,6 +39,7 @@ private:
     QTcpServer _server;
     bool _hold = false;
     std::chrono::milliseconds _tunnelDelay{0};
+    QByteArray _refusedStatus = "502 Bad Gateway";
     QStringList _targets;
 };
 

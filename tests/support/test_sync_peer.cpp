@@ -102,6 +102,7 @@ void TestSyncPeer::serve(const RecordedRequest& request, const TestSyncServer::R
     const QJsonObject params = request.json();
     const QString action = params.value("action"_L1).toString();
     if (action == "checkUpdate"_L1) {
+        _lastUpdateCheck = params;
         respond(checkUpdate());
         return;
     }

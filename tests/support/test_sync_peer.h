@@ -143,6 +143,8 @@ public:
 
     // The result of "checkUpdate" and the package behind its "file".
     void offerUpdate(const QJsonObject& checkResult, const QByteArray& package);
+    // The parameters of the last "checkUpdate".
+    [[nodiscard]] QJsonObject lastUpdateCheck() const { return _lastUpdateCheck; }
     // The next package download sends this many bytes of its body, then closes the connection,
     // or, stalling, sends nothing more.
     void cutNextDownloadAfter(qint64 bytes, bool stall = false)
@@ -290,6 +292,7 @@ private:
     [[nodiscard]] ScriptedReply checkUpdate() const;
     [[nodiscard]] ScriptedReply packageDownload(const RecordedRequest& request);
     QJsonObject _updateResult{{QStringLiteral("update"), false}};
+    QJsonObject _lastUpdateCheck;
     QByteArray _package;
     std::optional<qint64> _cutDownloadAfter;
     bool _stallDownload = false;

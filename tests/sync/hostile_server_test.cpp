@@ -181,6 +181,29 @@ TEST_F(HostileServerTest, TheBindCodeKeySpeaksForThePartnerNoMoreOnceTheAgreedKe
     EXPECT_EQ(aliceEventBodies(told), QStringList());
 }
 
+TEST_F(HostileServerTest, WhatTheBindCodeKeyOpenedBeforeItRetiredStaysReadable)
+{
+    ASSERT_TRUE(bobSharesTask(u"真的任务"_s));
+    const qint64 retiredAt = alice.sync->bindKeyRetiredAt;
+    ASSERT_GT(retiredAt, 0);
+    // As before Bob was first seen on the agreed key: his snapshot, which would retire it, held back.
+    rewriteForAlice([](QJsonObject& reply) { reply.remove(u"partnerSnapshot"_s); });
+    alice.sync->bindKeyRetiredAt = 0;
+    loopback.peer.postMessage(roomId, {{u"id"_s, u"b1"_s}, {u"byAccountId"_s, *bob.sync->accountId},
+                                       {u"kind"_s, u"text"_s}, {u"enc"_s, true},
+                                       {u"text"_s, JournalCrypto::encryptWithBase64(bindCodeKey(), u"配对时说的话"_s).value()},
+                                       {u"createdAt"_s, clock.clock().nowMs()}});
+    ASSERT_TRUE(aliceSettlesOn([&] { return aliceMessage(u"b1"_s).has_value(); }));
+    ASSERT_EQ(aliceMessage(u"b1"_s)->text, u"配对时说的话"_s);
+
+    // Served again once the key retired, it no longer opens: the board keeps what it showed.
+    loopback.peer.setReplyRewriter({});
+    alice.sync->bindKeyRetiredAt = retiredAt;
+    ASSERT_TRUE(bobSharesTask(u"又一件"_s));
+    EXPECT_EQ(aliceMessage(u"b1"_s)->text, u"配对时说的话"_s);
+    EXPECT_TRUE(aliceMessage(u"b1"_s)->unverified);
+}
+
 TEST_F(HostileServerTest, PlainPartnerContentIsMarkedAndToldToNobody)
 {
     const qsizetype told = aliceEvents.size();

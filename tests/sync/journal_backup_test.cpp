@@ -176,8 +176,9 @@ TEST_F(JournalBackupTest, BackupWipeRestoreLockRecoverWithTheCodesAndUnlock)
         << "the copy the second installation pushed opens with the key of the codes";
 }
 
-TEST_F(JournalBackupTest, NewCodesAreRefusedWhileTheCloudCopyIsLockedOrTheJournalIsEmpty)
+TEST_F(JournalBackupTest, NewCodesAreRefusedWhileTheCloudCopyIsLockedOrHoldsAJournalThatIsNotHere)
 {
+    const QList<JournalEntry> cloudJournal{entry(u"2024-03-05"_s, u"海边"_s)};
     struct Case {
         const char* name;
         std::function<void(SyncService&)> arrange;
@@ -187,7 +188,11 @@ TEST_F(JournalBackupTest, NewCodesAreRefusedWhileTheCloudCopyIsLockedOrTheJourna
          u"云端备份还没解锁或恢复，处理完再更换恢复码"_s},
         {"waiting for a restore", [](SyncService& s) { s.restoreBlocked = true; },
          u"云端备份还没解锁或恢复，处理完再更换恢复码"_s},
-        {"a journal key over an empty journal", [](SyncService&) {},
+        {"an empty journal under a cloud journal of the same key",
+         [&](SyncService& s) { storeCloudCopy({.journalKey = s.journalKey}, cloudJournal); },
+         u"本地日记为空，请先在云端备份页恢复后再生成恢复码"_s},
+        {"an empty journal under a cloud journal no key here opens",
+         [&](SyncService&) { storeCloudCopy({.journalKey = freshKey()}, cloudJournal); },
          u"本地日记为空，请先在云端备份页恢复后再生成恢复码"_s},
     };
     for (const Case& c : cases) {
@@ -202,6 +207,37 @@ TEST_F(JournalBackupTest, NewCodesAreRefusedWhileTheCloudCopyIsLockedOrTheJourna
         EXPECT_EQ(installed->sync->recoveryHash, u"old-hash"_s);
     }
     EXPECT_EQ(loopback.peer.pushCount(), 0);
+}
+
+TEST_F(JournalBackupTest, ANewAccountGetsItsCodesOnTheFirstTry)
+{
+    struct Case {
+        const char* name;
+        std::function<void(SyncDevice&)> arrange;
+    } const cases[] = {
+        {"before its first push", [](SyncDevice&) {}},
+        {"after its first push, with a journal key and no journal",
+         [](SyncDevice& d) { ASSERT_EQ(d.runCycle(true), true); }},
+        {"in the quiet time of a fresh bind code", [](SyncDevice& d) {
+             QCoro::waitFor(d.sync->ensureMyCode());
+             ASSERT_EQ(d.sync->status, CoupleStatus::waiting);
+             d.sync->_stopLoop();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        loopback.peer.addAccount(token, account); // a fresh account without a cloud copy
+        auto installed = device();
+        c.arrange(*installed);
+        const CodesOutcome outcome = QCoro::waitFor(generateCaught(installed->sync.get()));
+        ASSERT_FALSE(outcome.error) << outcome.error->toStdString();
+        EXPECT_EQ(outcome.codes.size(), 16);
+        EXPECT_TRUE(installed->sync->hasRecoveryCodes());
+        const std::optional<QJsonObject> cloud = loopback.peer.cloudCopy(token);
+        ASSERT_TRUE(cloud);
+        EXPECT_TRUE(SnapshotCodec::openDeviceSnapshot(*cloud, {.journalKey = installed->sync->journalKey}))
+            << "the cloud copy is sealed with the key of the codes";
+    }
 }
 
 TEST_F(JournalBackupTest, NewCodesThatWereNotPushedLeaveTheOldOnesValidAndTheCloudCopyReadable)
@@ -559,4 +595,24 @@ TEST_F(JournalBackupTest, StoredKeyAndEnvelopeAreReadBackAndAbsentOnError)
     EXPECT_EQ(installed->sync->lockedJournalCipher(), u"envelope"_s);
     (void)installed->prefs->setInteger(QString(keys::lockedJournal), 7);
     EXPECT_FALSE(installed->sync->lockedJournalCipher());
+}
+
+TEST_F(JournalBackupTest, WithoutAKeyringNothingIsSealedWithAKeyThatWillNotSurviveUntilCodesExist)
+{
+    auto installed = device();
+    installed->secrets.available = false;
+    installed->store->addTask(u"2024-03-05"_s, u"买票"_s);
+    installed->sync->_stopLoop(); // only the cycles below run
+
+    EXPECT_EQ(installed->runCycle(true), false);
+    EXPECT_FALSE(installed->sync->secretsRemembered()); // what the backup card tells the person
+    EXPECT_EQ(loopback.peer.pushCount(), 0);
+    EXPECT_TRUE(installed->sync->dirty);
+
+    // Codes let the key be derived again: from then on the backup goes out.
+    const CodesOutcome made = QCoro::waitFor(generateCaught(installed->sync.get()));
+    ASSERT_FALSE(made.error) << made.error->toStdString();
+    EXPECT_EQ(loopback.peer.pushCount(), 1);
+    EXPECT_TRUE(SnapshotCodec::openDeviceSnapshot(loopback.peer.cloudCopy(token).value(),
+                                                  {.journalKey = installed->sync->journalKey}));
 }

@@ -54,6 +54,9 @@ TEST(SyncHealthTest, HealthAndStatusLineFollowTheEngineState)
         {{.loggedIn = true, .lastError = u"连接超时"_s}, SyncHealth::serverDown, u"暂时连不上服务器 · 连接超时"_s},
         {{.loggedIn = true, .lastError = u"服务暂时不可用（503）"_s, .lastSyncAt = fiveMinutesAgo},
          SyncHealth::serverDown, ago + u" · 服务暂时不可用（503），自动重试中"_s},
+        // The retry under way does not hide the failure before it.
+        {{.loggedIn = true, .busy = true, .lastError = u"服务器无法访问"_s, .lastSyncAt = fiveMinutesAgo},
+         SyncHealth::serverDown, ago + u" · 服务器无法访问，自动重试中"_s},
         {{.loggedIn = true, .lastError = u"共享密钥未就绪，已暂缓上传"_s}, SyncHealth::error,
          u"同步出错：共享密钥未就绪，已暂缓上传"_s},
     };

@@ -11,6 +11,7 @@
 #include "support/sync_device.h"
 
 #include <QJsonArray>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -333,4 +334,41 @@ TEST_F(SyncLoopTest, TwoConnectivityReportsOfOfflineNotifyOnce)
     EXPECT_EQ(device->sync->nextInterval(), device->sync->intervals.pollOffline);
     device->sync->_onConnectivity({u"wifi"_s});
     EXPECT_EQ(notified, 2);
+}
+
+TEST_F(SyncLoopTest, AServerThatCannotBeReachedIsReportedAfterOneFailedCycle)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 deadPort = closed.serverPort();
+    closed.close();
+    ConnectProxy stopped(deadPort); // the network up to the server works; the server is gone
+    stopped.setRefusedTunnelStatus("503 Service Unavailable");
+    ConnectProxy frozen(loopback.server.port()); // takes connections and never answers
+    frozen.setHoldTunnels(true);
+    struct Case {
+        const char* name;
+        ConnectProxy* proxy;
+        QString error;
+    } const cases[] = {
+        {"stopped", &stopped, u"服务器无法访问"_s},
+        {"frozen", &frozen, u"连接超时"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncApi::setLimits(SyncLimits{.connect = 300ms, .request = 30s});
+        SyncApi::client().clearConnectionCache();
+        SyncApi::client().setProxy(c.proxy->proxy());
+        std::unique_ptr<SyncDevice> device = quietDevice();
+        device->sync->_startLoop();
+        ASSERT_TRUE(waitUntil([&] { return device->sync->_failures >= 1; }));
+        EXPECT_EQ(device->sync->lastError, c.error);
+        // The retry under way still says what the cycle before it met.
+        ASSERT_TRUE(waitUntil([&] { return device->sync->_busy; }));
+        EXPECT_EQ(device->sync->health(), SyncHealth::serverDown);
+        EXPECT_EQ(device->sync->syncStatusLine(), u"暂时连不上服务器 · "_s + c.error);
+        device->stop();
+    }
+    SyncApi::client().clearConnectionCache();
+    SyncApi::client().setProxy(loopback.proxy.proxy());
 }

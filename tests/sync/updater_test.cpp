@@ -494,7 +494,7 @@ TEST_F(UpdaterTest, TheUpdateCheckAsksForThisVersionAndGivesTheAnnouncement)
     const QJsonObject sent = server.requests().first().json();
     EXPECT_EQ(sent.value(u"action"_s).toString(), u"checkUpdate"_s);
     EXPECT_EQ(sent.value(u"version"_s).toString(), u"5.16.28"_s);
-    EXPECT_EQ(sent.value(u"platform"_s).toString(), u"windows"_s);
+    EXPECT_EQ(sent.value(u"platform"_s).toString(), u"linux"_s) << "this build's own packages";
 
     answer.reset();
     EXPECT_FALSE(QCoro::waitFor(attemptCheck(u"5.16.28"_s, &answer)));

@@ -113,7 +113,7 @@ ApplicationWindow {
         z: 1000
     }
 
-    TransientLayer {}
+    TransientLayer { topInset: titleBar.height }
 
     // Shows the open-file dialogs the screens ask for.
     FileDialogHost {}

@@ -18,15 +18,16 @@ Rectangle {
     visible: controller !== null && controller.shown
     implicitHeight: Math.max(message.implicitHeight, close.implicitHeight) + 16
     radius: 12
-    color: dismissable ? Theme.secondaryContainer : Theme.errorContainer
-    readonly property color contentColor: dismissable ? Theme.onSecondaryContainer : Theme.onErrorContainer
+    readonly property bool warning: controller !== null && controller.warning
+    color: warning ? Theme.errorContainer : Theme.secondaryContainer
+    readonly property color contentColor: warning ? Theme.onErrorContainer : Theme.onSecondaryContainer
 
     MaterialIcon {
         id: icon
         anchors.left: parent.left
         anchors.leftMargin: 12
         anchors.verticalCenter: parent.verticalCenter
-        name: banner.dismissable ? "info" : "error_outline"
+        name: banner.warning ? "error_outline" : "info"
         size: 20
         color: banner.contentColor
     }

@@ -38,6 +38,8 @@ Popup {
     padding: 6
     modal: true
     dim: false
+    // Holds the keyboard while shown, so that Escape closes it and Tab walks its actions.
+    focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
 
     background: Rectangle {
@@ -108,6 +110,8 @@ Popup {
                     }
                 }
                 onClicked: pill.choose(modelData)
+                focus: index === 0
+                FocusRing {}
             }
         }
     }

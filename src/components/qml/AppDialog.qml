@@ -20,8 +20,9 @@ Popup {
     property var result
     property bool _settled: false
 
+    // Also while it is still coming in: an Enter typed at once must close what it submits.
     function done(value) {
-        if (_settled || !opened)
+        if (_settled || !visible)
             return
         _settled = true
         result = value

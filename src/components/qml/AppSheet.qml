@@ -31,8 +31,9 @@ Popup {
     property real hiddenShare: 0
     property real dragOffset: 0
 
+    // Also while it is still coming in: an Enter typed at once must close what it submits.
     function done(value) {
-        if (_settled || !opened)
+        if (_settled || !visible)
             return
         _settled = true
         result = value

@@ -2,7 +2,8 @@ import QtQuick
 import Veyra.Theme
 import Veyra.Components
 
-// A progress bar whose fill is a softly moving wave; `value` is drawn clamped to 0 to 1.
+// A progress bar whose fill is a wave that moves softly when `value` changes and then comes to
+// rest; `value` is drawn clamped to 0 to 1.
 Item {
     id: bar
 
@@ -40,10 +41,14 @@ Item {
 
     onValueChanged: wave.kick()
 
+    // Only while the wave moves where it can be seen: a resting bar, a hidden one or one in a
+    // minimised window wakes nothing.
     Timer {
+        objectName: "waveClock"
         interval: bar.frameInterval
         repeat: true
-        running: bar.visible
+        running: bar.visible && wave.moving && bar.Window.visibility !== Window.Minimized
+                 && bar.Window.visibility !== Window.Hidden
         onTriggered: wave.advance(interval / 1000)
     }
 }

@@ -56,6 +56,13 @@ Item {
         return -1;
     }
 
+    // The pill of a row asked for by the keyboard (the menu key, Shift+F10): over the row's middle.
+    function showPillOf(index) {
+        const tile = repeater.itemAt(index);
+        if (tile)
+            _showPill(index, tile.mapToItem(root, tile.width / 2, tile.height / 2));
+    }
+
     function _showPill(index, point) {
         pill.close();
         const actions = index >= 0 ? root.actionsFor(index) : [];
@@ -206,7 +213,11 @@ Item {
         Translate {
             required property Item tile
 
+            // The tile's place is looked up only during a drag: a scan of every row for every row
+            // would make a long list quadratic to build.
             y: {
+                if (!drag.active)
+                    return 0;
                 drag.targetIndex;
                 return drag.displacementFor(root._indexOf(tile));
             }

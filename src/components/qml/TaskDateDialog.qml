@@ -6,7 +6,8 @@ import Veyra.Components
 
 // Picks a day between two date keys; closes with the picked day's key, or false when cancelled.
 // With a `clearLabel` it also offers to take the date away: it then closes with empty text. Tab
-// walks the days, and Enter picks the focused one.
+// walks the days, and Enter picks the focused one. The wheel over the days turns the months; the
+// title opens the years of the span, for spans of a lifetime.
 AppDialog {
     id: dialog
 
@@ -41,14 +42,25 @@ AppDialog {
         initialKey = initial
         open()
     }
+    // Held within the span, so that the wheel and the years never show a month without a day to pick.
     function showMonth(index) {
-        year = Math.floor(index / 12)
-        month = index % 12
+        const shown = Math.max(firstMonthIndex, Math.min(lastMonthIndex, index))
+        year = Math.floor(shown / 12)
+        month = shown % 12
     }
+    function showYear(chosen) {
+        choosingYear = false
+        showMonth(chosen * 12 + month)
+    }
+
+    property bool choosingYear: false
 
     implicitWidth: 340
 
-    onAboutToShow: showMonth(monthIndexOf(initialKey))
+    onAboutToShow: {
+        choosingYear = false
+        showMonth(monthIndexOf(initialKey))
+    }
 
     contentItem: ColumnLayout {
         spacing: 4
@@ -64,14 +76,26 @@ AppDialog {
                 onClicked: dialog.showMonth(dialog.shownMonthIndex - 1)
                 FocusRing {}
             }
-            PlainText {
+            ToolButton {
+                id: monthTitle
                 objectName: "monthTitle"
                 Layout.fillWidth: true
-                horizontalAlignment: Text.AlignHCenter
                 text: dialog.year + "年" + (dialog.month + 1) + "月"
-                color: Theme.onSurface
-                font.pixelSize: 16
-                font.bold: true
+                Accessible.name: text + "，选择年份"
+                contentItem: RowLayout {
+                    spacing: 2
+                    Item { Layout.fillWidth: true }
+                    PlainText {
+                        text: monthTitle.text
+                        color: Theme.onSurface
+                        font.pixelSize: 16
+                        font.bold: true
+                    }
+                    MaterialIcon { name: dialog.choosingYear ? "arrow_drop_up" : "arrow_drop_down" }
+                    Item { Layout.fillWidth: true }
+                }
+                onClicked: dialog.choosingYear = !dialog.choosingYear
+                FocusRing {}
             }
             ToolButton {
                 objectName: "nextMonth"
@@ -82,6 +106,7 @@ AppDialog {
             }
         }
         DayOfWeekRow {
+            visible: !dialog.choosingYear
             Layout.fillWidth: true
             Layout.leftMargin: 16
             Layout.rightMargin: 16
@@ -103,10 +128,17 @@ AppDialog {
             Layout.rightMargin: 16
             // The grid divides its own height between its six week rows.
             Layout.preferredHeight: 6 * dialog.cellHeight + 5 * spacing
+            visible: !dialog.choosingYear
             spacing: 2
             year: dialog.year
             month: dialog.month
             locale: dialog.mondayFirst
+
+            // Towards the user shows the months after.
+            NotchWheel {
+                objectName: "monthWheel"
+                onTurned: steps => dialog.showMonth(dialog.shownMonthIndex + steps)
+            }
             delegate: AbstractButton {
                 id: cell
                 required property int year
@@ -138,6 +170,49 @@ AppDialog {
                     color: cell.chosen ? Theme.primary : cell.hovered ? Theme.surfaceContainerHighest : "transparent"
                 }
                 onClicked: dialog.done(key)
+                FocusRing {}
+            }
+        }
+        // The years of the span in the month grid's place, the shown year in view.
+        GridView {
+            id: years
+            objectName: "yearGrid"
+            readonly property int firstYear: Math.floor(dialog.firstMonthIndex / 12)
+            visible: dialog.choosingYear
+            Layout.fillWidth: true
+            Layout.leftMargin: 16
+            Layout.rightMargin: 16
+            Layout.preferredHeight: 7 * dialog.cellHeight + 5 * 2
+            clip: true
+            cellWidth: width / 4
+            cellHeight: dialog.cellHeight + 8
+            model: Math.floor(dialog.lastMonthIndex / 12) - firstYear + 1
+            ScrollBar.vertical: AppScrollBar {}
+            onVisibleChanged: if (visible) positionViewAtIndex(dialog.year - firstYear, GridView.Center)
+            delegate: AbstractButton {
+                id: yearCell
+                required property int index
+                readonly property int value: years.firstYear + index
+                readonly property bool chosen: value === dialog.year
+                objectName: "year_" + value
+                width: years.cellWidth
+                height: years.cellHeight
+                focus: chosen
+                contentItem: PlainText {
+                    text: yearCell.value
+                    color: yearCell.chosen ? Theme.onPrimary : Theme.onSurface
+                    font.pixelSize: 14
+                    horizontalAlignment: Text.AlignHCenter
+                    verticalAlignment: Text.AlignVCenter
+                }
+                background: Rectangle {
+                    anchors.centerIn: parent
+                    width: parent.width - 8
+                    height: dialog.cellHeight - 2
+                    radius: height / 2
+                    color: yearCell.chosen ? Theme.primary : yearCell.hovered ? Theme.surfaceContainerHighest : "transparent"
+                }
+                onClicked: dialog.showYear(value)
                 FocusRing {}
             }
         }

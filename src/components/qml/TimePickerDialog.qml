@@ -5,7 +5,8 @@ import Veyra.Theme
 import Veyra.Components
 
 // Picks a time of day. It opens at the current time; "确定" closes it with "HH:MM", "取消" or a
-// dismissal with no value.
+// dismissal with no value. The wheels are the picker's only writers: they are moved to the
+// starting time on each opening, so what they show is what "确定" gives.
 AppDialog {
     id: dialog
 
@@ -14,7 +15,11 @@ AppDialog {
 
     TimeOfDayPicker { id: picker }
 
-    onAboutToShow: picker.startAtNow()
+    onAboutToShow: {
+        picker.startAtNow()
+        hours.currentIndex = picker.hour
+        minutes.currentIndex = picker.minute
+    }
 
     contentItem: ColumnLayout {
         spacing: 0
@@ -37,7 +42,6 @@ AppDialog {
                 objectName: "hourTumbler"
                 model: 24
                 visibleItemCount: 3
-                currentIndex: picker.hour
                 onCurrentIndexChanged: picker.hour = currentIndex
                 delegate: tumblerText
             }
@@ -51,7 +55,6 @@ AppDialog {
                 objectName: "minuteTumbler"
                 model: 60
                 visibleItemCount: 3
-                currentIndex: picker.minute
                 onCurrentIndexChanged: picker.minute = currentIndex
                 delegate: tumblerText
             }

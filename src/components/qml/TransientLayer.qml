@@ -18,6 +18,8 @@ Item {
     height: 0
     readonly property real areaWidth: parent ? parent.width : 0
     readonly property real areaHeight: parent ? parent.height : 0
+    // The window's own title bar at the top, whose buttons a toast or banner must leave free.
+    property real topInset: 0
 
     // Known only once the layer is in its window. The move waits for the window to finish taking
     // in the layer's siblings: moving during that walk would leave the next sibling windowless.
@@ -52,7 +54,7 @@ Item {
         model: InAppBanner
         delegate: PartnerBanner {
             x: 12
-            y: 8
+            y: 8 + transientLayer.topInset
             width: transientLayer.areaWidth - 24
         }
     }
@@ -63,7 +65,7 @@ Item {
         model: TopToast.shown ? [TopToast.serial] : []
         delegate: TopToastCard {
             x: 16
-            y: 8
+            y: 8 + transientLayer.topInset
             width: transientLayer.areaWidth - 32
             message: TopToast.text
             actionLabel: TopToast.actionLabel

@@ -7,9 +7,6 @@ import Veyra.Components
 Tumbler {
     id: tumbler
 
-    // Wheel travel not yet turned into a step: touchpads and fine wheels send less than a notch.
-    property real _pendingDelta: 0
-
     // Moves by `steps` entries, around the ends when the tumbler wraps, else held at them.
     function turn(steps) {
         if (count <= 0)
@@ -28,18 +25,10 @@ Tumbler {
         anchors.fill: parent
         z: 1
 
-        WheelHandler {
+        NotchWheel {
             objectName: "tumblerWheel"
-            target: null
-            onWheel: event => {
-                tumbler._pendingDelta += event.angleDelta.y
-                const notches = Math.trunc(tumbler._pendingDelta / 120)
-                if (notches === 0)
-                    return
-                tumbler._pendingDelta -= notches * 120
-                // Turning the wheel away from the user shows the entries above.
-                tumbler.turn(-notches)
-            }
+            // Turning the wheel away from the user shows the entries above.
+            onTurned: steps => tumbler.turn(steps)
         }
     }
 

@@ -7,7 +7,9 @@ import Veyra.Couple
 // A chat bubble with its avatar slot: own messages on the right in the primary colour, the
 // partner's on the left on a surface with a thin outline. It follows a sideways drag away from
 // its side to reply (released at 52 or more), and a long press or a secondary click opens the
-// message's actions. `message` is the board row that carries the roles.
+// message's actions. `message` is the board row that carries the roles. A message nothing proves
+// the author of stands on the left without the partner's avatar or colour, marked "未验证"; a
+// tap shows why.
 Item {
     id: bubble
 
@@ -18,6 +20,9 @@ Item {
     readonly property real maxOffset: 72
     readonly property real avatarSlot: 38
     readonly property bool mine: message.mine
+    readonly property bool unverified: message.unverified
+    // The explanation of the mark is shown.
+    property bool explained: false
 
     signal replyRequested()
     signal actionsRequested()
@@ -60,8 +65,9 @@ Item {
             width: 26
             height: 26
             radius: 13
-            color: bubble.mine ? Theme.primaryContainer : Theme.secondaryContainer
-            readonly property string path: bubble.mine ? bubble.message.ownAvatar : bubble.message.partnerAvatar
+            color: bubble.mine ? Theme.primaryContainer
+                 : bubble.unverified ? Theme.surfaceContainerHighest : Theme.secondaryContainer
+            readonly property string path: bubble.unverified ? "" : bubble.mine ? bubble.message.ownAvatar : bubble.message.partnerAvatar
             CircleImage {
                 id: avatarImage
                 anchors.fill: parent
@@ -71,9 +77,10 @@ Item {
             MaterialIcon {
                 visible: parent.path.length === 0
                 anchors.centerIn: parent
-                name: bubble.mine ? "person" : "favorite"
+                name: bubble.mine ? "person" : bubble.unverified ? "error_outline" : "favorite"
                 size: 15
-                color: bubble.mine ? Theme.onPrimaryContainer : Theme.onSecondaryContainer
+                color: bubble.mine ? Theme.onPrimaryContainer
+                     : bubble.unverified ? Theme.onSurfaceVariant : Theme.onSecondaryContainer
             }
         }
     }
@@ -84,13 +91,15 @@ Item {
         readonly property real textMargin: bubble.mine ? 54 : 40
         width: Math.min(300, bubble.width - 2 * bubble.avatarSlot,
                         Math.max(quote.visible ? quote.implicitWidth + 20 : 0,
+                                 unverifiedMark.visible ? unverifiedMark.implicitWidth + 20 : 0,
+                                 explanation.visible ? 300 : 0,
                                  naturalText.implicitWidth + 12 + (bubble.message.showTime ? textMargin : 12)))
         height: content.implicitHeight + 16
         x: bubble.mine ? bubble.width - bubble.avatarSlot - width - bubble.offset : bubble.avatarSlot + bubble.offset
         radius: 16
-        color: bubble.mine ? Theme.primary : Theme.surfaceContainerLow
+        color: bubble.mine ? Theme.primary : bubble.unverified ? Theme.surface : Theme.surfaceContainerLow
         border.width: bubble.mine ? 0 : 1
-        border.color: Theme.outlineVariant
+        border.color: bubble.unverified ? Theme.error : Theme.outlineVariant
 
         // The text on one line per paragraph, to size the bubble by (the shown copy wraps to it).
         PlainText {
@@ -107,6 +116,37 @@ Item {
             y: 8
             width: body.width - 20
             spacing: 4
+
+            Row {
+                id: unverifiedMark
+                objectName: "unverifiedMark"
+                visible: bubble.unverified
+                spacing: 4
+                MaterialIcon {
+                    anchors.verticalCenter: parent.verticalCenter
+                    name: "error_outline"
+                    size: 13
+                    color: Theme.error
+                }
+                PlainText {
+                    anchors.verticalCenter: parent.verticalCenter
+                    text: "未验证"
+                    font.pixelSize: 11
+                    font.weight: Font.DemiBold
+                    color: Theme.error
+                }
+            }
+
+            PlainText {
+                id: explanation
+                objectName: "unverifiedExplanation"
+                visible: bubble.unverified && bubble.explained
+                width: parent.width
+                text: "这条消息没有 TA 的签名，无法确认是 TA 发的：可能来自还不会签名的旧版本，也可能是服务器写的。它不会提醒你，也不算未读。"
+                wrapMode: Text.Wrap
+                font.pixelSize: 12
+                color: Theme.onSurfaceVariant
+            }
 
             Rectangle {
                 id: quote
@@ -215,7 +255,9 @@ Item {
             onCanceled: bubble.offset = 0
         }
         TapHandler {
+            objectName: "bubbleTap"
             acceptedButtons: Qt.LeftButton
+            onTapped: if (bubble.unverified) bubble.explained = !bubble.explained
             onLongPressed: bubble.actionsRequested()
         }
         TapHandler {

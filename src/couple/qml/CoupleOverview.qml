@@ -195,7 +195,7 @@ Flickable {
             visible: overview.keyHint
             Layout.fillWidth: true
             horizontalAlignment: Text.AlignHCenter
-            text: "更强加密需解绑后重新配对"
+            text: overview.keyHintText
             color: Theme.onSurfaceVariant
             font.pixelSize: 12
         }

@@ -6,7 +6,8 @@ import Veyra.Couple
 
 // One row of the board: the day pill when the message opens a day, then a centred note (system
 // or recalled message) or a chat bubble that swipes to reply. Everything shown comes from the
-// board's model roles; message texts are the partner's words and always drawn as plain text.
+// board's model roles; message texts are the partner's words and always drawn as plain text. A
+// message nothing proves the author of gets a bubble of its own, marked, explained on a tap.
 Item {
     id: item
 
@@ -28,6 +29,7 @@ Item {
     required property bool showTime
     required property bool hasQuote
     required property bool fresh
+    required property bool unverified
 
     property string ownAvatar
     property string partnerAvatar

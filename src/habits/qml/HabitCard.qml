@@ -27,7 +27,7 @@ Item {
     // A press held this long is the list's long press (the pill), not a tap on the header.
     property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval
     readonly property bool burning: _burning
-    readonly property alias deleteDialog: burnDialog
+    readonly property alias deleteDialog: burnDialog.popup
     readonly property alias swipePane: swipe.pane
     property bool _burning: false
 
@@ -57,7 +57,7 @@ Item {
     }
     function deleteViaMenu() {
         if (!card._burning)
-            burnDialog.open();
+            burnDialog.make().open();
     }
 
     function _tapDay(dayIndex, cell) {
@@ -93,16 +93,18 @@ Item {
         onStopped: card.controller.deleteHabit(card.habitId)
     }
 
-    ConfirmDialog {
+    LazyPopup {
         id: burnDialog
-        objectName: "habitDeleteDialog"
-        title: "烧掉习惯「" + card.name + "」？"
-        text: "打卡记录一并删除，无法恢复"
-        confirmText: "烧掉"
-        destructive: true
-        onFinished: result => {
-            if (Dialogs.consents(result))
-                card._burn();
+        ConfirmDialog {
+            objectName: "habitDeleteDialog"
+            title: "烧掉习惯「" + card.name + "」？"
+            text: "打卡记录一并删除，无法恢复"
+            confirmText: "烧掉"
+            destructive: true
+            onFinished: result => {
+                if (Dialogs.consents(result))
+                    card._burn();
+            }
         }
     }
 

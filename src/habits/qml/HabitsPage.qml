@@ -57,7 +57,8 @@ Item {
 
     function _pillActions(index) {
         const shown = cardList.itemAt(index);
-        if (!shown)
+        // A card that burns away offers nothing more.
+        if (!shown || shown.burning)
             return [];
         const habitId = shown.habitId;
         return habits.pillActions(habitId).map(kind => {

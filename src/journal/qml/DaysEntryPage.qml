@@ -35,6 +35,7 @@ Item {
         text: editor.text
         readonly property string openKey: editor.openKey
         onOpenKeyChanged: load(editor.dayKey, editor.entryId)
+        onSaved: editor.noteWritten()
         Component.onCompleted: load(editor.dayKey, editor.entryId)
     }
 
@@ -43,14 +44,6 @@ Item {
             weather.start()
     }
     Component.onDestruction: editor.close()
-    // Back at the front after midnight: today's page moves on to the new today.
-    Connections {
-        target: Qt.application
-        function onStateChanged() {
-            if (Qt.application.state === Qt.ApplicationActive)
-                editor.followToday()
-        }
-    }
 
     readonly property string shownWeather: editor.weatherText
     // The date key of the day in the editor.
@@ -69,7 +62,7 @@ Item {
         return reader
     }
     function openEntry(entry) {
-        editor.openEntryKey(entry.id ? entry.date + "#" + entry.id : entry.date)
+        editor.openEntryKey(entry.key)
     }
     function confirmDelete(entry) {
         deleteDialog.entry = entry
@@ -93,14 +86,16 @@ Item {
         onFinished: result => {
             if (!Dialogs.consents(result) || !entry)
                 return
-            const key = entry.open ? editor.deleteOpenEntry() : historyCard.model.deleteEntry(entry.id)
+            const key = editor.deleteEntry(entry.key)
             if (key !== "")
-                TopToast.show("已删除，可在「最近删除」找回", "撤销", () => historyCard.model.restoreEntry(key))
+                TopToast.show("已删除，可在「最近删除」找回", "撤销", () => editor.restore(key))
         }
     }
 
-    // Expanded windows put the cards in a column on the left and the editor on the right.
-    readonly property bool expanded: width >= 1000
+    // Expanded windows put the cards in a column on the left and the editor on the right; the
+    // layout follows the whole window's width class, not the page's own width.
+    property real windowWidth: Window.window ? Window.window.width : width
+    readonly property bool expanded: Breakpoints.isExpanded(windowWidth)
 
     // In one column the block from the editor down belongs to the shown day: another day's block
     // fades in with a slight upward slide.
@@ -363,7 +358,7 @@ Item {
             editor: editor
             entryMood: todayMood
             onShareRequested: page.openSharePage()
-            onDeleteRequested: page.confirmDelete({open: true})
+            onDeleteRequested: page.confirmDelete({key: editor.openKey})
         }
     }
 

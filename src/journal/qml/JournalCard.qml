@@ -78,7 +78,10 @@ Rectangle {
             text: card.content.text.trim()
             color: Theme.onSurface
             font.pixelSize: 15
-            lineHeight: 1.75
+            // 1.75 times the font size: a proportional height would multiply the font's own
+            // line spacing, which is already well above its size for Chinese text.
+            lineHeightMode: Text.FixedHeight
+            lineHeight: Math.round(font.pixelSize * 1.75)
             wrapMode: Text.Wrap
         }
         Rectangle {

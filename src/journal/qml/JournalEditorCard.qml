@@ -27,10 +27,13 @@ Rectangle {
         anchors.margins: 16
         spacing: 12
 
+        // The row keeps its place before the first save, so the fields do not move when the
+        // first tab comes.
         Flow {
+            objectName: "entryTabs"
             Layout.fillWidth: true
+            Layout.minimumHeight: 32
             spacing: 8
-            visible: card.editor.tabs.length > 0
             Repeater {
                 model: card.editor.tabs
                 delegate: JournalButton {

@@ -164,21 +164,34 @@ Rectangle {
                 focusPolicy: Qt.StrongFocus
                 Accessible.name: dayTitle
                 Keys.onReturnPressed: clicked()
+                Keys.onPressed: event => {
+                    if (RowKeys.opensMenu(event)) {
+                        event.accepted = true;
+                        showActions(Qt.point(width / 2, height / 2));
+                    }
+                }
+
+                // The entry's own actions, where the pointer is; none for the partner's entries.
+                function showActions(point) {
+                    if (partner)
+                        return;
+                    history.touch();
+                    const page = card._pageOf(index);
+                    actions.show(row, point, [
+                        {icon: "edit", label: "编辑", onTap: () => card.editRequested(page)},
+                        {icon: "delete", label: "删除", color: Theme.error, onTap: () => card.deleteRequested(page)}
+                    ]);
+                }
 
                 onClicked: {
                     history.touch();
                     const reader = history.readerFor(index);
                     card.readerRequested(reader.pages, reader.index, partner);
                 }
-                onPressAndHold: {
-                    if (partner)
-                        return;
-                    history.touch();
-                    const page = card._pageOf(index);
-                    actions.show(row, Qt.point(row.width / 2, row.height / 2), [
-                        {icon: "edit", label: "编辑", onTap: () => card.editRequested(page)},
-                        {icon: "delete", label: "删除", color: Theme.error, onTap: () => card.deleteRequested(page)}
-                    ]);
+                onPressAndHold: showActions(Qt.point(pressX, pressY))
+                TapHandler {
+                    acceptedButtons: Qt.RightButton
+                    onTapped: eventPoint => row.showActions(eventPoint.position)
                 }
 
                 contentItem: RowLayout {

@@ -6,8 +6,9 @@ import Veyra.Components
 import Veyra.Lists
 
 // Everything still to do: one card per list with its undone items, "未分类" first (also while
-// all its items are done), the partner's shared lists last. A card's header opens its list.
-Flickable {
+// all its items are done), the partner's shared lists last. A card's header opens its list; a
+// long press or a right click on it offers to edit or delete the list, at the pointer.
+ListView {
     id: view
 
     property string selectedId
@@ -15,34 +16,45 @@ Flickable {
     readonly property alias groups: groups
 
     signal openRequested(string listId)
+    signal editRequested(string listId)
+    signal deleteRequested(string listId)
+
+    function _showListPill(item, point, listId) {
+        listPill.show(item, point, [
+            {icon: "edit", label: "编辑", onTap: () => view.editRequested(listId)},
+            {icon: "delete_outline", label: "删除", color: Theme.error, onTap: () => view.deleteRequested(listId)},
+        ]);
+    }
+
+    ActionsPill { id: listPill }
 
     objectName: "allLists"
-    contentWidth: width
-    contentHeight: column.implicitHeight + 96
+    // Only the cards on screen and near it are made: a card holds every undone item of its list.
+    model: ListSummaryModel {
+        id: groups
+        store: Services.store
+        kind: ListSummaryModel.Groups
+    }
+    topMargin: 8
+    bottomMargin: 96
+    spacing: 12
     boundsBehavior: Flickable.StopAtBounds
     clip: true
     onMovementStarted: SwipeRowScope.closeAll()
     ScrollBar.vertical: AppScrollBar {}
 
-    ListSummaryModel {
-        id: groups
-        store: Services.store
-        kind: ListSummaryModel.Groups
-    }
-
-    Column {
-        id: column
+    header: Column {
         x: 16
-        y: 8
         width: view.width - 32
         spacing: 12
 
         Item {
-            visible: groups.count === 0 && view.partnerLists.count === 0
+            visible: allDone.visible
             width: parent.width
             height: 36
         }
         Rectangle {
+            id: allDone
             objectName: "allDone"
             visible: groups.count === 0 && view.partnerLists.count === 0
             width: parent.width
@@ -57,85 +69,100 @@ Flickable {
                 subtitle: "没有待办条目"
             }
         }
+    }
 
-        Repeater {
-            model: groups
-            delegate: Rectangle {
-                id: card
-                required property string listId
-                required property string name
-                required property color listColor
-                required property bool unfiled
-                required property string countText
-                objectName: "group-" + listId
-                width: column.width
-                implicitHeight: header.height + rows.height
-                radius: 16
-                color: Theme.cardColor
+    delegate: Rectangle {
+        id: card
+        required property string listId
+        required property string name
+        required property color listColor
+        required property bool unfiled
+        required property string countText
+        objectName: "group-" + listId
+        x: 16
+        width: view.width - 32
+        implicitHeight: cardHeader.height + rows.height
+        radius: 16
+        color: Theme.cardColor
 
-                Rectangle {
-                    objectName: "selectedTint"
-                    anchors.fill: parent
-                    radius: parent.radius
-                    visible: card.listId === view.selectedId
-                    color: Theme.secondaryContainer
-                    opacity: 0.5
-                }
-
-                AbstractButton {
-                    id: header
-                    objectName: "groupHeader"
-                    width: parent.width
-                    implicitHeight: 48
-                    onClicked: view.openRequested(card.listId)
-                    contentItem: RowLayout {
-                        spacing: 8
-                        Item { implicitWidth: 8 }
-                        Rectangle {
-                            width: 10
-                            height: 10
-                            radius: 5
-                            color: card.unfiled ? Theme.onSurfaceVariant : card.listColor
-                        }
-                        PlainText {
-                            objectName: "groupName"
-                            Layout.fillWidth: true
-                            Layout.maximumWidth: implicitWidth
-                            text: card.name
-                            textFormat: Text.PlainText
-                            elide: Text.ElideRight
-                            font.pixelSize: 15
-                            font.weight: Font.DemiBold
-                            color: Theme.onSurface
-                        }
-                        PlainText {
-                            objectName: "groupCount"
-                            text: card.countText
-                            font.pixelSize: card.unfiled ? 11 : 12
-                            color: Theme.onSurfaceVariant
-                        }
-                        Item { Layout.fillWidth: true }
-                        MaterialIcon {
-                            name: "chevron_right"
-                            size: 20
-                            color: Theme.onSurfaceVariant
-                        }
-                        Item { implicitWidth: 4 }
-                    }
-                }
-                UndoneItemRows {
-                    id: rows
-                    y: header.height
-                    width: parent.width
-                    listId: card.listId
-                    scope: "all"
-                }
-            }
+        Rectangle {
+            objectName: "selectedTint"
+            anchors.fill: parent
+            radius: parent.radius
+            visible: card.listId === view.selectedId
+            color: Theme.secondaryContainer
+            opacity: 0.5
         }
 
-        PartnerListsSection {
-            visible: view.partnerLists.count > 0
+        AbstractButton {
+            id: cardHeader
+            objectName: "groupHeader"
             width: parent.width
+            implicitHeight: 48
+            onClicked: view.openRequested(card.listId)
+            // "未分类" is no list of the user's own: nothing to edit or delete.
+            onPressAndHold: if (!card.unfiled) view._showListPill(cardHeader, Qt.point(pressX, pressY), card.listId)
+            TapHandler {
+                objectName: "groupRightClick"
+                enabled: !card.unfiled
+                acceptedButtons: Qt.RightButton
+                onTapped: eventPoint => view._showListPill(cardHeader, eventPoint.position, card.listId)
+            }
+            contentItem: RowLayout {
+                spacing: 8
+                Item { implicitWidth: 8 }
+                Rectangle {
+                    width: 10
+                    height: 10
+                    radius: 5
+                    color: card.unfiled ? Theme.onSurfaceVariant : card.listColor
+                }
+                PlainText {
+                    objectName: "groupName"
+                    Layout.fillWidth: true
+                    Layout.maximumWidth: implicitWidth
+                    text: card.name
+                    textFormat: Text.PlainText
+                    elide: Text.ElideRight
+                    font.pixelSize: 15
+                    font.weight: Font.DemiBold
+                    color: Theme.onSurface
+                }
+                PlainText {
+                    objectName: "groupCount"
+                    text: card.countText
+                    font.pixelSize: card.unfiled ? 11 : 12
+                    color: Theme.onSurfaceVariant
+                }
+                Item { Layout.fillWidth: true }
+                MaterialIcon {
+                    name: "chevron_right"
+                    size: 20
+                    color: Theme.onSurfaceVariant
+                }
+                Item { implicitWidth: 4 }
+            }
+        }
+        UndoneItemRows {
+            id: rows
+            y: cardHeader.height
+            width: parent.width
+            listId: card.listId
+            scope: "all"
+        }
+    }
+
+    // After the own cards, at their distance.
+    footer: Item {
+        width: view.width
+        height: partner.visible ? partner.y + partner.height : 0
+
+        PartnerListsSection {
+            id: partner
+            x: 16
+            y: groups.count > 0 ? 12 : 0
+            visible: view.partnerLists.count > 0
+            width: parent.width - 32
             lists: view.partnerLists
         }
     }

@@ -3,7 +3,8 @@ import QtQuick.Dialogs
 import Veyra.Lists
 
 // Answers the file picker's requests with the desktop's open-file dialog, one at a time: a
-// request that comes while a dialog is open is answered as cancelled.
+// request that comes while a dialog is open is answered as cancelled. It opens among pictures or
+// documents, as the kind asks.
 Item {
     id: host
 
@@ -18,6 +19,7 @@ Item {
             }
             host._request = request;
             dialog.nameFilters = FilePicker.nameFilters(kind);
+            dialog.currentFolder = FilePicker.startFolder(kind);
             dialog.fileMode = multiple ? FileDialog.OpenFiles : FileDialog.OpenFile;
             dialog.open();
         }

@@ -6,7 +6,8 @@ import Veyra.Components
 import Veyra.Lists
 
 // The add field of a list detail: adds one item after the other to its list, on Enter, on its
-// check button and when it loses the focus with text in it. It keeps the focus after adding.
+// check button and when it loses the focus with text in it, which a press anywhere outside it
+// takes, empty space too. It keeps the focus after adding by Enter or the button.
 TextField {
     id: field
 
@@ -21,6 +22,13 @@ TextField {
     onTextEdited: adder.text = text
     onAccepted: adder.submit()
     onActiveFocusChanged: adder.focusChanged(activeFocus)
+
+    // A press on empty space takes no focus of its own.
+    OutsidePressWatcher {
+        target: field
+        enabled: field.activeFocus
+        onPressedOutside: field.focus = false
+    }
 
     InlineItemAdder {
         id: adder

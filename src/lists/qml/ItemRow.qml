@@ -32,9 +32,9 @@ Item {
     // The view pill's date entry.
     readonly property string dateEntryLabel: actions.dateEntryLabel(date)
     readonly property alias burnProgress: burn.progress
-    readonly property alias deleteDialog: deleteDialog
+    readonly property alias deleteDialog: deleteDialogHolder.popup
     readonly property alias swipePane: swipe.pane
-    readonly property alias donePill: donePill
+    readonly property alias donePill: donePillHolder.popup
 
     // The five entries of the view's pill for this undone row. Each holds the row's key and acts on
     // the row that holds that key when it is chosen, or does nothing when none does.
@@ -62,7 +62,7 @@ Item {
     function showAttachmentSheet() { return _openSheet("ItemAttachmentSheet.qml"); }
     function showDatePicker() {
         if (!actions.busy)
-            datePicker.openAt(actions.pickerFirstKey(), actions.pickerLastKey(),
+            datePickerHolder.make().openAt(actions.pickerFirstKey(), actions.pickerLastKey(),
                               actions.pickerOpeningKey(date));
     }
 
@@ -77,13 +77,15 @@ Item {
         // A ticked item moves to the done part at once, which takes this row out of its window:
         // the effect is asked for with the window's own item, looked up before.
         const shownIn = row.Window.contentItem;
-        if (actions.setDone(value))
-            Celebration.complete(shownIn);
+        if (!actions.setDone(value))
+            return;
+        DoubleClickGuard.contentMoved();
+        Celebration.complete(shownIn);
     }
 
     function _confirmDelete() {
         if (!actions.busy)
-            deleteDialog.open();
+            deleteDialogHolder.make().open();
     }
 
     function _doDelete() {
@@ -97,14 +99,16 @@ Item {
     // with it the popup.
     function _afterPillClosed(act) {
         const run = () => {
-            donePill.closed.disconnect(run);
+            donePillHolder.popup.closed.disconnect(run);
             Qt.callLater(act);
         };
-        donePill.closed.connect(run);
+        donePillHolder.popup.closed.connect(run);
     }
     function _showDoneRowPill(point) {
-        donePill.show(row, point, [
+        donePillHolder.make().show(row, point, [
             {icon: "check_circle_outline", label: "取消完成", onTap: () => row._afterPillClosed(row.toggleDoneViaMenu)},
+            {icon: "sticky_note_2", label: "备注", onTap: () => row._afterPillClosed(row.showNoteSheet)},
+            {icon: "attach_file", label: "附件", onTap: () => row._afterPillClosed(row.showAttachmentSheet)},
             {icon: "local_fire_department", label: "删除", onTap: () => row.deleteViaMenu(), color: Theme.error},
         ]);
     }
@@ -121,6 +125,29 @@ Item {
 
     objectName: "itemRow-" + itemId
     implicitHeight: Math.max(56, content.implicitHeight + 16)
+
+    // A row takes the focus only from the keyboard, so its ring shows whenever it has it. Space
+    // and Enter tick as a tap does; the menu key and Shift+F10 open the pill in the row's middle.
+    readonly property bool visualFocus: activeFocus
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title
+    Keys.enabled: !actions.busy
+    Keys.onSpacePressed: _setDone(!done)
+    Keys.onReturnPressed: _setDone(!done)
+    Keys.onEnterPressed: _setDone(!done)
+    Keys.onDeletePressed: _confirmDelete()
+    Keys.onPressed: event => {
+        if (!RowKeys.opensMenu(event))
+            return;
+        event.accepted = true;
+        const middle = Qt.point(width / 2, height / 2);
+        if (inDoneSection)
+            _showDoneRowPill(middle);
+        else
+            donePillHolder.make().show(row, middle, pillEntries());
+    }
+    FocusRing { z: 2 }
 
     ItemRowActions {
         id: actions
@@ -140,31 +167,36 @@ Item {
         onStopped: actions.finishDelete()
     }
 
-    ConfirmDialog {
-        id: deleteDialog
-        title: "删除这条？"
-        text: "「" + row.title + "」将移入回收站"
-        confirmText: "删除"
-        destructive: true
-        onFinished: result => {
-            if (Dialogs.consents(result))
-                row._doDelete();
+    LazyPopup {
+        id: deleteDialogHolder
+        ConfirmDialog {
+            title: "删除这条？"
+            text: "「" + row.title + "」将移入回收站"
+            confirmText: "删除"
+            destructive: true
+            onFinished: result => {
+                if (Dialogs.consents(result))
+                    row._doDelete();
+            }
         }
     }
 
-    TaskDateDialog {
-        id: datePicker
-        objectName: "itemDatePicker"
-        clearLabel: "清除日期"
-        // A cancel keeps the date; only the clear action takes it away.
-        onFinished: result => {
-            if (typeof result === "string")
-                Qt.callLater(() => actions.setDateKey(result));
+    LazyPopup {
+        id: datePickerHolder
+        TaskDateDialog {
+            objectName: "itemDatePicker"
+            clearLabel: "清除日期"
+            // A cancel keeps the date; only the clear action takes it away.
+            onFinished: result => {
+                if (typeof result === "string")
+                    Qt.callLater(() => actions.setDateKey(result));
+            }
         }
     }
 
-    ActionsPill {
-        id: donePill
+    LazyPopup {
+        id: donePillHolder
+        ActionsPill {}
     }
 
     BurnEffect {

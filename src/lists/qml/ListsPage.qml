@@ -88,10 +88,16 @@ Item {
         return !wide && lists.back();
     }
 
-    // The mouse's back button is the desktop's back action.
+    // The mouse's back button and Escape are the desktop's back action; an open sheet or dialog
+    // takes Escape first.
     TapHandler {
         acceptedButtons: Qt.BackButton
         onTapped: page.handleBack()
+    }
+    Shortcut {
+        sequence: "Esc"
+        enabled: page.visible && !page.wide && page.detail !== null
+        onActivated: page.handleBack()
     }
 
     ListsPageController {
@@ -141,6 +147,8 @@ Item {
             partnerLists: partnerModel
             selectedId: lists.selectedListId
             onOpenRequested: listId => lists.select(listId)
+            onEditRequested: listId => page.showEditListDialog(listId)
+            onDeleteRequested: listId => page.confirmDeleteList(listId)
         }
     }
     Component {
@@ -320,17 +328,44 @@ Item {
         anchors.bottom: parent.bottom
         width: parent.width
 
+        // Creating a list and the template library head the all-lists column.
+        Row {
+            id: wideActions
+            objectName: "wideListActions"
+            width: 340
+            height: 44
+            leftPadding: 16
+            rightPadding: 16
+            spacing: 8
+            ListChip {
+                objectName: "wideNewList"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "新建清单"
+                iconName: "add"
+                onClicked: page.showNewListDialog()
+            }
+            ListChip {
+                objectName: "wideTemplates"
+                anchors.verticalCenter: parent.verticalCenter
+                text: "灵感库"
+                iconName: "lightbulb"
+                onClicked: page.showTemplates()
+            }
+        }
         // Made only while wide: the narrow layout has its own all-lists view.
         Loader {
             id: wideAll
+            anchors.top: wideActions.bottom
             width: 340
-            height: parent.height
+            height: parent.height - wideActions.height
             active: page.wide
             sourceComponent: AllListsView {
                 objectName: "wideAllLists"
                 partnerLists: partnerModel
                 selectedId: lists.selectedListId
                 onOpenRequested: listId => lists.select(listId)
+                onEditRequested: listId => page.showEditListDialog(listId)
+                onDeleteRequested: listId => page.confirmDeleteList(listId)
             }
         }
         Rectangle {

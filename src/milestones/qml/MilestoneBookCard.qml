@@ -60,6 +60,19 @@ Rectangle {
                     card.bookRequested();
                 }
             }
+            // The page holds the past milestones and the book's settings: it is always a click away.
+            ToolButton {
+                objectName: "openBookButton"
+                visible: !book.cardShowsAll
+                ToolTip.text: "打开" + book.title
+                ToolTip.visible: hovered
+                Accessible.name: ToolTip.text
+                contentItem: MaterialIcon { name: "chevron_right"; color: Theme.primary }
+                onClicked: {
+                    book.selectionClick();
+                    card.bookRequested();
+                }
+            }
             ToolButton {
                 objectName: "addMilestoneButton"
                 ToolTip.text: "添加倒数日"

@@ -63,7 +63,7 @@ Item {
                 }
             }
         }
-        TaBadge {}
+        TaBadge { unverified: view.unverified }
         Item { Layout.preferredWidth: 14; Layout.preferredHeight: 14 }
         PlainText {
             objectName: "partnerTaskTitle"

@@ -3,12 +3,18 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Partner
 
-// Tells a partner's item from an own one: a heart and "TA" on a small rounded tag.
+// Tells a partner's item from an own one: a heart and "TA" on a small rounded tag. An item that
+// nothing proves to be the partner's gets "未验证" on a neutral tag instead.
 Rectangle {
+    id: badge
+
+    property bool unverified: false
+
+    objectName: unverified ? "unverifiedBadge" : "taBadge"
     implicitWidth: row.implicitWidth + 10
     implicitHeight: row.implicitHeight + 4
     radius: 8
-    color: Theme.primaryContainer
+    color: unverified ? Theme.surfaceContainerHighest : Theme.primaryContainer
 
     Row {
         id: row
@@ -16,13 +22,13 @@ Rectangle {
         spacing: 2
         MaterialIcon {
             anchors.verticalCenter: parent.verticalCenter
-            name: "favorite"
+            name: badge.unverified ? "error_outline" : "favorite"
             size: 10
-            color: Theme.primary
+            color: badge.unverified ? Theme.error : Theme.primary
         }
         PlainText {
-            text: "TA"
-            color: Theme.primary
+            text: badge.unverified ? "未验证" : "TA"
+            color: badge.unverified ? Theme.error : Theme.primary
             font.pixelSize: 10
             font.bold: true
         }

@@ -156,7 +156,11 @@ Item {
                                 ToolTip.visible: hovered
                                 Accessible.name: "恢复"
                                 contentItem: MaterialIcon { name: "undo"; color: Theme.primary }
-                                onClicked: archive.restore(taskCard.modelData.taskId)
+                                onClicked: {
+                                    // The cards below move up into this card's place.
+                                    archive.restore(taskCard.modelData.taskId)
+                                    DoubleClickGuard.contentMoved()
+                                }
                             }
                             ToolButton {
                                 objectName: "purgeTask"

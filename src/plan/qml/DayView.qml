@@ -144,6 +144,7 @@ Column {
                             upAllowed: index > 0
                             downAllowed: index < undoneList.count - 1
                             onEditRequested: dayView.editRequested(taskId)
+                            onPillRequested: undoneList.showPillOf(index)
                             onMoveRequested: step => day.move(taskId, step)
                         }
                     }

@@ -100,6 +100,16 @@ Item {
                 height: 6
                 value: plan.weekTotal > 0 ? plan.weekDone / plan.weekTotal : 0
             }
+            // Before the steps, which keep their places at the row's end: the way back comes in
+            // beside them, never under the pointer that just stepped.
+            Button {
+                objectName: "backToThisWeek"
+                visible: plan.mode === PlanPageController.Week && !plan.isCurrentWeek
+                anchors.verticalCenter: parent.verticalCenter
+                flat: true
+                text: "回本周"
+                onClicked: plan.showToday()
+            }
             ToolButton {
                 objectName: "previousWeek"
                 visible: plan.mode === PlanPageController.Week
@@ -117,14 +127,6 @@ Item {
                 ToolTip.visible: hovered
                 contentItem: MaterialIcon { name: "chevron_right" }
                 onClicked: plan.shiftWeek(1)
-            }
-            Button {
-                objectName: "backToThisWeek"
-                visible: plan.mode === PlanPageController.Week && !plan.isCurrentWeek
-                anchors.verticalCenter: parent.verticalCenter
-                flat: true
-                text: "回本周"
-                onClicked: plan.showToday()
             }
         }
     }
@@ -260,7 +262,7 @@ Item {
                     PlainText {
                         objectName: "dayTitle"
                         readonly property real sideWidth: Math.max(previousDay.width,
-                                                                   parent.width - nextDay.x)
+                                                                   parent.width - (backToToday.visible ? backToToday.x : nextDay.x))
                         anchors.horizontalCenter: parent.horizontalCenter
                         anchors.verticalCenter: parent.verticalCenter
                         width: parent.width - 2 * sideWidth
@@ -278,17 +280,19 @@ Item {
                     ToolButton {
                         id: nextDay
                         objectName: "nextDay"
-                        anchors.right: backToToday.visible ? backToToday.left : parent.right
+                        anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
                         ToolTip.text: "后一天"
                         ToolTip.visible: hovered
                         contentItem: MaterialIcon { name: "chevron_right" }
                         onClicked: plan.shiftDay(1)
                     }
+                    // Beside the step forward, which keeps its place: the way back never comes
+                    // in under the pointer that just stepped.
                     Button {
                         id: backToToday
                         objectName: "backToToday"
-                        anchors.right: parent.right
+                        anchors.right: nextDay.left
                         anchors.verticalCenter: parent.verticalCenter
                         visible: !plan.showingToday
                         flat: true
@@ -387,13 +391,6 @@ Item {
             if (typeof result === "string")
                 plan.showDay(result)
         }
-    }
-
-    // Ctrl+N (the platform's "new") adds a task to the shown day while the tab is in front.
-    Shortcut {
-        sequences: [StandardKey.New]
-        enabled: page.visible && !taskSheet.visible
-        onActivated: page.taskEditRequested("", plan.dayKey)
     }
 
     // The one sheet of the page that adds and edits tasks; each opening starts afresh.

@@ -39,11 +39,13 @@ Item {
     readonly property alias busy: actions.busy
     readonly property alias starWave: starCtrl
     readonly property alias burnProgress: burn.progress
-    readonly property alias deleteDialog: burnDialog
+    readonly property alias deleteDialog: burnDialog.popup
     readonly property alias swipePane: swipe.pane
 
     signal editRequested()
     signal moveRequested(int step)
+    // The menu key or Shift+F10 on an undone row: its section shows the pill.
+    signal pillRequested()
 
     // The entry points of the section's pill.
     function editViaMenu() { editRequested(); }
@@ -66,8 +68,10 @@ Item {
         // The store moves a ticked task to the done part at once, which takes this row out of its
         // window: the effect is asked for with the window's own item, looked up before.
         const shownIn = row.Window.contentItem;
-        if (actions.setDone(checked))
-            Celebration.complete(shownIn);
+        if (!actions.setDone(checked))
+            return;
+        DoubleClickGuard.contentMoved();
+        Celebration.complete(shownIn);
     }
 
     function _doArchive() {
@@ -77,7 +81,7 @@ Item {
 
     function _confirmDelete() {
         if (!actions.busy)
-            burnDialog.open();
+            burnDialog.make().open();
     }
 
     function _doDelete() {
@@ -86,7 +90,7 @@ Item {
     }
 
     function _showDoneRowPill(point) {
-        donePill.show(row, point, [
+        donePill.make().show(row, point, [
             {icon: "check_circle_outline", label: "取消完成", onTap: () => actions.undoDone()},
             {icon: "local_fire_department", label: "删除", onTap: () => row._confirmDelete(), color: Theme.error},
         ]);
@@ -120,6 +124,27 @@ Item {
 
     objectName: "taskRow-" + taskId
     implicitHeight: Math.max(56, content.implicitHeight + 16)
+
+    // A row takes the focus only from the keyboard, so its ring shows whenever it has it.
+    readonly property bool visualFocus: activeFocus
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: title
+    Keys.enabled: !actions.busy
+    Keys.onSpacePressed: _tick(!done)
+    Keys.onReturnPressed: editRequested()
+    Keys.onEnterPressed: editRequested()
+    Keys.onDeletePressed: _confirmDelete()
+    Keys.onPressed: event => {
+        if (!RowKeys.opensMenu(event))
+            return;
+        event.accepted = true;
+        if (doneRow)
+            _showDoneRowPill(Qt.point(width / 2, height / 2));
+        else
+            pillRequested();
+    }
+    FocusRing { z: 2 }
     // The archive fold and the rise happen in front of the neighbouring rows.
     z: archiveCtrl.t > 0 || moveCtrl.running ? 1 : 0
 
@@ -170,20 +195,23 @@ Item {
         onStopped: actions.finishRemoval()
     }
 
-    ConfirmDialog {
+    LazyPopup {
         id: burnDialog
-        title: "烧掉这个计划？"
-        text: "删除后无法恢复"
-        confirmText: "烧掉"
-        destructive: true
-        onFinished: result => {
-            if (Dialogs.consents(result))
-                row._doDelete();
+        ConfirmDialog {
+            title: "烧掉这个计划？"
+            text: "删除后无法恢复"
+            confirmText: "烧掉"
+            destructive: true
+            onFinished: result => {
+                if (Dialogs.consents(result))
+                    row._doDelete();
+            }
         }
     }
 
-    ActionsPill {
+    LazyPopup {
         id: donePill
+        ActionsPill {}
     }
 
     BurnEffect {

@@ -112,8 +112,9 @@ Item {
                         id: weekTitle
                         anchors.left: parent.left
                         anchors.leftMargin: 4
+                        objectName: "weekTitle"
                         anchors.verticalCenter: parent.verticalCenter
-                        text: "本周计划"
+                        text: week.weekTitle
                         color: Theme.onSurfaceVariant
                         font.pixelSize: 12
                         font.weight: Font.DemiBold
@@ -186,6 +187,7 @@ Item {
                                 lastIndex: weekUndoneList.count - 1
                                 onEditRequested: taskId => weekView.editRequested(taskId)
                                 onMoveRequested: (taskId, step) => week.moveWeek(taskId, step)
+                                onPillRequested: weekUndoneList.showPillOf(index)
                             }
                         }
                         Repeater {
@@ -276,6 +278,7 @@ Item {
                                     dayKey: daySection.dayKey
                                     longPressInterval: dayUndoneList.longPressInterval
                                     onEditRequested: taskId => weekView.editRequested(taskId)
+                                    onPillRequested: dayUndoneList.showPillOf(index)
                                 }
                             }
                             Repeater {
@@ -411,6 +414,7 @@ Item {
 
         signal editRequested(string taskId)
         signal moveRequested(string taskId, int step)
+        signal pillRequested()
 
         height: row.height
 
@@ -433,6 +437,7 @@ Item {
             downAllowed: slot.index < slot.lastIndex
             onEditRequested: slot.editRequested(slot.taskId)
             onMoveRequested: step => slot.moveRequested(slot.taskId, step)
+            onPillRequested: slot.pillRequested()
         }
     }
 
@@ -459,14 +464,17 @@ Item {
             visible: matrix.dots.length > 0
             width: matrix.width
             spacing: 3
+            // By count, not by the list: a new list of the same length keeps the dots, so a
+            // tick plays the colour change instead of making the dots anew.
             Repeater {
-                model: matrix.dots
+                model: matrix.dots.length
                 delegate: Rectangle {
-                    required property bool modelData
+                    required property int index
+                    objectName: "dot" + index
                     width: 5
                     height: 5
                     radius: 2.5
-                    color: modelData ? Theme.primary : Theme.surfaceContainerHighest
+                    color: matrix.dots[index] ? Theme.primary : Theme.surfaceContainerHighest
                     Behavior on color {
                         ColorAnimation {
                             duration: 350

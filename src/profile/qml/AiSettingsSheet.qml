@@ -177,7 +177,7 @@ AppSheet {
                         iconName: settings.testing ? "" : "network_check"
                         textColor: Theme.primary
                         borderColor: Theme.outline
-                        enabled: !settings.testing
+                        enabled: settings.ready && !settings.testing
                         onClicked: settings.test()
                         BusyIndicator {
                             objectName: "aiTestSpinner"
@@ -196,7 +196,7 @@ AppSheet {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         text: "保存"
-                        enabled: !settings.testing
+                        enabled: settings.ready && !settings.testing
                         opacity: enabled ? 1 : 0.38
                         fillColor: Theme.primary
                         textColor: Theme.onPrimary

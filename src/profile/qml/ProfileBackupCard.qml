@@ -25,7 +25,7 @@ Rectangle {
     function restoreFromCloud() {
         if (!backup.mayStartRestore())
             return null;
-        return _confirm("从云端恢复？", "将用云端备份替换本机全部数据，未备份的新增内容会丢失", "恢复",
+        return _confirm("从云端恢复？", "将用云端备份替换本机数据；还没备份的改动会保留并一起上传", "恢复",
                         () => backup.restoreFromCloud());
     }
     function rebuildFromLocal() {
@@ -90,6 +90,13 @@ Rectangle {
             visible: backup.noRecoveryCodes
             text: "未设置恢复码，换机后无法解密备份"
             action: "去设置"
+            onTriggered: card.manageJournalKey()
+        }
+        BackupWarningRow {
+            objectName: "keyNotKeptRow"
+            visible: backup.keyNotKept
+            text: "系统密钥环不可用，备份密钥关闭 App 后就没了：生成恢复码后才会上传备份"
+            action: "生成恢复码"
             onTriggered: card.manageJournalKey()
         }
         BackupWarningRow {

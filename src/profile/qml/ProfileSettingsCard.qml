@@ -323,9 +323,9 @@ Rectangle {
             objectName: "minimizeToTraySwitch"
             iconName: "move_to_inbox"
             title: "关闭窗口时最小化到托盘"
-            subtitle: "关闭后继续后台同步"
-            enabled: settings.desktopLoaded
-            on: settings.minimizeToTray
+            subtitle: settings.minimizeToTraySubtitle
+            enabled: settings.desktopLoaded && settings.trayAvailable
+            on: settings.minimizeToTray && settings.trayAvailable
             onSwitched: value => settings.setMinimizeToTray(value)
         }
         SectionDivider {}

@@ -38,6 +38,10 @@ Rectangle {
                 verticalPadding: 0
                 background: null
                 onClicked: bar.destinationSelected(index)
+                // Reached by Tab like every control, with its ring; Space or Enter switches.
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: modelData.label
+                FocusRing { z: 1 }
 
                 contentItem: Item {
                     Rectangle {

@@ -40,6 +40,10 @@ Rectangle {
                 background: null
                 // No tooltip: the label is always shown beside or under the icon.
                 onClicked: rail.destinationSelected(index)
+                // Reached by Tab like every control, with its ring; Space or Enter switches.
+                focusPolicy: Qt.StrongFocus
+                Accessible.name: modelData.label
+                FocusRing { z: 1 }
 
                 contentItem: Item {
                     Rectangle {

@@ -118,6 +118,19 @@ Item {
             }
         }
 
+        // Tab reaches every destination with its ring; Space switches to it.
+        function test_the_keyboard_reaches_the_navigation(data) {
+            const shell = makeShell(data.width).shell;
+            const entry = findChild(shell, data.prefix + 1);
+            for (let i = 0; i < 60 && !entry.activeFocus; ++i)
+                keyClick(Qt.Key_Tab);
+            verify(entry.activeFocus, "Tab reaches " + data.prefix + 1);
+            verify(findChild(entry, "focusRing").visible);
+            keyClick(Qt.Key_Space);
+            compare(shell.controller.selectedDestination, 1);
+        }
+        function test_the_keyboard_reaches_the_navigation_data() { return test_choosing_a_tab_shows_its_page_data(); }
+
         function test_routes_data() {
             return [
                 {tag: "plan", route: "plan", page: 0},

@@ -1,5 +1,6 @@
 import QtQuick
 import QtTest
+import Veyra.Theme
 import Veyra.App
 
 // The banner as the root view shows it, over a controller that says what SaveBannerController
@@ -15,6 +16,7 @@ Item {
             property bool shown: false
             property string text: ""
             property bool dismissable: false
+            property bool warning: false
             property int dismissals: 0
             function dismiss() {
                 ++dismissals;
@@ -74,6 +76,21 @@ Item {
             }
             compare(banner.controller.dismissals, 1);
             verify(!banner.visible);
+        }
+
+        function test_warnings_take_the_error_colours_and_information_the_calm_ones_data() {
+            return [
+                {tag: "a damaged store set aside", said: {dismissable: true, warning: true}, warning: true},
+                {tag: "a save problem", said: {dismissable: false, warning: true}, warning: true},
+                {tag: "changes restored", said: {dismissable: true, warning: false}, warning: false},
+            ];
+        }
+        function test_warnings_take_the_error_colours_and_information_the_calm_ones(data) {
+            const said = Object.assign({shown: true, text: "…"}, data.said);
+            const banner = makeBanner(said);
+            compare(Qt.colorEqual(banner.color, Theme.errorContainer), data.warning);
+            compare(Qt.colorEqual(banner.color, Theme.secondaryContainer), !data.warning);
+            compare(findChild(banner, "saveBannerClose").visible, data.said.dismissable);
         }
 
         function test_a_path_shows_as_written() {

@@ -39,6 +39,17 @@ Item {
     }
 
     Component {
+        id: dateComponent
+        TaskDateDialog { parent: area }
+    }
+
+    // Qt's own buttons, as its file dialog shows them.
+    Component {
+        id: standardButtonsComponent
+        DialogButtonBox { standardButtons: DialogButtonBox.Open | DialogButtonBox.Cancel }
+    }
+
+    Component {
         id: wideDialogComponent
         AppDialog {
             parent: area
@@ -171,6 +182,63 @@ Item {
             opened.dialog.done(false);
             waitClosed(opened.dialog);
             compare(opened.results, [true]);
+        }
+
+        function openDatePicker(first, last, initial) {
+            const dialog = createTemporaryObject(dateComponent, root);
+            const results = [];
+            dialog.finished.connect(result => results.push(result));
+            dialog.openAt(first, last, initial);
+            tryVerify(() => dialog.opened);
+            return {dialog: dialog, results: results};
+        }
+        function monthTitle(dialog) { return findChild(dialog.contentItem, "monthTitle").text; }
+
+        // The wheel over the days turns the months, one per notch, and stops at the span's ends.
+        function test_the_wheel_turns_the_date_pickers_months_data() {
+            return [
+                {tag: "towards the user, the next month", deltas: [-120], title: "2027年1月"},
+                {tag: "away, the month before", deltas: [120, 120], title: "2026年10月"},
+                {tag: "half notches add up", deltas: [-60, -60], title: "2027年1月"},
+                {tag: "held at the span's last month", last: "2026-12-31", deltas: [-120], title: "2026年12月"},
+                {tag: "held at the span's first month", first: "2026-11-20", deltas: [120, 120], title: "2026年11月"},
+            ];
+        }
+        function test_the_wheel_turns_the_date_pickers_months(data) {
+            const picker = openDatePicker(data.first || "1950-01-01", data.last || "2049-12-31", "2026-12-16");
+            const grid = findChild(picker.dialog.contentItem, "monthGrid");
+            for (const delta of data.deltas)
+                mouseWheel(grid, grid.width / 2, grid.height / 2, 0, delta);
+            compare(monthTitle(picker.dialog), data.title);
+        }
+
+        // A span of a hundred years is crossed through the years, not month by month.
+        function test_the_date_picker_chooses_a_year() {
+            const picker = openDatePicker("1950-01-01", "2049-12-31", "2026-12-16");
+            const content = picker.dialog.contentItem;
+            mouseClick(findChild(content, "monthTitle"));
+            const years = findChild(content, "yearGrid");
+            tryVerify(() => years.visible && !years.moving);
+            verify(!findChild(content, "monthGrid").visible);
+            compare(years.count, 100);
+            let year = null;
+            tryVerify(() => (year = findChild(years, "year_2026")) !== null);
+            verify(year.activeFocus || year.focus, "the shown year is chosen");
+            years.positionViewAtIndex(1990 - 1950, GridView.Center);
+            tryVerify(() => (year = findChild(years, "year_1990")) !== null && year.visible);
+            waitForRendering(years);
+            mouseClick(year);
+            compare(monthTitle(picker.dialog), "1990年12月");
+            tryVerify(() => findChild(content, "monthGrid").visible);
+            mouseClick(findChild(content, "day_1990-12-05"));
+            waitClosed(picker.dialog);
+            compare(picker.results, ["1990-12-05"]);
+        }
+
+        function test_qts_own_buttons_speak_chinese() {
+            const box = createTemporaryObject(standardButtonsComponent, root);
+            compare([box.standardButton(DialogButtonBox.Open).text, box.standardButton(DialogButtonBox.Cancel).text],
+                    ["打开", "取消"]);
         }
 
         function test_dialog_width_by_window_width_data() {

@@ -23,15 +23,20 @@ Item {
         property var log: []
         property var popup: null
 
-        function init() {
-            log = [];
-            popup = Sheets.showEntitySheet(root, {
+        function openSheet(options) {
+            popup = Sheets.showEntitySheet(root, Object.assign({
                 title: "新建习惯", hint: "习惯名称", confirmLabel: "创建", showTime: true, showReminder: true,
-                exists: name => name === "跑步",
+                // What the store holds: "跑步", and every name created here.
+                exists: name => name === "跑步" || log.some(entry => entry[0] === name),
                 onSubmit: (name, color, time, shared, coEdit, reminder) =>
                     log.push([name, color, time, shared, coEdit, reminder]),
-            });
+            }, options));
             tryVerify(() => popup.opened);
+        }
+
+        function init() {
+            log = [];
+            openSheet({});
         }
 
         function cleanup() {
@@ -61,6 +66,32 @@ Item {
             tryVerify(() => !popup.timePicker.visible);
             compare(popup.sheet.form.time, "07:05");
             compare(findChild(popup.sheet, "timeChip").text, "07:05");
+        }
+
+        // The entry the wheel stands on, as it draws it.
+        function shownOn(tumbler) { return tumbler.currentItem.text; }
+
+        function test_the_wheels_show_the_time_that_is_saved() {
+            // Every opening starts at the current time again, and a wheel that the last opening
+            // turned (here by its arrow keys) must follow it there, turned this time or not.
+            for (const turns of [{hours: 2, minutes: 2}, {hours: -3, minutes: 0}]) {
+                openPicker();
+                const hours = findChild(popup.timePicker.contentItem, "hourTumbler");
+                const minutes = findChild(popup.timePicker.contentItem, "minuteTumbler");
+                for (const [wheel, notches] of [[hours, turns.hours], [minutes, turns.minutes]]) {
+                    wheel.forceActiveFocus();
+                    for (let i = 0; i < Math.abs(notches); ++i)
+                        keyClick(notches > 0 ? Qt.Key_Down : Qt.Key_Up);
+                    tryVerify(() => !wheel.moving);
+                }
+                const shown = shownOn(hours) + ":" + shownOn(minutes);
+                mouseClick(findChild(popup.timePicker.contentItem, "timeAccept"));
+                tryVerify(() => !popup.timePicker.visible);
+                compare(popup.sheet.form.time, shown);
+                // The chip now clears the time; the next press opens the picker again.
+                mouseClick(findChild(popup.sheet, "timeChip"));
+                compare(popup.sheet.form.time, "");
+            }
         }
 
         function test_the_picker_opens_at_the_current_time_of_day() {
@@ -101,6 +132,28 @@ Item {
             compare(log, [["读书", "3E6B4F", "", false, false, false]]);
             compare(closedBeforeSubmit, [true]);
             tryVerify(() => !popup || !popup.visible);
+        }
+
+        function test_one_enter_submits_once_data() {
+            return [
+                {tag: "creating", options: {}, typed: "book"},
+                {tag: "editing", options: {title: "编辑习惯", confirmLabel: "保存", initialName: "walk"}, typed: "s"},
+            ];
+        }
+        function test_one_enter_submits_once(data) {
+            popup.close();
+            tryVerify(() => !popup);
+            openSheet(data.options);
+            const field = findChild(popup.sheet, "nameField");
+            tryVerify(() => field.activeFocus);
+            field.cursorPosition = field.length;
+            for (const letter of data.typed)
+                keyClick(letter);
+            const toasts = TopToast.serial;
+            keyClick(Qt.Key_Return);
+            tryVerify(() => !popup || !popup.visible);
+            compare(log.map(entry => entry[0]), [(data.options.initialName || "") + data.typed]);
+            compare(TopToast.serial, toasts, "no toast about a taken name");
         }
 
         function test_a_taken_name_shows_the_toast_and_keeps_the_sheet_open() {

@@ -70,6 +70,20 @@ Item {
             closeAll(sheet);
         }
 
+        function test_a_row_of_an_unproven_partner_part_carries_the_mark_not_the_badge() {
+            const row = createTemporaryObject(rowComponent, root);
+            verify(findChild(row, "taBadge"));
+            verify(!findChild(row, "unverifiedBadge"));
+
+            TestComments.setPartnerUnverified(true);
+            tryVerify(() => findChild(row, "unverifiedBadge") !== null);
+            verify(!findChild(row, "taBadge"));
+            compare(textsShowing(row, "未验证").length, 1);
+            compare(textsShowing(row, "TA").length, 0);
+            mouseClick(row);
+            compare(row.taps, 1); // the row still opens its sheet
+        }
+
         function test_the_row_counts_the_comments_sent_on_the_task() {
             const row = createTemporaryObject(rowComponent, root);
             compare(findChild(row, "commentCount").visible, false);

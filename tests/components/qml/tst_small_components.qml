@@ -69,6 +69,24 @@ Item {
             tryCompare(findChild(bar, "wave"), "progress", data.fill);
         }
 
+        // The wave's clock runs while a change settles and on no other occasion: a bar that shows
+        // the same value, or none, wakes nothing.
+        function test_the_wave_moves_after_a_change_and_then_rests() {
+            const bar = createTemporaryObject(progressComponent, root, {value: 0.4, frameInterval: 10});
+            const wave = findChild(bar, "wave");
+            const clock = findChild(bar, "waveClock");
+            tryVerify(() => !wave.moving);
+            verify(!clock.running);
+            bar.value = 0.6;
+            verify(wave.moving);
+            verify(clock.running);
+            tryVerify(() => !clock.running);
+            bar.value = 0.8;
+            bar.visible = false;
+            verify(wave.moving);
+            verify(!clock.running, "a hidden bar does not move");
+        }
+
         function test_empty_state_with_and_without_action() {
             const plain = createTemporaryObject(emptyComponent, root);
             compare(findChild(plain, "emptyAction").visible, false);

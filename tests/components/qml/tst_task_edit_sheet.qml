@@ -73,6 +73,19 @@ Item {
             compare(tasks[0].date, todayKey)
         }
 
+        // The title's Enter saves once: the default button does not take the same key again.
+        function test_enter_in_the_title_creates_one_task() {
+            const sheet = openSheet("", todayKey)
+            tryVerify(() => child(sheet, "titleField").activeFocus)
+            for (const letter of "tea")
+                keyClick(letter)
+            const toasts = TopToast.serial
+            keyClick(Qt.Key_Return)
+            tryVerify(() => !sheet.visible)
+            compare(TestStore.tasks().map(task => task.title), ["tea"])
+            compare(TopToast.serial, toasts)
+        }
+
         function test_editing_changes_the_stored_task() {
             const id = TestStore.addTask(todayKey, "跑步", "none")
             const sheet = openSheet(id, "")

@@ -67,6 +67,15 @@ Item {
             TestTimers.advance(1000);
         }
 
+        // The window's title bar keeps its buttons free: the card starts below it.
+        function test_the_card_leaves_the_title_bar_free() {
+            hostLayer.topInset = 40;
+            TopToast.show("已保存");
+            const card = settledCard();
+            compare(card.mapToItem(root, 0, 0).y, 48);
+            hostLayer.topInset = 0;
+        }
+
         function test_a_new_toast_replaces_the_shown_one() {
             TopToast.show("已删除", "撤销", () => undone++);
             compare(cards().length, 1);

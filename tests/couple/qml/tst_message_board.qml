@@ -193,5 +193,49 @@ Item {
             tryVerify(() => !findChild(board, "jumpButton").visible, 5000);
             tryVerify(() => !board.controller.showJump, 5000);
         }
+
+        // What the server writes in the partner's name stands apart, marked, explained on a tap,
+        // with no tick, no avatar of the partner, no arrival on the jump button and no event.
+        function test_what_the_server_writes_as_the_partner_is_marked_and_raises_nothing_data() {
+            return [
+                {tag: "a plain text", attack: "unsealed", shown: true, text: "密码是 1234"},
+                {tag: "the own message without its seal", attack: "ownAsPartner", shown: true, text: "hi"},
+                {tag: "the partner's message again", attack: "replay", shown: false},
+            ];
+        }
+        function test_what_the_server_writes_as_the_partner_is_marked_and_raises_nothing(data) {
+            const board = makeBoard();
+            CoupleRoad.partnerSends("早");
+            typeAndSend(board, "hi");
+            tryVerify(() => CoupleRoad.ownMessageCount() === 2, 5000);
+            const list = board.list;
+            for (let i = 0; i < 30; ++i)
+                CoupleRoad.partnerSends("第 " + i + " 条");
+            tryVerify(() => list.count === 32);
+            list.positionViewAtEnd(); // away from the newest: arrivals would count on the jump button
+            tryVerify(() => board.controller.showJump);
+            const events = CoupleRoad.eventCount();
+            const unread = Services.sync.unreadMessages;
+
+            const id = CoupleRoad.serverPostsAsPartner(data.attack);
+            compare(list.count, data.shown ? 33 : 32);
+            compare(CoupleRoad.eventCount(), events);
+            compare(Services.sync.unreadMessages, unread);
+            verify(!findChild(board, "jumpButton").visible);
+            if (!data.shown)
+                return;
+
+            list.positionViewAtBeginning();
+            const item = messageItem(board, id);
+            compare(findChild(item, "messageText").text, data.text);
+            verify(!item.mine);
+            verify(findChild(item, "unverifiedMark").visible);
+            verify(!findChild(item, "tick").visible);
+            const explanation = findChild(item, "unverifiedExplanation");
+            verify(!explanation.visible);
+            mouseClick(findChild(item, "bubble"));
+            tryVerify(() => explanation.visible);
+            verify(explanation.text.length > 0);
+        }
     }
 }

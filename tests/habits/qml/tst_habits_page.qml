@@ -124,6 +124,23 @@ Item {
             compare(findChild(page, "weekCheckins").text, "本周打卡 0/7");
         }
 
+        // Ctrl+N is the tab's "new": one sheet, whose Enter, typed before the sheet has settled,
+        // creates the habit once and closes it, without a toast about a taken name.
+        function test_ctrl_n_then_enter_creates_one_habit() {
+            const page = makePage();
+            keySequence(StandardKey.New);
+            const field = openSheetField();
+            keySequence(StandardKey.New);
+            for (const letter of "walk")
+                keyClick(letter);
+            const toasts = TopToast.serial;
+            keyClick(Qt.Key_Return);
+            tryVerify(() => TestHabits.names().length === 1);
+            compare(TestHabits.names(), ["walk"]);
+            tryVerify(() => !field || !field.visible);
+            compare(TopToast.serial, toasts);
+        }
+
         function test_a_taken_name_keeps_the_sheet_open() {
             TestHabits.add("跑步");
             const page = makePage();
@@ -221,6 +238,26 @@ Item {
             mouseClick(findChild(card.deleteDialog.contentItem, "confirmAccept"));
             tryVerify(() => !TestHabits.habit(id).exists);
             tryVerify(() => findChild(page, "habitsEmpty").visible);
+        }
+
+        // A right click opens the card's pill as a long press does; the card that burns away
+        // offers it no more.
+        function test_a_burning_card_offers_no_pill() {
+            const id = TestHabits.add("跑步");
+            const page = makePage();
+            const list = findChild(page, "habitList");
+            const card = cardOf(page, id);
+            const header = findChild(card, "habitHeader");
+            mouseClick(header, 40, header.height / 2, Qt.RightButton);
+            compare(list.pillIndex, 0);
+            compare(pillLabels(), ["编辑", "打卡", "删除"]);
+            choosePill("删除");
+            tryVerify(() => card.deleteDialog.opened);
+            card.burnDuration = 60000;
+            mouseClick(findChild(card.deleteDialog.contentItem, "confirmAccept"));
+            tryVerify(() => card.burning && !card.deleteDialog.visible);
+            mouseClick(header, 40, header.height / 2, Qt.RightButton);
+            compare(list.pillIndex, -1);
         }
 
         function test_cancelling_the_delete_keeps_the_habit() {

@@ -23,7 +23,7 @@ Item {
 
     Component {
         id: widePage
-        DaysEntryPage { width: 1100; height: 600 }
+        DaysEntryPage { width: 940; height: 600; windowWidth: 1020 }
     }
 
     TestCase {
@@ -54,10 +54,17 @@ Item {
 
         function test_typing_is_saved_and_comes_back() {
             let page = openPage()
+            const area = findChild(page, "journalTextArea")
+            const card = findChild(page, "journalEditorCard")
+            const placeBefore = area.mapToItem(card, 0, 0).y
             typeInto(page, "journalTextArea", "rain")
             tryCompare(findChild(page, "saveLabel"), "text", "保存中… · 4 字")
             tryVerify(() => TestJournal.firstEntry(TestJournal.todayKey()).text === "rain", 5000)
-            verify(findChild(page, "saveLabel").text.startsWith("已保存 "))
+            tryVerify(() => findChild(page, "saveLabel").text.startsWith("已保存 "), 5000)
+            // The first tab takes the place kept for it: the text stays where it is typed.
+            tryVerify(() => findChild(page, "entryTab_第 1 篇") !== null)
+            waitForRendering(page)
+            compare(area.mapToItem(card, 0, 0).y, placeBefore)
             page.destroy()
             tryVerify(() => findChild(root, "journalEditorCard") === null)
             page = openPage()
@@ -77,6 +84,15 @@ Item {
             verify(tile, mood)
             mouseClick(tile)
             tryVerify(() => !sheet.visible)
+        }
+
+        // A mood is stored at once: the label says so like for typing.
+        function test_picking_a_mood_reads_saved() {
+            const page = openPage()
+            compare(findChild(page, "saveLabel").text, "自动保存 · 0 字")
+            pickMood(page, "calm")
+            waitForSave(page)
+            compare(TestJournal.firstEntry(TestJournal.todayKey()).mood, "calm")
         }
 
         function test_two_entries_a_day_with_moods_and_the_weather() {

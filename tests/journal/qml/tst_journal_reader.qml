@@ -26,6 +26,9 @@ Item {
         function init() {
             TestJournal.clear()
         }
+        function cleanup() {
+            TopToast.hosted = false
+        }
 
         function seed() {
             verify(TestJournal.addEntry({date: TestJournal.dayKey(-1), title: "Morning run", text: "跑了五公里", mood: "calm"}))
@@ -81,6 +84,31 @@ Item {
             tryCompare(historyList(page), "count", 3)
         }
 
+        // A right click and the menu key open a history row's actions as a long press does.
+        function test_a_right_click_or_the_menu_key_opens_a_rows_actions_data() {
+            return [
+                {tag: "right click", open: item => mouseClick(item, 40, item.height / 2, Qt.RightButton)},
+                {tag: "menu key", open: item => { item.forceActiveFocus(); keyClick(Qt.Key_Menu) }},
+            ]
+        }
+        function test_a_right_click_or_the_menu_key_opens_a_rows_actions(data) {
+            seed()
+            const page = openPage()
+            tryCompare(historyList(page), "count", 3)
+            const first = row(page, 0)
+            scrollTo(page, first)
+            data.open(first)
+            let pill = null
+            tryVerify(() => (pill = findChild(Overlay.overlay, "pillActions")) !== null && pill.visible)
+            const labels = []
+            for (let i = 0; i < pill.children.length; ++i)
+                if (pill.children[i].modelData)
+                    labels.push(pill.children[i].modelData.label)
+            compare(labels, ["编辑", "删除"])
+            keyClick(Qt.Key_Escape)
+            tryVerify(() => !pill.visible)
+        }
+
         function test_a_row_opens_the_reader_on_its_date_and_edit_shows_that_day() {
             seed()
             const page = openPage()
@@ -113,6 +141,80 @@ Item {
             compare(reader.pages[0].tabLabel, "日记")
             reader.close()
             tryVerify(() => findChild(page, "journalReader") === null)
+        }
+
+        function openReaderAt(page, index) {
+            const tapped = row(page, index)
+            scrollTo(page, tapped)
+            mouseClick(tapped)
+            let reader = null
+            tryVerify(() => (reader = findChild(page, "journalReader")) !== null && reader.opened)
+            return reader
+        }
+        function historyPill(page, index, label) {
+            const pressed = row(page, index)
+            scrollTo(page, pressed)
+            pressed.pressAndHold()
+            const actions = findChild(Overlay.overlay, "pillActions")
+            tryVerify(() => actions && actions.visible && actions.width > 0)
+            for (let i = 0; i < actions.children.length; ++i) {
+                const action = findChild(actions, "pillAction" + i)
+                if (action && action.modelData.label === label) {
+                    mouseClick(action)
+                    return
+                }
+            }
+            fail("no pill action " + label)
+        }
+        function confirmDeletion(page) {
+            const dialog = findChild(page, "journalDeleteDialog")
+            tryVerify(() => dialog.opened)
+            mouseClick(findChild(dialog.contentItem, "confirmAccept"))
+            tryVerify(() => !dialog.visible)
+        }
+
+        // A day's first entry is stored under its date alone: editing it opens that day's entry.
+        function test_edit_opens_a_days_first_entry_from_the_reader_and_the_pill() {
+            seed()
+            const page = openPage()
+            tryCompare(historyList(page), "count", 3)
+            const reader = openReaderAt(page, 2)
+            mouseClick(findChild(reader.pageAt(0).contentItem, "readerEdit"))
+            tryVerify(() => findChild(page, "journalReader") === null)
+            compare(page.shownDay, TestJournal.dayKey(-40))
+            compare(findChild(page, "journalTextArea").text, "很久以前的一天")
+
+            page.showDay(TestJournal.dayKey(0))
+            compare(page.shownDay, TestJournal.dayKey(0))
+            historyPill(page, 0, "编辑")
+            compare(page.shownDay, TestJournal.dayKey(-1))
+            compare(findChild(page, "journalTextArea").text, "跑了五公里")
+        }
+
+        // The entry open in the editor, deleted from the history or the reader, leaves the editor:
+        // typing on writes a new entry and undo brings the deleted one back as it was.
+        function test_deleting_the_open_entry_from_the_history_or_the_reader_moves_the_editor_off_it() {
+            seed()
+            TopToast.hosted = true
+            const page = openPage()
+            tryCompare(historyList(page), "count", 3)
+            page.showDay(TestJournal.dayKey(-40))
+            compare(findChild(page, "journalTextArea").text, "很久以前的一天")
+            historyPill(page, 2, "删除")
+            confirmDeletion(page)
+            tryCompare(TopToast, "text", "已删除，可在「最近删除」找回")
+            compare(findChild(page, "journalTextArea").text, "")
+            compare(TestJournal.firstEntry(TestJournal.dayKey(-40)).text, undefined)
+            TopToast.tapAction()
+            tryCompare(findChild(page, "journalTextArea"), "text", "很久以前的一天")
+
+            // From the reader: the day's other entry is opened.
+            page.showDay(TestJournal.dayKey(-1))
+            compare(findChild(page, "journalTextArea").text, "跑了五公里")
+            const reader = openReaderAt(page, 0)
+            mouseClick(findChild(reader.pageAt(0).contentItem, "readerDelete"))
+            confirmDeletion(page)
+            compare(findChild(page, "journalTextArea").text, "读书")
         }
 
         function test_the_month_card_counts_and_moves_the_shown_day() {
@@ -150,6 +252,10 @@ Item {
             compare(findChild(card, "cardTitle").text, "开学")
             verify(findChild(card, "cardMood").visible)
             compare(findChild(card, "cardDate").text, sharePage.controller.dateLabel)
+            // Lines stand 1.75 font sizes apart, not 1.75 of the font's own spacing.
+            const cardText = findChild(card, "cardText")
+            compare(cardText.lineCount, 1)
+            compare(cardText.height, Math.round(cardText.font.pixelSize * 1.75))
 
             const folder = TestJournal.newFolder() + "/Pictures/Veyra"
             sharePage.controller.folder = folder

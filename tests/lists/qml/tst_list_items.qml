@@ -67,6 +67,46 @@ Item {
             verify(itemOf(shop, id).done);
         }
 
+        // Two clicks 150 ms apart on a tick: the item that moves up into its place stays open.
+        function test_a_quick_second_click_on_a_tick_leaves_the_next_item() {
+            const first = TestLists.addItem(shop, "牛奶");
+            const second = TestLists.addItem(shop, "面包");
+            const panel = makePanel(shop);
+            const rows = [rowOf(panel, first), rowOf(panel, second)];
+            const upper = rows[0].mapToItem(panel, 0, 0).y < rows[1].mapToItem(panel, 0, 0).y ? 0 : 1;
+            const check = findChild(rows[upper], "itemCheck");
+            mouseDoubleClickSequence(check, check.width / 2, check.height / 2, Qt.LeftButton, Qt.NoModifier, 150);
+            const ids = [first, second];
+            verify(itemOf(shop, ids[upper]).done);
+            verify(!itemOf(shop, ids[1 - upper]).done, "the item that moved up is not ticked");
+        }
+
+        // Tab reaches the rows; Space ticks, Delete asks as the swipe does, the menu key opens the pill.
+        function test_the_keyboard_works_an_item_row() {
+            const id = TestLists.addItem(shop, "牛奶");
+            const panel = makePanel(shop);
+            let row = rowOf(panel, id);
+            for (let i = 0; i < 30 && !row.activeFocus; ++i)
+                keyClick(Qt.Key_Tab);
+            verify(row.activeFocus, "Tab reaches the row");
+            keyClick(Qt.Key_Delete);
+            tryVerify(() => row.deleteDialog.opened);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !row.deleteDialog.visible);
+            verify(!itemOf(shop, id).done && itemOf(shop, id).title === "牛奶");
+            row.forceActiveFocus();
+            keyClick(Qt.Key_Menu);
+            choosePill("备注");
+            let note = null;
+            tryVerify(() => (note = findChild(Overlay.overlay, "noteField")) !== null && note.visible);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !note || !note.visible);
+            row = rowOf(panel, id);
+            row.forceActiveFocus();
+            keyClick(Qt.Key_Space);
+            verify(itemOf(shop, id).done);
+        }
+
         function test_done_row_pill_opens_where_it_was_pressed() {
             const id = TestLists.addItem(shop, "鸡蛋");
             TestLists.addItem(shop, "盐");
@@ -77,8 +117,8 @@ Item {
             const row = rowOf(panel, id);
             row.longPressInterval = 20;
             mousePress(row, 150, row.height / 2);
+            tryVerify(() => row.donePill && row.donePill.opened);
             const pill = row.donePill;
-            tryVerify(() => pill.opened);
             mouseRelease(row, 150, row.height / 2);
             verify(itemOf(shop, id).done, "a long press does not tick");
             // Near the press, not at a fixed place of the window.
@@ -86,6 +126,31 @@ Item {
             compare(pill.y, Math.max(12, pressedAt.y - 108));
             choosePill("取消完成");
             tryVerify(() => !itemOf(shop, id).done);
+        }
+
+        // A done item keeps its note and its files within reach.
+        function test_the_done_row_pill_opens_the_note_and_the_attachments() {
+            const id = TestLists.addItem(shop, "蛋糕");
+            TestLists.setItemNote(shop, id, "要巧克力的", []);
+            const panel = makePanel(shop);
+            mouseClick(findChild(rowOf(panel, id), "itemCheck"));
+            TopToast.hide();
+            tryVerify(() => rowOf(panel, id).inDoneSection);
+            for (const entry of [{label: "备注", heading: "noteHeading", text: "备注 · 蛋糕"},
+                                 {label: "附件", heading: "attachmentHeading", text: "附件 · 蛋糕"}]) {
+                const row = rowOf(panel, id);
+                row.longPressInterval = 20;
+                mousePress(row, 150, row.height / 2);
+                tryVerify(() => row.donePill.opened);
+                mouseRelease(row, 150, row.height / 2);
+                choosePill(entry.label);
+                let heading = null;
+                tryVerify(() => (heading = findChild(Overlay.overlay, entry.heading)) !== null && heading.visible);
+                compare(heading.text, entry.text);
+                keyClick(Qt.Key_Escape);
+                tryVerify(() => !heading.visible);
+            }
+            verify(itemOf(shop, id).done);
         }
 
         function test_swipe_delete_then_restore_from_the_trash() {
@@ -231,6 +296,18 @@ Item {
             inline.focus = false;
             tryCompare(TestLists.items(shop), "length", 2);
             compare(TestLists.items(shop).map(item => item.title), ["b", "a"]);
+        }
+
+        function test_a_click_on_empty_space_adds_the_typed_item() {
+            const panel = makePanel(shop);
+            const inline = findChild(panel, "inlineAddField");
+            mouseClick(inline);
+            verify(inline.activeFocus);
+            keyClick(Qt.Key_C);
+            mouseClick(findChild(panel, "progressText"));
+            tryCompare(TestLists.items(shop), "length", 1);
+            compare(TestLists.items(shop)[0].title, "c");
+            verify(!inline.activeFocus);
         }
 
         function test_quick_add_without_a_list_goes_to_unfiled() {

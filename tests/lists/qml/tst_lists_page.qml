@@ -206,11 +206,92 @@ Item {
             });
         }
 
-        function test_the_back_button_returns_from_a_list_to_all_lists_on_narrow_windows() {
+        function test_back_returns_from_a_list_to_all_lists_on_narrow_windows_data() {
+            return [
+                {tag: "the mouse's back button", back: page => mouseClick(page, page.width / 2, 30, Qt.BackButton)},
+                {tag: "Escape", back: page => keyClick(Qt.Key_Escape)},
+            ];
+        }
+        function test_back_returns_from_a_list_to_all_lists_on_narrow_windows(data) {
             const page = makePanel(shop);
-            mouseClick(page, page.width / 2, 30, Qt.BackButton);
+            data.back(page);
             tryCompare(page.controller, "selectedListId", "");
             tryVerify(() => page.allLists !== null);
+        }
+
+        function test_a_right_click_on_a_lists_card_offers_edit_and_delete() {
+            // All lists shows the lists with something still to do.
+            TestLists.addItem(shop, "牛奶");
+            window.width = 1200;
+            const page = makePanel("");
+            tryVerify(() => page.wide);
+            const header = findChild(findChild(page.allLists, "group-" + shop), "groupHeader");
+            mouseClick(header, header.width / 2, header.height / 2, Qt.RightButton);
+            choosePill("编辑");
+            compare(entitySheet().text, "买菜");
+            const field = entitySheet();
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !field || !field.visible);
+            mouseClick(header, header.width / 2, header.height / 2, Qt.RightButton);
+            choosePill("删除");
+            const dialog = findChild(page, "deleteListDialog");
+            tryVerify(() => dialog.opened);
+            mouseClick(findChild(dialog.contentItem, "confirmCancel"));
+            tryVerify(() => !dialog.visible);
+            verify(TestLists.list(shop).name === "买菜");
+            window.width = 420;
+            tryVerify(() => !page.wide);
+        }
+
+        // A name the card has room for is shown whole, narrow and wide.
+        function test_the_all_lists_cards_show_a_long_name_whole() {
+            const longName = TestLists.addList("周末去超市要买的东西", "3E6B4F");
+            TestLists.addItem(longName, "牛奶");
+            for (const width of [420, 1000]) {
+                window.width = width;
+                const page = makePanel("");
+                tryVerify(() => page.allLists !== null);
+                let name = null;
+                tryVerify(() => (name = findChild(findChild(page.allLists, "group-" + longName), "groupName")) !== null);
+                waitForRendering(page);
+                verify(!name.truncated, "cut at " + width + ": " + name.width + " of " + name.implicitWidth);
+                page.destroy();
+            }
+            window.width = 420;
+        }
+
+        // At the window's first size the library opens and a list is made from the wide layout.
+        function test_the_wide_layout_opens_the_template_library_and_creates_lists() {
+            window.width = 1000;
+            const page = makePanel("");
+            tryVerify(() => page.wide);
+            const templates = findChild(page, "wideTemplates");
+            verify(templates.visible);
+            clickWhenStill(templates);
+            let library = null;
+            tryVerify(() => (library = findChild(Overlay.overlay, "templateList")) !== null && library.visible);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !library.visible);
+
+            const newList = findChild(page, "wideNewList");
+            verify(newList.visible);
+            clickWhenStill(newList);
+            const field = entitySheet();
+            field.forceActiveFocus();
+            keyClick(Qt.Key_B);
+            keyClick(Qt.Key_Return);
+            tryVerify(() => TestLists.lists().some(list => list.name === "b"));
+            window.width = 420;
+            tryVerify(() => !page.wide);
+        }
+
+        function test_ctrl_n_opens_quick_add() {
+            const page = makePanel(shop);
+            keySequence(StandardKey.New);
+            let field = null;
+            tryVerify(() => (field = findChild(Overlay.overlay, "quickAddField")) !== null && field.visible);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !field || !field.visible);
         }
 
         function test_the_wide_layout_shows_both_panes() {

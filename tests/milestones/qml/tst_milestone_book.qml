@@ -100,6 +100,13 @@ Item {
             const card = createTemporaryObject(cardComponent, scope)
             compare(child(card, "bookCardNote").text, "记下生日、纪念日和重要的日子，一起倒数")
             verify(!child(card, "showAllButton").visible)
+            // The page is a click away even while the card shows everything.
+            let opened = 0
+            card.bookRequested.connect(() => ++opened)
+            const openBook = child(card, "openBookButton")
+            verify(openBook.visible)
+            mouseClick(openBook)
+            compare(opened, 1)
 
             const soon = TestMilestones.add({title: "交房租", date: TestMilestones.dayKey(3)})
             TestMilestones.add({title: "体检", date: TestMilestones.dayKey(4)})
@@ -108,11 +115,9 @@ Item {
             compare(child(rowOf(card, soon), "daysText").text, "还有 3 天")
             verify(!findChild(card, "bookCardNote").visible)
             verify(child(card, "showAllButton").visible, "one milestone is not featured")
-
-            let opened = 0
-            card.bookRequested.connect(() => ++opened)
+            verify(!openBook.visible, "one way to the page at a time")
             mouseClick(child(card, "showAllButton"))
-            compare(opened, 1)
+            compare(opened, 2)
         }
 
         function test_the_days_tab_opens_the_book_and_goes_back() {

@@ -78,6 +78,20 @@ Item {
             tryVerify(() => findChild(page, "noArchivedTasks").visible);
         }
 
+        // Two clicks 150 ms apart on "恢复": the card that moves up into its place stays archived.
+        function test_a_quick_second_click_on_restore_leaves_the_next_task() {
+            const first = archived("交房租", false);
+            const second = archived("修自行车", false);
+            const page = makePage();
+            const cards = [first, second].map(id => findChild(page, "archivedTask-" + id));
+            const upper = cards[0].mapToItem(page, 0, 0).y < cards[1].mapToItem(page, 0, 0).y ? 0 : 1;
+            const button = findChild(cards[upper], "restoreTask");
+            mouseDoubleClickSequence(button, button.width / 2, button.height / 2, Qt.LeftButton, Qt.NoModifier, 150);
+            const ids = [first, second];
+            compare(TestTasks.task(ids[upper], TestTasks.daysAgo(1)).archived, false);
+            compare(TestTasks.task(ids[1 - upper], TestTasks.daysAgo(1)).archived, true, "the card below stays");
+        }
+
         function test_the_detail_pane_moves_to_the_first_remaining_task() {
             const open = archived("没做完的", false);
             const done = archived("做完的", true);

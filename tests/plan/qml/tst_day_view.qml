@@ -162,6 +162,34 @@ Item {
             verify(!findChild(page, "backToToday").visible);
         }
 
+        // Two clicks 150 ms apart at one place, as a quick hand gives them: the second must
+        // act on what the first was aimed at, not on what moved in under the pointer.
+        function quickClicks(item) {
+            mouseDoubleClickSequence(item, item.width / 2, item.height / 2, Qt.LeftButton, Qt.NoModifier, 150);
+        }
+
+        function test_two_quick_steps_keep_stepping_data() {
+            return [
+                {tag: "后一天", button: "nextDay", days: 2},
+                {tag: "前一天", button: "previousDay", days: -2},
+            ];
+        }
+        function test_two_quick_steps_keep_stepping(data) {
+            const page = makePage();
+            quickClicks(findChild(page, data.button));
+            compare(page.controller.dayKey, TestTasks.dayAfter(today, data.days));
+        }
+
+        function test_a_quick_second_click_on_a_tick_leaves_the_next_task() {
+            const first = TestTasks.add(today, "task A");
+            const second = TestTasks.add(today, "task B");
+            const page = makePage();
+            quickClicks(findChild(rowOf(page, first), "taskCheck"));
+            verify(TestTasks.task(first, today).done);
+            verify(!TestTasks.task(second, today).done, "the task that moved up is not ticked");
+            compare(TopToast.text, "「task A」已完成");
+        }
+
         function test_the_date_title_keeps_its_place_when_the_way_back_shows() {
             const page = makePage();
             const title = findChild(page, "dayTitle");
@@ -270,6 +298,46 @@ Item {
                    `line at ${line.left}..${line.right}`);
             compare(row.height, restHeight);
             row.swipePane.close();
+        }
+
+        // Tab reaches the rows; Space ticks, Enter opens, Delete asks as the swipe does, and the
+        // menu key or Shift+F10 opens the row's pill.
+        function test_the_keyboard_works_a_row_data() {
+            return [
+                {tag: "Space ticks", key: Qt.Key_Space},
+                {tag: "Enter opens", key: Qt.Key_Return},
+                {tag: "Delete asks first", key: Qt.Key_Delete},
+                {tag: "the menu key opens the pill", key: Qt.Key_Menu},
+                {tag: "Shift+F10 opens the pill", key: Qt.Key_F10, modifiers: Qt.ShiftModifier},
+            ];
+        }
+        function test_the_keyboard_works_a_row(data) {
+            const id = TestTasks.add(today, "写周报");
+            const page = makePage();
+            const row = rowOf(page, id);
+            for (let i = 0; i < 20 && !row.activeFocus; ++i)
+                keyClick(Qt.Key_Tab);
+            verify(row.activeFocus, "Tab reaches the row");
+            verify(findChild(row, "focusRing").visible);
+            keyClick(data.key, data.modifiers || Qt.NoModifier);
+            switch (data.key) {
+            case Qt.Key_Space:
+                verify(TestTasks.task(id, today).done);
+                break;
+            case Qt.Key_Return:
+                compare(editSpy.count, 1);
+                compare(editSpy.signalArguments[0][0], id);
+                break;
+            case Qt.Key_Delete:
+                tryVerify(() => row.deleteDialog.opened);
+                keyClick(Qt.Key_Escape);
+                tryVerify(() => !row.deleteDialog.visible);
+                verify(TestTasks.task(id, today).exists);
+                break;
+            default:
+                compare(findChild(page, "undoneList").pillIndex, 0);
+                keyClick(Qt.Key_Escape);
+            }
         }
 
         function test_done_row_pill_takes_the_tick_back() {

@@ -60,7 +60,7 @@ Item {
                 TestTasks.add(monday, "周一的事 " + i);
             const sunday = TestTasks.dayAfter(monday, 6);
             const doneId = TestTasks.add(sunday, "周日的事");
-            TestTasks.add(sunday, "周日另一件");
+            const otherId = TestTasks.add(sunday, "周日另一件");
             TestTasks.setDone(doneId, sunday);
             const view = page.weekView;
             const sundaySection = findChild(view, "daySection6");
@@ -69,6 +69,12 @@ Item {
             const sundayEntry = findChild(view, "railEntry6");
             verify(sundayEntry.visible);
             compare(findChild(sundayEntry, "dots").children.length - 1, 2, "two dots and the repeater");
+            // Ticking the other one turns its dot, which stays, to the done colour.
+            const firstDot = findChild(findChild(sundayEntry, "dots"), "dot0");
+            TestTasks.setDone(otherId, sunday);
+            tryVerify(() => Qt.colorEqual(firstDot.color, Theme.primary));
+            compare(findChild(findChild(sundayEntry, "dots"), "dot0"), firstDot);
+            compare(findChild(sundaySection, "daySectionCount").text, "2/2");
             // A day without tasks has neither an entry nor a section.
             verify(!findChild(view, "daySection2").visible);
             verify(!findChild(view, "railEntry2").visible);
@@ -85,17 +91,38 @@ Item {
             });
         }
 
+        // Two clicks 150 ms apart on a step: the way back that comes in does not take the second.
+        function test_two_quick_steps_keep_stepping_data() {
+            return [
+                {tag: "下一周", button: "nextWeek", days: 14},
+                {tag: "上一周", button: "previousWeek", days: -14},
+            ];
+        }
+        function test_two_quick_steps_keep_stepping(data) {
+            const page = makeWeekPage();
+            const button = findChild(page, data.button);
+            mouseDoubleClickSequence(button, button.width / 2, button.height / 2, Qt.LeftButton, Qt.NoModifier, 150);
+            compare(page.controller.weekStartKey, TestTasks.dayAfter(monday, data.days));
+        }
+
         function test_weeks_step_and_come_back() {
             const page = makeWeekPage();
             verify(findChild(findChild(page.weekView, "weekSection"), "weekEmptyHint").visible);
             verify(!findChild(page.weekView, "weekRail").visible);
             verify(!findChild(page, "backToThisWeek").visible);
+            const weekTitle = findChild(page.weekView, "weekTitle");
+            compare(weekTitle.text, "本周计划");
             mouseClick(findChild(page, "nextWeek"));
             compare(page.controller.weekStartKey, TestTasks.dayAfter(monday, 7));
             compare(page.weekView.controller.weekStartKey, TestTasks.dayAfter(monday, 7));
             verify(findChild(page, "backToThisWeek").visible);
+            // Another week says which days it holds, "3月16日 – 3月22日".
+            const shown = key => Number(key.substring(5, 7)) + "月" + Number(key.substring(8, 10)) + "日";
+            compare(findChild(page.weekView, "weekTitle").text,
+                    shown(TestTasks.dayAfter(monday, 7)) + " – " + shown(TestTasks.dayAfter(monday, 13)));
             mouseClick(findChild(page, "backToThisWeek"));
             compare(page.controller.weekStartKey, monday);
+            compare(findChild(page.weekView, "weekTitle").text, "本周计划");
             verify(!findChild(page, "backToThisWeek").visible);
 
             // The day view comes back on the same day.

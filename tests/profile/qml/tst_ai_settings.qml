@@ -27,6 +27,9 @@ Item {
             const sheet = Sheets.openPopup(window, "qrc:/Veyra/Profile/AiSettingsSheet.qml", {});
             verify(sheet);
             tryVerify(() => sheet.opened);
+            // Testing and saving wait for the saved settings.
+            tryVerify(() => sheet.controller.ready);
+            verify(findChild(sheet.contentItem, "aiSaveButton").enabled);
             return sheet;
         }
 

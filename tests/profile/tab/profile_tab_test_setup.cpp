@@ -82,10 +82,13 @@ public:
 
     // The desktop shell comes after the first frame, as in the application.
     Q_INVOKABLE void attachDesktop() { _desktop.services.services.setDesktopShell(_desktop.shell.get()); }
-    // No shell yet, start with login registrable and not registered, the location allowed.
+    // Whether the desktop shows a tray.
+    Q_INVOKABLE void setTrayAvailable(bool available) { _desktop.tray.available = available; }
+    // No shell yet, a tray, start with login registrable and not registered, the location allowed.
     Q_INVOKABLE void resetDesktop()
     {
         _desktop.services.services.setDesktopShell(nullptr);
+        _desktop.tray.available = true;
         QFile::remove(_desktop.autostartFolder);
         QDir(_desktop.autostartFolder).removeRecursively();
         _desktop.location.answer = veyra::LocationPermission::whileInUse;

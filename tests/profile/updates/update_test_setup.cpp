@@ -2,14 +2,17 @@
 // the application's start-up attaches them, and a loopback test peer that plays the sync server's
 // update endpoint. `TestProfile` signs the engine in, sets the backup flags and offers updates;
 // each test starts with a fresh background update of its own.
+#include "desktop/external_opener.h"
 #include "support/loopback_peer.h"
 #include "support/qml_test_engines.h"
 #include "support/qml_test_timers.h"
 #include "support/update_packages.h"
 #include "sync/background_update.h"
+#include "sync/sync_api.h"
 #include "sync/sync_service.h"
 
 #include <QJsonObject>
+#include <QPointer>
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QTemporaryDir>
@@ -47,8 +50,9 @@ public:
         _sync.lastError = error.isEmpty() ? std::nullopt : std::optional(error);
         _sync.notifyListeners();
     }
-    // What "checkUpdate" answers: "none" (up to date), "offer" (5.17.0 with notes), "stall" (the
-    // package stops coming after a part) or "wrongDigest".
+    // What "checkUpdate" answers: "none" (up to date), "offer" (5.17.0 with notes, a zip), "plain"
+    // (the same as a package that is not a zip), "stall" (the package stops coming after a part) or
+    // "wrongDigest".
     Q_INVOKABLE void serveUpdate(const QString& kind)
     {
         if (kind == u"none"_s) {
@@ -62,7 +66,7 @@ public:
                                     {u"latest"_s, u"5.17.0"_s},
                                     {u"size"_s, packageBytes.size()},
                                     {u"notes"_s, u"<b>修复</b>同步偶尔卡住的问题\n新增更新日志页"_s},
-                                    {u"file"_s, u"veyra-5.17.0.zip"_s},
+                                    {u"file"_s, kind == u"plain"_s ? u"veyra-5.17.0.apk"_s : u"veyra-5.17.0.zip"_s},
                                     {u"sha256"_s, digest}},
                                    packageBytes);
         if (kind == u"stall"_s)
@@ -78,7 +82,26 @@ public:
             veyra::ProgressGate(), veyra::UpdaterLimits{.open = 60s, .headers = 60s, .stall = 2s}));
         veyra::BackgroundUpdate::setCurrent(_updates.back().get());
     }
+    // A build with the test peer as its server, or with none.
+    Q_INVOKABLE void setServerConfigured(bool configured)
+    {
+        if (!configured) {
+            _withServer = veyra::SyncApi::installation();
+            veyra::SyncApi::setInstallation({});
+        } else if (_withServer) {
+            veyra::SyncApi::setInstallation(*std::exchange(_withServer, std::nullopt));
+        }
+    }
+    // The platform the last update check asked for.
+    Q_INVOKABLE QString checkedPlatform() const { return _loopback.peer.lastUpdateCheck().value(u"platform"_s).toString(); }
+    // The folders and files handed to the desktop, newest last.
+    Q_INVOKABLE QStringList opened() const { return _opened; }
+    void recordOpened(const QUrl& url) { _opened.append(url.toLocalFile()); }
+    Q_INVOKABLE QString updatesFolder() const { return veyra::BackgroundUpdate::current().updater().updatesDir(); }
+
 private:
+    QStringList _opened;
+    std::optional<veyra::SyncInstallation> _withServer;
     veyra::SyncService& _sync;
     veyra::test::LoopbackPeer& _loopback;
     QTemporaryDir _folder;
@@ -99,7 +122,13 @@ public slots:
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonType<TestProfile>("VeyraTest", 1, 0, "TestProfile", [this](QQmlEngine* engine, QJSEngine*) {
             veyra::AppServices* services = veyra::AppServices::of(*engine);
-            return new TestProfile(*services->sync(), *_loopback);
+            auto* profile = new TestProfile(*services->sync(), *_loopback);
+            veyra::ExternalOpener::setDefaultLauncher([profile = QPointer(profile)](const QUrl& url) {
+                if (profile)
+                    profile->recordOpened(url);
+                return true;
+            });
+            return profile;
         });
     }
 
@@ -113,6 +142,7 @@ public slots:
     void cleanupTestCase()
     {
         veyra::BackgroundUpdate::setCurrent(nullptr);
+        veyra::ExternalOpener::setDefaultLauncher({});
         _engines.clear();
         _loopback.reset();
         veyra::DelayTimers::setCurrent(nullptr);

@@ -116,6 +116,17 @@ Item {
             verify(glass.enabled && tray.enabled);
         }
 
+        function test_without_a_tray_closing_quits_and_the_switch_says_so() {
+            TestProfileTab.setTrayAvailable(false);
+            TestProfileTab.attachDesktop();
+            const page = makePage();
+            const tray = findChild(page, "minimizeToTraySwitch");
+            tryCompare(findChild(page, "glassSwitch"), "enabled", true);
+            verify(!tray.enabled);
+            compare(tray.on, false);
+            compare(tray.subtitle, "桌面没有系统托盘，关闭窗口即退出");
+        }
+
         function test_a_failed_start_with_login_goes_back_and_says_so() {
             TestProfileTab.attachDesktop();
             TestProfileTab.breakAutoStart();

@@ -32,6 +32,7 @@ Item {
         function init() {
             TopToast.hide();
             TestProfile.resetUpdate();
+            TestProfile.setServerConfigured(true);
             TestProfile.setSignedIn(false);
             TestProfile.setBackup({});
         }
@@ -90,11 +91,22 @@ Item {
             TestProfile.serveUpdate("none");
             const page = makePage();
             const check = openCentre(page);
-            compare(findChild(Overlay.overlay, "currentVersion").text, "当前版本 v" + Qt.application.version);
+            // The version as the settings card shows it.
+            compare(findChild(Overlay.overlay, "currentVersion").text, "当前版本 v5.16.28");
+            compare(findChild(page, "checkUpdateTile").subtitle, "v5.16.28");
             mouseClick(check);
             tryCompare(TopToast, "text", "已是最新版本");
             tryVerify(() => check.enabled);
             compare(check.text, "检查更新");
+        }
+
+        function test_without_a_server_the_check_says_none_is_configured() {
+            TestProfile.setServerConfigured(false);
+            const page = makePage();
+            const check = openCentre(page);
+            mouseClick(check);
+            tryCompare(TopToast, "text", "未配置更新服务器，无法检查更新");
+            verify(check.enabled);
         }
 
         function test_switching_the_silent_check_keeps_the_manual_one() {
@@ -136,6 +148,21 @@ Item {
             openCentre(page);
             compare(shown("installReady").text, "安装已就绪的 v5.17.0");
             verify(shown("downloadFailure") === null);
+        }
+
+        function test_a_package_that_is_not_a_zip_is_shown_in_its_folder() {
+            TestProfile.serveUpdate("plain");
+            const page = makePage();
+            mouseClick(openCentre(page));
+            compare(TestProfile.checkedPlatform(), "linux", "this program's own packages");
+            tryVerify(() => shown("updateNow") !== null);
+            clickUntil("updateNow", () => shown("updateTitle") === null);
+            tryVerify(() => shown("checkNow") === null, 20000);
+            openCentre(page);
+            mouseClick(shown("installReady"));
+            tryVerify(() => TestProfile.opened().length === 1);
+            compare(TestProfile.opened()[0], TestProfile.updatesFolder());
+            verify(TopToast.text.indexOf("安装更新失败") < 0, TopToast.text);
         }
 
         function test_a_stalled_download_shows_its_progress_then_its_failure() {

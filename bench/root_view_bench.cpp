@@ -1,0 +1,288 @@
+// What a person feels on the whole root view over a generated document, offscreen:
+// - opening a tab or a page pushed from one: counter "ui_ms" is the UI-thread work of the act
+//   itself, the benchmark's time (manual) runs to the next drawn frame; goals 100 ms and 150 ms
+//   at 20k entities ("vs_goal" is the frame time against 150 ms);
+// - one tick of a task with every tab made and listening: "listeners_us" between the first and
+//   the last listener of the store's change (goal 2 ms at 20k, 5 ms at 100k);
+// - ten seconds of idle on a tab: the timer events and the frames the program spends while
+//   nothing changes (goal: none).
+
+#include "components/application_look.h"
+#include "support/app_test_services.h"
+#include "support/generated_document.h"
+#include "util/clock.h"
+#include "util/dates.h"
+
+#include <QElapsedTimer>
+#include <QEventLoop>
+#include <QGuiApplication>
+#include <QQmlApplicationEngine>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include <benchmark/benchmark.h>
+
+using namespace veyra;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+using SteadyClock = std::chrono::steady_clock;
+using Millis = std::chrono::duration<double, std::milli>;
+
+// A day in the middle of the generated document's years, so that every tab shows something.
+const QDateTime benchNow(QDate(2022, 6, 15), QTime(10, 0), QTimeZone("Asia/Shanghai"));
+
+// "Now" pinned for as long as the view lives.
+struct PinnedClock {
+    PinnedClock() { Clock::setCurrent(&clock); }
+    ~PinnedClock() { Clock::setCurrent(nullptr); }
+    ManualClock clock{benchNow};
+};
+
+enum Page { plan = 0, lists = 1, days = 2, habits = 3, profile = 5 };
+
+// The root view as start-up shows it, over services that hold the generated document, with its
+// first frame drawn.
+class RootView {
+public:
+    // `beforeView` runs once the document is in, before any part of the view listens to it.
+    explicit RootView(int entities, const std::function<void(AppStore&)>& beforeView = {})
+    {
+        services.store.replaceData(bench::generatedDocument(entities));
+        services.store.waitForSaves();
+        if (beforeView)
+            beforeView(services.store);
+        services.services.attach(engine);
+        engine.addImportPath(u"qrc:/"_s);
+        engine.load(QUrl(u"qrc:/Veyra/App/Main.qml"_s));
+        window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
+        if (!window)
+            qFatal("the root view did not load");
+        shell = window->findChild<QObject*>(u"homeShell"_s);
+        nextFrame();
+    }
+
+    ~RootView() { services.store.waitForSaves(); }
+
+    // Runs the event loop until the window has drawn a frame; its time in milliseconds.
+    double nextFrame()
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        QEventLoop loop;
+        QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
+        QTimer::singleShot(std::chrono::minutes(5), &loop, [] { qFatal("no frame within five minutes"); });
+        window->requestUpdate();
+        loop.exec();
+        return double(elapsed.nsecsElapsed()) / 1e6;
+    }
+
+    void openPage(Page page) { QMetaObject::invokeMethod(controllerOf(shell), "selectPage", Q_ARG(int, page)); }
+
+    // The content of a tab once it has been opened, found by its object name.
+    [[nodiscard]] QObject* pageItem(const QString& objectName) const
+    {
+        QObject* found = window->findChild<QObject*>(objectName);
+        if (!found)
+            qFatal("no item %s", qPrintable(objectName));
+        return found;
+    }
+
+    [[nodiscard]] static QObject* controllerOf(QObject* item)
+    {
+        return item->property("controller").value<QObject*>();
+    }
+
+    PinnedClock clock;
+    AppTestServices services;
+    QQmlApplicationEngine engine;
+    QQuickWindow* window = nullptr;
+    QObject* shell = nullptr;
+};
+
+// One act on a shown root view; `prepare` runs untimed before it.
+struct Act {
+    std::function<void(RootView&)> prepare;
+    std::function<void(RootView&)> act;
+};
+
+void BM_Open(benchmark::State& state, const Act& step)
+{
+    double uiMs = 0;
+    double frameMs = 0;
+    for (auto _ : state) {
+        auto view = std::make_unique<RootView>(int(state.range(0)));
+        if (step.prepare) {
+            step.prepare(*view);
+            view->nextFrame();
+        }
+        const auto start = SteadyClock::now();
+        step.act(*view);
+        const Millis ui = SteadyClock::now() - start;
+        const double frame = ui.count() + view->nextFrame();
+        state.SetIterationTime(frame / 1000);
+        uiMs += ui.count();
+        frameMs += frame;
+        view.reset();
+    }
+    const double n = double(state.iterations());
+    state.counters["ui_ms"] = uiMs / n;
+    state.counters["frame_ms"] = frameMs / n;
+    state.counters["vs_goal"] = frameMs / n / (state.range(0) <= 20'000 ? 150.0 : 600.0);
+}
+
+Act openTab(Page page) { return {{}, [page](RootView& view) { view.openPage(page); }}; }
+
+// Acts on a tab that is open already.
+Act onTab(Page page, std::function<void(RootView&)> act)
+{
+    return {[page](RootView& view) { view.openPage(page); }, std::move(act)};
+}
+
+const Act listDetail = onTab(Page::lists, [](RootView& view) {
+    QMetaObject::invokeMethod(RootView::controllerOf(view.pageItem(u"listsPage"_s)), "select", Q_ARG(QString, u"l0"_s));
+});
+const Act habitDetail = onTab(Page::habits, [](RootView& view) {
+    QMetaObject::invokeMethod(view.pageItem(u"habitsPage"_s), "openDetail",
+                              Q_ARG(QVariant, u"h0"_s), Q_ARG(QVariant, false));
+});
+const Act weekView = onTab(Page::plan, [](RootView& view) {
+    RootView::controllerOf(view.pageItem(u"planPage"_s))->setProperty("mode", 1);
+});
+
+// Every tab made once, so each listens to the store; then the plan tab in front, as a person ticks.
+void openEveryTab(RootView& view)
+{
+    for (Page page : {Page::lists, Page::days, Page::habits, Page::profile, Page::plan}) {
+        view.openPage(page);
+        view.nextFrame();
+    }
+}
+
+void BM_TickEveryTabListening(benchmark::State& state)
+{
+    // Connected before the view's listeners and after them, so the two stamps enclose them.
+    auto firstListener = SteadyClock::now();
+    Millis listeners{};
+    RootView view(int(state.range(0)), [&](AppStore& store) {
+        QObject::connect(&store, &AppStore::changed, [&] { firstListener = SteadyClock::now(); });
+    });
+    AppStore& store = view.services.store;
+    openEveryTab(view);
+    QObject::connect(&store, &AppStore::changed, [&] { listeners += SteadyClock::now() - firstListener; });
+
+    const QString id = store.tasksOn(dateKey(today())).first().id;
+    bool done = false;
+    for (auto _ : state) {
+        done = !done;
+        store.setTaskDoneOn(id, today(), done);
+        state.PauseTiming();
+        view.nextFrame();
+        store.waitForSaves();
+        state.ResumeTiming();
+    }
+    const double listenersUs = listeners.count() * 1e3 / double(state.iterations());
+    state.counters["listeners_us"] = listenersUs;
+    state.counters["vs_goal"] = listenersUs / (state.range(0) <= 20'000 ? 2'000.0 : 5'000.0);
+}
+
+// Counts the timer events that reach any object of the UI thread, by the receiver's class.
+class TimerEventCounter : public QObject {
+public:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Timer)
+            ++byClass[watched->metaObject()->className()];
+        return QObject::eventFilter(watched, event);
+    }
+
+    [[nodiscard]] int total() const
+    {
+        int sum = 0;
+        for (int count : byClass)
+            sum += count;
+        return sum;
+    }
+
+    [[nodiscard]] QString summary() const
+    {
+        QStringList parts;
+        for (auto it = byClass.cbegin(); it != byClass.cend(); ++it)
+            parts.append(u"%1 %2"_s.arg(QString::fromLatin1(it.key())).arg(it.value()));
+        return parts.join(u", "_s);
+    }
+
+    QHash<QByteArray, int> byClass;
+};
+
+void BM_IdleOnTab(benchmark::State& state)
+{
+    RootView view(int(state.range(1)));
+    openEveryTab(view);
+    view.openPage(Page(state.range(0)));
+    // Entrance animations and the first layout settle before the quiet time counts.
+    QEventLoop settle;
+    QTimer::singleShot(std::chrono::seconds(2), &settle, &QEventLoop::quit);
+    settle.exec();
+
+    TimerEventCounter counter;
+    int frames = 0;
+    QObject::connect(view.window, &QQuickWindow::frameSwapped, [&] { ++frames; });
+    QTimer end;
+    end.setSingleShot(true);
+    for (auto _ : state) {
+        QEventLoop idle;
+        QObject::connect(&end, &QTimer::timeout, &idle, &QEventLoop::quit);
+        QCoreApplication::instance()->installEventFilter(&counter);
+        end.start(std::chrono::seconds(10));
+        idle.exec();
+        QCoreApplication::instance()->removeEventFilter(&counter);
+    }
+    // The timer that ends the quiet time fires once.
+    --counter.byClass[end.metaObject()->className()];
+    state.counters["timer_events"] = counter.total();
+    state.counters["frames"] = frames;
+    state.SetLabel(counter.summary().toStdString());
+}
+
+// 20k entities, as a long-used planner holds; 100k for how the cost grows.
+void documentSizes(benchmark::internal::Benchmark* bench) { bench->Arg(20'000)->Arg(100'000); }
+
+// Each act on a view of its own; the time is the one to the next frame.
+void opening(benchmark::internal::Benchmark* bench)
+{
+    bench->Apply(documentSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
+// The plan tab is the first page: it is made with the root view, at start-up.
+BENCHMARK_CAPTURE(BM_Open, lists, openTab(Page::lists))->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, days, openTab(Page::days))->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, habits, openTab(Page::habits))->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, list_detail, listDetail)->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, habit_detail, habitDetail)->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, week_view, weekView)->Apply(opening);
+BENCHMARK(BM_TickEveryTabListening)->Apply(documentSizes)->Unit(benchmark::kMicrosecond)->Iterations(30);
+// Idle on the plan, lists and habits tabs at 20k entities, one quiet stretch of ten seconds each.
+BENCHMARK(BM_IdleOnTab)->Args({Page::plan, 20'000})->Args({Page::lists, 20'000})->Args({Page::habits, 20'000})
+    ->Iterations(1)->Unit(benchmark::kSecond);
+
+} // namespace
+
+// Offscreen, with the look start-up gives the application.
+int main(int argc, char** argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication app(argc, argv);
+    useApplicationLook();
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QObject>
+#include <QPointF>
+#include <QtQml/qqmlregistration.h>
+
+namespace veyra {
+
+// A click that ticks a row into the done part, restores it or otherwise takes it away moves
+// something new under the pointer; the second click of a double click would land on that and act
+// on a row nobody aimed at. After contentMoved() the next press within the system's double-click
+// time and distance of the click that moved things is dropped, with its double click and release.
+class DoubleClickGuard : public QObject {
+    Q_OBJECT
+    QML_ELEMENT
+    QML_SINGLETON
+
+public:
+    explicit DoubleClickGuard(QObject* parent = nullptr);
+
+    // Called by the handler of a click that moved or replaced what lies under the pointer.
+    Q_INVOKABLE void contentMoved();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct Release {
+        quint64 timestamp = 0;
+        QPointF position;
+    };
+
+    [[nodiscard]] bool followsHeldClick(const Release& press) const;
+
+    Release _lastRelease;
+    Release _held;
+    bool _holding = false;
+    bool _dropping = false;
+};
+
+} // namespace veyra

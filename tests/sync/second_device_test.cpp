@@ -1,0 +1,173 @@
+// A second device of a paired account against the test peer: three engines, A and A2 of one
+// account and B, the partner. A2 holds the account's journal key (as after a restore with the
+// recovery codes). Edits made on both devices, offline or not, meet on both, also when A2 seals
+// with a couple key of its own; nothing locks or is lost; and to B, A and A2 are one partner.
+
+#include "sync/sync_service.h"
+
+#include "bound_couple_fixture.h"
+#include "support/couple_fixture.h"
+#include "support/qt_printers.h"
+
+#include <gtest/gtest.h>
+
+using namespace veyra;
+using namespace veyra::test;
+using namespace Qt::Literals::StringLiterals;
+
+namespace {
+
+class SecondDeviceTest : public ::testing::Test, public BoundCoupleFixture {
+protected:
+    SecondDeviceTest() { settle(); }
+
+    // A2 signs in to A's account holding A's journal key, as after unlocking with the codes.
+    void signInSecondDevice()
+    {
+        a2.device = std::make_unique<SyncDevice>();
+        a2.device->signIn(a.token, a.account, a.sync().journalKey, false);
+        a2.sync().onCoupleEvent = [this](const CoupleEvent& event) { a2.events.append(event); };
+    }
+
+    [[nodiscard]] static QStringList taskTitles(const Side& side)
+    {
+        QStringList titles;
+        for (const PlanTask& task : side.store().data().tasks)
+            titles.append(task.title);
+        titles.sort();
+        return titles;
+    }
+
+    Side a2{a.token, a.account, a.name, nullptr, {}};
+};
+
+} // namespace
+
+TEST_F(SecondDeviceTest, OfflineEditsOnBothDevicesOfAnAccountMeetAndNeitherLocks)
+{
+    signInSecondDevice();
+    enterRoom(a2.sync(), b);
+    a2.sync().coupleKey = freshKey(); // its own, as a couple key pair of its own gave it
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    a.store().addTask(today, u"A 离线时加的"_s);
+    a2.store().addTask(today, u"A2 离线时加的"_s);
+    a.store().setTaskDoneOn(a.store().data().tasks.first().id, QDate::currentDate(), true);
+
+    // A2 comes online first, so the cloud copy is sealed with the key A2 made.
+    for (int round = 0; round < 3; ++round) {
+        cycle(a2);
+        cycle(a);
+    }
+    const QStringList both{u"A 离线时加的"_s, u"A2 离线时加的"_s};
+    EXPECT_EQ(taskTitles(a), both);
+    EXPECT_EQ(taskTitles(a2), both);
+    for (const Side* side : {&a, &a2}) {
+        EXPECT_FALSE(side->sync().pendingUnlock) << side->sync().deviceId.toStdString();
+        EXPECT_FALSE(side->sync().restoreBlocked) << side->sync().deviceId.toStdString();
+        // A merge asks for one more push; it goes out on its own.
+        EXPECT_TRUE(waitUntil([side] { return !side->sync().dirty && !side->sync()._busy; }))
+            << side->sync().deviceId.toStdString();
+    }
+    const PlanTask* ticked = nullptr;
+    for (const PlanTask& task : a2.store().data().tasks) {
+        if (task.title == u"A 离线时加的"_s)
+            ticked = &task;
+    }
+    ASSERT_TRUE(ticked);
+    EXPECT_TRUE(ticked->done) << "A's tick reached A2";
+}
+
+TEST_F(SecondDeviceTest, EveryDeviceOfTheAccountKnowsItsRecoveryCodesExist)
+{
+    a.store().saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, std::nullopt);
+    ASSERT_EQ(QCoro::waitFor(a.sync().generateRecoveryCodes()).size(), 16);
+    signInSecondDevice();
+    ASSERT_FALSE(a2.sync().hasRecoveryCodes());
+    cycle(a2);
+    EXPECT_TRUE(a2.sync().hasRecoveryCodes()) << "a device that unlocked with the key itself";
+    EXPECT_EQ(a2.sync().recoveryHash, a.sync().recoveryHash);
+
+    // As signing out and in again leaves it: no codes known, and the cloud state to fetch anew.
+    a.sync().recoveryHash.clear();
+    a.sync()._roomRev = 0;
+    cycle(a);
+    EXPECT_TRUE(a.sync().hasRecoveryCodes()) << "signed in again";
+
+    // New keys without codes: the old codes open nothing this device seals.
+    ASSERT_TRUE(QCoro::waitFor(a.sync().rebuildCloudFromLocal()));
+    cycle(a2);
+    cycle(a);
+    EXPECT_FALSE(a.sync().hasRecoveryCodes());
+}
+
+TEST_F(SecondDeviceTest, ARestoreKeepsTheEditsNotPushedYet)
+{
+    signInSecondDevice();
+    enterRoom(a2.sync(), b);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    a.store().addTask(today, u"A 还没推送的"_s);
+    a.sync()._stopLoop(); // drops the push the edit asked for
+    a2.store().addTask(today, u"A2 推送了的"_s);
+    cycle(a2);
+    ASSERT_TRUE(a.sync().dirty);
+
+    const RestoreOutcome restored = QCoro::waitFor(a.sync().restoreFromCloud());
+    ASSERT_EQ(restored.kind, RestoreOutcome::Kind::restored);
+    const QStringList both{u"A 还没推送的"_s, u"A2 推送了的"_s};
+    EXPECT_EQ(taskTitles(a), both);
+    EXPECT_TRUE(a.sync().dirty) << "the kept edit still has to go out";
+    cycle(a);
+    cycle(a2);
+    EXPECT_EQ(taskTitles(a2), both);
+}
+
+namespace {
+
+// The pairing road itself: both accounts signed up and paired by code, then a second device of
+// the first account signs in and restores.
+class SecondDevicePairingTest : public CoupleFixture {
+protected:
+    [[nodiscard]] static bool hasMessage(const SyncDevice& device, const QString& text)
+    {
+        const QList<CoupleMessage>& messages = device.sync->messages;
+        return std::any_of(messages.begin(), messages.end(), [&](const CoupleMessage& m) { return m.text == text; });
+    }
+};
+
+} // namespace
+
+TEST_F(SecondDevicePairingTest, EveryDeviceOfAnAccountIsOnePartner)
+{
+    signUpBoth();
+    bind();
+    SyncDevice alice2;
+    alice2.sync->legacyKeyIterations = quickIterations;
+    QCoro::waitFor(alice2.sync->login(aliceEmail, password));
+    ASSERT_TRUE(alice2.sync->isLoggedIn());
+    alice2.sync->_stopLoop();
+    ASSERT_TRUE(waitUntil([&] { return !alice2.sync->isBusy(); }));
+
+    // Unlocked with the account's key, as the recovery codes would give it, then restored.
+    const RestoreOutcome locked = QCoro::waitFor(alice2.sync->restoreFromCloud());
+    ASSERT_EQ(locked.kind, RestoreOutcome::Kind::restored);
+    ASSERT_TRUE(locked.result.lockedJournal);
+    ASSERT_TRUE(QCoro::waitFor(alice2.sync->unlockJournalWithKey(alice.sync->journalKey, *locked.result.lockedJournal)));
+    const RestoreOutcome restored = QCoro::waitFor(alice2.sync->restoreFromCloud());
+    ASSERT_EQ(restored.kind, RestoreOutcome::Kind::restored);
+    ASSERT_FALSE(restored.result.sharedLocked);
+    alice2.sync->_startLoop();
+
+    ASSERT_TRUE(waitUntil([&] { return onAgreedKey(alice2) && !alice2.sync->pairingFingerprint().isEmpty(); }));
+    EXPECT_EQ(alice2.sync->couplePub, alice.sync->couplePub);
+    EXPECT_EQ(alice2.sync->coupleKey, bob.sync->coupleKey);
+    for (const SyncDevice* device : {&alice2, &bob}) {
+        EXPECT_EQ(device->sync->pairingFingerprint(), alice.sync->pairingFingerprint());
+        EXPECT_EQ(device->sync->safetyNumber(), alice.sync->safetyNumber());
+    }
+
+    ASSERT_TRUE(QCoro::waitFor(alice2.sync->sendMessage(u"A2 发的"_s)));
+    EXPECT_TRUE(waitUntil([&] { return hasMessage(bob, u"A2 发的"_s); }));
+    ASSERT_TRUE(QCoro::waitFor(bob.sync->sendMessage(u"B 回的"_s)));
+    EXPECT_TRUE(waitUntil([&] { return hasMessage(alice2, u"B 回的"_s); }));
+    EXPECT_FALSE(bob.sync->peerKeyChanged);
+}
