@@ -14,6 +14,7 @@ namespace veyra {
 struct DialogPresentation {
     Q_GADGET
     Q_PROPERTY(bool bottomSheet MEMBER bottomSheet)
+    Q_PROPERTY(qreal minWidth MEMBER minWidth)
     Q_PROPERTY(qreal maxWidth MEMBER maxWidth)
     Q_PROPERTY(qreal maxHeight MEMBER maxHeight)
     Q_PROPERTY(bool dragEnabled MEMBER dragEnabled)
@@ -26,6 +27,7 @@ public:
     static constexpr qreal unlimited = std::numeric_limits<qreal>::infinity();
 
     bool bottomSheet = false;
+    qreal minWidth = 0;           // never narrower, whatever the content reports
     qreal maxWidth = unlimited;   // the content's own width up to this
     qreal maxHeight = unlimited;
     bool dragEnabled = false;     // a bottom sheet can be dragged down to close it
@@ -33,6 +35,10 @@ public:
     int enterMs = 350;
     int exitMs = 350;
     qreal scaleFrom = 1;          // a dialog grows from this scale while it fades in
+
+    // The width of a centred dialog or sheet: what its content needs, at least minWidth and at
+    // most maxWidth, and never wider than the window.
+    Q_INVOKABLE [[nodiscard]] qreal widthFor(qreal contentWidth, qreal windowWidth) const;
 
     bool operator==(const DialogPresentation&) const = default;
 };

@@ -15,6 +15,8 @@ constexpr qreal kSlack = 1.5;
 // Two lines of text that share this much in both directions are drawn over each other.
 constexpr qreal kOverlap = 4;
 constexpr qreal kInvisible = 0.02;
+// Not even a tooltip's one line of text fits in less.
+constexpr qreal kMinPopupSide = 16;
 constexpr qreal kUnbounded = std::numeric_limits<qreal>::max() / 4;
 
 // A rectangle in scene coordinates whose sides may be unbounded.
@@ -106,8 +108,12 @@ public:
         context.opacity *= item.opacity();
         if (context.opacity < kInvisible)
             return;
-        if (item.inherits("QQuickPopupItem") || item.property("ownSurface").toBool())
+        if (item.inherits("QQuickPopupItem")) {
+            checkPopupRoom(item);
             context.surface = ++_surfaces;
+        } else if (item.property("ownSurface").toBool()) {
+            context.surface = ++_surfaces;
+        }
         if (item.property("movedAside").toBool())
             context.movedAside = true;
         if (isContent(item))
@@ -178,6 +184,14 @@ private:
             checkOwnBox(item, local);
         if (text && !shown.isEmpty() && !seen.isEmpty())
             _texts.push_back({&item, context.surface, seen});
+    }
+
+    // An open sheet or dialog squeezed to nothing hides all it holds: nothing in it can be read
+    // or chosen, while its barrier still covers the window.
+    void checkPopupRoom(const QQuickItem& popup)
+    {
+        if (popup.width() < kMinPopupSide || popup.height() < kMinPopupSide)
+            _problems.append(QStringLiteral("a popup too small to show its content: ") + describe(&popup));
     }
 
     // A label whose text is wider than its box draws over its neighbours or loses its end.

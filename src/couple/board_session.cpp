@@ -1,6 +1,7 @@
 #include "couple/board_session.h"
 
 #include "components/top_toast.h"
+#include "couple/limited_edit.h"
 #include "couple/message_board_texts.h"
 #include "platform/haptics.h"
 #include "sync/sync_service.h"
@@ -31,6 +32,22 @@ void BoardSession::setDraft(const QString& draft)
         return;
     _draft = bounded;
     emit draftChanged();
+}
+
+QVariantMap BoardSession::editDraft(const QString& edited, int cursor)
+{
+    const LimitedEdit edit = LimitedEdit::apply(_draft, edited, cursor, maxDraftLength);
+    setLimitReached(edit.refused);
+    setDraft(edit.text);
+    return {{u"text"_s, edit.text}, {u"cursor"_s, edit.cursor}};
+}
+
+void BoardSession::setLimitReached(bool reached)
+{
+    if (_limitReached == reached)
+        return;
+    _limitReached = reached;
+    emit limitReachedChanged();
 }
 
 QString BoardSession::replyTitle() const
@@ -94,6 +111,7 @@ QCoro::Task<bool> BoardSession::send()
     Haptics::current().selectionClick();
     const std::optional<QString> replyId = _replyingTo ? std::optional(_replyingTo->id) : std::nullopt;
     setDraft({});
+    setLimitReached(false);
     cancelReply();
 
     QPointer<BoardSession> self(this);

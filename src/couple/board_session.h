@@ -7,6 +7,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QSet>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -27,6 +28,8 @@ class BoardSession : public QObject {
     Q_PROPERTY(QString replyTitle READ replyTitle NOTIFY replyChanged)
     // The quoted text; the recalled text once the quoted message was recalled.
     Q_PROPERTY(QString replyText READ replyText NOTIFY replyChanged)
+    // The last edit of the draft did not fit in its 800 characters; the field says so.
+    Q_PROPERTY(bool limitReached READ limitReached NOTIFY limitReachedChanged)
 
 public:
     static constexpr int maxDraftLength = 800;
@@ -38,6 +41,10 @@ public:
     [[nodiscard]] QString draft() const { return _draft; }
     // Longer text is cut to the field's limit.
     void setDraft(const QString& draft);
+    // The field's edit of the draft, the cursor at the end of what it put in. The draft keeps its
+    // text and takes of the insertion what fits. Returns the kept "text" and the "cursor".
+    Q_INVOKABLE QVariantMap editDraft(const QString& edited, int cursor);
+    [[nodiscard]] bool limitReached() const { return _limitReached; }
 
     [[nodiscard]] bool replying() const { return _replyingTo.has_value(); }
     [[nodiscard]] QString replyToId() const { return _replyingTo ? _replyingTo->id : QString(); }
@@ -64,16 +71,19 @@ signals:
     void syncChanged();
     void draftChanged();
     void replyChanged();
+    void limitReachedChanged();
     // The draft came back after a failed send; the field puts the cursor at its end.
     void draftRestored();
 
 private:
     void refreshReply();
+    void setLimitReached(bool reached);
     [[nodiscard]] std::optional<CoupleMessage> lastMessageWithId(const QString& id) const;
 
     QPointer<SyncService> _sync;
     QMetaObject::Connection _syncChanged;
     QString _draft;
+    bool _limitReached = false;
     std::optional<CoupleMessage> _replyingTo;
     QSet<QString> _seen;
 };

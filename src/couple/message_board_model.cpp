@@ -54,17 +54,20 @@ void MessageBoardModel::follow()
     _freshArrived = 0;
     const bool merged = applyMessages(next);
 
-    const qsizetype newestOwn = newestOwnIndex();
+    // The tick's owner and the read time are current before any row is told to change: a view
+    // reads the rows while it hears of the change.
+    const qsizetype newestOwnBefore = _newestOwn;
+    const qint64 readAtBefore = _partnerReadAt;
+    _newestOwn = newestOwnIndex();
+    _partnerReadAt = readAt;
     if (merged || everyRowChanged) {
         changedAll();
     } else {
-        if (newestOwn != _newestOwn && _newestOwn >= 0)
+        if (_newestOwn != newestOwnBefore && newestOwnBefore >= 0)
+            changedAt(newestOwnBefore);
+        if (_newestOwn >= 0 && (_newestOwn != newestOwnBefore || readAt != readAtBefore))
             changedAt(_newestOwn);
-        if (newestOwn >= 0 && (newestOwn != _newestOwn || readAt != _partnerReadAt))
-            changedAt(newestOwn);
     }
-    _newestOwn = newestOwn;
-    _partnerReadAt = readAt;
 
     if (_messages.size() != countBefore)
         emit countChanged();

@@ -1,6 +1,7 @@
 #include "couple/unbound_view_controller.h"
 
 #include "components/top_toast.h"
+#include "couple/limited_edit.h"
 #include "couple/message_board_texts.h"
 #include "platform/haptics.h"
 #include "sync/sync_service.h"
@@ -10,6 +11,17 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
+
+namespace {
+
+// Bind codes are made of ASCII letters and digits.
+bool isCodeCharacter(QChar c)
+{
+    const char16_t u = c.unicode();
+    return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+}
+
+} // namespace
 
 UnboundViewController::UnboundViewController(QObject* parent) : QObject(parent) {}
 
@@ -59,11 +71,29 @@ QString UnboundViewController::filterJoinInput(const QString& typed)
     for (const QChar c : typed) {
         if (kept.size() == codeLength)
             break;
-        const char16_t u = c.unicode();
-        if ((u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z'))
+        if (isCodeCharacter(c))
             kept.append(c);
     }
     return kept;
+}
+
+QVariantMap UnboundViewController::editJoinCode(const QString& edited, int cursor)
+{
+    QString letters;
+    int lettersBeforeCursor = 0;
+    for (qsizetype i = 0; i < edited.size(); ++i) {
+        if (isCodeCharacter(edited.at(i))) {
+            letters.append(edited.at(i));
+            if (i < cursor)
+                ++lettersBeforeCursor;
+        }
+    }
+    const LimitedEdit edit = LimitedEdit::apply(_joinCode, letters, lettersBeforeCursor, codeLength);
+    if (edit.text != _joinCode) {
+        _joinCode = edit.text;
+        emit joinCodeChanged();
+    }
+    return {{u"text"_s, edit.text}, {u"cursor"_s, edit.cursor}};
 }
 
 QString UnboundViewController::errorText() const
@@ -84,6 +114,7 @@ QCoro::Task<void> UnboundViewController::requestCode(bool force)
         co_return;
     _nextRequestAt = now + codeRequestGapMs;
     _requesting = true;
+    _joinFailed = false;
     QPointer<UnboundViewController> self(this);
     co_await sync->ensureMyCode();
     if (self)
@@ -94,8 +125,15 @@ void UnboundViewController::retry()
 {
     if (!_sync)
         return;
+    // A code the server refused would only be refused again; any other failed join is repeated.
+    const bool rejoin = _joinFailed && !_joinCode.isEmpty()
+                        && !_sync->lastError.value_or(QString()).contains(u"绑定码"_s);
     _sync->lastError.reset();
-    ensureCode(true);
+    emit changed();
+    if (rejoin)
+        join();
+    else
+        ensureCode(true);
 }
 
 bool UnboundViewController::copyCode()
@@ -122,9 +160,10 @@ QCoro::Task<void> UnboundViewController::joinNow()
     setJoining(false);
     if (!sync)
         co_return;
+    _joinFailed = sync->status != CoupleStatus::bound && sync->lastError && !sync->lastError->isEmpty();
     if (sync->status == CoupleStatus::bound)
         setJoinCode({});
-    else if (sync->lastError && !sync->lastError->isEmpty())
+    else if (_joinFailed)
         showTopToast(*sync->lastError);
 }
 
@@ -184,7 +223,7 @@ QString PairFingerprintController::dialogTitle() const
 
 QString PairFingerprintController::dialogText() const
 {
-    return u"两台手机应显示同一串：\n\n"_s + value() + u"\n\n不一致说明密钥被换过，建议解绑重配"_s;
+    return u"你和 TA 的设备应显示同一串：\n\n"_s + value() + u"\n\n不一致说明密钥被换过，建议解绑重配"_s;
 }
 
 QCoro::Task<void> PairFingerprintController::confirmNow()

@@ -4,6 +4,7 @@
 #include <QCoroTask>
 #include <QObject>
 #include <QPointer>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 #include <optional>
@@ -50,12 +51,17 @@ public:
     // What the join field keeps of a typed text: letters and digits only, at most six; the case
     // stays as typed (the engine upper-cases on joining).
     Q_INVOKABLE static QString filterJoinInput(const QString& typed);
+    // The join field's edit, the cursor at the end of what it put in: blanks, dashes and other
+    // signs are dropped, as a pasted code carries them, and what does not fit in six characters
+    // is refused while the code already typed stays. Returns the kept "text" and the "cursor".
+    Q_INVOKABLE QVariantMap editJoinCode(const QString& edited, int cursor);
 
     // Asks for the own code when signed in, unpaired and without one, not while a request runs,
     // and, unless forced, not again within the quiet period.
     Q_INVOKABLE void ensureCode(bool force = false) { (void)requestCode(force); }
     QCoro::Task<void> requestCode(bool force);
-    // The error row's "重试": the error goes and the code is asked for at once.
+    // The error row's "重试": the error goes at once; a join that failed for another reason than
+    // its code is tried again, otherwise the own code is asked for at once.
     Q_INVOKABLE void retry();
     // Puts the own code on the clipboard; nothing while there is none. True when copied.
     Q_INVOKABLE bool copyCode();
@@ -78,6 +84,8 @@ private:
     QString _joinCode;
     bool _joining = false;
     bool _requesting = false;
+    // The error shown came from a join with the typed code.
+    bool _joinFailed = false;
     std::optional<qint64> _nextRequestAt;
 };
 

@@ -104,8 +104,9 @@ QVariant PartnerListsModel::data(const QModelIndex& index, int role) const
     case CoEditRole:
         return row.coEdit;
     case CountTextRole: {
-        const auto undone = std::count_if(row.items.cbegin(), row.items.cend(), [](const ListItem& item) { return !item.done; });
-        return u"%1/%2"_s.arg(undone).arg(row.items.size());
+        // Read as the owner reads the same list in its detail, so both partners see one number.
+        const auto done = std::count_if(row.items.cbegin(), row.items.cend(), [](const ListItem& item) { return item.done; });
+        return u"已完成 %1/%2"_s.arg(done).arg(row.items.size());
     }
     case ItemsRole: {
         QVariantList lines;

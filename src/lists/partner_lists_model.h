@@ -39,7 +39,7 @@ public:
         HeadingRole,    // "<partner> 的「<list>」"
         ColorRole,
         CoEditRole,
-        CountTextRole,  // undone "/" all
+        CountTextRole,  // "已完成 ", done "/" all
         ItemsRole,      // the first lines: {itemId, title, done, dated, noted}
         MoreTextRole,   // "… 共 25 条" beyond the first lines, else empty
     };

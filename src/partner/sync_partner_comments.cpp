@@ -32,10 +32,19 @@ QCoro::Task<QString> SyncPartnerComments::addComment(QString displayTitle, QStri
     const QPointer<SyncService> sync = _sync;
     if (!sync)
         co_return partnerCommentsUnavailable();
+    // Whatever error the engine holds afterwards is this call's, not one left from before; and
+    // a call the engine ended without a word still failed unless the comment came back stored
+    // (the engine puts it first).
+    sync->lastError.reset();
+    const QString firstBefore = sync->comments.isEmpty() ? QString() : sync->comments.first().id;
     co_await sync->addComment(std::move(displayTitle), std::move(targetId), std::move(targetKind), std::move(emoji),
                               std::move(text));
-    // The engine reports the outcome of its last operation in lastError.
-    co_return sync ? sync->lastError.value_or(QString()) : QString();
+    if (!sync)
+        co_return partnerCommentsUnavailable();
+    if (sync->lastError && !sync->lastError->isEmpty())
+        co_return *sync->lastError;
+    const bool stored = !sync->comments.isEmpty() && sync->comments.first().id != firstBefore;
+    co_return stored ? QString() : u"请稍后再试"_s;
 }
 
 } // namespace veyra

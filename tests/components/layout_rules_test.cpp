@@ -40,6 +40,7 @@ TEST(DialogPlacement, DialogsAreCappedFromMediumWidthsOn)
         SCOPED_TRACE(c.width);
         const DialogPresentation dialog = Dialogs::dialog({c.width, 800});
         EXPECT_FALSE(dialog.bottomSheet);
+        EXPECT_EQ(dialog.minWidth, 280);
         EXPECT_EQ(dialog.maxWidth, c.maxWidth);
         EXPECT_EQ(dialog.maxHeight, unlimited);
         EXPECT_EQ(dialog.scaleFrom, 0.92);
@@ -61,13 +62,14 @@ TEST(DialogPlacement, SheetsAreBottomSheetsBelowExpandedAndDialogsFromIt)
         {{999, 700}, true, false,
          {.bottomSheet = true, .dragEnabled = false, .scrollControlled = true, .enterMs = 350, .exitMs = 200}},
         // As a dialog a sheet cannot be dragged and its content is bounded by the window.
-        {{1000, 700}, true, true, {.maxWidth = 640, .maxHeight = 602, .scaleFrom = 0.94}},
-        {{1920, 1000}, false, true, {.maxWidth = 640, .maxHeight = 860, .scaleFrom = 0.94}},
+        {{1000, 700}, true, true, {.minWidth = 360, .maxWidth = 640, .maxHeight = 602, .scaleFrom = 0.94}},
+        {{1920, 1000}, false, true, {.minWidth = 360, .maxWidth = 640, .maxHeight = 860, .scaleFrom = 0.94}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.window.width());
         const DialogPresentation sheet = Dialogs::sheet(c.window, c.scrollControlled, c.enableDrag);
         EXPECT_EQ(sheet.bottomSheet, c.expected.bottomSheet);
+        EXPECT_EQ(sheet.minWidth, c.expected.minWidth);
         EXPECT_EQ(sheet.maxWidth, c.expected.maxWidth);
         EXPECT_DOUBLE_EQ(sheet.maxHeight, c.expected.maxHeight);
         EXPECT_EQ(sheet.dragEnabled, c.expected.dragEnabled);
@@ -75,6 +77,32 @@ TEST(DialogPlacement, SheetsAreBottomSheetsBelowExpandedAndDialogsFromIt)
         EXPECT_EQ(sheet.enterMs, c.expected.enterMs);
         EXPECT_EQ(sheet.exitMs, c.expected.exitMs);
         EXPECT_EQ(sheet.scaleFrom, c.expected.scaleFrom);
+    }
+}
+
+// A content that reports no width (a Flickable) must not open a sheet or dialog as a sliver
+// whose rows cannot be chosen.
+TEST(DialogPlacement, ACentredDialogTakesItsContentsWidthWithinItsLimits)
+{
+    const struct Case {
+        const char* name;
+        DialogPresentation presentation;
+        qreal content;
+        qreal window;
+        qreal expected;
+    } cases[] = {
+        {"sheet without a width of its own", Dialogs::sheet({1200, 800}, false, true), 0, 1200, 360},
+        {"sheet as wide as its content", Dialogs::sheet({1400, 900}, false, true), 420, 1400, 420},
+        {"sheet capped", Dialogs::sheet({1400, 900}, false, true), 900, 1400, 640},
+        {"dialog without a width of its own", Dialogs::dialog({1200, 800}), 0, 1200, 280},
+        {"dialog as wide as its content", Dialogs::dialog({1200, 800}), 380, 1200, 380},
+        {"dialog capped", Dialogs::dialog({1200, 800}), 580, 1200, 520},
+        {"compact dialog bounded by the window", Dialogs::dialog({400, 800}), 580, 400, 400},
+        {"a window narrower than the minimum", Dialogs::dialog({250, 800}), 0, 250, 250},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(c.presentation.widthFor(c.content, c.window), c.expected);
     }
 }
 

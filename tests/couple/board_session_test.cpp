@@ -2,6 +2,7 @@
 // send's own result (never a left-over error) decides.
 
 #include "couple/board_session.h"
+#include "couple/limited_edit.h"
 
 #include "couple/toast_capture.h"
 #include "sync/bound_couple_fixture.h"
@@ -122,4 +123,55 @@ TEST_F(BoardSessionTest, TheReplyStripNamesTheAuthorAndFollowsARecall)
 
     session.setDraft(QString(900, u'字'));
     EXPECT_EQ(session.draft().size(), BoardSession::maxDraftLength);
+}
+
+// A field that holds at most a number of characters keeps what it held and takes of an edit what
+// fits: typing into the middle of a full field refuses the character instead of cutting the end.
+TEST(LimitedEdit, KeepsTheTextAndTakesWhatFitsOfTheInsertion)
+{
+    const QString face = u"😀"_s; // two UTF-16 units
+    const struct Case {
+        const char* name;
+        QString before;
+        QString after;
+        int cursor;
+        QString kept;
+        int keptCursor;
+        bool refused;
+    } cases[] = {
+        {"fits", u"abc"_s, u"abXc"_s, 3, u"abXc"_s, 3, false},
+        {"typed at the end of a full field", u"abcde"_s, u"abcdeX"_s, 6, u"abcde"_s, 5, true},
+        {"typed in the middle of a full field", u"abcde"_s, u"abXcde"_s, 3, u"abcde"_s, 2, true},
+        {"a paste cut to the room left", u"abc"_s, u"ab1234c"_s, 6, u"ab12c"_s, 4, true},
+        {"a paste over a selection", u"abcde"_s, u"a123456e"_s, 7, u"a123e"_s, 4, true},
+        {"a character outside the basic plane is never halved", u"abcd"_s, u"abcd"_s + face, 6, u"abcd"_s, 4, true},
+        {"the same character typed twice", u"aaaaa"_s, u"aaaaaa"_s, 3, u"aaaaa"_s, 3, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const LimitedEdit edit = LimitedEdit::apply(c.before, c.after, c.cursor, 5);
+        EXPECT_EQ(edit.text, c.kept);
+        EXPECT_EQ(edit.cursor, c.keptCursor);
+        EXPECT_EQ(edit.refused, c.refused);
+    }
+}
+
+TEST_F(BoardSessionTest, AFullDraftRefusesMoreWithAHint)
+{
+    const QString full = QString(BoardSession::maxDraftLength - 3, u'字') + u"结尾。"_s;
+    session.editDraft(full, int(full.size()));
+    EXPECT_EQ(session.draft(), full);
+    EXPECT_FALSE(session.limitReached());
+
+    const QString typedInTheMiddle = full.left(10) + u"多"_s + full.mid(10);
+    const QVariantMap kept = session.editDraft(typedInTheMiddle, 11);
+    EXPECT_EQ(session.draft(), full) << "the end of the draft stays";
+    EXPECT_EQ(kept.value(u"text"_s).toString(), full);
+    EXPECT_EQ(kept.value(u"cursor"_s).toInt(), 10);
+    EXPECT_TRUE(session.limitReached());
+
+    // Deleting a character is taken, and the hint goes.
+    session.editDraft(full.left(full.size() - 1), int(full.size() - 1));
+    EXPECT_EQ(session.draft().size(), BoardSession::maxDraftLength - 1);
+    EXPECT_FALSE(session.limitReached());
 }

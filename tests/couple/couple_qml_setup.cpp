@@ -124,7 +124,7 @@ public:
     }
 
     // The overview of a pairing as pictures show it: paired 128 days ago, the partner's e-mail, a
-    // week of tasks on both sides and two comments on own items.
+    // week of tasks on both sides, milestones on both sides and two comments on own items.
     Q_INVOKABLE void furnishOverview()
     {
         _own.boundAt = QDateTime(veyra::today().addDays(-127), QTime(20, 0), veyra::Clock::current().zone())
@@ -139,6 +139,20 @@ public:
         for (int i = 0; i < 5; ++i)
             partner.data.tasks.append(veyra::PlanTask{.id = u"p%1"_s.arg(i), .title = u"任务"_s, .date = todayKey,
                                                       .done = i < 2});
+        const auto milestone = [](const QString& id, const QString& title, QDate date, const QString& repeat,
+                                  const QString& icon) {
+            return veyra::Milestone{.id = id, .title = title, .date = veyra::dateKey(date), .color = u"C2185B"_s,
+                                    .repeat = repeat, .icon = icon};
+        };
+        const QDate today = veyra::today();
+        _store.mutableData().milestones = {
+            milestone(u"ms-trip"_s, u"一起去海边旅行"_s, today.addDays(2), u"none"_s, u"flight"_s),
+            milestone(u"ms-first"_s, u"第一次见面"_s, today.addDays(-400), u"year"_s, u"favorite"_s),
+            milestone(u"ms-move"_s, u"搬进新家"_s, today.addDays(-30), u"none"_s, u"home"_s),
+        };
+        _store._changed();
+        partner.data.milestones = {milestone(u"ms-bday"_s, u"小博的生日"_s, today.addDays(45).addYears(-26), u"year"_s,
+                                             u"cake"_s)};
         _own.partner = partner;
         const QString own = *_own.accountId;
         _own.comments = {
@@ -256,6 +270,8 @@ private:
         for (const QJsonObject& entry : archived)
             QCoro::waitFor(_own.unarchiveMessage(entry.value("id"_L1).toString()));
         _store.mutableData().tasks.clear();
+        _store.mutableData().milestones.clear();
+        _own.coupleBookName.clear();
         _store._changed();
     }
 

@@ -127,6 +127,83 @@ TEST_F(BoardModelTest, GroupsDayPillsAndTheTickFollowTheNeighbours)
     EXPECT_EQ(role(0, MessageBoardModel::TickRole).toString(), u"double"_s);
 }
 
+// What a list view holds of the rows: the ticks it read when the model announced each change.
+class RecordedTicks {
+public:
+    explicit RecordedTicks(const MessageBoardModel& model) : _model(model)
+    {
+        QObject::connect(&model, &QAbstractItemModel::modelReset, [this] { readAll(); });
+        QObject::connect(&model, &QAbstractItemModel::rowsInserted, [this](const QModelIndex&, int first, int last) {
+            for (int row = first; row <= last; ++row)
+                _ticks.insert(row, tickAt(row));
+        });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex&, int first, int last) {
+            _ticks.remove(first, last - first + 1);
+        });
+        QObject::connect(&model, &QAbstractItemModel::dataChanged,
+                         [this](const QModelIndex& top, const QModelIndex& bottom) {
+                             for (int row = top.row(); row <= bottom.row(); ++row)
+                                 _ticks[row] = tickAt(row);
+                         });
+        readAll();
+    }
+
+    [[nodiscard]] QStringList ticks() const { return _ticks; }
+
+private:
+    [[nodiscard]] QString tickAt(int row) const
+    {
+        return _model.data(_model.index(row), MessageBoardModel::TickRole).toString();
+    }
+    void readAll()
+    {
+        _ticks.clear();
+        for (int row = 0; row < _model.rowCount(); ++row)
+            _ticks.append(tickAt(row));
+    }
+
+    const MessageBoardModel& _model;
+    QStringList _ticks;
+};
+
+// Only the newest own message carries the tick, as the view shows it after each change.
+TEST_F(BoardModelTest, TheViewShowsOneTickAsOwnMessagesFollowEachOther)
+{
+    show({text(u"m1"_s, u"me"_s, at(3, 30, 9))});
+    model.setSources(device.sync.get(), &session);
+    const RecordedTicks view(model);
+    const struct Step {
+        const char* name;
+        std::function<void(QList<CoupleMessage>&)> change;
+        QStringList ticks;
+    } steps[] = {
+        {"a second own message", [](QList<CoupleMessage>& m) { m.append(text(u"m2"_s, u"me"_s, at(3, 30, 9, 1))); },
+         {u"single"_s, {}}},
+        {"the partner answers", [](QList<CoupleMessage>& m) { m.append(text(u"t1"_s, u"ta"_s, at(3, 30, 9, 2))); },
+         {{}, u"single"_s, {}}},
+        {"a third own message", [](QList<CoupleMessage>& m) { m.append(text(u"m3"_s, u"me"_s, at(3, 30, 9, 3))); },
+         {u"single"_s, {}, {}, {}}},
+        {"an older page comes in", [](QList<CoupleMessage>& m) { m.prepend(text(u"m0"_s, u"me"_s, at(3, 30, 8))); },
+         {u"single"_s, {}, {}, {}, {}}},
+        {"the newest is recalled",
+         [](QList<CoupleMessage>& m) {
+             m.last() = {.id = u"m3"_s, .byAccountId = u"me"_s, .kind = u"deleted"_s, .text = u"撤回了一条消息"_s,
+                         .createdAt = at(3, 30, 9, 3)};
+         },
+         {{}, {}, u"single"_s, {}, {}}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.name);
+        QList<CoupleMessage> next = device.sync->messages;
+        step.change(next);
+        show(next);
+        EXPECT_EQ(view.ticks(), step.ticks);
+    }
+    device.sync->partnerReadAt = at(3, 30, 9, 2);
+    device.sync->notifyListeners();
+    EXPECT_EQ(view.ticks(), (QStringList{{}, {}, u"double"_s, {}, {}}));
+}
+
 TEST_F(BoardModelTest, QuotesFollowTheQuotedMessage)
 {
     show({

@@ -8,6 +8,7 @@
 
 #include <QClipboard>
 #include <QGuiApplication>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -148,6 +149,7 @@ TEST_F(UnboundViewTest, TheFingerprintLineShowsTheSafetyNumberOnceBothIdentities
     EXPECT_FALSE(line.value().isEmpty());
     EXPECT_EQ(line.dialogTitle(), u"核对安全码"_s);
     EXPECT_TRUE(line.dialogText().contains(line.value()));
+    EXPECT_TRUE(line.dialogText().startsWith(u"你和 TA 的设备应显示同一串"_s)) << "a desktop program has no phones";
     EXPECT_TRUE(line.confirmable());
 
     // Without the partner's identity key, the fingerprint of the couple keys stands in.
@@ -161,4 +163,61 @@ TEST_F(UnboundViewTest, TheFingerprintLineShowsTheSafetyNumberOnceBothIdentities
     EXPECT_FALSE(line.confirmable());
     EXPECT_TRUE(bob.sync->pairFpConfirmed);
     EXPECT_EQ(toasts.texts.last(), u"已核对"_s);
+}
+
+// Blanks and dashes in a pasted code go as they do when typed; a seventh character is refused
+// wherever it is typed, and the code already there stays whole.
+TEST(JoinField, AnEditKeepsTheCodeAndDropsWhatIsNotOfIt)
+{
+    const struct Case {
+        const char* name;
+        QString before;
+        QString edited;
+        int cursor;
+        QString kept;
+        int keptCursor;
+    } cases[] = {
+        {"a pasted code with dashes", {}, u"7K2-M9X"_s, 7, u"7K2M9X"_s, 6},
+        {"a pasted code with blanks", {}, u" 7k2 m9x "_s, 9, u"7k2m9x"_s, 6},
+        {"a pasted code with its label", {}, u"绑定码：7K2M9X"_s, 10, u"7K2M9X"_s, 6},
+        {"a dash typed", u"ab"_s, u"ab-"_s, 3, u"ab"_s, 2},
+        {"a seventh character in the middle", u"abcdef"_s, u"abcXdef"_s, 4, u"abcdef"_s, 3},
+        {"a paste that half fits", u"abc"_s, u"abc12-34-56"_s, 11, u"abc123"_s, 6},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        UnboundViewController view;
+        view.setJoinCode(c.before);
+        const QVariantMap kept = view.editJoinCode(c.edited, c.cursor);
+        EXPECT_EQ(kept.value(u"text"_s).toString(), c.kept);
+        EXPECT_EQ(kept.value(u"cursor"_s).toInt(), c.keptCursor);
+        EXPECT_EQ(view.joinCode(), c.kept);
+    }
+}
+
+TEST_F(UnboundViewTest, RetryAfterAFailedJoinHidesTheErrorAndJoinsAgain)
+{
+    signUpBoth();
+    QCoro::waitFor(aliceView.requestCode(false));
+    ASSERT_TRUE(aliceView.codeReady());
+
+    // The code is right but the session has lapsed: the join fails.
+    const QString code = *alice.sync->myCode;
+    bobView.setJoinCode(code);
+    const QString token = *bob.sync->token;
+    bob.sync->token = u"tk-expired"_s;
+    QCoro::waitFor(bobView.joinNow());
+    ASSERT_NE(bob.sync->status, CoupleStatus::bound);
+    ASSERT_FALSE(bobView.errorText().isEmpty());
+
+    bob.sync->token = token;
+    QSignalSpy changed(&bobView, &UnboundViewController::changed);
+    const qsizetype joinsBefore = loopback.peer.actions().count(u"joinRoom"_s);
+    bobView.retry();
+    EXPECT_TRUE(bobView.errorText().isEmpty());
+    EXPECT_GE(changed.count(), 1) << "the error row goes at once";
+    ASSERT_TRUE(waitUntil([&] { return bob.sync->status == CoupleStatus::bound && !bobView.joining(); }))
+        << bob.sync->lastError.value_or(u"-"_s).toStdString();
+    EXPECT_EQ(loopback.peer.actions().count(u"joinRoom"_s), joinsBefore + 1);
+    EXPECT_TRUE(bobView.joinCode().isEmpty());
 }

@@ -68,7 +68,7 @@ TEST_F(PartnerListsTest, OnlySharedListsWithItemsOfABoundPartnerAreShown)
     pair(lists);
     EXPECT_EQ(role(PartnerListsModel::ListIdRole), (QStringList{u"书单"_s, u"家务"_s}));
     EXPECT_EQ(role(PartnerListsModel::HeadingRole), (QStringList{u"小雨 的「书单」"_s, u"小雨 的「家务」"_s}));
-    EXPECT_EQ(role(PartnerListsModel::CountTextRole), (QStringList{u"1/1"_s, u"3/3"_s}));
+    EXPECT_EQ(role(PartnerListsModel::CountTextRole), (QStringList{u"已完成 0/1"_s, u"已完成 0/3"_s}));
 
     sync.status = CoupleStatus::waiting;
     sync.notifyListeners();
@@ -101,7 +101,7 @@ TEST_F(PartnerListsTest, WhatTheUserMayDoInEachMode)
         ASSERT_EQ(shown.size(), 3);
         EXPECT_EQ(shown[0].toMap().value(u"title"_s), u"买花"_s);
         EXPECT_TRUE(shown[2].toMap().value(u"done"_s).toBool());
-        EXPECT_EQ(model.index(0).data(PartnerListsModel::CountTextRole).toString(), u"2/3"_s);
+        EXPECT_EQ(model.index(0).data(PartnerListsModel::CountTextRole).toString(), u"已完成 1/3"_s);
         EXPECT_FALSE(sync.partner->data.lists[0].items[1].done);
     }
     EXPECT_FALSE(model.addItem(u"家务"_s, u"   "_s));

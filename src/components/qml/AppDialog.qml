@@ -31,7 +31,7 @@ Popup {
 
     parent: Overlay.overlay
     anchors.centerIn: parent
-    width: Math.min(implicitWidth, presentation.maxWidth, parent ? parent.width : implicitWidth)
+    width: presentation.widthFor(implicitWidth, parent ? parent.width : implicitWidth)
     modal: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside

@@ -47,7 +47,20 @@ Popup {
     padding: 0
     topPadding: bottomSheet ? 22 : 0
 
-    width: bottomSheet ? Math.min(windowWidth, 640) : Math.min(implicitWidth, presentation.maxWidth, windowWidth)
+    // What the content needs across. A Flickable reports no width of its own, so the widest of the
+    // items it scrolls speaks for it.
+    readonly property real contentNeed: {
+        const content = contentItem;
+        if (!(content instanceof Flickable))
+            return implicitWidth;
+        let need = 0;
+        const scrolled = content.contentItem.children;
+        for (let i = 0; i < scrolled.length; ++i)
+            need = Math.max(need, scrolled[i].implicitWidth);
+        return Math.max(implicitWidth, need + leftPadding + rightPadding);
+    }
+
+    width: bottomSheet ? Math.min(windowWidth, 640) : presentation.widthFor(contentNeed, windowWidth)
     height: Math.min(implicitHeight,
                      bottomSheet ? (scrollControlled ? windowHeight : windowHeight * 9 / 16) : presentation.maxHeight)
     x: (windowWidth - width) / 2

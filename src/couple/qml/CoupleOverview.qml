@@ -3,11 +3,10 @@ import QtQuick.Controls
 import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
-import Veyra.Milestones
 import Veyra.Couple
 
 // The overview of a pairing, one scrolling column: the fingerprint line, the partner with the days
-// together, the sync status and button, the couple's milestone book, both people's week, the
+// together, the sync status and button, the anniversary card, both people's week, the
 // comments received on own items, the key hint and unbinding.
 Flickable {
     id: view
@@ -16,7 +15,7 @@ Flickable {
     readonly property alias controller: overview
 
     signal unbindRequested()
-    // The couple's milestone book card asks for the book's page.
+    // The anniversary card asks for the couple book's page.
     signal bookRequested()
 
     contentHeight: column.implicitHeight + 32
@@ -124,10 +123,8 @@ Flickable {
             }
         }
 
-        MilestoneBookCard {
-            objectName: "coupleBookCard"
+        AnniversaryCard {
             Layout.fillWidth: true
-            source: MilestoneBook.Couple
             onBookRequested: view.bookRequested()
         }
 

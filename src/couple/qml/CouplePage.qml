@@ -196,7 +196,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.leftMargin: 24
                 Layout.rightMargin: 24
-                text: "两台手机应显示同一串；不一致说明公钥被换过，建议解绑重配"
+                text: "你和 TA 的设备应显示同一串；不一致说明公钥被换过，建议解绑重配"
                 wrapMode: Text.Wrap
                 color: Theme.onSurfaceVariant
                 font.pixelSize: 14

@@ -6,7 +6,8 @@ import Veyra.Components
 import Veyra.Couple
 
 // The board's input bar: the reply strip while a message is quoted, the draft field (one to six
-// lines, at most 800 characters) and the send button. Enter sends, Shift+Enter starts a line.
+// lines, at most 800 characters, with a hint when more is refused) and the send button. Enter
+// sends, Shift+Enter starts a line.
 // The draft and the quote live in the bound view's session, so they outlast the board tab.
 Rectangle {
     id: bar
@@ -83,7 +84,6 @@ Rectangle {
                     id: field
                     objectName: "draftField"
                     readonly property real lineHeightPx: fontMetrics.lineSpacing
-                    readonly property int maxLength: 800
                     placeholderText: "给 TA 留言…"
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
@@ -97,19 +97,19 @@ Rectangle {
                     rightPadding: 14
                     topPadding: 9
                     bottomPadding: 9
-                    text: bar.session.draft
 
                     FontMetrics { id: fontMetrics; font: field.font }
 
+                    Component.onCompleted: text = bar.session.draft
+                    // Input beyond the draft's 800 characters is refused; what the draft held stays.
                     onTextChanged: {
-                        // Further input is refused once the draft holds its 800 characters.
-                        if (length > maxLength) {
-                            const at = Math.min(cursorPosition, maxLength);
-                            remove(maxLength, length);
-                            cursorPosition = at;
+                        if (text === bar.session.draft)
+                            return;
+                        const kept = bar.session.editDraft(text, cursorPosition);
+                        if (kept.text !== text) {
+                            text = kept.text;
+                            cursorPosition = kept.cursor;
                         }
-                        if (text !== bar.session.draft)
-                            bar.session.draft = text;
                     }
                     Keys.onReturnPressed: event => {
                         if (event.modifiers & Qt.ShiftModifier) {
@@ -122,6 +122,10 @@ Rectangle {
 
                     Connections {
                         target: bar.session
+                        function onDraftChanged() {
+                            if (field.text !== bar.session.draft)
+                                field.text = bar.session.draft;
+                        }
                         function onDraftRestored() {
                             field.cursorPosition = field.length;
                         }
@@ -141,6 +145,16 @@ Rectangle {
                 ToolTip.text: "发送"
                 onClicked: bar.session.sendDraft()
             }
+        }
+
+        PlainText {
+            objectName: "draftLimitHint"
+            visible: bar.session.limitReached
+            Layout.fillWidth: true
+            Layout.leftMargin: 14
+            text: "留言最多 800 字，多出的部分没有输入"
+            color: Theme.error
+            font.pixelSize: 12
         }
     }
 }

@@ -159,15 +159,28 @@ Flickable {
                     objectName: "joinField"
                     Layout.fillWidth: true
                     placeholderText: "如 7K2M9X"
-                    text: view.controller.joinCode
                     inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
                     font.pixelSize: 18
                     font.letterSpacing: 4
-                    // Other characters are dropped as they are typed; at most six stay.
-                    validator: RegularExpressionValidator { regularExpression: /[0-9A-Za-z]{0,6}/ }
-                    maximumLength: 6
-                    onTextChanged: view.controller.joinCode = text
+                    Component.onCompleted: text = view.controller.joinCode
+                    // Other characters are dropped as they are typed or pasted; a seventh is refused.
+                    onTextChanged: {
+                        if (text === view.controller.joinCode)
+                            return;
+                        const kept = view.controller.editJoinCode(text, cursorPosition);
+                        if (kept.text !== text) {
+                            text = kept.text;
+                            cursorPosition = kept.cursor;
+                        }
+                    }
                     onAccepted: view.controller.join()
+                    Connections {
+                        target: view.controller
+                        function onJoinCodeChanged() {
+                            if (joinField.text !== view.controller.joinCode)
+                                joinField.text = view.controller.joinCode;
+                        }
+                    }
                 }
                 Button {
                     objectName: "joinButton"

@@ -1,5 +1,6 @@
 import QtQuick
 import QtQuick.Controls
+import QtQuick.Layouts
 import QtTest
 import Veyra.Theme
 import Veyra.Components
@@ -61,6 +62,30 @@ Item {
         AppSheet {
             parent: area
             contentItem: Item { objectName: "sheetContent"; implicitWidth: 900; implicitHeight: 2000 }
+        }
+    }
+
+    // An action sheet that scrolls its rows: the Flickable reports no width of its own.
+    Component {
+        id: scrollingSheetComponent
+        AppSheet {
+            parent: area
+            contentItem: Flickable {
+                implicitHeight: rows.implicitHeight
+                contentHeight: rows.implicitHeight
+                clip: true
+                ColumnLayout {
+                    id: rows
+                    width: parent.width
+                    spacing: 0
+                    ItemDelegate { objectName: "shortRow"; Layout.fillWidth: true; text: "引用" }
+                    ItemDelegate {
+                        objectName: "longRow"
+                        Layout.fillWidth: true
+                        text: "快速添加到一个名字很长很长很长很长很长的清单里面去"
+                    }
+                }
+            }
         }
     }
 
@@ -255,6 +280,34 @@ Item {
             mouseClick(root, 2, 2);  // the barrier
             waitClosed(sheet);
             compare(opened.results, [undefined]);
+        }
+
+        // On expanded windows a sheet whose content scrolls is as wide as its widest row needs,
+        // and at least the sheets' minimum: every row can be chosen.
+        function test_a_scrolling_sheet_is_as_wide_as_its_rows_data() {
+            return [
+                {tag: "1200", width: 1200, height: 800},
+                {tag: "1400", width: 1400, height: 900},
+            ];
+        }
+        function test_a_scrolling_sheet_is_as_wide_as_its_rows(data) {
+            area.width = data.width;
+            area.height = data.height;
+            const opened = openedWithResults(scrollingSheetComponent);
+            const sheet = opened.dialog;
+            verify(!sheet.bottomSheet);
+            const longRow = findChild(sheet.contentItem, "longRow");
+            verify(sheet.width >= 360, "width " + sheet.width);
+            verify(sheet.width >= longRow.implicitWidth, sheet.width + " for a row of " + longRow.implicitWidth);
+            verify(sheet.width <= 640);
+            const shortRow = findChild(sheet.contentItem, "shortRow");
+            shortRow.clicked.connect(() => sheet.done("reply"));
+            mouseClick(shortRow);
+            waitClosed(sheet);
+            compare(opened.results, ["reply"]);
+        }
+        function cleanup() {
+            area.height = 800;
         }
 
         function test_a_bottom_sheet_dragged_down_is_dismissed() {
