@@ -6,7 +6,6 @@
 #include "support/against_encode.h"
 #include "support/generated_document.h"
 
-
 #include <benchmark/benchmark.h>
 
 using namespace veyra;
@@ -58,9 +57,8 @@ void BM_MergeOnePercentChanged(benchmark::State& state)
     const AppData remote = editedCopy(local);
     const TombstoneMap localTombs{{u"t1"_s, 1'700'000'000'000}};
     const TombstoneMap remoteTombs{{u"gone"_s, 1'700'000'000'000}};
-    bench::measureAgainstEncode(state, local, [&] {
-        benchmark::DoNotOptimize(mergeDocuments(local, localTombs, remoteTombs, remote));
-    });
+    bench::measureAgainstEncode(
+        state, local, [&] { benchmark::DoNotOptimize(mergeDocuments(local, localTombs, remoteTombs, remote)); });
 }
 
 #define DOCUMENT_SIZES Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond)

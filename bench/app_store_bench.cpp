@@ -70,8 +70,7 @@ void reportHandOff(benchmark::State& state, const AppData& data, std::chrono::du
 {
     const double meanHandOff = handOff.count() / double(state.iterations());
     state.counters["handoff_us"] = meanHandOff * 1e6;
-    state.counters["with_handoff_vs_encode"] =
-        state.counters["vs_encode"] + meanHandOff / bench::secondsToEncode(data);
+    state.counters["with_handoff_vs_encode"] = state.counters["vs_encode"] + meanHandOff / bench::secondsToEncode(data);
 }
 
 void BM_FullEncode(benchmark::State& state)
@@ -87,7 +86,8 @@ void BM_ChangeStepOneTaskTicked(benchmark::State& state)
 {
     StoreOnDisk disk(bench::generatedDocument(int(state.range(0))));
     std::chrono::duration<double> handOff{};
-    measureAgainstEncode(state, disk.store.data(), [&] { tickOneTask(disk.store); }, [&] { disk.settle(handOff); });
+    measureAgainstEncode(
+        state, disk.store.data(), [&] { tickOneTask(disk.store); }, [&] { disk.settle(handOff); });
     reportHandOff(state, disk.store.data(), handOff);
 }
 
@@ -106,7 +106,8 @@ void BM_ChangeStepWith50kTombstones(benchmark::State& state)
 {
     StoreOnDisk disk(bench::generatedDocument(int(state.range(0))), generatedTombstones(50'000));
     std::chrono::duration<double> handOff{};
-    measureAgainstEncode(state, disk.store.data(), [&] { tickOneTask(disk.store); }, [&] { disk.settle(handOff); });
+    measureAgainstEncode(
+        state, disk.store.data(), [&] { tickOneTask(disk.store); }, [&] { disk.settle(handOff); });
     reportHandOff(state, disk.store.data(), handOff);
 }
 
@@ -132,8 +133,7 @@ void BM_SaveUntilDurable(benchmark::State& state)
 }
 
 #define DOCUMENT_SIZES Arg(1'000)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond)
-#define CHANGE_STEP_SIZES \
-    Arg(1'000)->Arg(10'000)->Arg(20'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)
+#define CHANGE_STEP_SIZES Arg(1'000)->Arg(10'000)->Arg(20'000)->Arg(50'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)
 BENCHMARK(BM_FullEncode)->CHANGE_STEP_SIZES;
 // Each iteration waits for a durable write: a fixed count keeps the run short.
 BENCHMARK(BM_ChangeStepOneTaskTicked)->CHANGE_STEP_SIZES->Iterations(100);

@@ -65,7 +65,8 @@ void BM_CoEditReachesThePartner(benchmark::State& state)
     int serial = 0;
     for (auto _ : state) {
         // Both loops in a held poll, as most of the time in the foreground.
-        if (!waitUntil([&] { return pair.a.sync->isPollHeld() && pair.b.sync->isPollHeld(); }, std::chrono::minutes(1))) {
+        if (!waitUntil([&] { return pair.a.sync->isPollHeld() && pair.b.sync->isPollHeld(); },
+                       std::chrono::minutes(1))) {
             state.SkipWithError("the loops did not settle into long polls");
             break;
         }

@@ -65,7 +65,7 @@ bool rapidJsonParse(QByteArray text)
     rapidjson::Reader reader;
     rapidjson::InsituStringStream stream(text.data());
     constexpr unsigned flags = rapidjson::kParseInsituFlag | rapidjson::kParseValidateEncodingFlag
-        | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
+                               | rapidjson::kParseNumbersAsStringsFlag | rapidjson::kParseStopWhenDoneFlag;
     return !reader.Parse<flags>(stream, handler).IsError();
 }
 

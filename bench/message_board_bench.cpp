@@ -17,8 +17,10 @@ namespace {
 
 CoupleMessage messageNumber(qsizetype i)
 {
-    return {.id = QString::number(i), .byAccountId = i % 3 ? QStringLiteral("me") : QStringLiteral("ta"),
-            .kind = QStringLiteral("text"), .text = QStringLiteral("第 %1 条留言，说说今天的事").arg(i),
+    return {.id = QString::number(i),
+            .byAccountId = i % 3 ? QStringLiteral("me") : QStringLiteral("ta"),
+            .kind = QStringLiteral("text"),
+            .text = QStringLiteral("第 %1 条留言，说说今天的事").arg(i),
             .createdAt = 1'770'000'000'000 + i * 60'000};
 }
 
@@ -43,8 +45,9 @@ void BM_BoardArrival(benchmark::State& state)
     QObject::connect(&model, &QAbstractItemModel::modelReset, [&] { ++resets; });
     QObject::connect(&model, &QAbstractItemModel::rowsInserted,
                      [&](const QModelIndex&, int first, int last) { insertedRows += last - first + 1; });
-    QObject::connect(&model, &QAbstractItemModel::dataChanged,
-                     [&](const QModelIndex& top, const QModelIndex& bottom) { changedRows += bottom.row() - top.row() + 1; });
+    QObject::connect(&model, &QAbstractItemModel::dataChanged, [&](const QModelIndex& top, const QModelIndex& bottom) {
+        changedRows += bottom.row() - top.row() + 1;
+    });
 
     qsizetype next = state.range(0);
     for (auto _ : state) {

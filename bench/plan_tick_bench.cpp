@@ -77,8 +77,14 @@ void BM_ListenersOfOneTick(benchmark::State& state, Mode mode)
 }
 
 BENCHMARK_CAPTURE(BM_ListenersOfOneTick, day, Mode::day)
-    ->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->Iterations(50);
+    ->Arg(20'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(50);
 BENCHMARK_CAPTURE(BM_ListenersOfOneTick, week, Mode::week)
-    ->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMicrosecond)->Iterations(50);
+    ->Arg(20'000)
+    ->Arg(100'000)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(50);
 
 } // namespace

@@ -94,10 +94,7 @@ public:
         return found;
     }
 
-    [[nodiscard]] static QObject* controllerOf(QObject* item)
-    {
-        return item->property("controller").value<QObject*>();
-    }
+    [[nodiscard]] static QObject* controllerOf(QObject* item) { return item->property("controller").value<QObject*>(); }
 
     PinnedClock clock;
     AppTestServices services;
@@ -137,7 +134,10 @@ void BM_Open(benchmark::State& state, const Act& step)
     state.counters["vs_goal"] = frameMs / n / (state.range(0) <= 20'000 ? 150.0 : 600.0);
 }
 
-Act openTab(Page page) { return {{}, [page](RootView& view) { view.openPage(page); }}; }
+Act openTab(Page page)
+{
+    return {{}, [page](RootView& view) { view.openPage(page); }};
+}
 
 // Acts on a tab that is open already.
 Act onTab(Page page, std::function<void(RootView&)> act)
@@ -149,12 +149,11 @@ const Act listDetail = onTab(Page::lists, [](RootView& view) {
     QMetaObject::invokeMethod(RootView::controllerOf(view.pageItem(u"listsPage"_s)), "select", Q_ARG(QString, u"l0"_s));
 });
 const Act habitDetail = onTab(Page::habits, [](RootView& view) {
-    QMetaObject::invokeMethod(view.pageItem(u"habitsPage"_s), "openDetail",
-                              Q_ARG(QVariant, u"h0"_s), Q_ARG(QVariant, false));
+    QMetaObject::invokeMethod(view.pageItem(u"habitsPage"_s), "openDetail", Q_ARG(QVariant, u"h0"_s),
+                              Q_ARG(QVariant, false));
 });
-const Act weekView = onTab(Page::plan, [](RootView& view) {
-    RootView::controllerOf(view.pageItem(u"planPage"_s))->setProperty("mode", 1);
-});
+const Act weekView = onTab(
+    Page::plan, [](RootView& view) { RootView::controllerOf(view.pageItem(u"planPage"_s))->setProperty("mode", 1); });
 
 // Every tab made once, so each listens to the store; then the plan tab in front, as a person ticks.
 void openEveryTab(RootView& view)
@@ -269,8 +268,12 @@ BENCHMARK_CAPTURE(BM_Open, habit_detail, habitDetail)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, week_view, weekView)->Apply(opening);
 BENCHMARK(BM_TickEveryTabListening)->Apply(documentSizes)->Unit(benchmark::kMicrosecond)->Iterations(30);
 // Idle on the plan, lists and habits tabs at 20k entities, one quiet stretch of ten seconds each.
-BENCHMARK(BM_IdleOnTab)->Args({Page::plan, 20'000})->Args({Page::lists, 20'000})->Args({Page::habits, 20'000})
-    ->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(BM_IdleOnTab)
+    ->Args({Page::plan, 20'000})
+    ->Args({Page::lists, 20'000})
+    ->Args({Page::habits, 20'000})
+    ->Iterations(1)
+    ->Unit(benchmark::kSecond);
 
 } // namespace
 

@@ -105,7 +105,8 @@ struct CycleSetup {
     explicit CycleSetup(int entities) : data(bench::generatedDocument(entities))
     {
         const QString journalKey = JournalCrypto::keyToBase64(JournalCrypto::randomBytes(32).value());
-        const SnapshotCodec::Sealed sealed = SnapshotCodec::seal(data, {}, SnapshotKeys{.journalKey = journalKey}, false);
+        const SnapshotCodec::Sealed sealed
+            = SnapshotCodec::seal(data, {}, SnapshotKeys{.journalKey = journalKey}, false);
         other = QJsonDocument::fromJson(*sealed.snapshot).object();
         peer.run([this] {
             peer.peer().addAccount(token, u"acc-bench"_s);

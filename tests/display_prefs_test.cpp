@@ -58,7 +58,8 @@ void expectProperties(const QObject& prefs, std::initializer_list<Expected> expe
 // The value under key when it is stored with the given type.
 std::optional<PrefsValue> storedValue(const PrefsStore& store, const QString& key, PrefsType type)
 {
-    const auto value = [](const auto& read) { return read.hasValue() ? std::optional<PrefsValue>(read.value()) : std::nullopt; };
+    const auto value
+        = [](const auto& read) { return read.hasValue() ? std::optional<PrefsValue>(read.value()) : std::nullopt; };
     switch (type) {
     case PrefsType::Text: return value(store.text(key));
     case PrefsType::Flag: return value(store.flag(key));
@@ -77,10 +78,18 @@ TEST_F(DisplayPrefsTest, AFreshInstallationLoadsTheDefaultsAndNotifiesOnce)
     QSignalSpy notified(&prefs, &UiPrefs::changed);
     prefs.load();
     EXPECT_EQ(notified.count(), 1);
-    expectProperties(prefs, {{"bookLunar", true}, {"bookPastDays", true}, {"bookHidePartner", false},
-                             {"bookCollapsedCount", 10}, {"cBookLunar", true}, {"cBookPastDays", true},
-                             {"cBookHidePartner", false}, {"cBookCollapsedCount", 10}, {"bgPath", QString()},
-                             {"bgOpacity", 0.35}, {"bgEnabled", false}, {"glassStrength", 1}});
+    expectProperties(prefs, {{"bookLunar", true},
+                             {"bookPastDays", true},
+                             {"bookHidePartner", false},
+                             {"bookCollapsedCount", 10},
+                             {"cBookLunar", true},
+                             {"cBookPastDays", true},
+                             {"cBookHidePartner", false},
+                             {"cBookCollapsedCount", 10},
+                             {"bgPath", QString()},
+                             {"bgOpacity", 0.35},
+                             {"bgEnabled", false},
+                             {"glassStrength", 1}});
 
     ThemeStore theme(*_store);
     QSignalSpy themeNotified(&theme, &ThemeStore::changed);
@@ -137,7 +146,10 @@ TEST_F(DisplayPrefsTest, AValueOfTheWrongTypeIsSkippedAndTheOthersStillLoad)
     QSignalSpy notified(&prefs, &UiPrefs::changed);
     prefs.load();
     EXPECT_EQ(notified.count(), 1);
-    expectProperties(prefs, {{"bgOpacity", 0.35}, {"bookLunar", true}, {"glassStrength", 2}, {"bgEnabled", true},
+    expectProperties(prefs, {{"bgOpacity", 0.35},
+                             {"bookLunar", true},
+                             {"glassStrength", 2},
+                             {"bgEnabled", true},
                              {"cBookCollapsedCount", 5}});
 }
 
@@ -154,15 +166,29 @@ TEST_F(DisplayPrefsTest, SettersNotifyAndWriteAsEachKindOfOptionRequires)
         {"an unchanged opacity", [](UiPrefs& p) { p.setBgOpacity(0.35); }, 0, u"lm2_bg_opacity"_s, std::nullopt},
         {"an unchanged flag", [](UiPrefs& p) { p.setBgEnabled(false); }, 1, u"lm2_bg_enabled"_s, false},
         {"a strength out of range", [](UiPrefs& p) { p.setGlassStrength(5); }, 1, u"lm2_glass_strength"_s, qint64(2)},
-        {"an unchanged strength after clamping", [](UiPrefs& p) { p.setGlassStrength(1); p.setGlassStrength(-4); p.setGlassStrength(0); },
+        {"an unchanged strength after clamping",
+         [](UiPrefs& p) {
+             p.setGlassStrength(1);
+             p.setGlassStrength(-4);
+             p.setGlassStrength(0);
+         },
          1, u"lm2_glass_strength"_s, qint64(0)},
-        {"a count beyond the offered range", [](UiPrefs& p) { p.setBookCollapsedCount(25); }, 1, u"lm2_book_collapsed_count"_s, qint64(20)},
-        {"a count below the offered range", [](UiPrefs& p) { p.setCBookCollapsedCount(0); }, 1, u"lm2_cbook_collapsed_count"_s, qint64(1)},
+        {"a count beyond the offered range", [](UiPrefs& p) { p.setBookCollapsedCount(25); }, 1,
+         u"lm2_book_collapsed_count"_s, qint64(20)},
+        {"a count below the offered range", [](UiPrefs& p) { p.setCBookCollapsedCount(0); }, 1,
+         u"lm2_cbook_collapsed_count"_s, qint64(1)},
         {"an opacity above full", [](UiPrefs& p) { p.setBgOpacity(1.5); }, 1, u"lm2_bg_opacity"_s, 1.0},
         {"a negative opacity", [](UiPrefs& p) { p.setBgOpacity(-0.1); }, 1, u"lm2_bg_opacity"_s, 0.0},
-        {"an opacity that is not a number", [](UiPrefs& p) { p.setBgOpacity(std::nan("")); }, 0, u"lm2_bg_opacity"_s, std::nullopt},
-        {"an unchanged count", [](UiPrefs& p) { p.setCBookCollapsedCount(10); }, 0, u"lm2_cbook_collapsed_count"_s, std::nullopt},
-        {"two quick paths", [](UiPrefs& p) { p.setBgPath(u"/a.png"_s); p.setBgPath(u"/b.png"_s); }, 2, u"lm2_bg_path"_s, u"/b.png"_s},
+        {"an opacity that is not a number", [](UiPrefs& p) { p.setBgOpacity(std::nan("")); }, 0, u"lm2_bg_opacity"_s,
+         std::nullopt},
+        {"an unchanged count", [](UiPrefs& p) { p.setCBookCollapsedCount(10); }, 0, u"lm2_cbook_collapsed_count"_s,
+         std::nullopt},
+        {"two quick paths",
+         [](UiPrefs& p) {
+             p.setBgPath(u"/a.png"_s);
+             p.setBgPath(u"/b.png"_s);
+         },
+         2, u"lm2_bg_path"_s, u"/b.png"_s},
         {"a new opacity", [](UiPrefs& p) { p.setBgOpacity(0.8); }, 1, u"lm2_bg_opacity"_s, 0.8},
         {"a couple-book flag", [](UiPrefs& p) { p.setCBookHidePartner(true); }, 1, u"lm2_cbook_hide_partner"_s, true},
     };

@@ -17,10 +17,15 @@ AppData generatedDocument(int entities)
     const QDate first(2020, 1, 1);
 
     for (int i = 0; i < tasks; ++i) {
-        data.tasks.append(PlanTask{.id = u"t%1"_s.arg(i), .updatedAt = 1'700'000'000'000 + i,
+        data.tasks.append(PlanTask{.id = u"t%1"_s.arg(i),
+                                   .updatedAt = 1'700'000'000'000 + i,
                                    .title = u"任务 %1 写周报和整理资料"_s.arg(i),
-                                   .date = dateKey(first.addDays(i % 2000)), .start = u"09:00"_s,
-                                   .end = u"10:30"_s, .done = i % 3 == 0, .note = u"备注"_s, .remindBefore = 15});
+                                   .date = dateKey(first.addDays(i % 2000)),
+                                   .start = u"09:00"_s,
+                                   .end = u"10:30"_s,
+                                   .done = i % 3 == 0,
+                                   .note = u"备注"_s,
+                                   .remindBefore = 15});
     }
     const int listCount = qMax(1, items / 50);
     for (int l = 0; l < listCount; ++l)
@@ -31,13 +36,18 @@ AppData generatedDocument(int entities)
     }
     for (int i = 0; i < journal; ++i) {
         const QString day = dateKey(first.addDays(i));
-        data.journal.insert(day, JournalEntry{.date = day, .updatedAt = 1'700'000'000'000 + i, .title = u"今天"_s,
+        data.journal.insert(day, JournalEntry{.date = day,
+                                              .updatedAt = 1'700'000'000'000 + i,
+                                              .title = u"今天"_s,
                                               .text = u"天气很好，去公园散步，读了两章书。"_s.repeated(8),
-                                              .mood = Mood::calm, .weather = u"晴"_s});
+                                              .mood = Mood::calm,
+                                              .weather = u"晴"_s});
     }
     for (int i = 0; i < milestones; ++i) {
-        data.milestones.append(Milestone{.id = u"m%1"_s.arg(i), .title = u"纪念日 %1"_s.arg(i),
-                                         .date = dateKey(first.addDays(i * 7)), .repeat = u"year"_s});
+        data.milestones.append(Milestone{.id = u"m%1"_s.arg(i),
+                                         .title = u"纪念日 %1"_s.arg(i),
+                                         .date = dateKey(first.addDays(i * 7)),
+                                         .repeat = u"year"_s});
     }
     for (int h = 0; h < habits; ++h) {
         Habit habit{.id = u"h%1"_s.arg(h), .name = u"习惯 %1"_s.arg(h), .color = u"B0623C"_s};

@@ -114,8 +114,8 @@ QCoro::Task<bool> AiConfig::save(PrefsStore& prefs, SecretStore& secrets) const
     (void)prefs.setText(modelKey, saved.model);
     cachedConfig() = saved;
     sessionKey() = SessionKey{saved.apiKey, saved.baseUrl};
-    const SecretWriteResult written = saved.apiKey.isEmpty() ? co_await secrets.remove(apiKeyKey)
-                                                             : co_await secrets.write(apiKeyKey, saved.apiKey);
+    const SecretWriteResult written
+        = saved.apiKey.isEmpty() ? co_await secrets.remove(apiKeyKey) : co_await secrets.write(apiKeyKey, saved.apiKey);
     if (!written.ok())
         co_return false; // the earlier key keeps its own address; this run keeps the new one
     if (saved.apiKey.isEmpty())
@@ -147,10 +147,7 @@ std::optional<QUrl> AiConfig::endpoint() const
     return url;
 }
 
-bool AiConfig::isConfigured() const
-{
-    return enabled && !apiKey.trimmed().isEmpty() && !baseUrl.trimmed().isEmpty();
-}
+bool AiConfig::isConfigured() const { return enabled && !apiKey.trimmed().isEmpty() && !baseUrl.trimmed().isEmpty(); }
 
 bool AiConfig::isPresetProvider() const
 {

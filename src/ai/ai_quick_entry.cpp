@@ -13,10 +13,7 @@ AiConfig ServiceAiQuickEntry::cachedConfig() const { return AiConfig::cached(); 
 
 QCoro::Task<AiConfig> ServiceAiQuickEntry::loadConfig() { return AiConfig::load(_prefs, _secrets); }
 
-QCoro::Task<bool> ServiceAiQuickEntry::saveConfig(AiConfig config)
-{
-    co_return co_await config.save(_prefs, _secrets);
-}
+QCoro::Task<bool> ServiceAiQuickEntry::saveConfig(AiConfig config) { co_return co_await config.save(_prefs, _secrets); }
 
 QCoro::Task<AiTestResult> ServiceAiQuickEntry::testConnection(AiConfig config)
 {

@@ -6,7 +6,6 @@
 #include <QCoroTask>
 #include <QObject>
 
-
 namespace veyra {
 
 class AiService;

@@ -109,7 +109,7 @@ QByteArray AiService::requestBody(const ChatCall& call)
         return array.mid(1, array.size() - 2);
     };
     QByteArray body = "{\"model\":" + text(call.config.model) + ",\"messages\":" + text(call.messages)
-        + ",\"temperature\":" + text(call.temperature) + ",\"max_tokens\":" + text(call.maxTokens);
+                      + ",\"temperature\":" + text(call.temperature) + ",\"max_tokens\":" + text(call.maxTokens);
     if (call.jsonMode)
         body += ",\"response_format\":{\"type\":\"json_object\"}";
     if (call.config.isPresetProvider())
@@ -130,16 +130,14 @@ QCoro::Task<AiService::ChatOutcome> AiService::_chatOnce(ChatCall call)
     QNetworkRequest request(*endpoint);
     request.setHeader(QNetworkRequest::ContentTypeHeader, u"application/json"_s);
     request.setRawHeader("Authorization", "Bearer " + call.config.apiKey.toUtf8());
-    const FetchLimits limits{.open = call.connectLimit, .headers = call.replyLimit, .body = _limits.body,
-                             .maxBytes = _limits.maxReplyBytes};
+    const FetchLimits limits{
+        .open = call.connectLimit, .headers = call.replyLimit, .body = _limits.body, .maxBytes = _limits.maxReplyBytes};
     const FetchResult result = co_await boundedFetch(client, request, "POST", requestBody(call), limits);
     switch (result.failure) {
-    case FetchResult::Failure::none:
-        break;
+    case FetchResult::Failure::none: break;
     case FetchResult::Failure::timeout:
         co_return ChatOutcome{std::nullopt, u"AI 服务连接超时，请检查接口地址与网络"_s, true};
-    case FetchResult::Failure::tooLarge:
-        co_return ChatOutcome{std::nullopt, unreadableReply, false};
+    case FetchResult::Failure::tooLarge: co_return ChatOutcome{std::nullopt, unreadableReply, false};
     case FetchResult::Failure::status:
     case FetchResult::Failure::transport:
         co_return ChatOutcome{std::nullopt, u"网络请求失败，请检查接口地址与网络"_s, true};
@@ -241,7 +239,9 @@ std::optional<AiPick> AiService::parseRecognition(const QString& content, const 
 
     AiPick pick;
     const QJsonValue type = answer->value("type"_L1);
-    pick.type = pickType(type.isString() ? type.toString() : type.isDouble() ? QString::number(type.toDouble()) : QString());
+    pick.type = pickType(type.isString()   ? type.toString()
+                         : type.isDouble() ? QString::number(type.toDouble())
+                                           : QString());
     pick.title = title->isEmpty() ? input.trimmed() : *title;
     if (pick.title.isEmpty())
         return AiPick::failure(u"AI 未能识别出内容"_s);
@@ -336,8 +336,8 @@ QCoro::Task<AiTestResult> AiService::testConnection(AiConfig config)
 QString AiService::systemPrompt(const QDateTime& now)
 {
     static const QString weekdays[] = {u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s, u"六"_s, u"日"_s};
-    const QString when = now.date().toString(u"yyyy-MM-dd"_s) + u" 星期"_s + weekdays[now.date().dayOfWeek() - 1]
-        + u' ' + now.time().toString(u"HH:mm"_s);
+    const QString when = now.date().toString(u"yyyy-MM-dd"_s) + u" 星期"_s + weekdays[now.date().dayOfWeek() - 1] + u' '
+                         + now.time().toString(u"HH:mm"_s);
     return u"你是「Veyra」App 的日程信息提取器。请把用户的一句话转换成 JSON，只输出一个 JSON 对象，"
            "不要输出 markdown 或任何解释。字段定义：\n"
            "- type：plan（具体要做的事）、countdown（纪念日、倒数日、生日）、habit（每天或每周重复的习惯）、"
@@ -353,7 +353,7 @@ QString AiService::systemPrompt(const QDateTime& now)
            "其他类型为空数组。\n"
            "规则：绝不编造日期、时间或地点；不确定的字段一律为空字符串。\n"
            "当前时间："_s
-        + when + u"。"_s;
+           + when + u"。"_s;
 }
 
 } // namespace veyra

@@ -19,12 +19,9 @@ int veyra_app_main(int argc, char** argv, std::int64_t startedAtNs)
     // One instance per data folder: a later start hands its arguments to the running one and ends.
     veyra::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     switch (instance.start(QCoreApplication::arguments().mid(1))) {
-    case veyra::SingleInstance::Start::handedOver:
-        return 0;
-    case veyra::SingleInstance::Start::busy:
-        return 1;
-    case veyra::SingleInstance::Start::first:
-        break;
+    case veyra::SingleInstance::Start::handedOver: return 0;
+    case veyra::SingleInstance::Start::busy: return 1;
+    case veyra::SingleInstance::Start::first: break;
     }
     // A kill or the end of the desktop session quits as the tray's quit does: saving first.
     veyra::TerminationSignals termination;

@@ -62,10 +62,7 @@ const QString kTrayIcon = u":/assets/icon/tray.ico"_s;
 // Set by nothing in this application; honoured when an installation sets it.
 const QString kExactRescheduleNeeded = u"lm2_exact_reschedule_needed"_s;
 
-QString supportPath()
-{
-    return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
-}
+QString supportPath() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
 // How long quitting waits for preference writes once the document is dealt with.
 constexpr std::chrono::milliseconds preferencesGraceAtQuit{1000};
@@ -89,10 +86,7 @@ AppStartup::~AppStartup()
     TodaySource::setCurrent(nullptr);
 }
 
-QString AppStartup::prefsPath()
-{
-    return supportPath() + u"/prefs.sqlite3"_s;
-}
+QString AppStartup::prefsPath() { return supportPath() + u"/prefs.sqlite3"_s; }
 
 QCoro::Task<void> AppStartup::run()
 {
@@ -106,7 +100,8 @@ QCoro::Task<void> AppStartup::run()
     _phases.ended("root view");
     if (!window) {
         // Queued: the loop may not run yet when this is reached.
-        QMetaObject::invokeMethod(qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
+        QMetaObject::invokeMethod(
+            qApp, [] { QCoreApplication::exit(1); }, Qt::QueuedConnection);
         co_return;
     }
     attachWindowHost(*window);
@@ -170,8 +165,8 @@ void AppStartup::loadServices()
     _unsaved = std::make_unique<UnsavedChanges>(*_store, RecoveryCopy::placesFor(prefsPath()));
     const bool restored = _unsaved->restore();
     _saveBanner = std::make_unique<SaveBannerController>(
-        *_store, SaveBannerController::StartFindings{.storeSetAsidePath = _prefs->setAsidePath(),
-                                                     .changesRestored = restored});
+        *_store,
+        SaveBannerController::StartFindings{.storeSetAsidePath = _prefs->setAsidePath(), .changesRestored = restored});
 
     // Without a keyring the engine keeps its secrets for this run only and says so.
     _secrets = std::make_unique<KeychainSecretStore>();
@@ -186,7 +181,8 @@ void AppStartup::loadServices()
     // Screen renders (scripts/screens) run in a data folder of their own and ask for dark mode.
     if (qEnvironmentVariableIntValue("VEYRA_CAPTURE_DARK") == 1)
         _themeStore->setDarkMode(true);
-    const auto loadAiConfig = [prefs = _prefs.get(), secrets = _secrets.get()] { return AiConfig::load(*prefs, *secrets); };
+    const auto loadAiConfig
+        = [prefs = _prefs.get(), secrets = _secrets.get()] { return AiConfig::load(*prefs, *secrets); };
     _ai = std::make_unique<AiService>(loadAiConfig);
     _aiQuickEntry = std::make_unique<ServiceAiQuickEntry>(*_ai, *_prefs, *_secrets);
     _services = std::make_unique<AppServices>(*_store, *_sync, *_themeStore, *_uiPrefs);
@@ -198,8 +194,8 @@ void AppStartup::loadServices()
     _services->setSaveBanner(_saveBanner.get());
     _location = std::make_unique<PositioningDeviceLocation>();
     _weather = std::make_unique<WeatherService>(*_prefs, *_location);
-    _todayWeather = std::make_unique<TodayWeather>(
-        *_store, [weather = _weather.get()] { return weather->getTodayWeather(); });
+    _todayWeather
+        = std::make_unique<TodayWeather>(*_store, [weather = _weather.get()] { return weather->getTodayWeather(); });
     _services->setTodayWeather(_todayWeather.get());
     _services->setWeather(_weather.get());
 }
@@ -232,21 +228,20 @@ void AppStartup::wireServices()
         AppWiring::Hooks{.routeHome = [services](const QString& route) { services->routeHome(route); },
                          // Shown once across the engines of this installation.
                          .notifyOnce = [sync](const CoupleEvent& event) { (void)sync->notifyCoupleEventOnce(event); },
-                         .glassChanged = [theme = QPointer(theme())](bool applied) {
-                             if (theme)
-                                 theme->setGlassEnabled(applied);
-                         },
-                         .finishSaving = [unsaved = _unsaved.get()] {
-                             return unsaved->finish() == UnsavedChanges::Outcome::saved;
-                         }});
+                         .glassChanged =
+                             [theme = QPointer(theme())](bool applied) {
+                                 if (theme)
+                                     theme->setGlassEnabled(applied);
+                             },
+                         .finishSaving
+                         = [unsaved = _unsaved.get()] { return unsaved->finish() == UnsavedChanges::Outcome::saved; }});
     const bool force = _prefs->flag(kExactRescheduleNeeded).valueOr(false);
     _wiring->rescheduleReminders(force);
     if (force)
         (void)_prefs->remove(kExactRescheduleNeeded);
 
-    Notify::instance().tapHandler = [wiring = _wiring.get()](const QString& payload) {
-        wiring->notificationTapped(payload);
-    };
+    Notify::instance().tapHandler
+        = [wiring = _wiring.get()](const QString& payload) { wiring->notificationTapped(payload); };
     _wiring->connectListeners();
     connect(services, &AppServices::foregroundChanged, _wiring.get(), &AppWiring::applicationShown);
 
@@ -282,10 +277,7 @@ QCoro::Task<void> AppStartup::offerYesterday()
         emit services->yesterdayOfferDue();
 }
 
-Theme* AppStartup::theme() const
-{
-    return _engine->singletonInstance<Theme*>(qmlTypeId("Veyra.Theme", 1, 0, "Theme"));
-}
+Theme* AppStartup::theme() const { return _engine->singletonInstance<Theme*>(qmlTypeId("Veyra.Theme", 1, 0, "Theme")); }
 
 QQuickWindow* AppStartup::showRootView()
 {
@@ -295,11 +287,11 @@ QQuickWindow* AppStartup::showRootView()
     _services->attach(*_engine);
     // Watch the window from its creation on, before it can draw.
     QQuickWindow* window = nullptr;
-    const QMetaObject::Connection created =
-        connect(_engine.get(), &QQmlApplicationEngine::objectCreated, this, [&window](QObject* root) {
-            if (!window)
-                window = qobject_cast<QQuickWindow*>(root);
-        });
+    const QMetaObject::Connection created
+        = connect(_engine.get(), &QQmlApplicationEngine::objectCreated, this, [&window](QObject* root) {
+              if (!window)
+                  window = qobject_cast<QQuickWindow*>(root);
+          });
     _engine->load(QUrl(kRootView));
     disconnect(created);
     if (!window) {
@@ -321,13 +313,14 @@ void AppStartup::attachWindowHost(QQuickWindow& window)
     _progress = std::make_unique<LauncherEntryProgress>(QString::fromLatin1(kDesktopFileName));
     _windowHost->setProgressSink([progress = _progress.get()](std::optional<double> value) { progress->show(value); });
     if (_instance) {
-        _instance->onActivated(
-            [host = _windowHost.get()](const QStringList& arguments) { host->activate(arguments); });
+        _instance->onActivated([host = _windowHost.get()](const QStringList& arguments) { host->activate(arguments); });
     }
     // The theme announces its caption colours once the first frame shows them, so the host hears
     // the first ones too.
     connect(_services.get(), &AppServices::captionColorsChanged, _windowHost.get(),
-            [](bool dark, quint32 caption, quint32 captionText) { (void)WindowBridge::setTheme(caption, captionText, dark); });
+            [](bool dark, quint32 caption, quint32 captionText) {
+                (void)WindowBridge::setTheme(caption, captionText, dark);
+            });
 }
 
 QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
@@ -355,10 +348,12 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
     _wiring->setShell(_shell.get());
     _services->setDesktopShell(_shell.get());
     // The tray's "立即同步" only while signed in.
-    const auto followSignIn = [shell = _shell.get(), sync = _sync.get()] { shell->setSyncAvailable(sync->isLoggedIn()); };
+    const auto followSignIn
+        = [shell = _shell.get(), sync = _sync.get()] { shell->setSyncAvailable(sync->isLoggedIn()); };
     followSignIn();
     connect(_sync.get(), &SyncService::changed, _shell.get(), followSignIn);
-    connect(_colorScheme.get(), &ColorSchemePortal::changed, _shell.get(), [shell = _shell.get()] { shell->applyGlassFromPrefs(); });
+    connect(_colorScheme.get(), &ColorSchemePortal::changed, _shell.get(),
+            [shell = _shell.get()] { shell->applyGlassFromPrefs(); });
     // "跟随系统" follows the desktop's stated preference over the look of its palette.
     connect(_colorScheme.get(), &ColorSchemePortal::changed, this,
             [theme = QPointer(theme()), scheme = _colorScheme.get()] {

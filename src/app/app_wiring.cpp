@@ -41,25 +41,24 @@ void AppWiring::connectListeners()
 
 void AppWiring::presentCoupleEvent(const CoupleEvent& event)
 {
-    const CoupleEventContext context{.foreground = _sync.isForeground(),
-                                     .hiddenToTray = _sync.hiddenToTray,
-                                     .boardVisible = _sync.isBoardVisible()};
+    const CoupleEventContext context{
+        .foreground = _sync.isForeground(), .hiddenToTray = _sync.hiddenToTray, .boardVisible = _sync.isBoardVisible()};
     switch (presentationOf(event.title, event.isMessage, context)) {
-    case CoupleEventPresentation::toast:
-        showTopToast(deviceCodeToast(event.body));
-        break;
+    case CoupleEventPresentation::toast: showTopToast(deviceCodeToast(event.body)); break;
     case CoupleEventPresentation::banner:
-        showInAppBanner(_sync.partnerAvatar, event.body, [routeHome = _hooks.routeHome] {
-            if (routeHome)
-                routeHome(u"couple_board"_s);
-        }, event.title);
+        showInAppBanner(
+            _sync.partnerAvatar, event.body,
+            [routeHome = _hooks.routeHome] {
+                if (routeHome)
+                    routeHome(u"couple_board"_s);
+            },
+            event.title);
         break;
     case CoupleEventPresentation::systemNotification:
         if (_hooks.notifyOnce)
             _hooks.notifyOnce(event);
         break;
-    case CoupleEventPresentation::nothing:
-        break;
+    case CoupleEventPresentation::nothing: break;
     }
 }
 
@@ -70,7 +69,8 @@ void AppWiring::setShell(WindowsShell* shell)
     _shell = shell;
     if (!shell || !_hooks.glassChanged)
         return;
-    connect(shell, &WindowsShell::glassEnabledChanged, this, [this, shell] { _hooks.glassChanged(shell->glassEnabled()); });
+    connect(shell, &WindowsShell::glassEnabledChanged, this,
+            [this, shell] { _hooks.glassChanged(shell->glassEnabled()); });
     _hooks.glassChanged(shell->glassEnabled());
 }
 
@@ -90,15 +90,9 @@ void AppWiring::notificationTapped(const QString& payload)
         _hooks.routeHome(payload);
 }
 
-QCoro::Task<void> AppWiring::syncFromTray()
-{
-    co_await _sync.syncNow(true, {.manual = true});
-}
+QCoro::Task<void> AppWiring::syncFromTray() { co_await _sync.syncNow(true, {.manual = true}); }
 
-void AppWiring::quitFromTray()
-{
-    (void)WindowBridge::quitApp();
-}
+void AppWiring::quitFromTray() { (void)WindowBridge::quitApp(); }
 
 QCoro::Task<void> AppWiring::closeRequested()
 {

@@ -2,10 +2,7 @@
 
 namespace veyra {
 
-QString deviceCodeTitle()
-{
-    return QStringLiteral("设备确认码");
-}
+QString deviceCodeTitle() { return QStringLiteral("设备确认码"); }
 
 QString deviceCodeToast(const QString& code)
 {
@@ -17,8 +14,7 @@ CoupleEventPresentation presentationOf(const QString& title, bool isMessage, con
     if (title == deviceCodeTitle())
         return CoupleEventPresentation::toast;
     if (context.foreground && !context.hiddenToTray) {
-        return isMessage && !context.boardVisible ? CoupleEventPresentation::banner
-                                                  : CoupleEventPresentation::nothing;
+        return isMessage && !context.boardVisible ? CoupleEventPresentation::banner : CoupleEventPresentation::nothing;
     }
     return CoupleEventPresentation::systemNotification;
 }

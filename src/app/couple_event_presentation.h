@@ -6,8 +6,8 @@ namespace veyra {
 
 // How a partner event reaches the user.
 enum class CoupleEventPresentation {
-    toast,              // the top toast, whatever the window's state
-    banner,             // the in-app banner, tapping it opens the message board
+    toast,  // the top toast, whatever the window's state
+    banner, // the in-app banner, tapping it opens the message board
     nothing,
     systemNotification, // once per event
 };

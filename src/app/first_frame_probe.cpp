@@ -14,7 +14,7 @@ namespace veyra {
 namespace {
 // Long enough for the theme's colour animation (450 ms) and the page entrance (350 ms).
 constexpr int kSettleMs = 900;
-}
+} // namespace
 
 void StartupPhases::ended(const char* step) { _phases.append({step, FirstFrameProbe::steadyNowNs()}); }
 
@@ -23,7 +23,8 @@ QString StartupPhases::summary(std::int64_t frameAtNs) const
     QStringList parts;
     std::int64_t from = _startedAtNs;
     const auto part = [&](const char* step, std::int64_t until) {
-        parts.append(QStringLiteral("%1 %2 ms").arg(QLatin1StringView(step)).arg(double(until - from) / 1e6, 0, 'f', 1));
+        parts.append(
+            QStringLiteral("%1 %2 ms").arg(QLatin1StringView(step)).arg(double(until - from) / 1e6, 0, 'f', 1));
         from = until;
     };
     for (const Phase& phase : _phases)
@@ -34,10 +35,7 @@ QString StartupPhases::summary(std::int64_t frameAtNs) const
 
 FirstFrameProbe::FirstFrameProbe(QQuickWindow& window, std::int64_t startedAtNs, const StartupPhases& phases,
                                  QObject* parent)
-    : QObject(parent),
-      _window(window),
-      _startedAtNs(startedAtNs),
-      _phases(phases),
+    : QObject(parent), _window(window), _startedAtNs(startedAtNs), _phases(phases),
       _quitAfterFrame(qEnvironmentVariableIntValue("VEYRA_QUIT_AFTER_FIRST_FRAME") == 1),
       _capturePath(qEnvironmentVariable("VEYRA_CAPTURE"))
 {
@@ -47,12 +45,16 @@ FirstFrameProbe::FirstFrameProbe(QQuickWindow& window, std::int64_t startedAtNs,
             window.resize(size[0].toInt(), size[1].toInt());
     }
     // frameSwapped comes from the render thread: take the time there, report on this thread.
-    connect(&window, &QQuickWindow::frameSwapped, this, [this] {
-        if (_seen.exchange(true))
-            return;
-        const std::int64_t frameAtNs = steadyNowNs();
-        QMetaObject::invokeMethod(this, [this, frameAtNs] { onFirstFrame(frameAtNs); }, Qt::QueuedConnection);
-    }, Qt::DirectConnection);
+    connect(
+        &window, &QQuickWindow::frameSwapped, this,
+        [this] {
+            if (_seen.exchange(true))
+                return;
+            const std::int64_t frameAtNs = steadyNowNs();
+            QMetaObject::invokeMethod(
+                this, [this, frameAtNs] { onFirstFrame(frameAtNs); }, Qt::QueuedConnection);
+        },
+        Qt::DirectConnection);
 }
 
 std::int64_t FirstFrameProbe::steadyNowNs()

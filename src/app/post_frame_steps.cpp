@@ -9,10 +9,7 @@ namespace veyra {
 
 StartupUpdateCheck::StartupUpdateCheck(PrefsStore& prefs, bool serverConfigured, QString version, OnUpdate onUpdate,
                                        Check check)
-    : _prefs(prefs),
-      _serverConfigured(serverConfigured),
-      _version(std::move(version)),
-      _onUpdate(std::move(onUpdate)),
+    : _prefs(prefs), _serverConfigured(serverConfigured), _version(std::move(version)), _onUpdate(std::move(onUpdate)),
       _check(check ? std::move(check) : Check(&Updater::check))
 {
 }

@@ -25,8 +25,7 @@ public:
     using OnUpdate = std::function<void(const QVariantMap& reply)>;
 
     // `check` asks the server; the default is the updater's "checkUpdate".
-    StartupUpdateCheck(PrefsStore& prefs, bool serverConfigured, QString version, OnUpdate onUpdate,
-                       Check check = {});
+    StartupUpdateCheck(PrefsStore& prefs, bool serverConfigured, QString version, OnUpdate onUpdate, Check check = {});
 
     QCoro::Task<void> runOnce();
     [[nodiscard]] bool done() const { return _done; }

@@ -8,7 +8,8 @@ SaveBannerController::SaveBannerController(AppStore& store, StartFindings findin
     : QObject(parent), _store(store)
 {
     if (!findings.storeSetAsidePath.isEmpty())
-        _notices.append({u"数据文件已损坏，无法读取，现从空白开始；原文件保留在 %1"_s.arg(findings.storeSetAsidePath), true});
+        _notices.append(
+            {u"数据文件已损坏，无法读取，现从空白开始；原文件保留在 %1"_s.arg(findings.storeSetAsidePath), true});
     // A document that could not be backed up either is a save problem of its own.
     if (store.documentState() == AppStore::DocumentState::unreadableKept)
         _notices.append({u"已存的数据无法读取，现从空白开始；原数据已另行保留"_s, true});
@@ -32,7 +33,10 @@ QString SaveBannerController::text() const
 
 bool SaveBannerController::dismissable() const { return !saveProblem() && !_notices.isEmpty(); }
 
-bool SaveBannerController::warning() const { return saveProblem() || (!_notices.isEmpty() && _notices.first().warning); }
+bool SaveBannerController::warning() const
+{
+    return saveProblem() || (!_notices.isEmpty() && _notices.first().warning);
+}
 
 void SaveBannerController::dismiss()
 {

@@ -24,8 +24,8 @@ class SaveBannerController : public QObject {
 public:
     // What the start found about the stored data.
     struct StartFindings {
-        QString storeSetAsidePath;     // where an unreadable preferences file was moved; empty if none
-        bool changesRestored = false;  // a recovery copy of the last session was merged back
+        QString storeSetAsidePath;    // where an unreadable preferences file was moved; empty if none
+        bool changesRestored = false; // a recovery copy of the last session was merged back
     };
 
     SaveBannerController(AppStore& store, StartFindings findings, QObject* parent = nullptr);
@@ -50,7 +50,7 @@ private:
     };
 
     AppStore& _store;
-    QList<Notice> _notices;  // of the start, first shown first
+    QList<Notice> _notices; // of the start, first shown first
 };
 
 } // namespace veyra

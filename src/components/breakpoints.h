@@ -19,8 +19,14 @@ public:
 
     [[nodiscard]] static BreakpointSize of(qreal windowWidth);
 
-    Q_INVOKABLE [[nodiscard]] bool isCompact(qreal windowWidth) const { return of(windowWidth) == BreakpointSize::compact; }
-    Q_INVOKABLE [[nodiscard]] bool isExpanded(qreal windowWidth) const { return of(windowWidth) == BreakpointSize::expanded; }
+    Q_INVOKABLE [[nodiscard]] bool isCompact(qreal windowWidth) const
+    {
+        return of(windowWidth) == BreakpointSize::compact;
+    }
+    Q_INVOKABLE [[nodiscard]] bool isExpanded(qreal windowWidth) const
+    {
+        return of(windowWidth) == BreakpointSize::expanded;
+    }
 };
 
 } // namespace veyra

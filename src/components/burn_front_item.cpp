@@ -44,8 +44,7 @@ QPainterPath frontLine(double x, double t, double height)
 
 } // namespace
 
-BurnFrontItem::BurnFrontItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
+BurnFrontItem::BurnFrontItem(QQuickItem* parent) : QQuickPaintedItem(parent)
 {
     setAntialiasing(true);
     connect(this, &QQuickItem::widthChanged, this, &BurnFrontItem::progressChanged);
@@ -110,9 +109,6 @@ void BurnFrontItem::paintFront(QPainter& painter, double t, double x, QSizeF siz
     }
 }
 
-void BurnFrontItem::paint(QPainter* painter)
-{
-    paintFront(*painter, _progress, front(), size());
-}
+void BurnFrontItem::paint(QPainter* painter) { paintFront(*painter, _progress, front(), size()); }
 
 } // namespace veyra

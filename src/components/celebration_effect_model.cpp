@@ -31,7 +31,8 @@ void CelebrationEffectModel::clear()
 
 void CelebrationEffectModel::remove(int effectId)
 {
-    const auto found = std::find_if(_effects.begin(), _effects.end(), [effectId](const Effect& e) { return e.id == effectId; });
+    const auto found
+        = std::find_if(_effects.begin(), _effects.end(), [effectId](const Effect& e) { return e.id == effectId; });
     if (found == _effects.end())
         return;
     const int row = int(found - _effects.begin());
@@ -40,7 +41,10 @@ void CelebrationEffectModel::remove(int effectId)
     endRemoveRows();
 }
 
-int CelebrationEffectModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_effects.size()); }
+int CelebrationEffectModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : int(_effects.size());
+}
 
 QVariant CelebrationEffectModel::data(const QModelIndex& index, int role) const
 {

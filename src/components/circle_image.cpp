@@ -5,10 +5,7 @@
 
 namespace veyra {
 
-CircleImage::CircleImage(QQuickItem* parent) : QQuickPaintedItem(parent)
-{
-    setAntialiasing(true);
-}
+CircleImage::CircleImage(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void CircleImage::setPath(const QString& path)
 {

@@ -114,7 +114,8 @@ ConfettiEffect ConfettiEffect::create(ConfettiKind kind, QSizeF window, RandomSo
             p.size = 4 + 6 * r();
             particles.push_back(p);
         }
-        effect._ripples = {ConfettiRipple{.delay = 0}, ConfettiRipple{.delay = 0.3, .offset = {(r() - 0.5) * w * 0.3, -0.05 * h}}};
+        effect._ripples
+            = {ConfettiRipple{.delay = 0}, ConfettiRipple{.delay = 0.3, .offset = {(r() - 0.5) * w * 0.3, -0.05 * h}}};
         break;
     case ConfettiKind::ripple:
         effect._ripples = {ConfettiRipple{.delay = 0}, ConfettiRipple{.delay = 0.12}, ConfettiRipple{.delay = 0.24}};
@@ -179,15 +180,19 @@ ConfettiFrame ConfettiEffect::frameAt(qreal t, QSizeF area) const
         case ConfettiKind::ripple: {
             progress = std::clamp<qreal>(t / 0.9, 0, 1);
             const qreal d = 0.4 * w * 0.5 * particle.speed * ease(progress);
-            at = {_centre.x() + std::cos(particle.angle) * d, _centre.y() + std::sin(particle.angle) * d + 30 * progress};
+            at = {_centre.x() + std::cos(particle.angle) * d,
+                  _centre.y() + std::sin(particle.angle) * d + 30 * progress};
             opacity = 1 - progress;
             break;
         }
         }
         if (opacity <= 0)
             continue;
-        frame.sprites.push_back(ConfettiSprite{.shape = particle.shape, .at = at, .size = particle.size,
-                                               .rotation = particle.rotation, .progress = progress,
+        frame.sprites.push_back(ConfettiSprite{.shape = particle.shape,
+                                               .at = at,
+                                               .size = particle.size,
+                                               .rotation = particle.rotation,
+                                               .progress = progress,
                                                .color = withOpacity(particle.color, opacity)});
     }
     return frame;

@@ -17,12 +17,12 @@ enum class ConfettiKind { starBurst, confettiRain, doubleFirework, ripple };
 enum class ConfettiShape { dot, rect, star };
 
 struct ConfettiParticle {
-    qreal angle = 0;     // direction of flight, radians
-    qreal speed = 0;     // share of the burst radius the particle reaches
-    qreal size = 0;      // base size, logical pixels
+    qreal angle = 0; // direction of flight, radians
+    qreal speed = 0; // share of the burst radius the particle reaches
+    qreal size = 0;  // base size, logical pixels
     QColor color;
     ConfettiShape shape = ConfettiShape::dot;
-    qreal rotation = 0;  // radians
+    qreal rotation = 0; // radians
     // Falling confetti only: start position, fall speed factor and sideways sway amplitude.
     qreal x = 0;
     qreal y = 0;
@@ -31,9 +31,9 @@ struct ConfettiParticle {
 };
 
 struct ConfettiRipple {
-    qreal delay = 0;     // share of the effect time at which the ring starts
+    qreal delay = 0; // share of the effect time at which the ring starts
     QColor color;
-    QPointF offset;      // from the effect's centre
+    QPointF offset; // from the effect's centre
 };
 
 // One particle as drawn at a moment of the effect.
@@ -43,7 +43,7 @@ struct ConfettiSprite {
     qreal size = 0;
     qreal rotation = 0;
     qreal progress = 0;
-    QColor color;        // with the particle's opacity at that moment
+    QColor color; // with the particle's opacity at that moment
 };
 
 struct ConfettiRing {
@@ -55,7 +55,7 @@ struct ConfettiRing {
 
 struct ConfettiFrame {
     std::vector<ConfettiRing> rings;
-    std::vector<ConfettiSprite> sprites;  // only the visible ones
+    std::vector<ConfettiSprite> sprites; // only the visible ones
 };
 
 // The colours a celebration draws with, from the theme's roles; a missing role is stood in for.

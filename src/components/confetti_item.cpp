@@ -7,10 +7,7 @@
 
 namespace veyra {
 
-ConfettiItem::ConfettiItem(QQuickItem* parent) : QQuickPaintedItem(parent)
-{
-    setAntialiasing(true);
-}
+ConfettiItem::ConfettiItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void ConfettiItem::setProgress(qreal progress)
 {
@@ -22,10 +19,7 @@ void ConfettiItem::setProgress(qreal progress)
     update();
 }
 
-void ConfettiItem::paint(QPainter* painter)
-{
-    ConfettiEffect::paint(*painter, effect().frameAt(_progress, size()));
-}
+void ConfettiItem::paint(QPainter* painter) { ConfettiEffect::paint(*painter, effect().frameAt(_progress, size())); }
 
 const ConfettiEffect& ConfettiItem::effect()
 {

@@ -32,8 +32,8 @@ DialogPresentation Dialogs::sheet(QSizeF window, bool scrollControlled, bool ena
                                   .maxWidth = sheetDialogMaxWidth,
                                   .maxHeight = window.height() * sheetDialogMaxHeightShare,
                                   .scaleFrom = 0.94};
-    return DialogPresentation{.bottomSheet = true, .dragEnabled = enableDrag, .scrollControlled = scrollControlled,
-                              .exitMs = 200};
+    return DialogPresentation{
+        .bottomSheet = true, .dragEnabled = enableDrag, .scrollControlled = scrollControlled, .exitMs = 200};
 }
 
 qreal DialogPresentation::widthFor(qreal contentWidth, qreal windowWidth) const
@@ -42,9 +42,6 @@ qreal DialogPresentation::widthFor(qreal contentWidth, qreal windowWidth) const
     return std::max<qreal>(0, std::min(wanted, windowWidth));
 }
 
-bool Dialogs::isConsent(const QVariant& result)
-{
-    return result.typeId() == QMetaType::Bool && result.toBool();
-}
+bool Dialogs::isConsent(const QVariant& result) { return result.typeId() == QMetaType::Bool && result.toBool(); }
 
 } // namespace veyra

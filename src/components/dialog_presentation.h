@@ -27,14 +27,14 @@ public:
     static constexpr qreal unlimited = std::numeric_limits<qreal>::infinity();
 
     bool bottomSheet = false;
-    qreal minWidth = 0;           // never narrower, whatever the content reports
-    qreal maxWidth = unlimited;   // the content's own width up to this
+    qreal minWidth = 0;         // never narrower, whatever the content reports
+    qreal maxWidth = unlimited; // the content's own width up to this
     qreal maxHeight = unlimited;
-    bool dragEnabled = false;     // a bottom sheet can be dragged down to close it
+    bool dragEnabled = false;      // a bottom sheet can be dragged down to close it
     bool scrollControlled = false; // a bottom sheet may grow to the full window height
     int enterMs = 350;
     int exitMs = 350;
-    qreal scaleFrom = 1;          // a dialog grows from this scale while it fades in
+    qreal scaleFrom = 1; // a dialog grows from this scale while it fades in
 
     // The width of a centred dialog or sheet: what its content needs, at least minWidth and at
     // most maxWidth, and never wider than the window.

@@ -39,8 +39,7 @@ bool DoubleClickGuard::eventFilter(QObject* watched, QEvent* event)
         _holding = false;
         return _dropping;
     }
-    case QEvent::MouseButtonDblClick:
-        return _dropping;
+    case QEvent::MouseButtonDblClick: return _dropping;
     case QEvent::MouseButtonRelease: {
         const auto& mouse = static_cast<const QMouseEvent&>(*event);
         if (std::exchange(_dropping, false))
@@ -48,8 +47,7 @@ bool DoubleClickGuard::eventFilter(QObject* watched, QEvent* event)
         _lastRelease = {mouse.timestamp(), mouse.globalPosition()};
         return false;
     }
-    default:
-        return false;
+    default: return false;
     }
 }
 

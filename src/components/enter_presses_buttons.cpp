@@ -15,10 +15,7 @@ bool isEnter(const QKeyEvent& key)
     return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && (key.modifiers() & ~Qt::KeypadModifier) == 0;
 }
 
-bool isButton(const QObject& object)
-{
-    return object.inherits("QQuickAbstractButton");
-}
+bool isButton(const QObject& object) { return object.inherits("QQuickAbstractButton"); }
 
 // QObject keeps isSignalConnected to itself and its subclasses; a member pointer formed here
 // reaches it on any object. It counts handlers written in QML too.

@@ -11,17 +11,11 @@ namespace veyra {
 namespace {
 
 // WCAG 2.0 relative luminance of one sRGB channel.
-double linearChannel(double c)
-{
-    return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4);
-}
+double linearChannel(double c) { return c <= 0.03928 ? c / 12.92 : std::pow((c + 0.055) / 1.055, 2.4); }
 
 } // namespace
 
-EntitySheetForm::EntitySheetForm(QObject* parent)
-    : QObject(parent)
-{
-}
+EntitySheetForm::EntitySheetForm(QObject* parent) : QObject(parent) {}
 
 void EntitySheetForm::start(const QString& name, const QString& color, const QStringList& palette, const QString& time,
                             bool shared, bool coEdit, bool reminder)
@@ -90,10 +84,7 @@ bool EntitySheetForm::dirty() const
     return !(now == initial);
 }
 
-QString EntitySheetForm::timeChipLabel() const
-{
-    return _time.isEmpty() ? u"设置时间"_s : _time;
-}
+QString EntitySheetForm::timeChipLabel() const { return _time.isEmpty() ? u"设置时间"_s : _time; }
 
 QString EntitySheetForm::reminderChipLabel() const
 {
@@ -111,7 +102,7 @@ bool EntitySheetForm::darkTickOn(const QString& hexColor)
 {
     const QColor colour(u"#"_s + hexColor);
     const double luminance = 0.2126 * linearChannel(colour.redF()) + 0.7152 * linearChannel(colour.greenF())
-        + 0.0722 * linearChannel(colour.blueF());
+                             + 0.0722 * linearChannel(colour.blueF());
     return luminance > 0.6;
 }
 

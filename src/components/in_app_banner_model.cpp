@@ -10,7 +10,9 @@ InAppBannerModel* currentBanners = nullptr;
 
 } // namespace
 
-InAppBannerModel::InAppBannerModel(DelayTimers& timers, QObject* parent) : QAbstractListModel(parent), _timers(timers) {}
+InAppBannerModel::InAppBannerModel(DelayTimers& timers, QObject* parent) : QAbstractListModel(parent), _timers(timers)
+{
+}
 
 InAppBannerModel::~InAppBannerModel()
 {
@@ -32,8 +34,13 @@ void InAppBannerModel::show(const QString& avatarPath, const QString& body, std:
 
     const int id = ++_lastId;
     beginInsertRows({}, int(_banners.size()), int(_banners.size()));
-    _banners.push_back(Banner{.id = id, .title = title, .body = body, .avatarPath = avatarPath,
-                              .avatar = avatarFor(avatarPath), .onTap = std::move(onTap), .timer = _timers.create()});
+    _banners.push_back(Banner{.id = id,
+                              .title = title,
+                              .body = body,
+                              .avatarPath = avatarPath,
+                              .avatar = avatarFor(avatarPath),
+                              .onTap = std::move(onTap),
+                              .timer = _timers.create()});
     endInsertRows();
     _banners.back().timer->start(std::chrono::milliseconds(visibleMs), [this, id] { close(id); });
 }
@@ -127,8 +134,8 @@ QVariant InAppBannerModel::data(const QModelIndex& index, int role) const
 
 QHash<int, QByteArray> InAppBannerModel::roleNames() const
 {
-    return {{BannerIdRole, "bannerId"}, {TitleRole, "title"}, {BodyRole, "body"},
-            {AvatarRole, "avatar"}, {AvatarPathRole, "avatarPath"}, {ClosingRole, "closing"}};
+    return {{BannerIdRole, "bannerId"}, {TitleRole, "title"},           {BodyRole, "body"},
+            {AvatarRole, "avatar"},     {AvatarPathRole, "avatarPath"}, {ClosingRole, "closing"}};
 }
 
 void showInAppBanner(const QString& avatarPath, const QString& body, std::function<void()> onTap, const QString& title)

@@ -62,10 +62,7 @@ bool isText(const QQuickItem& item)
 }
 
 // Editable text scrolls inside its own box, so only its box must be reachable.
-bool isEditable(const QQuickItem& item)
-{
-    return item.inherits("QQuickTextInput") || item.inherits("QQuickTextEdit");
-}
+bool isEditable(const QQuickItem& item) { return item.inherits("QQuickTextInput") || item.inherits("QQuickTextEdit"); }
 
 // What a person reads or presses: texts, buttons, fields and pictures.
 bool isContent(const QQuickItem& item)
@@ -85,8 +82,12 @@ QString describe(const QQuickItem* item)
     if (!text.isEmpty())
         name += QStringLiteral(" '%1'").arg(text.size() > 24 ? text.left(23) + QStringLiteral("…") : text);
     const QRectF rect = item->mapRectToScene(QRectF(0, 0, item->width(), item->height()));
-    return name + QStringLiteral(" at %1,%2 %3x%4").arg(qRound(rect.x())).arg(qRound(rect.y()))
-                      .arg(qRound(rect.width())).arg(qRound(rect.height()));
+    return name
+           + QStringLiteral(" at %1,%2 %3x%4")
+                 .arg(qRound(rect.x()))
+                 .arg(qRound(rect.y()))
+                 .arg(qRound(rect.width()))
+                 .arg(qRound(rect.height()));
 }
 
 bool isAncestor(const QQuickItem* ancestor, const QQuickItem* item)
@@ -147,8 +148,10 @@ private:
         Bounds reach = context.reach.intersected(box);
         const bool spins = clipper.inherits("QQuickPathView");
         const bool flicks = clipper.inherits("QQuickFlickable") && clipper.property("interactive").toBool();
-        const bool acrossScrolls = spins || (flicks && clipper.property("contentWidth").toReal() > clipper.width() + kSlack);
-        const bool downScrolls = spins || (flicks && clipper.property("contentHeight").toReal() > clipper.height() + kSlack);
+        const bool acrossScrolls
+            = spins || (flicks && clipper.property("contentWidth").toReal() > clipper.width() + kSlack);
+        const bool downScrolls
+            = spins || (flicks && clipper.property("contentHeight").toReal() > clipper.height() + kSlack);
         if (acrossScrolls && box.left >= context.reach.left - kSlack && box.right <= context.reach.right + kSlack) {
             reach.left = -kUnbounded;
             reach.right = kUnbounded;
@@ -167,7 +170,8 @@ private:
         const QString shown = text ? item.property("text").toString() : QString();
         if (text && shown.isEmpty() && !isEditable(item))
             return;
-        const QRectF local = text && !isEditable(item) ? item.boundingRect() : QRectF(0, 0, item.width(), item.height());
+        const QRectF local
+            = text && !isEditable(item) ? item.boundingRect() : QRectF(0, 0, item.width(), item.height());
         const Bounds drawn = Bounds::of(item.mapRectToScene(local));
         const Bounds seen = drawn.intersected(context.visible).intersected(_window);
         // Wholly hidden by a clipping parent (a folded section, a closed swipe tile): not shown.
@@ -204,7 +208,9 @@ private:
         const bool tooHigh = drawn.top() < -lineHeight / 2 || drawn.bottom() > item.height() + lineHeight / 2;
         if (tooWide || tooHigh)
             _problems.append(QStringLiteral("text runs out of its box without an elide (%1x%2 drawn): %3")
-                                 .arg(qRound(drawn.width())).arg(qRound(drawn.height())).arg(describe(&item)));
+                                 .arg(qRound(drawn.width()))
+                                 .arg(qRound(drawn.height()))
+                                 .arg(describe(&item)));
     }
 
     static bool overlap(const DrawnText& a, const DrawnText& b)
@@ -257,10 +263,7 @@ QStringList LayoutCheck::inspect(const QQuickItem& root)
     return walker.problems();
 }
 
-QStringList LayoutCheck::inspect(QQuickWindow& window)
-{
-    return inspect(*window.contentItem());
-}
+QStringList LayoutCheck::inspect(QQuickWindow& window) { return inspect(*window.contentItem()); }
 
 QStringList LayoutCheck::problems(QQuickItem* root) const
 {

@@ -4,10 +4,7 @@
 
 namespace veyra {
 
-ReorderDrag::ReorderDrag(QObject* parent)
-    : QObject(parent)
-{
-}
+ReorderDrag::ReorderDrag(QObject* parent) : QObject(parent) {}
 
 void ReorderDrag::setSpacing(double spacing)
 {
@@ -54,10 +51,7 @@ bool ReorderDrag::move(double pointerY)
     return moved;
 }
 
-double ReorderDrag::stepOfLiftedRow() const
-{
-    return _heights[_dragIndex] + _spacing;
-}
+double ReorderDrag::stepOfLiftedRow() const { return _heights[_dragIndex] + _spacing; }
 
 double ReorderDrag::displacementFor(int index) const
 {

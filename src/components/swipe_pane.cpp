@@ -9,10 +9,7 @@
 
 namespace veyra {
 
-SwipePane::SwipePane(QObject* parent)
-    : QObject(parent)
-{
-}
+SwipePane::SwipePane(QObject* parent) : QObject(parent) {}
 
 SwipePane::~SwipePane()
 {
@@ -28,10 +25,7 @@ void SwipePane::setGroup(const QString& group)
     emit configChanged();
 }
 
-QQuickItem* SwipePane::row() const
-{
-    return _row;
-}
+QQuickItem* SwipePane::row() const { return _row; }
 
 void SwipePane::setRow(QQuickItem* row)
 {
@@ -112,27 +106,21 @@ void SwipePane::setFlingVelocity(double velocity)
     emit configChanged();
 }
 
-double SwipePane::slideFraction() const
-{
-    return _width > 0 ? std::min(1.0, std::abs(_offset) / _width) : 0;
-}
+double SwipePane::slideFraction() const { return _width > 0 ? std::min(1.0, std::abs(_offset) / _width) : 0; }
 
 bool SwipePane::armed() const
 {
     return _dragging && _fullSwipeFires && _width > 0 && countOf(sideOf(_offset)) > 0
-        && std::abs(_offset) >= _fireThreshold * _width;
+           && std::abs(_offset) >= _fireThreshold * _width;
 }
 
 int SwipePane::fireIndex(Side side) const
 {
     // The start pane opens at the row's left edge, so its first action is the outer one.
     switch (side) {
-    case Side::Start:
-        return _startCount > 0 ? 0 : -1;
-    case Side::End:
-        return _endCount - 1;
-    case Side::None:
-        break;
+    case Side::Start: return _startCount > 0 ? 0 : -1;
+    case Side::End: return _endCount - 1;
+    case Side::None: break;
     }
     return -1;
 }
@@ -202,20 +190,14 @@ void SwipePane::open(Side side)
     settle(side);
 }
 
-void SwipePane::close()
-{
-    settle(Side::None);
-}
+void SwipePane::close() { settle(Side::None); }
 
 double SwipePane::restingOffset(Side side) const
 {
     switch (side) {
-    case Side::Start:
-        return _startExtent * _width;
-    case Side::End:
-        return -_endExtent * _width;
-    case Side::None:
-        break;
+    case Side::Start: return _startExtent * _width;
+    case Side::End: return -_endExtent * _width;
+    case Side::None: break;
     }
     return 0;
 }

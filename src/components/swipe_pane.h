@@ -98,7 +98,10 @@ signals:
     void fired(veyra::SwipePane::Side side, int index);
 
 private:
-    [[nodiscard]] int countOf(Side side) const { return side == Side::Start ? _startCount : side == Side::End ? _endCount : 0; }
+    [[nodiscard]] int countOf(Side side) const
+    {
+        return side == Side::Start ? _startCount : side == Side::End ? _endCount : 0;
+    }
     [[nodiscard]] double restingOffset(Side side) const;
     [[nodiscard]] Side sideOf(double offset) const;
     void settle(Side side);

@@ -6,8 +6,7 @@
 
 namespace veyra {
 
-SwipeRowScope::SwipeRowScope(QQuickItem* parent)
-    : QQuickItem(parent)
+SwipeRowScope::SwipeRowScope(QQuickItem* parent) : QQuickItem(parent)
 {
     setFiltersChildMouseEvents(true);
     // Presses on the scope's own empty area count as presses elsewhere too; they are not kept.
@@ -98,10 +97,7 @@ SwipeRowScopeAttached* SwipeRowScope::qmlAttachedProperties(QObject* object)
     return new SwipeRowScopeAttached(object);
 }
 
-SwipeRowScopeAttached::SwipeRowScopeAttached(QObject* attachee)
-    : QObject(attachee)
-{
-}
+SwipeRowScopeAttached::SwipeRowScopeAttached(QObject* attachee) : QObject(attachee) {}
 
 void SwipeRowScopeAttached::closeAll()
 {

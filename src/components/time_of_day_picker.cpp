@@ -8,10 +8,7 @@ using namespace Qt::StringLiterals;
 
 namespace veyra {
 
-TimeOfDayPicker::TimeOfDayPicker(QObject* parent)
-    : QObject(parent)
-{
-}
+TimeOfDayPicker::TimeOfDayPicker(QObject* parent) : QObject(parent) {}
 
 void TimeOfDayPicker::setHour(int hour)
 {

@@ -36,18 +36,11 @@ double easeOutCubic(double t)
     return curve.valueForProgress(t);
 }
 
-double wavelengthFor(double height)
-{
-    return std::max(2.2 * height, 10.0);
-}
+double wavelengthFor(double height) { return std::max(2.2 * height, 10.0); }
 
 } // namespace
 
-WavyProgressItem::WavyProgressItem(QQuickItem* parent)
-    : QQuickPaintedItem(parent)
-{
-    setAntialiasing(true);
-}
+WavyProgressItem::WavyProgressItem(QQuickItem* parent) : QQuickPaintedItem(parent) { setAntialiasing(true); }
 
 void WavyProgressItem::setProgress(double progress)
 {

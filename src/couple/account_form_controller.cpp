@@ -85,10 +85,7 @@ void AccountFormController::clearFieldErrors()
     emit formChanged();
 }
 
-QString AccountFormController::serverError() const
-{
-    return _sync ? _sync->lastError.value_or(QString()) : QString();
-}
+QString AccountFormController::serverError() const { return _sync ? _sync->lastError.value_or(QString()) : QString(); }
 
 bool AccountFormController::isEmailAddress(const QString& typed)
 {
@@ -99,7 +96,7 @@ bool AccountFormController::isEmailAddress(const QString& typed)
 bool AccountFormController::canSubmit() const
 {
     return emailValid() && _passwordLength >= minPasswordLength
-        && (!_isRegister || _code.trimmed().size() == codeLength);
+           && (!_isRegister || _code.trimmed().size() == codeLength);
 }
 
 QString AccountFormController::codeButtonText() const

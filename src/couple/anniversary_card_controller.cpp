@@ -58,9 +58,15 @@ QVariant AnniversaryLineModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> AnniversaryLineModel::roleNames() const
 {
     return {
-        {TitleRole, "title"}, {DateLineRole, "dateLine"},       {NumberRole, "number"},
-        {UnitRole, "unit"},   {TintRole, "tint"},               {IconRole, "icon"},
-        {PlainRole, "plain"}, {FromPartnerRole, "fromPartner"}, {HighlightedRole, "highlighted"},
+        {TitleRole, "title"},
+        {DateLineRole, "dateLine"},
+        {NumberRole, "number"},
+        {UnitRole, "unit"},
+        {TintRole, "tint"},
+        {IconRole, "icon"},
+        {PlainRole, "plain"},
+        {FromPartnerRole, "fromPartner"},
+        {HighlightedRole, "highlighted"},
     };
 }
 

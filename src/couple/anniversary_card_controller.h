@@ -15,13 +15,13 @@ struct Milestone;
 
 // One milestone as a line of the anniversary card.
 struct AnniversaryLine {
-    QString id;          // the milestone's id, prefixed for a partner's milestone
-    QString title;       // the title, with " · <partner> 添加" on a partner's line
-    QString dateLine;    // the lunar or solar date and the repeat word
-    QString number;      // the countdown's number ("12", "今天"); empty on a plain line
-    QString unit;        // its unit ("天后", "周年"); may be empty
+    QString id;       // the milestone's id, prefixed for a partner's milestone
+    QString title;    // the title, with " · <partner> 添加" on a partner's line
+    QString dateLine; // the lunar or solar date and the repeat word
+    QString number;   // the countdown's number ("12", "今天"); empty on a plain line
+    QString unit;     // its unit ("天后", "周年"); may be empty
     QColor color;
-    QString icon;        // material icon name
+    QString icon; // material icon name
     bool fromPartner = false;
     bool plain = false;       // a past milestone while past days are not counted: reads "纪念日"
     bool highlighted = false; // due within three days, today included

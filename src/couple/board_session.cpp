@@ -58,10 +58,7 @@ QString BoardSession::replyTitle() const
     return own ? u"回复自己"_s : u"回复 "_s + _sync->partnerName;
 }
 
-QString BoardSession::replyText() const
-{
-    return _replyingTo ? message_board::quotedText(*_replyingTo) : QString();
-}
+QString BoardSession::replyText() const { return _replyingTo ? message_board::quotedText(*_replyingTo) : QString(); }
 
 void BoardSession::replyTo(const QString& messageId)
 {
@@ -91,7 +88,8 @@ void BoardSession::refreshReply()
     // The strip follows its message, so a quote recalled meanwhile reads as recalled.
     if (!_replyingTo)
         return;
-    if (std::optional<CoupleMessage> current = lastMessageWithId(_replyingTo->id); current && *current != *_replyingTo) {
+    if (std::optional<CoupleMessage> current = lastMessageWithId(_replyingTo->id);
+        current && *current != *_replyingTo) {
         _replyingTo = std::move(current);
         emit replyChanged();
     }

@@ -58,10 +58,7 @@ QVariant ReceivedCommentsModel::data(const QModelIndex& index, int role) const
     }
 }
 
-QHash<int, QByteArray> ReceivedCommentsModel::roleNames() const
-{
-    return {{iconRole, "icon"}, {textRole, "text"}};
-}
+QHash<int, QByteArray> ReceivedCommentsModel::roleNames() const { return {{iconRole, "icon"}, {textRole, "text"}}; }
 
 QString ReceivedCommentsModel::iconFor(const CoupleComment& comment)
 {
@@ -73,8 +70,7 @@ QString ReceivedCommentsModel::iconFor(const CoupleComment& comment)
     return isCheer(emoji) ? u"celebration"_s : u"favorite"_s;
 }
 
-QString ReceivedCommentsModel::describe(const CoupleComment& comment, const QString& partnerName,
-                                        const AppStore& store)
+QString ReceivedCommentsModel::describe(const CoupleComment& comment, const QString& partnerName, const AppStore& store)
 {
     const QString target = targetOf(comment, store);
     if (comment.kind == u"emoji"_s) {
@@ -148,7 +144,8 @@ void CoupleOverviewController::rebuild()
 {
     const QDate monday = weekStartOf(today());
     _mine = _store ? _store->weekStat(monday) : AppStore::WeekStat{};
-    _partner = _sync && _sync->partner ? AppStore::weekStatOf(_sync->partner->data.tasks, monday) : AppStore::WeekStat{};
+    _partner
+        = _sync && _sync->partner ? AppStore::weekStatOf(_sync->partner->data.tasks, monday) : AppStore::WeekStat{};
     if (_sync && _store)
         _comments.rebuild(*_sync, *_store);
     emit changed();

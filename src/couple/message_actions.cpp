@@ -70,8 +70,7 @@ bool MessageActions::open(const QString& messageId)
 
 bool MessageActions::mine() const
 {
-    return _message && _sync && _sync->accountId && _message->byAccountId == *_sync->accountId
-        && !_message->unverified;
+    return _message && _sync && _sync->accountId && _message->byAccountId == *_sync->accountId && !_message->unverified;
 }
 
 QVariantList MessageActions::rows() const
@@ -103,10 +102,7 @@ QString MessageActions::shortened(const QString& text)
     return trimmed;
 }
 
-QString MessageActions::quickAddText() const
-{
-    return _message ? shortened(_message->text) : QString();
-}
+QString MessageActions::quickAddText() const { return _message ? shortened(_message->text) : QString(); }
 
 QVariantList MessageActions::quickAddTargets() const
 {
@@ -128,10 +124,7 @@ QVariantList MessageActions::quickAddTargets() const
     return targets;
 }
 
-void MessageActions::choose(const QString& key)
-{
-    (void)act(key);
-}
+void MessageActions::choose(const QString& key) { (void)act(key); }
 
 QCoro::Task<void> MessageActions::act(QString key)
 {

@@ -40,20 +40,11 @@ QString MessageBoardController::emptyTitle() const
     return u"和 "_s + (_sync ? _sync->partnerName : u"TA"_s) + u" 说点什么吧"_s;
 }
 
-bool MessageBoardController::truncatedNotice() const
-{
-    return !empty() && _sync && _sync->messagesTruncated();
-}
+bool MessageBoardController::truncatedNotice() const { return !empty() && _sync && _sync->messagesTruncated(); }
 
-bool MessageBoardController::identityWarning() const
-{
-    return !empty() && _sync && _sync->identityKeyChanged;
-}
+bool MessageBoardController::identityWarning() const { return !empty() && _sync && _sync->identityKeyChanged; }
 
-QString MessageBoardController::jumpBadge() const
-{
-    return _newCount >= 100 ? u"99+"_s : QString::number(_newCount);
-}
+QString MessageBoardController::jumpBadge() const { return _newCount >= 100 ? u"99+"_s : QString::number(_newCount); }
 
 void MessageBoardController::scrolled(qreal distanceFromLatest)
 {

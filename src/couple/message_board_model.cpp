@@ -250,7 +250,7 @@ QVariant MessageBoardModel::data(const QModelIndex& index, int role) const
     case NoteRole: return message_board::isNote(message);
     case NoteTextRole:
         return message_board::isNote(message) ? message_board::noteText(message, mine(message), _partnerName)
-                                               : QString();
+                                              : QString();
     case FirstOfGroupRole: return !older || message_board::breaksGroup(message, *older);
     case LastOfGroupRole: return lastOfGroup();
     case DayLabelRole: {

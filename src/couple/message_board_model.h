@@ -32,22 +32,22 @@ public:
         KindRole,
         TextRole,
         CreatedAtRole,
-        ReplyToRole,       // the quoted id; empty when none
+        ReplyToRole, // the quoted id; empty when none
         MineRole,
-        NoteRole,          // drawn as a centred note: a system or recalled message
+        NoteRole, // drawn as a centred note: a system or recalled message
         NoteTextRole,
         FirstOfGroupRole,
         LastOfGroupRole,
-        DayLabelRole,      // the day pill above the message; empty when none stands there
+        DayLabelRole, // the day pill above the message; empty when none stands there
         TimeLabelRole,
         FullTimeLabelRole,
         ShowTimeRole,
-        TickRole,          // "single", "double" or empty: only the newest own message has one
-        HasQuoteRole,      // the quoted message is on the board
+        TickRole,     // "single", "double" or empty: only the newest own message has one
+        HasQuoteRole, // the quoted message is on the board
         QuoteAuthorRole,
         QuoteTextRole,
-        FreshRole,         // arrived since the board last showed its messages: plays the appear animation
-        UnverifiedRole,    // nothing proves who wrote it: drawn apart, neither own nor the partner's
+        FreshRole,      // arrived since the board last showed its messages: plays the appear animation
+        UnverifiedRole, // nothing proves who wrote it: drawn apart, neither own nor the partner's
     };
     Q_ENUM(Role)
 
@@ -91,7 +91,7 @@ private:
     QPointer<SyncService> _sync;
     QPointer<BoardSession> _session;
     QMetaObject::Connection _syncChanged;
-    QList<CoupleMessage> _messages;     // oldest first, as the engine keeps them
+    QList<CoupleMessage> _messages;       // oldest first, as the engine keeps them
     QHash<QString, qsizetype> _indexById; // a later duplicate id wins
     QSet<QString> _fresh;
     int _freshArrived = 0;

@@ -10,10 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace veyra::message_board {
 
-QString recalledText()
-{
-    return u"撤回了一条消息"_s;
-}
+QString recalledText() { return u"撤回了一条消息"_s; }
 
 QString dayLabel(QDate day, QDate today)
 {
@@ -29,32 +26,17 @@ QString dayLabel(QDate day, QDate today)
 
 namespace {
 
-QDateTime localTime(qint64 atMs)
-{
-    return QDateTime::fromMSecsSinceEpoch(atMs, Clock::current().zone());
-}
+QDateTime localTime(qint64 atMs) { return QDateTime::fromMSecsSinceEpoch(atMs, Clock::current().zone()); }
 
 } // namespace
 
-QString timeLabel(qint64 atMs)
-{
-    return localTime(atMs).toString(u"HH:mm"_s);
-}
+QString timeLabel(qint64 atMs) { return localTime(atMs).toString(u"HH:mm"_s); }
 
-QString fullTimeLabel(qint64 atMs)
-{
-    return localTime(atMs).toString(u"yyyy-MM-dd HH:mm"_s);
-}
+QString fullTimeLabel(qint64 atMs) { return localTime(atMs).toString(u"yyyy-MM-dd HH:mm"_s); }
 
-QDate localDay(qint64 atMs)
-{
-    return localTime(atMs).date();
-}
+QDate localDay(qint64 atMs) { return localTime(atMs).date(); }
 
-bool isNote(const CoupleMessage& message)
-{
-    return message.isSystem() || message.kind == "deleted"_L1;
-}
+bool isNote(const CoupleMessage& message) { return message.isSystem() || message.kind == "deleted"_L1; }
 
 QString unverifiedLabel() { return u"未验证"_s; }
 
@@ -70,10 +52,7 @@ QString noteText(const CoupleMessage& message, bool mine, const QString& partner
     return message.text;
 }
 
-QString quotedText(const CoupleMessage& quoted)
-{
-    return quoted.kind == "deleted"_L1 ? recalledText() : quoted.text;
-}
+QString quotedText(const CoupleMessage& quoted) { return quoted.kind == "deleted"_L1 ? recalledText() : quoted.text; }
 
 std::optional<CoupleMessage> lastWithId(const QList<CoupleMessage>& messages, const QString& id)
 {

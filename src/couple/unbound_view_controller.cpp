@@ -7,7 +7,6 @@
 #include "sync/sync_service.h"
 #include "util/clock.h"
 
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
@@ -46,15 +45,9 @@ QString UnboundViewController::avatarLetter() const
     return name.left(name.at(0).isHighSurrogate() && name.size() > 1 ? 2 : 1);
 }
 
-bool UnboundViewController::codeReady() const
-{
-    return _sync && _sync->myCode && !_sync->myCode->isEmpty();
-}
+bool UnboundViewController::codeReady() const { return _sync && _sync->myCode && !_sync->myCode->isEmpty(); }
 
-QString UnboundViewController::codeText() const
-{
-    return codeReady() ? *_sync->myCode : u"······"_s;
-}
+QString UnboundViewController::codeText() const { return codeReady() ? *_sync->myCode : u"······"_s; }
 
 void UnboundViewController::setJoinCode(const QString& code)
 {
@@ -126,8 +119,8 @@ void UnboundViewController::retry()
     if (!_sync)
         return;
     // A code the server refused would only be refused again; any other failed join is repeated.
-    const bool rejoin = _joinFailed && !_joinCode.isEmpty()
-                        && !_sync->lastError.value_or(QString()).contains(u"绑定码"_s);
+    const bool rejoin
+        = _joinFailed && !_joinCode.isEmpty() && !_sync->lastError.value_or(QString()).contains(u"绑定码"_s);
     _sync->lastError.reset();
     emit changed();
     if (rejoin)
@@ -194,15 +187,9 @@ void PairFingerprintController::setSync(SyncService* sync)
     emit changed();
 }
 
-bool PairFingerprintController::safetyNumberKnown() const
-{
-    return _sync && !_sync->safetyNumber().isEmpty();
-}
+bool PairFingerprintController::safetyNumberKnown() const { return _sync && !_sync->safetyNumber().isEmpty(); }
 
-QString PairFingerprintController::label() const
-{
-    return safetyNumberKnown() ? u"安全码"_s : u"配对指纹"_s;
-}
+QString PairFingerprintController::label() const { return safetyNumberKnown() ? u"安全码"_s : u"配对指纹"_s; }
 
 QString PairFingerprintController::value() const
 {
@@ -211,15 +198,9 @@ QString PairFingerprintController::value() const
     return safetyNumberKnown() ? _sync->safetyNumber() : _sync->pairingFingerprint();
 }
 
-bool PairFingerprintController::confirmable() const
-{
-    return shown() && !_sync->pairFpConfirmed;
-}
+bool PairFingerprintController::confirmable() const { return shown() && !_sync->pairFpConfirmed; }
 
-QString PairFingerprintController::dialogTitle() const
-{
-    return u"核对"_s + label();
-}
+QString PairFingerprintController::dialogTitle() const { return u"核对"_s + label(); }
 
 QString PairFingerprintController::dialogText() const
 {

@@ -70,7 +70,8 @@ CryptoResult<QByteArray> rawPublicOf(int type, const QByteArray& privateKey)
     const Key key = rawPrivateKey(type, privateKey);
     QByteArray publicKey(curveKeyBytes, Qt::Uninitialized);
     size_t length = size_t(publicKey.size());
-    if (!key || EVP_PKEY_get_raw_public_key(key.get(), bytes(publicKey), &length) != 1 || length != size_t(curveKeyBytes))
+    if (!key || EVP_PKEY_get_raw_public_key(key.get(), bytes(publicKey), &length) != 1
+        || length != size_t(curveKeyBytes))
         return failure("public key derivation failed"_L1);
     return publicKey;
 }
@@ -114,7 +115,8 @@ CryptoResult<QByteArray> aes256GcmSeal(const QByteArray& key, const QByteArray& 
     int finalWritten = 0;
     if (!context || EVP_EncryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) != 1
         || EVP_EncryptUpdate(context.get(), out, &written, reinterpret_cast<const unsigned char*>(plaintext.data()),
-                             int(plaintext.size())) != 1
+                             int(plaintext.size()))
+               != 1
         || EVP_EncryptFinal_ex(context.get(), out + written, &finalWritten) != 1
         || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_GET_TAG, gcmTagBytes, out + written + finalWritten) != 1)
         return failure("encryption failed"_L1);
@@ -180,7 +182,8 @@ CryptoResult<QByteArray> aes256GcmOpen(const QByteArray& key, const QByteArray& 
     int finalWritten = 0;
     if (!context || EVP_DecryptInit_ex(context.get(), EVP_aes_256_gcm(), nullptr, bytes(key), bytes(nonce)) != 1
         || EVP_DecryptUpdate(context.get(), bytes(plaintext), &written,
-                             reinterpret_cast<const unsigned char*>(sealed.data()), cipherLength) != 1
+                             reinterpret_cast<const unsigned char*>(sealed.data()), cipherLength)
+               != 1
         || EVP_CIPHER_CTX_ctrl(context.get(), EVP_CTRL_GCM_SET_TAG, gcmTagBytes, bytes(tag)) != 1)
         return failure("decryption failed"_L1);
     // The tag comparison inside the final step runs in constant time.
@@ -260,10 +263,7 @@ CryptoResult<QByteArray> x25519(const QByteArray& privateKey, const QByteArray& 
     return secret;
 }
 
-CryptoResult<QByteArray> ed25519PublicKey(const QByteArray& seed)
-{
-    return rawPublicOf(EVP_PKEY_ED25519, seed);
-}
+CryptoResult<QByteArray> ed25519PublicKey(const QByteArray& seed) { return rawPublicOf(EVP_PKEY_ED25519, seed); }
 
 CryptoResult<QByteArray> ed25519Sign(const QByteArray& seed, const QByteArray& message)
 {
@@ -286,11 +286,10 @@ bool ed25519Verify(const QByteArray& publicKey, const QByteArray& message, const
         return false;
     const Key key = rawPublicKey(EVP_PKEY_ED25519, publicKey);
     const DigestContext context(EVP_MD_CTX_new());
-    const bool valid = key && context
-        && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1
-        && EVP_DigestVerify(context.get(), bytes(signature), size_t(signature.size()), bytes(message),
-                            size_t(message.size()))
-            == 1;
+    const bool valid = key && context && EVP_DigestVerifyInit(context.get(), nullptr, nullptr, nullptr, key.get()) == 1
+                       && EVP_DigestVerify(context.get(), bytes(signature), size_t(signature.size()), bytes(message),
+                                           size_t(message.size()))
+                              == 1;
     ERR_clear_error();
     return valid;
 }
@@ -401,9 +400,9 @@ std::optional<Base64Body> base64Body(QByteArrayView text)
 bool decodeGroups(QByteArrayView groups, char* out)
 {
     return groups.isEmpty()
-        || EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out), reinterpret_cast<const unsigned char*>(groups.data()),
-                           int(groups.size()))
-        == groups.size() / 4 * 3;
+           || EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out),
+                              reinterpret_cast<const unsigned char*>(groups.data()), int(groups.size()))
+                  == groups.size() / 4 * 3;
 }
 
 // The one or two bytes of a tail of two or three characters.
@@ -493,9 +492,9 @@ private:
     bool start()
     {
         return _context
-            && EVP_DecryptInit_ex(_context.get(), EVP_aes_256_gcm(), nullptr, bytes(_key),
-                                  reinterpret_cast<const unsigned char*>(_nonce))
-            == 1;
+               && EVP_DecryptInit_ex(_context.get(), EVP_aes_256_gcm(), nullptr, bytes(_key),
+                                     reinterpret_cast<const unsigned char*>(_nonce))
+                      == 1;
     }
 
     const QByteArray& _key;

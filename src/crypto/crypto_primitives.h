@@ -11,11 +11,11 @@
 // JournalCrypto builds the system's text forms on top of these.
 namespace veyra::primitives {
 
-inline constexpr int aesKeyBytes = 32;      // AES-256
+inline constexpr int aesKeyBytes = 32; // AES-256
 inline constexpr int gcmNonceBytes = 12;
 inline constexpr int gcmTagBytes = 16;
-inline constexpr int curveKeyBytes = 32;    // X25519 and Ed25519 keys, Ed25519 seeds
-inline constexpr int signatureBytes = 64;   // Ed25519
+inline constexpr int curveKeyBytes = 32;  // X25519 and Ed25519 keys, Ed25519 seeds
+inline constexpr int signatureBytes = 64; // Ed25519
 
 // Bytes from the operating system's secure random source.
 [[nodiscard]] CryptoResult<QByteArray> randomBytes(int count);
@@ -34,8 +34,7 @@ inline constexpr int signatureBytes = 64;   // Ed25519
 // The plaintext of such a text, decoded and decrypted piece by piece. Fails on a text that
 // base64Decode refuses, on one that holds no more than the nonce and the tag, and when the tag
 // does not authenticate the bytes under the key.
-[[nodiscard]] CryptoResult<QByteArray> aes256GcmOpenAfterNonceFromBase64(const QByteArray& key,
-                                                                         QByteArrayView text);
+[[nodiscard]] CryptoResult<QByteArray> aes256GcmOpenAfterNonceFromBase64(const QByteArray& key, QByteArrayView text);
 
 // PBKDF2 (RFC 8018) with HMAC-SHA256.
 [[nodiscard]] CryptoResult<QByteArray> pbkdf2HmacSha256(const QByteArray& password, const QByteArray& salt,
@@ -53,8 +52,7 @@ inline constexpr int signatureBytes = 64;   // Ed25519
 [[nodiscard]] CryptoResult<QByteArray> ed25519PublicKey(const QByteArray& seed);
 [[nodiscard]] CryptoResult<QByteArray> ed25519Sign(const QByteArray& seed, const QByteArray& message);
 // False for any malformed input as well as for a signature that does not verify.
-[[nodiscard]] bool ed25519Verify(const QByteArray& publicKey, const QByteArray& message,
-                                 const QByteArray& signature);
+[[nodiscard]] bool ed25519Verify(const QByteArray& publicKey, const QByteArray& message, const QByteArray& signature);
 
 // SHA-256 (FIPS 180-4).
 [[nodiscard]] QByteArray sha256(QByteArrayView data);

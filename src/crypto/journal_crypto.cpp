@@ -168,10 +168,10 @@ QFuture<CryptoResult<QByteArray>> runOffThread(Work work)
 // when the awaited work is already finished.
 QCoro::Task<CryptoResult<QByteArray>> JournalCrypto::deriveKeyFromSecret(QString secret, QString salt, int iterations)
 {
-    const QFuture<CryptoResult<QByteArray>> derivation =
-        runOffThread([secret = std::move(secret), salt = std::move(salt), iterations] {
-            return deriveKeyFromSecretBlocking(secret, salt, iterations);
-        });
+    const QFuture<CryptoResult<QByteArray>> derivation
+        = runOffThread([secret = std::move(secret), salt = std::move(salt), iterations] {
+              return deriveKeyFromSecretBlocking(secret, salt, iterations);
+          });
     CryptoResult<QByteArray> key = co_await derivation;
     co_return key;
 }
@@ -180,8 +180,8 @@ CryptoResult<QByteArray> JournalCrypto::deriveKeyFromSecretBlocking(const QStrin
                                                                     int iterations)
 {
     QByteArray password = secret.toUtf8();
-    CryptoResult<QByteArray> key = primitives::pbkdf2HmacSha256(password, salt.toUtf8(), iterations,
-                                                                primitives::aesKeyBytes);
+    CryptoResult<QByteArray> key
+        = primitives::pbkdf2HmacSha256(password, salt.toUtf8(), iterations, primitives::aesKeyBytes);
     primitives::cleanse(password);
     return key;
 }
@@ -204,8 +204,8 @@ bool JournalCrypto::looksLikeRecoveryCodes(const QString& text)
 
 QCoro::Task<CryptoResult<QByteArray>> JournalCrypto::deriveKeyFromRecovery(QString codes)
 {
-    const QFuture<CryptoResult<QByteArray>> derivation =
-        runOffThread([codes = std::move(codes)] { return deriveKeyFromRecoveryBlocking(codes); });
+    const QFuture<CryptoResult<QByteArray>> derivation
+        = runOffThread([codes = std::move(codes)] { return deriveKeyFromRecoveryBlocking(codes); });
     CryptoResult<QByteArray> key = co_await derivation;
     co_return key;
 }
@@ -217,8 +217,8 @@ CryptoResult<QByteArray> JournalCrypto::deriveKeyFromRecoveryBlocking(const QStr
         primitives::cleanse(digits);
         return CryptoError{u"恢复码需要 64 位数字"_s};
     }
-    CryptoResult<QByteArray> key = primitives::pbkdf2HmacSha256(digits, QByteArray(recoverySalt),
-                                                                recoveryIterations, primitives::aesKeyBytes);
+    CryptoResult<QByteArray> key
+        = primitives::pbkdf2HmacSha256(digits, QByteArray(recoverySalt), recoveryIterations, primitives::aesKeyBytes);
     primitives::cleanse(digits);
     return key;
 }
@@ -284,8 +284,8 @@ CryptoResult<QString> JournalCrypto::deriveCoupleKeyX25519(const QString& ownPri
     CryptoResult<QByteArray> own = decodeFixed(ownPrivateKeyText, primitives::curveKeyBytes, "private key"_L1);
     if (!own)
         return CryptoError{own.error()};
-    const CryptoResult<QByteArray> partner =
-        decodeFixed(partnerPublicKeyText, primitives::curveKeyBytes, "public key"_L1);
+    const CryptoResult<QByteArray> partner
+        = decodeFixed(partnerPublicKeyText, primitives::curveKeyBytes, "public key"_L1);
     if (!partner)
         return CryptoError{partner.error()};
 
@@ -300,8 +300,8 @@ CryptoResult<QString> JournalCrypto::deriveCoupleKeyX25519(const QString& ownPri
     QStringList ids = accountIds;
     std::sort(ids.begin(), ids.end());
     const QByteArray salt = QByteArray(coupleSaltPrefix) + ids.join(u':').toUtf8();
-    CryptoResult<QByteArray> derived =
-        primitives::hkdfSha256(shared, salt, QByteArray(coupleInfoLabel), primitives::aesKeyBytes);
+    CryptoResult<QByteArray> derived
+        = primitives::hkdfSha256(shared, salt, QByteArray(coupleInfoLabel), primitives::aesKeyBytes);
     primitives::cleanse(shared);
     if (!derived)
         return CryptoError{derived.error()};
@@ -316,8 +316,8 @@ QString JournalCrypto::safetyNumber(const QString& a, const QString& b)
     if (a.isEmpty() || b.isEmpty())
         return {};
     const QString joined = a < b ? a + u'|' + b : b + u'|' + a;
-    const QByteArray digest =
-        QCryptographicHash::hash(QByteArray(safetyNumberLabel) + joined.toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray digest
+        = QCryptographicHash::hash(QByteArray(safetyNumberLabel) + joined.toUtf8(), QCryptographicHash::Sha256);
     const QString hex = QString::fromLatin1(digest.first(6).toHex()).toUpper();
     return hex.first(4) + u'-' + hex.sliced(4, 4) + u'-' + hex.sliced(8, 4);
 }

@@ -7,7 +7,10 @@ namespace veyra {
 template <auto Free>
 struct OpenSslFree {
     template <typename T>
-    void operator()(T* pointer) const { Free(pointer); }
+    void operator()(T* pointer) const
+    {
+        Free(pointer);
+    }
 };
 
 // Owns an OpenSSL object and frees it with its own free function:

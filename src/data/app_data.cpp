@@ -144,7 +144,8 @@ std::optional<Journal> readJournal(const Object& members, int& dropped)
         const QString key = it.key();
         const auto value = it.value();
         if (!_isDateKey(journalKeyDate(key))) {
-            std::optional<JournalEntry> entry = value.isObject() ? JournalEntry::fromJson(value.toObject()) : std::nullopt;
+            std::optional<JournalEntry> entry
+                = value.isObject() ? JournalEntry::fromJson(value.toObject()) : std::nullopt;
             if (entry && _isDateKey(entry->date))
                 misplaced.append(std::move(*entry));
             else
@@ -251,7 +252,8 @@ std::optional<AppData> readDocument(const Object& json, DocumentReadNotes* notes
     const auto journalValue = json.value("journal"_L1);
     skipped += isPresentAndNotObject(journalValue) ? 1 : 0;
     std::optional<Journal> journal = readJournal(journalValue.toObject(), droppedJournalMembers);
-    std::optional<QList<JournalTrashItem>> journalTrash = readRecords<JournalTrashItem>(json, "journalTrash"_L1, skipped);
+    std::optional<QList<JournalTrashItem>> journalTrash
+        = readRecords<JournalTrashItem>(json, "journalTrash"_L1, skipped);
     std::optional<QList<TaskList>> lists = readRecords<TaskList>(json, "lists"_L1, skipped);
     std::optional<QList<Milestone>> milestones = readRecords<Milestone>(json, "milestones"_L1, skipped);
     std::optional<QList<PlanTask>> tasks = readRecords<PlanTask>(json, "tasks"_L1, skipped);
@@ -292,12 +294,9 @@ QJsonObject AppData::toJson() const
         journalObject.insert(key, entry.toJson());
 
     QJsonObject json{
-        {"lists"_L1, recordArray(lists)},
-        {"tasks"_L1, recordArray(tasks)},
-        {"habits"_L1, recordArray(habits)},
-        {"journal"_L1, journalObject},
-        {"milestones"_L1, recordArray(milestones)},
-        {"trash"_L1, recordArray(trash)},
+        {"lists"_L1, recordArray(lists)},           {"tasks"_L1, recordArray(tasks)},
+        {"habits"_L1, recordArray(habits)},         {"journal"_L1, journalObject},
+        {"milestones"_L1, recordArray(milestones)}, {"trash"_L1, recordArray(trash)},
     };
     if (!journalTrash.isEmpty())
         json.insert("journalTrash"_L1, recordArray(journalTrash));
@@ -409,7 +408,8 @@ const QString inboxListId = u"inbox"_s;
 
 bool hasInboxList(const AppData& data)
 {
-    return std::any_of(data.lists.cbegin(), data.lists.cend(), [](const TaskList& list) { return list.id == inboxListId; });
+    return std::any_of(data.lists.cbegin(), data.lists.cend(),
+                       [](const TaskList& list) { return list.id == inboxListId; });
 }
 
 void migrateInboxToUnfiled(AppData& data)
@@ -426,8 +426,8 @@ void migrateInboxToUnfiled(AppData& data)
             unfiled->items = inbox.items + unfiled->items;
             keepNewestPerId(unfiled->items);
         } else {
-            data.lists.prepend(TaskList{.id = unfiledListId(), .name = u"未分类"_s, .color = u"8A8A8A"_s,
-                                        .items = inbox.items});
+            data.lists.prepend(
+                TaskList{.id = unfiledListId(), .name = u"未分类"_s, .color = u"8A8A8A"_s, .items = inbox.items});
             ++i;
         }
     }

@@ -40,11 +40,11 @@ struct DocumentReadNotes {
 // the partner's shared document.
 struct AppData {
     QList<TaskList> lists;
-    QList<PlanTask> tasks;           // new tasks go to the front
+    QList<PlanTask> tasks; // new tasks go to the front
     QList<Habit> habits;
     Journal journal;
-    QList<Milestone> milestones;     // new ones are appended
-    QList<TrashEntry> trash;         // deleted list items, newest first after each purge
+    QList<Milestone> milestones;          // new ones are appended
+    QList<TrashEntry> trash;              // deleted list items, newest first after each purge
     QList<JournalTrashItem> journalTrash; // deleted journal entries, newest first, at most 15
     CoEdits coedits;
 

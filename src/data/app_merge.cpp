@@ -240,8 +240,8 @@ private:
         QList<TrashEntry> remoteCandidates;
         std::copy_if(_local.trash.cbegin(), _local.trash.cend(), std::back_inserter(localCandidates), isCandidate);
         std::copy_if(_remote.trash.cbegin(), _remote.trash.cend(), std::back_inserter(remoteCandidates), isCandidate);
-        QList<TrashEntry> trash = latestPerKey(localCandidates, remoteCandidates,
-                                               [](const TrashEntry& entry) { return entry.item.id; });
+        QList<TrashEntry> trash
+            = latestPerKey(localCandidates, remoteCandidates, [](const TrashEntry& entry) { return entry.item.id; });
         AppStore::_purgeTrashEntries(trash);
         return trash;
     }
@@ -282,8 +282,8 @@ private:
 
     const AppData& _local;
     const AppData& _remote;
-    TombstoneMap _tombs;                  // both maps, the later time per key
-    QHash<QString, qint64> _trashTimes;   // item id to its latest trashing in either copy
+    TombstoneMap _tombs;                // both maps, the later time per key
+    QHash<QString, qint64> _trashTimes; // item id to its latest trashing in either copy
 };
 
 } // namespace
@@ -326,7 +326,8 @@ PlanTask mergeTaskDoneDates(const PlanTask& local, const PlanTask& remote)
     std::sort(united.begin(), united.end());
     // The winner's own dates, in its own order, when they already are the union.
     const bool unchanged = united.size() == winner.doneDates.size()
-        && std::all_of(united.cbegin(), united.cend(), [&](const QString& day) { return winner.doneDates.contains(day); });
+                           && std::all_of(united.cbegin(), united.cend(),
+                                          [&](const QString& day) { return winner.doneDates.contains(day); });
     if (unchanged)
         return winner;
     PlanTask result = winner;

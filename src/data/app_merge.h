@@ -18,8 +18,7 @@ namespace veyra {
 // may share records with them. The item trash is purged and the tombstones pruned as of
 // Clock::current().
 [[nodiscard]] std::pair<AppData, TombstoneMap> mergeDocuments(const AppData& local, const TombstoneMap& localTombs,
-                                                              const TombstoneMap& remoteTombs,
-                                                              const AppData& remote);
+                                                              const TombstoneMap& remoteTombs, const AppData& remote);
 
 // The newer task (the local one on a tie); a repeating winner carries the done dates of both
 // copies from the last 400 days, ascending.

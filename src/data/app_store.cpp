@@ -45,7 +45,10 @@ void AppStore::load(PrefsStore* prefs)
     if (_prefs && !_readOnly) {
         _saver = std::make_unique<DocumentSaver>(
             _prefs, DocumentSaver::Keys{documentKey, tombstonesKey},
-            [this] { return SaveSnapshot{_changeSteps, _data, _tombs, _tombsVersion}; }, this);
+            [this] {
+                return SaveSnapshot{_changeSteps, _data, _tombs, _tombsVersion};
+            },
+            this);
         _saver->setRetryDelays(_retryDelays);
         connect(_saver.get(), &DocumentSaver::saved, this, &AppStore::saved);
         connect(_saver.get(), &DocumentSaver::stateChanged, this, &AppStore::saveStateChanged);
@@ -194,12 +197,8 @@ QStringList AppStore::_diffTouched(qint64 now)
     };
     for (const Touched& touched : std::as_const(_touched)) {
         switch (touched.kind) {
-        case Touched::task:
-            touchOrVanish(touched.id, _findTask(touched.id));
-            break;
-        case Touched::list:
-            touchOrVanish(touched.id, _findList(touched.id));
-            break;
+        case Touched::task: touchOrVanish(touched.id, _findTask(touched.id)); break;
+        case Touched::list: touchOrVanish(touched.id, _findList(touched.id)); break;
         case Touched::listItem: {
             TaskList* list = _findList(touched.listId);
             touchOrVanish(touched.id, list ? store::findById(list->items, touched.id) : nullptr);
@@ -211,15 +210,9 @@ QStringList AppStore::_diffTouched(qint64 now)
             touchOrVanish(touched.id, entry == _data.trash.end() ? nullptr : &entry->item);
             break;
         }
-        case Touched::habit:
-            touchOrVanish(touched.id, _findHabit(touched.id));
-            break;
-        case Touched::milestone:
-            touchOrVanish(touched.id, _findMilestone(touched.id));
-            break;
-        case Touched::journal:
-            touchOrVanish(journalEntityKey(touched.id), _data.journal.find(touched.id));
-            break;
+        case Touched::habit: touchOrVanish(touched.id, _findHabit(touched.id)); break;
+        case Touched::milestone: touchOrVanish(touched.id, _findMilestone(touched.id)); break;
+        case Touched::journal: touchOrVanish(journalEntityKey(touched.id), _data.journal.find(touched.id)); break;
         }
     }
     return vanished;
@@ -285,15 +278,13 @@ AppStore::SaveState AppStore::saveState() const
 QString AppStore::saveErrorText() const
 {
     switch (saveState()) {
-    case SaveState::failing:
-        return u"无法保存数据，正在重试"_s;
+    case SaveState::failing: return u"无法保存数据，正在重试"_s;
     case SaveState::readOnly:
         return _documentState == DocumentState::unreadableLocked
-            ? u"已存的数据无法读取；为免覆盖原数据，本次的更改不会被保存"_s
-            : u"数据文件无法写入，更改将在退出时另存一份，下次启动时恢复"_s;
+                   ? u"已存的数据无法读取；为免覆盖原数据，本次的更改不会被保存"_s
+                   : u"数据文件无法写入，更改将在退出时另存一份，下次启动时恢复"_s;
     case SaveState::durable:
-    case SaveState::saving:
-        break;
+    case SaveState::saving: break;
     }
     return {};
 }

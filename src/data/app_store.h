@@ -58,8 +58,8 @@ public:
     };
     Q_ENUM(SaveState)
 
-    static constexpr qint64 tombstoneLifetimeMs = 2'592'000'000;  // 30 days
-    static constexpr qint64 trashAgeLimitMs = 2'592'000'000;      // 30 days
+    static constexpr qint64 tombstoneLifetimeMs = 2'592'000'000; // 30 days
+    static constexpr qint64 trashAgeLimitMs = 2'592'000'000;     // 30 days
     static constexpr int trashSizeLimit = 30;
 
     explicit AppStore(AttachmentFiles files, QObject* parent = nullptr);
@@ -101,7 +101,10 @@ public:
     // which is now found (or was last found) where the arguments say.
     void _touchTask(const QString& id) { _touched.append({Touched::task, id}); }
     void _touchList(const QString& id) { _touched.append({Touched::list, id}); }
-    void _touchItem(const QString& listId, const QString& itemId) { _touched.append({Touched::listItem, itemId, listId}); }
+    void _touchItem(const QString& listId, const QString& itemId)
+    {
+        _touched.append({Touched::listItem, itemId, listId});
+    }
     void _touchTrashItem(const QString& itemId) { _touched.append({Touched::trashItem, itemId}); }
     void _touchHabit(const QString& id) { _touched.append({Touched::habit, id}); }
     void _touchMilestone(const QString& id) { _touched.append({Touched::milestone, id}); }
@@ -154,7 +157,7 @@ public:
     // The fields `updateTask` replaces; a field left empty stays as it is.
     struct TaskChanges {
         std::optional<QString> title;
-        std::optional<QString> date;  // date key, or empty text for no date
+        std::optional<QString> date; // date key, or empty text for no date
         std::optional<QString> start;
         std::optional<QString> end;
         std::optional<TaskRepeatMode> repeatMode;
@@ -255,7 +258,7 @@ public:
     // ---- Co-edits of the partner's lists
 
     // How long a pending addition is shown while the owner's list lacks it.
-    static constexpr qint64 coEditExpiryMs = 172'800'000;  // 48 hours
+    static constexpr qint64 coEditExpiryMs = 172'800'000; // 48 hours
 
     // This user's edits of a co-edited partner list, kept until the partner's data shows them.
     void coEditAddItem(const QString& listId, const QString& title);
@@ -276,8 +279,7 @@ public:
     // A new habit at the front of the manual order. A name of only spaces adds nothing.
     void addHabit(const QString& name, const QString& color, const QString& time = {}, bool reminder = false);
     // An empty name keeps the old one; a name another habit already has changes nothing at all.
-    void updateHabit(const QString& id, const QString& name, const QString& color, const QString& time,
-                     bool reminder);
+    void updateHabit(const QString& id, const QString& name, const QString& color, const QString& time, bool reminder);
     // Runs the change step even when no habit has the id.
     void deleteHabit(const QString& id);
     // Moves a habit between positions of habitsDisplay() and stores that order as 10, 20, 30, ….
@@ -355,9 +357,9 @@ public:
     // Neither saves nor notifies; the caller stores the tombstones and hands the document to
     // replaceData.
     [[nodiscard]] static std::pair<AppData, TombstoneMap> mergeAppData(const AppData& local,
-                                                                      const TombstoneMap& localTombs,
-                                                                      const TombstoneMap& remoteTombs,
-                                                                      const AppData& remote);
+                                                                       const TombstoneMap& localTombs,
+                                                                       const TombstoneMap& remoteTombs,
+                                                                       const AppData& remote);
 
 signals:
     void changed();
@@ -369,8 +371,8 @@ private:
     struct Touched {
         enum Kind { task, list, listItem, trashItem, habit, milestone, journal };
         Kind kind;
-        QString id;      // the record id; for a journal entry its journal key
-        QString listId;  // the list of a list item
+        QString id;     // the record id; for a journal entry its journal key
+        QString listId; // the list of a list item
     };
 
     void _loadDocument();
@@ -397,7 +399,7 @@ private:
 
     AttachmentFiles _files;
     PrefsStore* _prefs = nullptr;
-    bool _readOnly = false;  // the preferences store can be read and not written
+    bool _readOnly = false; // the preferences store can be read and not written
     SaveRetryDelays _retryDelays;
     std::unique_ptr<DocumentSaver> _saver;
     AppData _data;
@@ -406,9 +408,9 @@ private:
     bool _wholeDocumentWritten = false;
     quint64 _changeSteps = 0;
     TombstoneMap _tombs;
-    quint64 _tombsVersion = 0;  // moves on with every change of the map, to save it only then
-    qint64 _oldestTomb = 0;     // the earliest time in the map, to prune only when one expired
-    QHash<QString, qint64> _appliedCoEdits;  // item id to the newest partner edit applied to it
+    quint64 _tombsVersion = 0;              // moves on with every change of the map, to save it only then
+    qint64 _oldestTomb = 0;                 // the earliest time in the map, to prune only when one expired
+    QHash<QString, qint64> _appliedCoEdits; // item id to the newest partner edit applied to it
     DocumentState _documentState = DocumentState::readable;
     // Where records were last seen, for look-ups by id that stay quick in a large document.
     mutable PositionHints<PlanTask> _taskAt;

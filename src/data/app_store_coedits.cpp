@@ -15,18 +15,21 @@ const QString appliedCoEditsKey = QStringLiteral("lumaren-m3:coedits-applied");
 
 bool holdsItem(const TaskList& list, const QString& itemId)
 {
-    return std::any_of(list.items.cbegin(), list.items.cend(), [&itemId](const ListItem& item) { return item.id == itemId; });
+    return std::any_of(list.items.cbegin(), list.items.cend(),
+                       [&itemId](const ListItem& item) { return item.id == itemId; });
 }
 
 bool inTrash(const QList<TrashEntry>& trash, const QString& itemId)
 {
-    return std::any_of(trash.cbegin(), trash.cend(), [&itemId](const TrashEntry& entry) { return entry.item.id == itemId; });
+    return std::any_of(trash.cbegin(), trash.cend(),
+                       [&itemId](const TrashEntry& entry) { return entry.item.id == itemId; });
 }
 
 template <typename Records>
 const auto* lastById(const Records& records, const QString& id)
 {
-    const auto found = std::find_if(records.crbegin(), records.crend(), [&id](const auto& record) { return record.id == id; });
+    const auto found
+        = std::find_if(records.crbegin(), records.crend(), [&id](const auto& record) { return record.id == id; });
     return found == records.crend() ? nullptr : &*found;
 }
 
@@ -77,7 +80,8 @@ void AppStore::_loadAppliedCoEdits()
 {
     _appliedCoEdits.clear();
     if (_prefs)
-        _appliedCoEdits = decodeTombstones(_prefs->text(appliedCoEditsKey).valueOr(QString()).toUtf8()).value_or(TombstoneMap());
+        _appliedCoEdits
+            = decodeTombstones(_prefs->text(appliedCoEditsKey).valueOr(QString()).toUtf8()).value_or(TombstoneMap());
 }
 
 void AppStore::_keepAppliedCoEdits(const CoEdits& partnerEdits, bool recorded)
@@ -144,8 +148,12 @@ bool AppStore::applyCoEdits(const CoEdits& partnerEdits)
             const QList<ListItem*> undone = store::undoneItemsOf(*list);
             const qint64 sort = _frontSort(undone);
             _touchEach(undone, list->id);
-            list->items.prepend(ListItem{.id = edit.id, .title = edit.title, .done = edit.done, .sort = sort,
-                                         .note = edit.note, .date = edit.date});
+            list->items.prepend(ListItem{.id = edit.id,
+                                         .title = edit.title,
+                                         .done = edit.done,
+                                         .sort = sort,
+                                         .note = edit.note,
+                                         .date = edit.date});
             _touchItem(list->id, edit.id);
             _appliedCoEdits.insert(edit.id, edit.updatedAt);
             recorded = true;

@@ -34,7 +34,8 @@ void AppStore::addHabit(const QString& name, const QString& color, const QString
     Habit habit{.id = _genId(), .name = trimmed, .color = color, .time = time, .remind = reminder};
     // Habits without a manual order show by their time: those are numbered in the order shown,
     // so the new habit is placed in front of them all.
-    const QList<Habit*> others = store::selectSorted(_data.habits, [](const Habit&) { return true; }, displayLess);
+    const QList<Habit*> others = store::selectSorted(
+        _data.habits, [](const Habit&) { return true; }, displayLess);
     if (std::all_of(others.cbegin(), others.cend(), [](const Habit* other) { return other->sort == 0; }))
         _renumber(others);
     habit.sort = _frontSort(others);
@@ -84,10 +85,7 @@ void AppStore::reorderHabit(qsizetype from, qsizetype to)
     _changed();
 }
 
-std::optional<Habit> AppStore::habitById(const QString& id) const
-{
-    return _habitAt.copy(_data.habits, id);
-}
+std::optional<Habit> AppStore::habitById(const QString& id) const { return _habitAt.copy(_data.habits, id); }
 
 QList<Habit> AppStore::habitsDisplay() const
 {

@@ -67,8 +67,9 @@ void AppStore::saveJournal(QDate day, const QString& title, const QString& text,
     }
     if (!entry) {
         // The change step stamps the new entry.
-        _data.journal.insert(key, JournalEntry{.date = key, .title = title, .text = text, .mood = mood,
-                                               .weather = weather.value_or(QString())});
+        _data.journal.insert(
+            key, JournalEntry{
+                     .date = key, .title = title, .text = text, .mood = mood, .weather = weather.value_or(QString())});
     } else {
         entry->title = title;
         entry->text = text;
@@ -150,7 +151,8 @@ QStringList AppStore::_trashJournal(const QString& key, const JournalEntry& entr
 bool AppStore::restoreJournalTrash(const QString& key)
 {
     QList<JournalTrashItem>& trash = _data.journalTrash;
-    const auto item = std::find_if(trash.begin(), trash.end(), [&key](const JournalTrashItem& i) { return i.key == key; });
+    const auto item
+        = std::find_if(trash.begin(), trash.end(), [&key](const JournalTrashItem& i) { return i.key == key; });
     if (item == trash.end() || _data.journal.contains(key))
         return false;
     JournalEntry entry = item->entry;
@@ -175,7 +177,8 @@ void AppStore::setJournalImages(const QString& key, const QStringList& paths)
         const qsizetype hash = key.indexOf(u'#');
         const bool further = hash > 0;
         _data.journal.insert(key, JournalEntry{.date = further ? key.left(hash) : key,
-                                               .id = further ? key.mid(hash + 1) : QString(), .images = paths});
+                                               .id = further ? key.mid(hash + 1) : QString(),
+                                               .images = paths});
     }
     _touchJournal(key);
     _changed();

@@ -50,10 +50,7 @@ QList<TrashEntry> takeTrashEntriesOf(QList<TrashEntry>& trash, const QString& it
 
 } // namespace
 
-std::optional<TaskList> AppStore::listById(const QString& id) const
-{
-    return _listAt.copy(_data.lists, id);
-}
+std::optional<TaskList> AppStore::listById(const QString& id) const { return _listAt.copy(_data.lists, id); }
 
 std::optional<TaskList> AppStore::unfiled() const { return listById(unfiledListId()); }
 

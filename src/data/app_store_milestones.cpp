@@ -6,10 +6,19 @@ namespace veyra {
 
 Milestone AppStore::addMilestone(QDate date, const QString& title, const MilestoneFields& fields)
 {
-    Milestone milestone{.id = _genId(), .title = title.trimmed(), .date = dateKey(date), .pinned = fields.pinned,
-                        .color = fields.color, .icon = fields.icon, .reminds = normalizedReminds(fields.reminds),
-                        .lunar = fields.lunar, .lunarMonth = fields.lunarMonth, .lunarDay = fields.lunarDay,
-                        .lunarLeap = fields.lunarLeap, .featured = fields.featured, .plusOne = fields.plusOne,
+    Milestone milestone{.id = _genId(),
+                        .title = title.trimmed(),
+                        .date = dateKey(date),
+                        .pinned = fields.pinned,
+                        .color = fields.color,
+                        .icon = fields.icon,
+                        .reminds = normalizedReminds(fields.reminds),
+                        .lunar = fields.lunar,
+                        .lunarMonth = fields.lunarMonth,
+                        .lunarDay = fields.lunarDay,
+                        .lunarLeap = fields.lunarLeap,
+                        .featured = fields.featured,
+                        .plusOne = fields.plusOne,
                         .highlight = fields.highlight};
     if (fields.repeat.isEmpty())
         milestone.setYearly(fields.yearly);

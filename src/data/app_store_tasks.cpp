@@ -64,8 +64,13 @@ using WeekDays = std::array<CalendarDay, 7>;
 // Calendar days: a week that changes its clocks still has seven distinct dates.
 WeekDays daysOfWeek(QDate weekStart)
 {
-    return {weekStart, weekStart.addDays(1), weekStart.addDays(2), weekStart.addDays(3),
-            weekStart.addDays(4), weekStart.addDays(5), weekStart.addDays(6)};
+    return {weekStart,
+            weekStart.addDays(1),
+            weekStart.addDays(2),
+            weekStart.addDays(3),
+            weekStart.addDays(4),
+            weekStart.addDays(5),
+            weekStart.addDays(6)};
 }
 
 // Calls `occurs(weekday)` for each day of the week the task occurs on. A one-off task dated
@@ -92,7 +97,8 @@ auto undoneOn(Tasks& tasks, const CalendarDay& day)
 template <typename Tasks>
 auto weekOrder(Tasks& tasks)
 {
-    return store::selectSorted(tasks, [](const PlanTask& task) { return !task.archived && isWeekTask(task); }, weekLess);
+    return store::selectSorted(
+        tasks, [](const PlanTask& task) { return !task.archived && isWeekTask(task); }, weekLess);
 }
 
 QList<PlanTask*> weekUndone(QList<PlanTask>& tasks)
@@ -170,7 +176,8 @@ QList<PlanTask*> placeStarred(QList<PlanTask>& tasks, PlanTask& task, bool starr
 // Returns the renumbered order; nothing when the task is not there or already at that end.
 std::optional<QList<PlanTask*>> moveOneStep(QList<PlanTask*> tasks, const QString& id, int step)
 {
-    const auto found = std::find_if(tasks.cbegin(), tasks.cend(), [&id](const PlanTask* task) { return task->id == id; });
+    const auto found
+        = std::find_if(tasks.cbegin(), tasks.cend(), [&id](const PlanTask* task) { return task->id == id; });
     if (found == tasks.cend())
         return std::nullopt;
     const qsizetype from = found - tasks.cbegin();
@@ -200,10 +207,7 @@ QDate AppStore::_parseKey(const QString& key)
     return parsed.isValid() ? parsed : epochDay;
 }
 
-std::optional<PlanTask> AppStore::taskById(const QString& id) const
-{
-    return _taskAt.copy(_data.tasks, id);
-}
+std::optional<PlanTask> AppStore::taskById(const QString& id) const { return _taskAt.copy(_data.tasks, id); }
 
 QList<PlanTask> AppStore::tasksOn(const QString& dayKey) const
 {
@@ -232,7 +236,8 @@ bool AppStore::allTodayDone() const
 {
     const CalendarDay day = today();
     const auto tasks = tasksOfDay(_data.tasks, day);
-    return !tasks.isEmpty() && std::all_of(tasks.begin(), tasks.end(), [&day](const PlanTask* task) { return task->isDoneOn(day); });
+    return !tasks.isEmpty()
+           && std::all_of(tasks.begin(), tasks.end(), [&day](const PlanTask* task) { return task->isDoneOn(day); });
 }
 
 AppStore::WeekStat AppStore::weekStat(QDate weekStart) const { return weekStatOf(_data.tasks, weekStart); }

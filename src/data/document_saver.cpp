@@ -61,10 +61,11 @@ void DocumentSaver::startEncode()
     _requested = false;
     const bool withTombstones = snapshot.tombstonesVersion != _durableTombstonesVersion;
     if (!withTombstones)
-        snapshot.tombstones = {};  // no share of the live map is kept while encoding
+        snapshot.tombstones = {}; // no share of the live map is kept while encoding
     _phase = Phase::encoding;
     _encoding.setFuture(QtConcurrent::run([snapshot = std::move(snapshot), withTombstones] {
-        Encoded result{.step = snapshot.step, .document = QString::fromUtf8(snapshot.document.encode()),
+        Encoded result{.step = snapshot.step,
+                       .document = QString::fromUtf8(snapshot.document.encode()),
                        .tombstonesVersion = snapshot.tombstonesVersion};
         if (withTombstones)
             result.tombstones = QString::fromUtf8(encodeTombstones(snapshot.tombstones));
@@ -162,7 +163,7 @@ bool DocumentSaver::flush()
 {
     const QDeadlineTimer deadline(_delays.finalFlushMs);
     const int pause = _delays.ms.isEmpty() ? 0 : _delays.ms.first();
-    bool failedHere = false;  // a write waiting for its back-off goes once more at once
+    bool failedHere = false; // a write waiting for its back-off goes once more at once
     for (;;) {
         switch (_phase) {
         case Phase::encoding:

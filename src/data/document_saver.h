@@ -110,7 +110,7 @@ private:
     SaveRetryDelays _delays;
     Phase _phase = Phase::idle;
     bool _requested = false;
-    std::optional<Encoded> _unsaved;  // encoded and not durable yet
+    std::optional<Encoded> _unsaved; // encoded and not durable yet
     quint64 _durableStep = 0;
     quint64 _durableTombstonesVersion = 0;
     int _failures = 0;

@@ -25,7 +25,7 @@ bool sameContent(const Record& stored, const Record& current)
 bool sameContent(const TaskList& stored, const TaskList& current)
 {
     return stored.id == current.id && stored.name == current.name && stored.color == current.color
-        && stored.shared == current.shared && stored.coEdit == current.coEdit;
+           && stored.shared == current.shared && stored.coEdit == current.coEdit;
 }
 
 template <typename Record>

@@ -27,14 +27,8 @@ QJsonObject Habit::toJson() const
     for (const auto& [day, status] : records)
         recordObject.insert(day, habitStatusName(status));
     return {
-        {"u"_L1, updatedAt},
-        {"id"_L1, id},
-        {"name"_L1, name},
-        {"color"_L1, color},
-        {"sort"_L1, sort},
-        {"time"_L1, time},
-        {"remind"_L1, remind},
-        {"records"_L1, recordObject},
+        {"u"_L1, updatedAt}, {"id"_L1, id},     {"name"_L1, name},     {"color"_L1, color},
+        {"sort"_L1, sort},   {"time"_L1, time}, {"remind"_L1, remind}, {"records"_L1, recordObject},
     };
 }
 

@@ -23,14 +23,14 @@ enum class HabitStatus { done, miss };
 [[nodiscard]] QString toString(HabitStatus status);
 
 struct Habit {
-    qint64 updatedAt = 0;               // change stamp in ms; set only by the store
+    qint64 updatedAt = 0; // change stamp in ms; set only by the store
     QString id;
     QString name;
-    QString color;                      // colour text, see colorFromHex
-    OrderedMap<HabitStatus> records;    // date key to the day's state, in check-in order
-    qint64 sort = 0;                    // manual position; 0 = none
-    QString time;                       // "HH:mm" or empty
-    bool remind = false;                // a daily reminder at `time` is wanted
+    QString color;                   // colour text, see colorFromHex
+    OrderedMap<HabitStatus> records; // date key to the day's state, in check-in order
+    qint64 sort = 0;                 // manual position; 0 = none
+    QString time;                    // "HH:mm" or empty
+    bool remind = false;             // a daily reminder at `time` is wanted
 
     [[nodiscard]] QJsonObject toJson() const;
     void writeJson(JsonTextWriter& out) const;

@@ -12,8 +12,8 @@ namespace {
 
 constexpr EnumNames<Mood, 12> moodNames{
     "Mood"_L1,
-    {"good"_L1, "calm"_L1, "tired"_L1, "low"_L1, "anxious"_L1, "excited"_L1, "grateful"_L1, "plain"_L1,
-     "energetic"_L1, "focused"_L1, "moved"_L1, "gloomy"_L1},
+    {"good"_L1, "calm"_L1, "tired"_L1, "low"_L1, "anxious"_L1, "excited"_L1, "grateful"_L1, "plain"_L1, "energetic"_L1,
+     "focused"_L1, "moved"_L1, "gloomy"_L1},
 };
 
 } // namespace
@@ -142,7 +142,13 @@ void JournalTrashItem::writeJson(JsonTextWriter& out) const
     out.endObject();
 }
 
-std::optional<JournalTrashItem> JournalTrashItem::fromJson(const QJsonObject& json) { return readJournalTrashItem(json); }
-std::optional<JournalTrashItem> JournalTrashItem::fromJson(const TapeObject& json) { return readJournalTrashItem(json); }
+std::optional<JournalTrashItem> JournalTrashItem::fromJson(const QJsonObject& json)
+{
+    return readJournalTrashItem(json);
+}
+std::optional<JournalTrashItem> JournalTrashItem::fromJson(const TapeObject& json)
+{
+    return readJournalTrashItem(json);
+}
 
 } // namespace veyra

@@ -21,15 +21,15 @@ enum class Mood { good, calm, tired, low, anxious, excited, grateful, plain, ene
 [[nodiscard]] QString toString(Mood mood);
 
 struct JournalEntry {
-    QString date;              // date key of the entry's day
-    QString id;                // empty for the day's first entry; unique within the day otherwise
-    qint64 updatedAt = 0;      // change stamp in ms; set only by the store
+    QString date;         // date key of the entry's day
+    QString id;           // empty for the day's first entry; unique within the day otherwise
+    qint64 updatedAt = 0; // change stamp in ms; set only by the store
     QString title;
     QString text;
     std::optional<Mood> mood;
-    QString weather;           // short weather text, or empty
-    bool shared = false;       // the partner may see the entry
-    QStringList images;        // paths of the entry's copies in the journal image folder
+    QString weather;     // short weather text, or empty
+    bool shared = false; // the partner may see the entry
+    QStringList images;  // paths of the entry's copies in the journal image folder
 
     // Nothing written yet: blank title and text, no mood, no images. Weather and sharing do not count.
     [[nodiscard]] bool isEmpty() const;
@@ -54,9 +54,9 @@ struct JournalEntry {
 
 // A deleted journal entry waiting in the journal trash.
 struct JournalTrashItem {
-    QString key;         // the journal key the entry stood under
+    QString key; // the journal key the entry stood under
     JournalEntry entry;
-    qint64 at = 0;       // deletion time in ms
+    qint64 at = 0; // deletion time in ms
 
     [[nodiscard]] QJsonObject toJson() const;
     void writeJson(JsonTextWriter& out) const;

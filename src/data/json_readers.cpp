@@ -106,8 +106,14 @@ std::optional<qint64> wholeNumber(double number)
 
 } // namespace
 
-QString jStr(const QJsonObject& m, QLatin1StringView key, const QString& fallback) { return readString(m, key, fallback); }
-QString jStr(const TapeObject& m, QLatin1StringView key, const QString& fallback) { return readString(m, key, fallback); }
+QString jStr(const QJsonObject& m, QLatin1StringView key, const QString& fallback)
+{
+    return readString(m, key, fallback);
+}
+QString jStr(const TapeObject& m, QLatin1StringView key, const QString& fallback)
+{
+    return readString(m, key, fallback);
+}
 
 qint64 jsonToInt(const QJsonValue& value)
 {
@@ -154,7 +160,8 @@ std::optional<qint64> jsonExactInt(const TapeValue& value)
 
 int clampToInt(qint64 value)
 {
-    return static_cast<int>(std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
+    return static_cast<int>(
+        std::clamp<qint64>(value, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()));
 }
 
 qint64 jInt(const QJsonObject& m, QLatin1StringView key) { return jsonToInt(m.value(key)); }

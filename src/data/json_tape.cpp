@@ -32,8 +32,7 @@ int compareKeys(std::string_view a, std::string_view b)
     const auto inB = static_cast<unsigned char>(b[at]);
     if (inA < 0x80 && inB < 0x80)
         return inA < inB ? -1 : 1;
-    return QString::fromUtf8(a.data(), qsizetype(a.size()))
-        .compare(QString::fromUtf8(b.data(), qsizetype(b.size())));
+    return QString::fromUtf8(a.data(), qsizetype(a.size())).compare(QString::fromUtf8(b.data(), qsizetype(b.size())));
 }
 
 // The power of ten of a JSON number's first significant digit (2 for 250, -1 for 0.5, 400 for
@@ -41,12 +40,12 @@ int compareKeys(std::string_view a, std::string_view b)
 std::optional<qint64> leadingPower(std::string_view number)
 {
     std::size_t i = number.starts_with('-') ? 1 : 0;
-    std::optional<std::size_t> firstNonZero;  // index of the first significant integer digit
+    std::optional<std::size_t> firstNonZero; // index of the first significant integer digit
     for (; i < number.size() && number[i] >= '0' && number[i] <= '9'; ++i) {
         if (!firstNonZero && number[i] != '0')
             firstNonZero = i;
     }
-    std::optional<qint64> firstSignificant;  // its power before the exponent
+    std::optional<qint64> firstSignificant; // its power before the exponent
     if (firstNonZero)
         firstSignificant = qint64(i - *firstNonZero) - 1;
     if (i < number.size() && number[i] == '.') {
@@ -81,7 +80,8 @@ bool isIntegerBeyond64Bits(std::string_view number)
     if (std::from_chars(number.data(), end, signedValue).ec != std::errc::result_out_of_range)
         return false;
     quint64 unsignedValue = 0;
-    return number.starts_with('-') || std::from_chars(number.data(), end, unsignedValue).ec == std::errc::result_out_of_range;
+    return number.starts_with('-')
+           || std::from_chars(number.data(), end, unsignedValue).ec == std::errc::result_out_of_range;
 }
 
 // The double an integer rounds to, as digits and a power of ten ("18446744073709552e3"): never
@@ -92,7 +92,7 @@ std::string asDoubleDigits(std::string_view integer)
     std::from_chars(integer.data(), integer.data() + integer.size(), value);
     char written[32];
     char* const end = std::to_chars(std::begin(written), std::end(written), value, std::chars_format::scientific).ptr;
-    std::string digits(std::begin(written), end);  // "-1.8446744073709552e+19"
+    std::string digits(std::begin(written), end); // "-1.8446744073709552e+19"
     const std::size_t e = digits.find('e');
     int exponent = std::stoi(digits.substr(e + 1));
     digits.resize(e);
@@ -108,9 +108,10 @@ std::string asDoubleDigits(std::string_view integer)
 std::optional<std::string> inRange(std::string_view number)
 {
     double value = 0;
-    const bool beyondDouble = std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc::result_out_of_range;
+    const bool beyondDouble
+        = std::from_chars(number.data(), number.data() + number.size(), value).ec == std::errc::result_out_of_range;
     const std::optional<qint64> power = leadingPower(number);
-    if (beyondDouble && power && *power >= 0)  // not one too small to hold, which reads as 0
+    if (beyondDouble && power && *power >= 0) // not one too small to hold, which reads as 0
         return std::string(number.starts_with('-') ? "-1e308" : "1e308");
     if (isIntegerBeyond64Bits(number))
         return asDoubleDigits(number);
@@ -159,8 +160,9 @@ std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, bool& number
         return std::nullopt;
     adviseHugePages(document.tape.get(), std::size_t(text.size() + 3) * sizeof(std::uint64_t));
     adviseHugePages(document.string_buf.get(), std::size_t(text.size()) * 5 / 3);
-    const simdjson::error_code error =
-        parser.parse_into_document(document, text.constData() + bom, std::size_t(text.size() - bom), !roomBehind).error();
+    const simdjson::error_code error
+        = parser.parse_into_document(document, text.constData() + bom, std::size_t(text.size() - bom), !roomBehind)
+              .error();
     numberTrouble = error == simdjson::NUMBER_ERROR;
     if (error != simdjson::SUCCESS)
         return std::nullopt;
@@ -206,7 +208,7 @@ std::uint32_t JsonTape::countOf(std::uint32_t container) const
     if (count < saturated)
         return count;
     const std::uint32_t end = after(container) - 1;
-    const bool members = typeAt(container) == '{';  // a member is a key and its value
+    const bool members = typeAt(container) == '{'; // a member is a key and its value
     std::uint32_t counted = 0;
     for (std::uint32_t index = container + 1; index != end; index = after(members ? index + 1 : index))
         ++counted;
@@ -239,7 +241,7 @@ QByteArray JsonTape::withNumbersInRange(const QByteArray& text)
         const std::optional<std::string> replacement = inRange(number);
         if (replacement && replacement->size() <= number.size()) {
             const std::size_t length = number.size();
-            char* out = result.data() + i;  // detaches on the first replacement only
+            char* out = result.data() + i; // detaches on the first replacement only
             std::memcpy(out, replacement->data(), replacement->size());
             std::memset(out + replacement->size(), ' ', length - replacement->size());
         }
@@ -270,12 +272,9 @@ double TapeValue::toDouble() const
         return 0;
     const std::uint64_t value = _tape->_words[_index + 1];
     switch (_tape->typeAt(_index)) {
-    case 'l':
-        return double(std::bit_cast<std::int64_t>(value));
-    case 'u':
-        return double(value);
-    default:
-        return std::bit_cast<double>(value);
+    case 'l': return double(std::bit_cast<std::int64_t>(value));
+    case 'u': return double(value);
+    default: return std::bit_cast<double>(value);
     }
 }
 

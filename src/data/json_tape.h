@@ -27,7 +27,7 @@ public:
     [[nodiscard]] bool isUndefined() const { return _tape == nullptr; }
     [[nodiscard]] bool isNull() const;
     [[nodiscard]] bool isBool() const;
-    [[nodiscard]] bool isDouble() const;  // any number, as in QJsonValue
+    [[nodiscard]] bool isDouble() const; // any number, as in QJsonValue
     [[nodiscard]] bool isString() const;
     [[nodiscard]] bool isArray() const;
     [[nodiscard]] bool isObject() const;
@@ -109,7 +109,10 @@ public:
 private:
     // A position is a key's index on the tape, or for objects written out of key order an index
     // into their sorted keys.
-    [[nodiscard]] std::uint32_t keyAt(std::uint32_t position) const { return _sortedKeys ? (*_sortedKeys)[position] : position; }
+    [[nodiscard]] std::uint32_t keyAt(std::uint32_t position) const
+    {
+        return _sortedKeys ? (*_sortedKeys)[position] : position;
+    }
     [[nodiscard]] std::uint32_t after(std::uint32_t position) const;
     [[nodiscard]] std::uint32_t firstPosition() const { return _sortedKeys ? 0 : _first; }
     [[nodiscard]] std::uint32_t endPosition() const { return _sortedKeys ? _keyCount : _end; }
@@ -117,10 +120,10 @@ private:
     const JsonTape* _tape = nullptr;
     // Only for objects not written in key order: the key of each member kept, in key order.
     std::shared_ptr<const std::vector<std::uint32_t>> _sortedKeys;
-    std::uint32_t _first = 0;                    // the first key on the tape
-    std::uint32_t _end = 0;                      // the object's closing entry
+    std::uint32_t _first = 0; // the first key on the tape
+    std::uint32_t _end = 0;   // the object's closing entry
     std::uint32_t _keyCount = 0;
-    mutable std::uint32_t _hint = 0;             // where the next look-up starts: readers ask in key order
+    mutable std::uint32_t _hint = 0; // where the next look-up starts: readers ask in key order
 };
 
 // A JSON text parsed into one flat tape of 64-bit entries (simdjson's document layout), for
@@ -138,7 +141,7 @@ public:
     // (padded with spaces to the same length); the text itself when it has none.
     [[nodiscard]] static QByteArray withNumbersInRange(const QByteArray& text);
 
-    [[nodiscard]] TapeValue root() const { return {this, 1}; }  // behind the tape's opening entry
+    [[nodiscard]] TapeValue root() const { return {this, 1}; } // behind the tape's opening entry
 
 private:
     friend class TapeValue;
@@ -184,7 +187,10 @@ private:
 
 // Asked for every member read: inline.
 inline bool TapeValue::isNull() const { return _tape && _tape->typeAt(_index) == 'n'; }
-inline bool TapeValue::isBool() const { return _tape && (_tape->typeAt(_index) == 't' || _tape->typeAt(_index) == 'f'); }
+inline bool TapeValue::isBool() const
+{
+    return _tape && (_tape->typeAt(_index) == 't' || _tape->typeAt(_index) == 'f');
+}
 inline bool TapeValue::isDouble() const { return _tape && _tape->isNumberAt(_index); }
 inline bool TapeValue::isString() const { return _tape && _tape->typeAt(_index) == '"'; }
 inline bool TapeValue::isArray() const { return _tape && _tape->typeAt(_index) == '['; }

@@ -158,8 +158,7 @@ void JsonTextWriter::escaped(const QString& text)
             case u'\n': *out++ = 'n'; break;
             case u'\r': *out++ = 'r'; break;
             case u'\t': *out++ = 't'; break;
-            default:
-                out = unicodeEscape(out - 1, unit);
+            default: out = unicodeEscape(out - 1, unit);
             }
         } else if (unit < 0x800) {
             *out++ = char(0xc0 | (unit >> 6));

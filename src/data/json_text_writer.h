@@ -72,7 +72,7 @@ private:
 
     QByteArray _buffer;
     qsizetype _size = 0;
-    bool _needsComma = false;  // a value was written in the open container
+    bool _needsComma = false; // a value was written in the open container
 };
 
 // How many bytes of text a record takes, learnt from the last text written, so that the next

@@ -16,7 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-
 const std::array<QString, 12> lunarMonthNames = {
     u"正月"_s, u"二月"_s, u"三月"_s, u"四月"_s, u"五月"_s, u"六月"_s,
     u"七月"_s, u"八月"_s, u"九月"_s, u"十月"_s, u"冬月"_s, u"腊月"_s,
@@ -49,8 +48,8 @@ QDate dayInMonth(int year, int month, int day)
 }
 
 struct Countdown {
-    qint64 days = 0;  // to the next occurrence; negative when it lies before the day
-    int years = 0;    // anniversaries reached at that occurrence; 0 unless yearly
+    qint64 days = 0; // to the next occurrence; negative when it lies before the day
+    int years = 0;   // anniversaries reached at that occurrence; 0 unless yearly
 };
 
 // A lunar anniversary counts lunar years since its first occurrence: a day late in the lunar
@@ -340,8 +339,9 @@ std::optional<Milestone> readMilestone(const Object& json)
     milestone.plusOne = jBool(json, "plusOne"_L1);
     milestone.reminds = remindsFromJson(json);
     const auto repeatValue = json.value("repeat"_L1);
-    milestone.repeat = repeatValue.isString() ? repeatValue.toString()
-                                              : (jBool(json, "yearly"_L1) ? milestone_repeat::year : milestone_repeat::none);
+    milestone.repeat = repeatValue.isString()
+                           ? repeatValue.toString()
+                           : (jBool(json, "yearly"_L1) ? milestone_repeat::year : milestone_repeat::none);
     milestone.title = jStr(json, "title"_L1);
     milestone.updatedAt = jInt(json, "u"_L1);
     return milestone;
@@ -368,7 +368,8 @@ std::optional<QDate> lunarToSolar(int year, int month, int day, bool leap)
     const std::optional<int> monthDays = Lunar::monthDays(year, month, inLeapMonth);
     if (!monthDays)
         return std::nullopt;
-    return Lunar::toSolar(LunarDate{.year = year, .month = month, .leap = inLeapMonth, .day = std::min(day, *monthDays)});
+    return Lunar::toSolar(
+        LunarDate{.year = year, .month = month, .leap = inLeapMonth, .day = std::min(day, *monthDays)});
 }
 
 QString lunarLabelOf(int month, int day, bool leap)

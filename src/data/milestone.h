@@ -24,20 +24,20 @@ inline const QString year = QStringLiteral("year");
 // An anniversary, countdown or recurring day. Every date operation works on calendar days.
 struct Milestone {
     QString id;
-    qint64 updatedAt = 0;       // change stamp in ms; set only by the store
+    qint64 updatedAt = 0; // change stamp in ms; set only by the store
     QString title;
-    QString date;               // date key of the first (solar) day
-    bool pinned = false;        // pinned milestones come first in a book
-    QString color;              // colour text, see colorFromHex
-    QString repeat;             // "none", "week", "month" or "year"; other texts are kept as read
-    QString icon;               // icon key, see milestoneIcon
-    QList<int> reminds;         // days before each occurrence, ascending, no repeats; empty = no reminder
-    bool lunar = false;         // the yearly date follows the lunar calendar
-    int lunarMonth = 0;         // 1-12, 0 = not set
-    int lunarDay = 0;           // 1-30, 0 = not set
-    bool lunarLeap = false;     // the leap month of that number is meant
-    bool featured = true;       // listed in the short book of the days tab
-    bool plusOne = false;       // days since a past date count the starting day
+    QString date;           // date key of the first (solar) day
+    bool pinned = false;    // pinned milestones come first in a book
+    QString color;          // colour text, see colorFromHex
+    QString repeat;         // "none", "week", "month" or "year"; other texts are kept as read
+    QString icon;           // icon key, see milestoneIcon
+    QList<int> reminds;     // days before each occurrence, ascending, no repeats; empty = no reminder
+    bool lunar = false;     // the yearly date follows the lunar calendar
+    int lunarMonth = 0;     // 1-12, 0 = not set
+    int lunarDay = 0;       // 1-30, 0 = not set
+    bool lunarLeap = false; // the leap month of that number is meant
+    bool featured = true;   // listed in the short book of the days tab
+    bool plusOne = false;   // days since a past date count the starting day
     bool highlight = false;
 
     [[nodiscard]] bool yearly() const;

@@ -32,10 +32,7 @@ bool PlanTask::occursOn(const CalendarDay& day) const
     return true;
 }
 
-bool PlanTask::isDoneOn(const CalendarDay& day) const
-{
-    return repeats() ? doneDates.contains(day.key) : done;
-}
+bool PlanTask::isDoneOn(const CalendarDay& day) const { return repeats() ? doneDates.contains(day.key) : done; }
 
 void PlanTask::setDoneOn(QDate day, bool isDone)
 {

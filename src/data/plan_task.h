@@ -26,20 +26,20 @@ enum class TaskRepeatMode { none, daily, weekly };
 // current week and to no day. For a repeating task `date` is the first day it occurs on.
 struct PlanTask {
     QString id;
-    qint64 updatedAt = 0;              // change stamp in ms; set only by the store
+    qint64 updatedAt = 0; // change stamp in ms; set only by the store
     QString title;
-    QString date;                      // date key or empty
+    QString date; // date key or empty
     TaskRepeatMode repeatMode = TaskRepeatMode::none;
-    QList<int> repeatWeekdays;         // 1 = Monday … 7 = Sunday, for weekly tasks
-    QString start;                     // "HH:mm" or empty
-    QString end;                       // "HH:mm" or empty
-    bool done = false;                 // done state of a non-repeating task
+    QList<int> repeatWeekdays; // 1 = Monday … 7 = Sunday, for weekly tasks
+    QString start;             // "HH:mm" or empty
+    QString end;               // "HH:mm" or empty
+    bool done = false;         // done state of a non-repeating task
     QString note;
     bool starred = false;
     bool archived = false;
-    QStringList doneDates;             // days a repeating task was done, in ticking order
-    qint64 remindBefore = 0;           // minutes before the end time; 0 or less: no reminder
-    qint64 sort = 0;                   // manual position among siblings; 0 = none
+    QStringList doneDates;   // days a repeating task was done, in ticking order
+    qint64 remindBefore = 0; // minutes before the end time; 0 or less: no reminder
+    qint64 sort = 0;         // manual position among siblings; 0 = none
 
     [[nodiscard]] bool occursOn(const CalendarDay& day) const;
     [[nodiscard]] bool isDoneOn(const CalendarDay& day) const;

@@ -44,8 +44,8 @@ QList<RecoveryCopy> RecoveryCopy::placesFor(const QString& prefsPath)
     QList<RecoveryCopy> places{
         RecoveryCopy(prefsPath + u".unsaved"_s),
         RecoveryCopy(QStandardPaths::writableLocation(QStandardPaths::CacheLocation) + u"/unsaved-document"_s)};
-    const QByteArray storeDigest = QCryptographicHash::hash(QFileInfo(prefsPath).absoluteFilePath().toUtf8(),
-                                                            QCryptographicHash::Sha256);
+    const QByteArray storeDigest
+        = QCryptographicHash::hash(QFileInfo(prefsPath).absoluteFilePath().toUtf8(), QCryptographicHash::Sha256);
     const QString name = u"unsaved-document-"_s + QString::fromLatin1(storeDigest.toHex().left(16));
     if (const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation); !runtime.isEmpty())
         places.append(RecoveryCopy(QDir(runtime).filePath(u"veyra-"_s + name)));

@@ -25,7 +25,8 @@ auto findById(Records& records, const QString& id) -> decltype(&*std::begin(reco
 
 // A copy of the first record with the id, or nothing: callers never keep pointers into the document.
 template <typename Records>
-auto copyById(const Records& records, const QString& id) -> std::optional<std::remove_cvref_t<decltype(*std::begin(records))>>
+auto copyById(const Records& records, const QString& id)
+    -> std::optional<std::remove_cvref_t<decltype(*std::begin(records))>>
 {
     if (const auto* record = findById(records, id))
         return *record;
@@ -74,7 +75,8 @@ inline bool itemDisplayLess(const ListItem& a, const ListItem& b)
 template <typename List>
 auto undoneItemsOf(List& list)
 {
-    return selectSorted(list.items, [](const ListItem& item) { return !item.done; }, itemDisplayLess);
+    return selectSorted(
+        list.items, [](const ListItem& item) { return !item.done; }, itemDisplayLess);
 }
 
 } // namespace veyra::store

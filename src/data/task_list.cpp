@@ -116,7 +116,8 @@ QString toString(ListShareMode mode)
 
 int TaskList::doneCount() const
 {
-    return static_cast<int>(std::count_if(items.cbegin(), items.cend(), [](const ListItem& item) { return item.done; }));
+    return static_cast<int>(
+        std::count_if(items.cbegin(), items.cend(), [](const ListItem& item) { return item.done; }));
 }
 
 ListShareMode TaskList::shareMode() const
@@ -138,13 +139,8 @@ QJsonObject TaskList::toJson() const
     for (const ListItem& item : items)
         itemArray.append(item.toJson());
     return {
-        {"id"_L1, id},
-        {"u"_L1, updatedAt},
-        {"name"_L1, name},
-        {"color"_L1, color},
-        {"items"_L1, itemArray},
-        {"shared"_L1, shared},
-        {"coEdit"_L1, coEdit},
+        {"id"_L1, id},           {"u"_L1, updatedAt},   {"name"_L1, name},     {"color"_L1, color},
+        {"items"_L1, itemArray}, {"shared"_L1, shared}, {"coEdit"_L1, coEdit},
     };
 }
 

@@ -17,14 +17,14 @@ class TapeObject;
 
 // An item of a list.
 struct ListItem {
-    qint64 updatedAt = 0;  // change stamp in ms; set only by the store
+    qint64 updatedAt = 0; // change stamp in ms; set only by the store
     QString id;
     QString title;
     bool done = false;
-    qint64 sort = 0;       // manual position among the undone items of its list; 0 = none
+    qint64 sort = 0; // manual position among the undone items of its list; 0 = none
     QString note;
-    QStringList attached;  // paths of the item's copies in the attachment folder
-    QString date;          // date key or empty
+    QStringList attached; // paths of the item's copies in the attachment folder
+    QString date;         // date key or empty
 
     [[nodiscard]] QJsonObject toJson() const;
     void writeJson(JsonTextWriter& out) const;
@@ -41,12 +41,12 @@ enum class ListShareMode { off, readOnly, coEdit };
 
 struct TaskList {
     QString id;
-    qint64 updatedAt = 0;   // change stamp of the list's own fields, not of its items
+    qint64 updatedAt = 0; // change stamp of the list's own fields, not of its items
     QString name;
-    QString color;          // colour text, see colorFromHex
-    QList<ListItem> items;  // stored order; screens order by `sort`
-    bool shared = false;    // the partner may see the list
-    bool coEdit = false;    // the partner may also tick and add items; false while not shared
+    QString color;         // colour text, see colorFromHex
+    QList<ListItem> items; // stored order; screens order by `sort`
+    bool shared = false;   // the partner may see the list
+    bool coEdit = false;   // the partner may also tick and add items; false while not shared
 
     [[nodiscard]] int doneCount() const;
     [[nodiscard]] ListShareMode shareMode() const;
@@ -63,9 +63,9 @@ struct TaskList {
 
 // A deleted list item waiting in the trash.
 struct TrashEntry {
-    QString listId;  // the list the item came from
+    QString listId; // the list the item came from
     ListItem item;
-    qint64 at = 0;   // deletion time in ms; 0 for entries of the old format, never purged by age
+    qint64 at = 0; // deletion time in ms; 0 for entries of the old format, never purged by age
 
     [[nodiscard]] QJsonObject toJson() const;
     void writeJson(JsonTextWriter& out) const;

@@ -17,8 +17,8 @@ bool UnsavedChanges::restore()
         std::optional<RecoveryCopy::Content> kept = place.read();
         if (!kept)
             continue;
-        auto [document, tombstones] =
-            AppStore::mergeAppData(_store.data(), _store.tombs(), kept->tombstones, kept->document);
+        auto [document, tombstones]
+            = AppStore::mergeAppData(_store.data(), _store.tombs(), kept->tombstones, kept->document);
         _store.setTombs(std::move(tombstones));
         _store.replaceData(std::move(document));
         _restored.append(place);

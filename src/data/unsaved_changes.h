@@ -19,9 +19,9 @@ class UnsavedChanges : public QObject {
 
 public:
     enum class Outcome {
-        saved,  // every change is in the store
-        kept,   // the store could not take them; they wait in a recovery copy (keptAt)
-        lost,   // neither the store nor any place for a copy could take them
+        saved, // every change is in the store
+        kept,  // the store could not take them; they wait in a recovery copy (keptAt)
+        lost,  // neither the store nor any place for a copy could take them
     };
     Q_ENUM(Outcome)
 
@@ -41,7 +41,7 @@ public:
 private:
     AppStore& _store;
     QList<RecoveryCopy> _places;
-    QList<RecoveryCopy> _restored;  // copies whose content is merged and not yet durable
+    QList<RecoveryCopy> _restored; // copies whose content is merged and not yet durable
     QString _keptAt;
 };
 

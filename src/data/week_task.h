@@ -12,7 +12,8 @@ namespace veyra {
 // done in (the day of its last change) once done, so done ones do not pile up in every week.
 [[nodiscard]] inline bool belongsToWeek(const PlanTask& task, QDate weekStart)
 {
-    const QDate day = task.done ? QDateTime::fromMSecsSinceEpoch(task.updatedAt, Clock::current().zone()).date() : today();
+    const QDate day
+        = task.done ? QDateTime::fromMSecsSinceEpoch(task.updatedAt, Clock::current().zone()).date() : today();
     return weekStartOf(day) == weekStart;
 }
 

@@ -33,7 +33,7 @@ public:
     static void setDefaultLauncher(Launcher launcher);
 
 private:
-    QStringList _folders; // canonical, each ending in "/"
+    QStringList _folders;  // canonical, each ending in "/"
     QSet<QString> _chosen; // canonical paths
     Launcher _launcher;
 };

@@ -28,9 +28,8 @@ void WindowBridge::setChannel(MethodChannel* channel) { installedChannel = chann
 
 QCoro::Task<void> WindowBridge::setTheme(QRgb caption, QRgb captionText, bool dark)
 {
-    const QVariantMap theme{{u"dark"_s, dark},
-                            {u"caption"_s, qint64(caption)},
-                            {u"captionText"_s, qint64(captionText)}};
+    const QVariantMap theme{
+        {u"dark"_s, dark}, {u"caption"_s, qint64(caption)}, {u"captionText"_s, qint64(captionText)}};
     return send(u"setTheme"_s, theme);
 }
 
@@ -52,11 +51,12 @@ QCoro::Task<void> WindowBridge::clearProgress() { return send(u"clearProgress"_s
 
 void WindowBridge::onCloseRequested(std::function<QCoro::Task<void>()> handler)
 {
-    channel().setMethodCallHandler([handler = std::move(handler)](QString method, QVariant) -> QCoro::Task<MethodResult> {
-        if (method == u"onCloseRequested"_s && handler)
-            co_await handler();
-        co_return MethodResult::success();
-    });
+    channel().setMethodCallHandler(
+        [handler = std::move(handler)](QString method, QVariant) -> QCoro::Task<MethodResult> {
+            if (method == u"onCloseRequested"_s && handler)
+                co_await handler();
+            co_return MethodResult::success();
+        });
 }
 
 } // namespace veyra

@@ -11,7 +11,8 @@ namespace veyra {
 WindowHost::WindowHost(MethodChannel& channel, QWindow& window, std::function<void()> quit, QObject* parent)
     : QObject(parent), _channel(channel), _window(&window), _quit(std::move(quit))
 {
-    _channel.setHostHandler([this](QString method, QVariant argument) { return handle(std::move(method), std::move(argument)); });
+    _channel.setHostHandler(
+        [this](QString method, QVariant argument) { return handle(std::move(method), std::move(argument)); });
     window.installEventFilter(this);
 }
 

@@ -26,8 +26,7 @@ constexpr QRgb darkTint = 0x2E0E1014;
 
 } // namespace
 
-WindowsShell::WindowsShell(PrefsStore& prefs, Facilities facilities)
-    : _prefs(prefs), _facilities(std::move(facilities))
+WindowsShell::WindowsShell(PrefsStore& prefs, Facilities facilities) : _prefs(prefs), _facilities(std::move(facilities))
 {
 }
 

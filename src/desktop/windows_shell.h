@@ -26,7 +26,7 @@ public:
         TrayIcon& tray;
         WindowEffects& effects;
         AutoStart& autoStart;
-        std::function<bool()> systemIsDark;  // the desktop's own light or dark appearance
+        std::function<bool()> systemIsDark; // the desktop's own light or dark appearance
         QString trayIconPath;
         QString applicationName; // the platform's name of the application; "Veyra" when empty
         QString executablePath;  // resolved path of the running program

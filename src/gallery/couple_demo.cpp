@@ -46,7 +46,9 @@ void seedBoard(SyncService& sync)
         {u"1", u"ta", u"text", u"早安，今天降温了，记得多穿点 🧣", 6, 7, 40, nullptr},
         {u"2", u"me", u"text", u"收到！你也是", 6, 7, 52, u"1"},
         {u"3", u"system", u"system", u"小博 完成了「晨跑 5 公里」", 5, 8, 10, nullptr},
-        {u"4", u"me", u"text", u"周末要不要去看那部新上映的电影？听说评分很高，我们可以先去吃那家新开的火锅，然后看晚上七点半那场，看完再散步回家。", 4, 21, 3, nullptr},
+        {u"4", u"me", u"text",
+         u"周末要不要去看那部新上映的电影？听说评分很高，我们可以先去吃那家新开的火锅，然后看晚上七点半那场，看完再散步回家。",
+         4, 21, 3, nullptr},
         {u"5", u"ta", u"text", u"好呀好呀 🎬🍲", 4, 21, 15, u"4"},
         {u"6", u"ta", u"text", u"我来订票", 4, 21, 16, nullptr},
         {u"7", u"me", u"deleted", u"撤回了一条消息", 2, 12, 30, nullptr},
@@ -58,8 +60,10 @@ void seedBoard(SyncService& sync)
         {u"13", u"me", u"text", u"要带点水果吗", 0, 9, 21, nullptr},
     };
     for (const Line& line : lines) {
-        CoupleMessage message{.id = QString::fromUtf16(line.id), .byAccountId = QString::fromUtf16(line.by),
-                              .kind = QString::fromUtf16(line.kind), .text = QString::fromUtf16(line.text),
+        CoupleMessage message{.id = QString::fromUtf16(line.id),
+                              .byAccountId = QString::fromUtf16(line.by),
+                              .kind = QString::fromUtf16(line.kind),
+                              .text = QString::fromUtf16(line.text),
                               .createdAt = at(line.daysAgo, line.hour, line.minute)};
         if (line.replyTo)
             message.replyTo = QString::fromUtf16(line.replyTo);

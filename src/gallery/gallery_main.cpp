@@ -48,10 +48,11 @@ int main(int argc, char** argv)
     // The gallery has no start-up steps of its own: its phases line holds the drawing only.
     const StartupPhases phases(startedAtNs);
     std::unique_ptr<FirstFrameProbe> probe;
-    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app, [&probe, &phases, startedAtNs](QObject* root) {
-        if (auto* window = qobject_cast<QQuickWindow*>(root); window && !probe)
-            probe = std::make_unique<FirstFrameProbe>(*window, startedAtNs, phases);
-    });
+    QObject::connect(&engine, &QQmlApplicationEngine::objectCreated, &app,
+                     [&probe, &phases, startedAtNs](QObject* root) {
+                         if (auto* window = qobject_cast<QQuickWindow*>(root); window && !probe)
+                             probe = std::make_unique<FirstFrameProbe>(*window, startedAtNs, phases);
+                     });
     // VEYRA_GALLERY=board or unbound shows the couple screens instead of the components.
     const QString page = qEnvironmentVariable("VEYRA_GALLERY");
     if (page == QStringLiteral("board"))

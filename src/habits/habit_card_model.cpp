@@ -44,14 +44,10 @@ QVariant HabitCardModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> HabitCardModel::roleNames() const
 {
     return {
-        {IdRole, "habitId"},
-        {NameRole, "name"},
-        {ColorRole, "colorText"},
-        {ColorValueRole, "habitColor"},
-        {TimeRole, "time"},
-        {RemindRole, "remind"},
-        {WeekLabelRole, "weekLabel"},
-        {MarksRole, "marks"},
+        {IdRole, "habitId"},          {NameRole, "name"},
+        {ColorRole, "colorText"},     {ColorValueRole, "habitColor"},
+        {TimeRole, "time"},           {RemindRole, "remind"},
+        {WeekLabelRole, "weekLabel"}, {MarksRole, "marks"},
         {TodayDoneRole, "todayDone"},
     };
 }

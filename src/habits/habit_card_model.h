@@ -28,15 +28,15 @@ class HabitCardModel : public KeyedRowModel<HabitCardRow> {
 
 public:
     enum Role {
-        IdRole = Qt::UserRole + 1,  // "habitId": QML reserves "id"
+        IdRole = Qt::UserRole + 1, // "habitId": QML reserves "id"
         NameRole,
-        ColorRole,       // the stored colour text
-        ColorValueRole,  // that colour, or the fallback grey
+        ColorRole,      // the stored colour text
+        ColorValueRole, // that colour, or the fallback grey
         TimeRole,
         RemindRole,
-        WeekLabelRole,   // "本周 3/7"
-        MarksRole,       // seven of "done", "missed", "neutral", Monday first
-        TodayDoneRole,   // today's record is "done"
+        WeekLabelRole, // "本周 3/7"
+        MarksRole,     // seven of "done", "missed", "neutral", Monday first
+        TodayDoneRole, // today's record is "done"
     };
     Q_ENUM(Role)
 

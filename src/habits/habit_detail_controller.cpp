@@ -80,10 +80,7 @@ void HabitDetailController::rebuild()
     emit selectionChanged();
 }
 
-QString HabitDetailController::title() const
-{
-    return _partner ? u"TA 的习惯 · "_s + _habit.name : _habit.name;
-}
+QString HabitDetailController::title() const { return _partner ? u"TA 的习惯 · "_s + _habit.name : _habit.name; }
 
 QColor HabitDetailController::habitColor() const { return colorFromHex(_habit.color); }
 

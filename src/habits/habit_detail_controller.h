@@ -100,7 +100,7 @@ private:
     QPointer<SyncService> _sync;
     QString _habitId;
     bool _partner = false;
-    Habit _habit;  // as last read; kept on screen when the habit goes away meanwhile
+    Habit _habit; // as last read; kept on screen when the habit goes away meanwhile
     QDate _today;
     HabitStats _stats;
     HabitHeatmap _heatmap;

@@ -17,7 +17,7 @@ public:
     static constexpr int weeks = 52;
     static constexpr int rows = 7;
     static constexpr double cellSize = 12;
-    static constexpr double pitch = 15;  // the cell and a margin of 1.5 on each side
+    static constexpr double pitch = 15; // the cell and a margin of 1.5 on each side
 
     HabitHeatmap() = default;
     [[nodiscard]] static HabitHeatmap of(const Habit& habit, QDate today);

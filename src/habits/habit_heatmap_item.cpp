@@ -56,7 +56,8 @@ void HabitHeatmapItem::paint(QPainter* painter)
                                                                  : _noneColor);
             painter->drawRoundedRect(box, cornerRadius, cornerRadius);
             // Only a day with a record can be selected, so only such a cell shows the ring.
-            if (column == selectedColumn && map.dateAt(column, row) == selectedDay && cell != HabitHeatmap::Cell::none) {
+            if (column == selectedColumn && map.dateAt(column, row) == selectedDay
+                && cell != HabitHeatmap::Cell::none) {
                 painter->setBrush(Qt::NoBrush);
                 painter->setPen(QPen(_selectionColor, selectionWidth));
                 const double inset = selectionWidth / 2;

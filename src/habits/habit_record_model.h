@@ -9,7 +9,7 @@
 namespace veyra {
 
 struct HabitRecordRow {
-    QString id;  // the date key
+    QString id; // the date key
     bool done = false;
 
     friend bool operator==(const HabitRecordRow&, const HabitRecordRow&) = default;
@@ -25,9 +25,9 @@ class HabitRecordModel : public KeyedRowModel<HabitRecordRow> {
 public:
     enum Role {
         DayKeyRole = Qt::UserRole + 1,
-        LabelRole,      // "今天", "昨天" or "2024/3/1"
+        LabelRole, // "今天", "昨天" or "2024/3/1"
         DoneRole,
-        StateTextRole,  // "已打卡" or "错过"
+        StateTextRole, // "已打卡" or "错过"
     };
     Q_ENUM(Role)
 

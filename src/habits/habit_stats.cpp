@@ -15,10 +15,7 @@ bool isDone(const Habit& habit, QDate day)
 }
 
 // Done percent of the records, rounded half up in whole numbers (12.5 gives 13).
-int roundedRate(int done, int records)
-{
-    return records == 0 ? 0 : (done * 200 + records) / (2 * records);
-}
+int roundedRate(int done, int records) { return records == 0 ? 0 : (done * 200 + records) / (2 * records); }
 
 } // namespace
 

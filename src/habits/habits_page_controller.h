@@ -65,8 +65,8 @@ public:
     // The edit sheet's test: the name is another habit's (its own name is free).
     Q_INVOKABLE [[nodiscard]] bool nameTakenByOther(const QString& habitId, const QString& name) const;
     Q_INVOKABLE void addHabit(const QString& name, const QString& color, const QString& time, bool reminder);
-    Q_INVOKABLE void updateHabit(const QString& habitId, const QString& name, const QString& color,
-                                 const QString& time, bool reminder);
+    Q_INVOKABLE void updateHabit(const QString& habitId, const QString& name, const QString& color, const QString& time,
+                                 bool reminder);
     // A confirmed deletion starts the card's burn with a light haptic tap; the card deletes the
     // habit once the burn has ended.
     Q_INVOKABLE void burnBegins();

@@ -103,8 +103,8 @@ void EntryMood::setMood(std::optional<Mood> mood)
         _store->updateJournalEntry(_entryId, _title, _text, mood, entry->shared, std::nullopt);
     } else if (mood) {
         // A further entry removed meanwhile (it was left empty) comes back with its mood.
-        _store->addJournalEntry(JournalEntry{.date = dateKey(_day), .id = _entryId, .title = _title, .text = _text,
-                                             .mood = mood});
+        _store->addJournalEntry(
+            JournalEntry{.date = dateKey(_day), .id = _entryId, .title = _title, .text = _text, .mood = mood});
     }
     emit saved();
 }

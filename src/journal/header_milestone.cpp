@@ -15,7 +15,10 @@ namespace veyra {
 using namespace Qt::Literals::StringLiterals;
 
 // Only today has a chip, and its countdown counts from today.
-HeaderMilestone::HeaderMilestone(QObject* parent) : QObject(parent) { TodaySource::follow(this, &HeaderMilestone::refresh); }
+HeaderMilestone::HeaderMilestone(QObject* parent) : QObject(parent)
+{
+    TodaySource::follow(this, &HeaderMilestone::refresh);
+}
 
 AppStore* HeaderMilestone::store() const { return _store; }
 

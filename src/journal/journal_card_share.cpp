@@ -65,10 +65,7 @@ QString JournalCardShare::dateLabel() const
     return _content.day.isValid() ? journalCardDate(_content.day) : QString();
 }
 
-QString JournalCardShare::weekdayLabel() const
-{
-    return _content.day.isValid() ? weekdayCn(_content.day) : QString();
-}
+QString JournalCardShare::weekdayLabel() const { return _content.day.isValid() ? weekdayCn(_content.day) : QString(); }
 
 void JournalCardShare::setCard(QQuickItem* card)
 {
@@ -176,8 +173,7 @@ QCoro::Task<void> JournalCardShare::shareImage()
             co_return;
         }
     }
-    const ShareOutcome text =
-        co_await DesktopShare::current().shareText(plainText(), journalCardSubject(_content));
+    const ShareOutcome text = co_await DesktopShare::current().shareText(plainText(), journalCardSubject(_content));
     if (!self)
         co_return;
     _setBusy(false);

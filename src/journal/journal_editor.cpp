@@ -84,7 +84,7 @@ QString JournalEditor::lunarLine() const
     if (!lunar)
         return weekdayCn(_date);
     return Lunar::yearName(lunar->year) + u"年 · 农历"_s + (lunar->leap ? u"闰"_s : QString())
-        + QString::number(lunar->month) + u"月"_s + lunarDayName(lunar->day) + u" · "_s + weekdayCn(_date);
+           + QString::number(lunar->month) + u"月"_s + lunarDayName(lunar->day) + u" · "_s + weekdayCn(_date);
 }
 
 void JournalEditor::setTitle(const QString& title)
@@ -111,9 +111,7 @@ QVariantList JournalEditor::tabs() const
     const QList<JournalEntry> entries = _store->journalEntriesOn(_date);
     for (int i = 0; i < entries.size(); ++i) {
         const QString key = journalKeyOf(entries[i]);
-        tabs.append(QVariantMap{{u"key"_s, key},
-                                {u"label"_s, u"第 %1 篇"_s.arg(i + 1)},
-                                {u"open"_s, key == _openKey}});
+        tabs.append(QVariantMap{{u"key"_s, key}, {u"label"_s, u"第 %1 篇"_s.arg(i + 1)}, {u"open"_s, key == _openKey}});
     }
     return tabs;
 }
@@ -141,14 +139,10 @@ QString JournalEditor::weatherText() const
 QString JournalEditor::saveLabel() const
 {
     switch (_saveState) {
-    case SaveState::idle:
-        return u"自动保存"_s;
-    case SaveState::pending:
-        return u"保存中…"_s;
-    case SaveState::saved:
-        return u"已保存 "_s + _savedAt;
-    case SaveState::unsaved:
-        return u"未保存"_s;
+    case SaveState::idle: return u"自动保存"_s;
+    case SaveState::pending: return u"保存中…"_s;
+    case SaveState::saved: return u"已保存 "_s + _savedAt;
+    case SaveState::unsaved: return u"未保存"_s;
     }
     return {};
 }
@@ -243,15 +237,16 @@ void JournalEditor::pickImages()
 
 void JournalEditor::pickTextFile()
 {
-    FilePicker::current().pick(FilePicker::Kind::textFiles, false, this, [this, key = _openKey](const QStringList& paths) {
-        if (paths.isEmpty())
-            return;
-        const JournalTextFile::Result file = JournalTextFile::read(paths.front());
-        if (file.error)
-            emit notice(*file.error);
-        else if (!file.text.isEmpty())
-            _appendTextTo(key, file.text);
-    });
+    FilePicker::current().pick(FilePicker::Kind::textFiles, false, this,
+                               [this, key = _openKey](const QStringList& paths) {
+                                   if (paths.isEmpty())
+                                       return;
+                                   const JournalTextFile::Result file = JournalTextFile::read(paths.front());
+                                   if (file.error)
+                                       emit notice(*file.error);
+                                   else if (!file.text.isEmpty())
+                                       _appendTextTo(key, file.text);
+                               });
 }
 
 void JournalEditor::addImages(const QStringList& paths) { _addImagesTo(_openKey, paths); }
@@ -308,8 +303,8 @@ void JournalEditor::_appendTextTo(const QString& key, const QString& text)
         _store->saveJournal(dateFromKey(key), entry ? entry->title : QString(),
                             joined(entry ? entry->text.trimmed() : QString()), entry ? entry->mood : std::nullopt);
     } else if (entry) {
-        _store->updateJournalEntry(entry->id, entry->title, joined(entry->text.trimmed()), entry->mood,
-                                   entry->shared, std::nullopt);
+        _store->updateJournalEntry(entry->id, entry->title, joined(entry->text.trimmed()), entry->mood, entry->shared,
+                                   std::nullopt);
     } else {
         _store->addJournalEntry(JournalEntry{.date = key.left(hash), .id = key.mid(hash + 1), .text = text});
     }
@@ -420,8 +415,8 @@ void JournalEditor::_saveCurrent()
         // A further entry emptied away (or merged away) comes back under its own key once it holds something.
         if (_title.trimmed().isEmpty() && _text.trimmed().isEmpty() && _images.isEmpty())
             return;
-        _store->addJournalEntry(JournalEntry{.date = dayKey(), .id = entryId(), .title = _title, .text = _text,
-                                             .images = _images});
+        _store->addJournalEntry(
+            JournalEntry{.date = dayKey(), .id = entryId(), .title = _title, .text = _text, .images = _images});
     } else {
         _store->updateJournalEntry(entry->id, _title, _text, mood, entry->shared, std::nullopt);
     }
@@ -477,16 +472,10 @@ void JournalEditor::_onStoreSaveStateChanged()
     if (!_awaitedStep)
         return;
     switch (_store->saveState()) {
-    case AppStore::SaveState::durable:
-        _onStoreSaved(*_awaitedStep);
-        break;
-    case AppStore::SaveState::readOnly:
-        _setSaveState(SaveState::unsaved);
-        break;
+    case AppStore::SaveState::durable: _onStoreSaved(*_awaitedStep); break;
+    case AppStore::SaveState::readOnly: _setSaveState(SaveState::unsaved); break;
     case AppStore::SaveState::saving:
-    case AppStore::SaveState::failing:
-        _setSaveState(SaveState::pending);
-        break;
+    case AppStore::SaveState::failing: _setSaveState(SaveState::pending); break;
     }
 }
 

@@ -10,7 +10,7 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr qsizetype monthKeyLength = 7;  // "2026-09"
+constexpr qsizetype monthKeyLength = 7; // "2026-09"
 
 void appendJournal(QList<HistoryEntry>& rows, const Journal& journal, bool partner)
 {
@@ -38,7 +38,7 @@ QList<HistoryEntry> historyEntries(const Journal& own, const Journal* partner)
 bool historyEntryMatches(const JournalEntry& entry, QStringView query)
 {
     return entry.date.contains(query, Qt::CaseInsensitive) || entry.title.contains(query, Qt::CaseInsensitive)
-        || entry.text.contains(query, Qt::CaseInsensitive);
+           || entry.text.contains(query, Qt::CaseInsensitive);
 }
 
 QList<qsizetype> matchingHistoryRows(const QList<HistoryEntry>& entries, const QString& query)
@@ -98,7 +98,8 @@ QList<ReaderPage> readerPages(const QList<HistoryEntry>& sameDate, const QString
         page.tabLabel = sameDate.size() == 1 ? u"日记"_s : u"第 %1 篇"_s.arg(i + 1);
         const QString owner = item.partner ? partnerName + u" 的日记"_s : u"我的日记"_s;
         page.ownerLine = owner + u" · "_s + item.entry.date;
-        page.note = item.partner ? u"来自 %1 的分享 · 只读"_s.arg(partnerName) : u"我的日记 · 在上方编辑器中可继续编辑"_s;
+        page.note
+            = item.partner ? u"来自 %1 的分享 · 只读"_s.arg(partnerName) : u"我的日记 · 在上方编辑器中可继续编辑"_s;
         pages.append(page);
     }
     return pages;

@@ -42,9 +42,9 @@ struct HistoryEntry {
 // The reader's page of one entry.
 struct ReaderPage {
     HistoryEntry item;
-    QString tabLabel;   // "日记" alone, else "第 2 篇"
-    QString ownerLine;  // "我的日记 · 2026-09-14" or "阿青 的日记 · 2026-09-14"
-    QString note;       // the centred note under the entry
+    QString tabLabel;  // "日记" alone, else "第 2 篇"
+    QString ownerLine; // "我的日记 · 2026-09-14" or "阿青 的日记 · 2026-09-14"
+    QString note;      // the centred note under the entry
 };
 
 // The reader over the rows of one date, in the order given, labelled by the journal each came from.

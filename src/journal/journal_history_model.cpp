@@ -31,26 +31,16 @@ QVariant JournalHistoryModel::data(const QModelIndex& index, int role) const
     const HistoryEntry& row = _shown[index.row()];
     const JournalEntry& entry = row.entry;
     switch (role) {
-    case KeyRole:
-        return journalKeyOf(entry);
-    case DateRole:
-        return entry.date;
-    case MonthRole:
-        return historyMonthHeading(historyMonthOf(entry.date));
-    case DayTitleRole:
-        return historyDayTitle(entry.date, today());
-    case SubtitleRole:
-        return historySubtitle(entry);
-    case MoodRole:
-        return entry.mood ? moodToString(*entry.mood) : QString();
-    case PartnerRole:
-        return row.partner;
-    case SharedRole:
-        return entry.shared;
-    case ViewingRole:
-        return !row.partner && journalKeyOf(entry) == _openKey;
-    default:
-        return {};
+    case KeyRole: return journalKeyOf(entry);
+    case DateRole: return entry.date;
+    case MonthRole: return historyMonthHeading(historyMonthOf(entry.date));
+    case DayTitleRole: return historyDayTitle(entry.date, today());
+    case SubtitleRole: return historySubtitle(entry);
+    case MoodRole: return entry.mood ? moodToString(*entry.mood) : QString();
+    case PartnerRole: return row.partner;
+    case SharedRole: return entry.shared;
+    case ViewingRole: return !row.partner && journalKeyOf(entry) == _openKey;
+    default: return {};
     }
 }
 

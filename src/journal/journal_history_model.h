@@ -40,13 +40,13 @@ public:
     enum Role {
         KeyRole = Qt::UserRole + 1,
         DateRole,
-        MonthRole,      // the section heading, "2026年9月"
+        MonthRole, // the section heading, "2026年9月"
         DayTitleRole,
         SubtitleRole,
-        MoodRole,       // the stored mood name, empty for none
+        MoodRole, // the stored mood name, empty for none
         PartnerRole,
         SharedRole,
-        ViewingRole,    // the user's row of the entry open in the editor
+        ViewingRole, // the user's row of the entry open in the editor
     };
 
     // Journals larger than this are searched on a worker thread.
@@ -101,7 +101,7 @@ private:
     QList<HistoryEntry> _shown;
     // Counts the filterings asked for, so that a worker's late answer is recognised as stale.
     quint64 _filterRound = 0;
-    QDate _builtOn;  // the day the rows were titled on
+    QDate _builtOn; // the day the rows were titled on
     bool _searching = false;
 };
 

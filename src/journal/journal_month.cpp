@@ -62,7 +62,7 @@ QList<MonthCell> monthCells(QDate month, QDate today, const QString& selectedKey
                             const QList<Milestone>& marked)
 {
     const QDate first(month.year(), month.month(), 1);
-    const int firstWeekday = first.dayOfWeek();  // 1 for Monday … 7 for Sunday
+    const int firstWeekday = first.dayOfWeek(); // 1 for Monday … 7 for Sunday
     QList<MonthCell> cells;
     cells.reserve(gridCells);
     for (int cell = 0; cell < gridCells; ++cell) {

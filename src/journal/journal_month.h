@@ -15,8 +15,8 @@ namespace veyra {
 
 // What the mood calendar knows of the journal: the days written on and the mood each shows.
 struct JournalDays {
-    QSet<QString> written;       // date keys with at least one entry
-    QHash<QString, Mood> moods;  // date key to the mood its dot takes
+    QSet<QString> written;      // date keys with at least one entry
+    QHash<QString, Mood> moods; // date key to the mood its dot takes
 
     // A day's dot takes the mood of its first entry when that has one, otherwise that of the
     // first entry of the day, in journal order, that has one.
@@ -45,7 +45,7 @@ struct MonthCell {
     bool selected = false;
     bool written = false;
     std::optional<Mood> mood;
-    QColor milestoneColor;  // invalid when no milestone to mark falls on the day
+    QColor milestoneColor; // invalid when no milestone to mark falls on the day
 };
 
 // The grid of the month holding `month`; `marked` are the milestones whose days get a dot, the

@@ -17,8 +17,8 @@ public:
     static constexpr qint64 sizeLimit = 1024 * 1024;
 
     struct Result {
-        QString text;            // trimmed; empty when the file holds only blanks
-        std::optional<QString> error;  // the message for the user when the file cannot be taken
+        QString text;                 // trimmed; empty when the file holds only blanks
+        std::optional<QString> error; // the message for the user when the file cannot be taken
     };
 
     [[nodiscard]] static Result read(const QString& path);

@@ -13,8 +13,10 @@ QVariantList MoodTable::moods()
     QVariantList moods;
     for (const Mood mood : allMoods()) {
         const MoodLook look = moodLook(mood);
-        moods.append(QVariantMap{
-            {u"name"_s, moodToString(mood)}, {u"label"_s, look.label}, {u"icon"_s, look.icon}, {u"color"_s, look.color}});
+        moods.append(QVariantMap{{u"name"_s, moodToString(mood)},
+                                 {u"label"_s, look.label},
+                                 {u"icon"_s, look.icon},
+                                 {u"color"_s, look.color}});
     }
     return moods;
 }

@@ -41,9 +41,9 @@ const MoodLook& noMoodLook()
 
 const QList<Mood>& allMoods()
 {
-    static const QList<Mood> moods = {Mood::good, Mood::calm,     Mood::tired,     Mood::low,
-                                      Mood::anxious, Mood::excited, Mood::grateful, Mood::plain,
-                                      Mood::energetic, Mood::focused, Mood::moved,   Mood::gloomy};
+    static const QList<Mood> moods
+        = {Mood::good,     Mood::calm,  Mood::tired,     Mood::low,     Mood::anxious, Mood::excited,
+           Mood::grateful, Mood::plain, Mood::energetic, Mood::focused, Mood::moved,   Mood::gloomy};
     return moods;
 }
 

@@ -14,9 +14,9 @@ namespace veyra {
 // How a mood is shown on every journal screen. The labels are the system's own names for the
 // stored values, not translations of them ("focused" reads "感恩的心").
 struct MoodLook {
-    QString label;  // empty for no mood
-    QString icon;   // icon font name
-    QColor color;   // opaque
+    QString label; // empty for no mood
+    QString icon;  // icon font name
+    QColor color;  // opaque
 };
 
 // The twelve moods in the order the mood sheet offers them.

@@ -19,10 +19,7 @@ TodayWeather::TodayWeather(AppStore& store, Lookup lookup, QObject* parent)
 
 QString TodayWeather::text() const { return _fetchedOn == today() ? _text : QString(); }
 
-QString TodayWeather::textFor(const QString& day) const
-{
-    return dateFromKey(day) == _fetchedOn ? text() : QString();
-}
+QString TodayWeather::textFor(const QString& day) const { return dateFromKey(day) == _fetchedOn ? text() : QString(); }
 
 QString TodayWeather::iconFor(const QString& day) const
 {

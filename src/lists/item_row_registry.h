@@ -25,8 +25,7 @@ public:
     static ItemRowRegistry* create(QQmlEngine*, QJSEngine*);
 
     // "detail-<list id>-<item id>".
-    Q_INVOKABLE [[nodiscard]] static QString keyFor(const QString& scope, const QString& listId,
-                                                    const QString& itemId);
+    Q_INVOKABLE [[nodiscard]] static QString keyFor(const QString& scope, const QString& listId, const QString& itemId);
     // "li-done-<item id>".
     Q_INVOKABLE [[nodiscard]] static QString doneKeyFor(const QString& itemId);
 };

@@ -64,20 +64,11 @@ void ListItemsModel::reorder(int from, int to)
 
 QColor ListItemsModel::listColor() const { return _list ? colorFromHex(_list->color) : QColor(); }
 
-int ListItemsModel::percentOf(int done, int total)
-{
-    return total > 0 ? (200 * done + total) / (2 * total) : 0;
-}
+int ListItemsModel::percentOf(int done, int total) { return total > 0 ? (200 * done + total) / (2 * total) : 0; }
 
-double ListItemsModel::progress() const
-{
-    return totalCount() > 0 ? double(doneCount()) / totalCount() : 0.0;
-}
+double ListItemsModel::progress() const { return totalCount() > 0 ? double(doneCount()) / totalCount() : 0.0; }
 
-QString ListItemsModel::progressText() const
-{
-    return u"已完成 %1/%2"_s.arg(doneCount()).arg(totalCount());
-}
+QString ListItemsModel::progressText() const { return u"已完成 %1/%2"_s.arg(doneCount()).arg(totalCount()); }
 
 QString ListItemsModel::percentText() const { return QString::number(percentOf(doneCount(), totalCount())) + u'%'; }
 
@@ -87,27 +78,20 @@ QVariant ListItemsModel::data(const QModelIndex& index, int role) const
         return {};
     const ListItem& item = rowAt(index.row());
     switch (role) {
-    case ItemIdRole:
-        return item.id;
-    case TitleRole:
-        return item.title;
-    case DoneRole:
-        return item.done;
-    case NoteRole:
-        return item.note;
-    case DateRole:
-        return item.date;
-    case AttachmentCountRole:
-        return int(item.attached.size());
-    default:
-        return {};
+    case ItemIdRole: return item.id;
+    case TitleRole: return item.title;
+    case DoneRole: return item.done;
+    case NoteRole: return item.note;
+    case DateRole: return item.date;
+    case AttachmentCountRole: return int(item.attached.size());
+    default: return {};
     }
 }
 
 QHash<int, QByteArray> ListItemsModel::roleNames() const
 {
-    return {{ItemIdRole, "itemId"}, {TitleRole, "title"},       {DoneRole, "done"},
-            {NoteRole, "note"},     {DateRole, "date"},         {AttachmentCountRole, "attachmentCount"}};
+    return {{ItemIdRole, "itemId"}, {TitleRole, "title"}, {DoneRole, "done"},
+            {NoteRole, "note"},     {DateRole, "date"},   {AttachmentCountRole, "attachmentCount"}};
 }
 
 } // namespace veyra

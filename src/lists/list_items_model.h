@@ -41,7 +41,7 @@ public:
         TitleRole,
         DoneRole,
         NoteRole,
-        DateRole,             // date key, empty when none
+        DateRole, // date key, empty when none
         AttachmentCountRole,
     };
     Q_ENUM(Role)

@@ -64,32 +64,24 @@ QVariant ListSummaryModel::data(const QModelIndex& index, int role) const
     const ListSummaryRow& row = rowAt(index.row());
     const bool unfiled = row.id == unfiledListId();
     switch (role) {
-    case ListIdRole:
-        return row.id;
-    case NameRole:
-        return unfiled ? u"未分类"_s : row.name;
-    case ColorRole:
-        return colorFromHex(row.color);
-    case UnfiledRole:
-        return unfiled;
-    case UndoneCountRole:
-        return row.undone;
-    case TotalCountRole:
-        return row.total;
-    case ChipLabelRole:
-        return row.undone > 0 ? u"%1 %2"_s.arg(row.name).arg(row.undone) : row.name;
-    case CountTextRole:
-        return unfiled ? u"%1/%2"_s.arg(row.undone).arg(row.total) : u"共 %1 项"_s.arg(row.undone);
-    default:
-        return {};
+    case ListIdRole: return row.id;
+    case NameRole: return unfiled ? u"未分类"_s : row.name;
+    case ColorRole: return colorFromHex(row.color);
+    case UnfiledRole: return unfiled;
+    case UndoneCountRole: return row.undone;
+    case TotalCountRole: return row.total;
+    case ChipLabelRole: return row.undone > 0 ? u"%1 %2"_s.arg(row.name).arg(row.undone) : row.name;
+    case CountTextRole: return unfiled ? u"%1/%2"_s.arg(row.undone).arg(row.total) : u"共 %1 项"_s.arg(row.undone);
+    default: return {};
     }
 }
 
 QHash<int, QByteArray> ListSummaryModel::roleNames() const
 {
-    return {{ListIdRole, "listId"},          {NameRole, "name"},           {ColorRole, "listColor"},
-            {UnfiledRole, "unfiled"},        {UndoneCountRole, "undoneCount"}, {TotalCountRole, "totalCount"},
-            {ChipLabelRole, "chipLabel"},    {CountTextRole, "countText"}};
+    return {{ListIdRole, "listId"},           {NameRole, "name"},
+            {ColorRole, "listColor"},         {UnfiledRole, "unfiled"},
+            {UndoneCountRole, "undoneCount"}, {TotalCountRole, "totalCount"},
+            {ChipLabelRole, "chipLabel"},     {CountTextRole, "countText"}};
 }
 
 } // namespace veyra

@@ -35,13 +35,13 @@ public:
 
     enum Role {
         ListIdRole = Qt::UserRole + 1,
-        NameRole,         // "未分类" for the reserved list, whatever its stored name
-        ColorRole,        // the list's colour
-        UnfiledRole,      // the reserved list
+        NameRole,    // "未分类" for the reserved list, whatever its stored name
+        ColorRole,   // the list's colour
+        UnfiledRole, // the reserved list
         UndoneCountRole,
         TotalCountRole,
-        ChipLabelRole,    // "想读的书 3", or the name alone without undone items
-        CountTextRole,    // "2/5" for "未分类", "共 3 项" for the others
+        ChipLabelRole, // "想读的书 3", or the name alone without undone items
+        CountTextRole, // "2/5" for "未分类", "共 3 项" for the others
     };
     Q_ENUM(Role)
 

@@ -73,16 +73,11 @@ QVariant ListTrashModel::data(const QModelIndex& index, int role) const
         return {};
     const Row& row = _entries.at(index.row());
     switch (role) {
-    case ItemIdRole:
-        return row.itemId;
-    case TitleRole:
-        return row.title;
-    case SourceRole:
-        return row.source;
-    case DotColorRole:
-        return row.dotColor;
-    default:
-        return {};
+    case ItemIdRole: return row.itemId;
+    case TitleRole: return row.title;
+    case SourceRole: return row.source;
+    case DotColorRole: return row.dotColor;
+    default: return {};
     }
 }
 
@@ -130,7 +125,7 @@ QString ListTrashModel::deletedAgo(qint64 at, qint64 now)
 {
     if (at <= 0)
         return u"旧数据，无删除时间"_s;
-    const qint64 age = now - at;  // negative when the deleting device's clock ran ahead
+    const qint64 age = now - at; // negative when the deleting device's clock ran ahead
     if (age < minuteMs)
         return u"删除于刚刚"_s;
     if (age < hourMs)

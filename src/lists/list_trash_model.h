@@ -22,9 +22,9 @@ class ListTrashModel : public QAbstractListModel {
 public:
     enum Role {
         ItemIdRole = Qt::UserRole + 1,
-        TitleRole,     // the trimmed title, or "（无标题）"
-        SourceRole,    // "来源：" + the list it came from + " · " + the age
-        DotColorRole,  // the colour of its list, grey when the list is gone
+        TitleRole,    // the trimmed title, or "（无标题）"
+        SourceRole,   // "来源：" + the list it came from + " · " + the age
+        DotColorRole, // the colour of its list, grey when the list is gone
     };
     Q_ENUM(Role)
 

@@ -107,8 +107,11 @@ QVariantList ListsPageController::shareModes()
 {
     const auto mode = [](ListShareMode value, const QString& icon, const QString& tooltip, const QString& title,
                          const QString& subtitle) {
-        return QVariantMap{{u"mode"_s, int(value)},       {u"icon"_s, icon},   {u"tooltip"_s, tooltip},
-                           {u"title"_s, title},           {u"subtitle"_s, subtitle}};
+        return QVariantMap{{u"mode"_s, int(value)},
+                           {u"icon"_s, icon},
+                           {u"tooltip"_s, tooltip},
+                           {u"title"_s, title},
+                           {u"subtitle"_s, subtitle}};
     };
     return {mode(ListShareMode::off, u"lock"_s, u"仅自己可见 · 点击设置同步"_s, u"仅自己"_s, u"清单对 TA 隐藏"_s),
             mode(ListShareMode::readOnly, u"visibility"_s, u"TA 可查看 · 点击设置同步"_s, u"共享"_s,
@@ -127,9 +130,12 @@ QVariantMap ListsPageController::listInfo(const QString& listId) const
     const std::optional<TaskList> list = _store ? _store->listById(listId) : std::nullopt;
     if (!list)
         return {};
-    return {{u"name"_s, list->name},     {u"color"_s, list->color},
-            {u"shared"_s, list->shared}, {u"coEdit"_s, list->coEdit},
-            {u"shareMode"_s, int(list->shareMode())}, {u"itemCount"_s, int(list->items.size())}};
+    return {{u"name"_s, list->name},
+            {u"color"_s, list->color},
+            {u"shared"_s, list->shared},
+            {u"coEdit"_s, list->coEdit},
+            {u"shareMode"_s, int(list->shareMode())},
+            {u"itemCount"_s, int(list->items.size())}};
 }
 
 bool ListsPageController::nameTaken(const QString& name) const
@@ -178,8 +184,7 @@ void ListsPageController::saveList(const QString& listId, const QString& name, c
 bool ListsPageController::chooseShareMode(const QString& listId, int mode)
 {
     const std::optional<TaskList> list = _store ? _store->listById(listId) : std::nullopt;
-    if (!list || mode < int(ListShareMode::off) || mode > int(ListShareMode::coEdit)
-        || mode == int(list->shareMode()))
+    if (!list || mode < int(ListShareMode::off) || mode > int(ListShareMode::coEdit) || mode == int(list->shareMode()))
         return false;
     const auto chosen = ListShareMode(mode);
     _store->setListShared(listId, chosen != ListShareMode::off);

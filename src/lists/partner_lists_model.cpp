@@ -56,8 +56,8 @@ void PartnerListsModel::rebuild()
 
 const PartnerListRow* PartnerListsModel::coEditedRow(const QString& listId) const
 {
-    const auto found = std::find_if(rows().cbegin(), rows().cend(),
-                                    [&](const PartnerListRow& row) { return row.id == listId; });
+    const auto found
+        = std::find_if(rows().cbegin(), rows().cend(), [&](const PartnerListRow& row) { return row.id == listId; });
     return found != rows().cend() && found->coEdit && _store ? &*found : nullptr;
 }
 
@@ -76,8 +76,8 @@ bool PartnerListsModel::toggleDone(const QString& listId, const QString& itemId)
     const PartnerListRow* row = coEditedRow(listId);
     if (!row)
         return false;
-    const auto shown = std::find_if(row->items.cbegin(), row->items.cend(),
-                                    [&](const ListItem& item) { return item.id == itemId; });
+    const auto shown
+        = std::find_if(row->items.cbegin(), row->items.cend(), [&](const ListItem& item) { return item.id == itemId; });
     if (shown == row->items.cend())
         return false;
     // A copy: the store's change rebuilds the rows.
@@ -95,17 +95,14 @@ QVariant PartnerListsModel::data(const QModelIndex& index, int role) const
         return {};
     const PartnerListRow& row = rowAt(index.row());
     switch (role) {
-    case ListIdRole:
-        return row.id;
-    case HeadingRole:
-        return row.heading;
-    case ColorRole:
-        return colorFromHex(row.color);
-    case CoEditRole:
-        return row.coEdit;
+    case ListIdRole: return row.id;
+    case HeadingRole: return row.heading;
+    case ColorRole: return colorFromHex(row.color);
+    case CoEditRole: return row.coEdit;
     case CountTextRole: {
         // Read as the owner reads the same list in its detail, so both partners see one number.
-        const auto done = std::count_if(row.items.cbegin(), row.items.cend(), [](const ListItem& item) { return item.done; });
+        const auto done
+            = std::count_if(row.items.cbegin(), row.items.cend(), [](const ListItem& item) { return item.done; });
         return u"已完成 %1/%2"_s.arg(done).arg(row.items.size());
     }
     case ItemsRole: {
@@ -118,18 +115,15 @@ QVariant PartnerListsModel::data(const QModelIndex& index, int role) const
                                      {u"noted"_s, !item.note.isEmpty()}});
         return lines;
     }
-    case MoreTextRole:
-        return row.items.size() > shownItems ? u"… 共 %1 条"_s.arg(row.items.size()) : QString();
-    default:
-        return {};
+    case MoreTextRole: return row.items.size() > shownItems ? u"… 共 %1 条"_s.arg(row.items.size()) : QString();
+    default: return {};
     }
 }
 
 QHash<int, QByteArray> PartnerListsModel::roleNames() const
 {
-    return {{ListIdRole, "listId"},       {HeadingRole, "heading"}, {ColorRole, "listColor"},
-            {CoEditRole, "coEdit"},       {CountTextRole, "countText"}, {ItemsRole, "items"},
-            {MoreTextRole, "moreText"}};
+    return {{ListIdRole, "listId"},       {HeadingRole, "heading"}, {ColorRole, "listColor"},  {CoEditRole, "coEdit"},
+            {CountTextRole, "countText"}, {ItemsRole, "items"},     {MoreTextRole, "moreText"}};
 }
 
 } // namespace veyra

@@ -11,10 +11,10 @@ namespace veyra {
 
 struct PartnerListRow {
     QString id;
-    QString heading;  // "<partner> 的「<list>」"
+    QString heading; // "<partner> 的「<list>」"
     QString color;
     bool coEdit = false;
-    QList<ListItem> items;  // as shown: a co-edited list with this user's pending edits laid over
+    QList<ListItem> items; // as shown: a co-edited list with this user's pending edits laid over
 
     friend bool operator==(const PartnerListRow&, const PartnerListRow&) = default;
 };
@@ -36,12 +36,12 @@ public:
 
     enum Role {
         ListIdRole = Qt::UserRole + 1,
-        HeadingRole,    // "<partner> 的「<list>」"
+        HeadingRole, // "<partner> 的「<list>」"
         ColorRole,
         CoEditRole,
-        CountTextRole,  // "已完成 ", done "/" all
-        ItemsRole,      // the first lines: {itemId, title, done, dated, noted}
-        MoreTextRole,   // "… 共 25 条" beyond the first lines, else empty
+        CountTextRole, // "已完成 ", done "/" all
+        ItemsRole,     // the first lines: {itemId, title, done, dated, noted}
+        MoreTextRole,  // "… 共 25 条" beyond the first lines, else empty
     };
     Q_ENUM(Role)
 

@@ -56,7 +56,10 @@ QString LunarPicker::notice() const
         parts << _moved;
     if (_month != 0 && _day > dayCountOf(_month)) {
         const int days = dayCountOf(_month);
-        parts << u"%1 年的%2只有 %3 天，这一年在%4显示"_s.arg(_year).arg(monthLabel(_month)).arg(days).arg(lunarDayName(days));
+        parts << u"%1 年的%2只有 %3 天，这一年在%4显示"_s.arg(_year)
+                     .arg(monthLabel(_month))
+                     .arg(days)
+                     .arg(lunarDayName(days));
     }
     return parts.join(u"；"_s);
 }
@@ -77,7 +80,10 @@ int LunarPicker::dayCountOf(int month) const
     return Lunar::monthDays(_year, std::abs(month), month < 0).value_or(30);
 }
 
-QString LunarPicker::monthLabel(int month) { return (month < 0 ? u"闰"_s : QString()) + lunarMonthName(std::abs(month)); }
+QString LunarPicker::monthLabel(int month)
+{
+    return (month < 0 ? u"闰"_s : QString()) + lunarMonthName(std::abs(month));
+}
 
 QVariantList LunarPicker::months() const
 {

@@ -28,10 +28,18 @@ QVariant MilestoneBookRowModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> MilestoneBookRowModel::roleNames() const
 {
     return {
-        {MilestoneIdRole, "milestoneId"}, {SectionRole, "section"},     {TitleRole, "title"},
-        {HeadlineRole, "headline"},       {DateLineRole, "dateLine"},   {DaysTextRole, "daysText"},
-        {DetailLineRole, "detailLine"},   {DaysLabelRole, "daysLabel"}, {TintRole, "tint"},
-        {IconRole, "icon"},               {PinnedRole, "pinned"},       {EditableRole, "editable"},
+        {MilestoneIdRole, "milestoneId"},
+        {SectionRole, "section"},
+        {TitleRole, "title"},
+        {HeadlineRole, "headline"},
+        {DateLineRole, "dateLine"},
+        {DaysTextRole, "daysText"},
+        {DetailLineRole, "detailLine"},
+        {DaysLabelRole, "daysLabel"},
+        {TintRole, "tint"},
+        {IconRole, "icon"},
+        {PinnedRole, "pinned"},
+        {EditableRole, "editable"},
         {SoonRole, "soon"},
     };
 }

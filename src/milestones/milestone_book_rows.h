@@ -9,17 +9,17 @@ namespace veyra {
 
 // One milestone as a row of a book, its texts worked out for the book's display settings.
 struct MilestoneBookRow {
-    QString id;           // the row's key: the milestone's id, prefixed for a partner's milestone
+    QString id; // the row's key: the milestone's id, prefixed for a partner's milestone
     QString milestoneId;
-    QString section;      // "置顶", "即将到来" or "已过去"
+    QString section; // "置顶", "即将到来" or "已过去"
     QString title;
-    QString headline;     // title, "置顶" while pinned, "<partner> 添加" on a partner row
-    QString dateLine;     // the lunar or solar date and the repeat word
-    QString daysText;     // the countdown at the row's end
-    QString detailLine;   // the partner detail sheet's line
-    QString daysLabel;    // the countdown whatever the past-days switch says
+    QString headline;   // title, "置顶" while pinned, "<partner> 添加" on a partner row
+    QString dateLine;   // the lunar or solar date and the repeat word
+    QString daysText;   // the countdown at the row's end
+    QString detailLine; // the partner detail sheet's line
+    QString daysLabel;  // the countdown whatever the past-days switch says
     QColor color;
-    QString icon;         // material icon name
+    QString icon; // material icon name
     bool pinned = false;
     bool editable = false; // the user's own milestone
     bool soon = false;     // coming within three days (today included)

@@ -8,23 +8,23 @@ namespace veyra {
 // The choices the milestone editor and its pickers offer.
 
 struct MilestoneColorChoice {
-    QString hex;   // what is stored
-    QString name;  // shown beneath the dot
+    QString hex;  // what is stored
+    QString name; // shown beneath the dot
 };
 // The twelve colours, in grid order; the first is the default of a new milestone.
 [[nodiscard]] const QList<MilestoneColorChoice>& milestoneColorChoices();
 
 struct MilestoneIconChoice {
-    QString key;    // what is stored
-    QString label;  // shown beneath the dot
-    QString icon;   // icon font name
+    QString key;   // what is stored
+    QString label; // shown beneath the dot
+    QString icon;  // icon font name
 };
 // The twenty icons, in grid order (the order of milestoneIconKeys()).
 [[nodiscard]] const QList<MilestoneIconChoice>& milestoneIconChoices();
 
 struct RepeatChoice {
-    QString key;    // "none", "week", "month" or "year"
-    QString label;  // "不重复", …
+    QString key;   // "none", "week", "month" or "year"
+    QString label; // "不重复", …
     QString icon;
 };
 // The repeat picker's entries, in its order.

@@ -55,8 +55,11 @@ void MilestoneEditForm::setStore(AppStore* store)
 
 bool MilestoneEditForm::load(const QString& milestoneId)
 {
-    Milestone start{.date = dateKey(today()), .color = defaultColor, .repeat = milestone_repeat::none,
-                    .icon = milestoneIconKeys().front(), .reminds = {0}};
+    Milestone start{.date = dateKey(today()),
+                    .color = defaultColor,
+                    .repeat = milestone_repeat::none,
+                    .icon = milestoneIconKeys().front(),
+                    .reminds = {0}};
     if (!milestoneId.isEmpty()) {
         const std::optional<Milestone> stored = _store ? _store->milestoneById(milestoneId) : std::nullopt;
         if (!stored)
@@ -260,12 +263,14 @@ QVariantList MilestoneEditForm::colorCells() const
     for (const MilestoneColorChoice& choice : milestoneColorChoices()) {
         const bool selected = choice.hex == _color;
         known = known || selected;
-        cells.append(QVariantMap{{u"hex"_s, choice.hex}, {u"name"_s, choice.name},
-                                 {u"color"_s, colorFromHex(choice.hex)}, {u"selected"_s, selected}});
+        cells.append(QVariantMap{{u"hex"_s, choice.hex},
+                                 {u"name"_s, choice.name},
+                                 {u"color"_s, colorFromHex(choice.hex)},
+                                 {u"selected"_s, selected}});
     }
     if (!known)
-        cells.append(QVariantMap{{u"hex"_s, QString()}, {u"name"_s, u"当前"_s}, {u"color"_s, colorFromHex(_color)},
-                                 {u"selected"_s, true}});
+        cells.append(QVariantMap{
+            {u"hex"_s, QString()}, {u"name"_s, u"当前"_s}, {u"color"_s, colorFromHex(_color)}, {u"selected"_s, true}});
     return cells;
 }
 
@@ -273,7 +278,9 @@ QVariantList MilestoneEditForm::iconCells() const
 {
     QVariantList cells;
     for (const MilestoneIconChoice& choice : milestoneIconChoices())
-        cells.append(QVariantMap{{u"key"_s, choice.key}, {u"label"_s, choice.label}, {u"icon"_s, choice.icon},
+        cells.append(QVariantMap{{u"key"_s, choice.key},
+                                 {u"label"_s, choice.label},
+                                 {u"icon"_s, choice.icon},
                                  {u"selected"_s, choice.key == _icon}});
     return cells;
 }
@@ -282,10 +289,21 @@ QColor MilestoneEditForm::tint() const { return colorFromHex(_color); }
 
 Milestone MilestoneEditForm::previewMilestone() const
 {
-    return Milestone{.id = isEdit() ? _editedId : u"preview"_s, .title = previewTitle(), .date = _date,
-                     .pinned = _pinned, .color = _color, .repeat = _repeat, .icon = _icon, .reminds = _reminds,
-                     .lunar = _lunar, .lunarMonth = _lunarMonth, .lunarDay = _lunarDay, .lunarLeap = _lunarLeap,
-                     .featured = true, .plusOne = _plusOne, .highlight = _highlight};
+    return Milestone{.id = isEdit() ? _editedId : u"preview"_s,
+                     .title = previewTitle(),
+                     .date = _date,
+                     .pinned = _pinned,
+                     .color = _color,
+                     .repeat = _repeat,
+                     .icon = _icon,
+                     .reminds = _reminds,
+                     .lunar = _lunar,
+                     .lunarMonth = _lunarMonth,
+                     .lunarDay = _lunarDay,
+                     .lunarLeap = _lunarLeap,
+                     .featured = true,
+                     .plusOne = _plusOne,
+                     .highlight = _highlight};
 }
 
 QString MilestoneEditForm::previewTitle() const
@@ -318,9 +336,20 @@ QString MilestoneEditForm::signature() const
     QStringList reminds;
     for (const int days : sorted)
         reminds.append(QString::number(days));
-    return QStringList{_title, _date, _repeat, flag(_pinned), _color, _icon, reminds.join(u','), flag(_lunar),
-                       QString::number(_lunarMonth), QString::number(_lunarDay), flag(_lunarLeap), flag(_featured),
-                       flag(_plusOne), flag(_highlight)}
+    return QStringList{_title,
+                       _date,
+                       _repeat,
+                       flag(_pinned),
+                       _color,
+                       _icon,
+                       reminds.join(u','),
+                       flag(_lunar),
+                       QString::number(_lunarMonth),
+                       QString::number(_lunarDay),
+                       flag(_lunarLeap),
+                       flag(_featured),
+                       flag(_plusOne),
+                       flag(_highlight)}
         .join(u' ');
 }
 
@@ -353,10 +382,19 @@ bool MilestoneEditForm::save()
         if (!day.isValid())
             return false;
         _store->addMilestone(day, title,
-                             {.color = _color, .icon = _icon, .yearly = _repeat == milestone_repeat::year, .repeat = _repeat,
-                              .reminds = reminds, .pinned = _pinned, .lunar = _lunar, .lunarMonth = _lunarMonth,
-                              .lunarDay = _lunarDay, .lunarLeap = _lunarLeap, .featured = _featured,
-                              .plusOne = _plusOne, .highlight = _highlight});
+                             {.color = _color,
+                              .icon = _icon,
+                              .yearly = _repeat == milestone_repeat::year,
+                              .repeat = _repeat,
+                              .reminds = reminds,
+                              .pinned = _pinned,
+                              .lunar = _lunar,
+                              .lunarMonth = _lunarMonth,
+                              .lunarDay = _lunarDay,
+                              .lunarLeap = _lunarLeap,
+                              .featured = _featured,
+                              .plusOne = _plusOne,
+                              .highlight = _highlight});
     } else if (std::optional<Milestone> stored = _store->milestoneById(_editedId)) {
         stored->title = title;
         stored->date = _date;

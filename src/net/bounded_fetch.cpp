@@ -42,7 +42,8 @@ public:
         const QVariant status = _reply->attribute(QNetworkRequest::HttpStatusCodeAttribute);
         if (!status.isValid() || isTransportError(_reply->error()))
             return {_reply->error() == QNetworkReply::OperationCanceledError ? Failure::timeout : Failure::transport,
-                    0, {}};
+                    0,
+                    {}};
         return {Failure::none, status.toInt(), _body};
     }
 
@@ -54,8 +55,8 @@ private:
     static bool isTransportError(QNetworkReply::NetworkError error)
     {
         return error != QNetworkReply::NoError
-            && (error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolUnknownError
-                || error == QNetworkReply::ProtocolFailure);
+               && (error < QNetworkReply::ContentAccessDenied || error == QNetworkReply::ProtocolUnknownError
+                   || error == QNetworkReply::ProtocolFailure);
     }
 
     void enter(Phase phase, std::chrono::milliseconds limit)

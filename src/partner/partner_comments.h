@@ -32,7 +32,8 @@ public:
     // Completes when the attempt is over, with the failure's message or an empty text on success.
     // Exactly one of `emoji` (a reaction) and a non-empty `text` (a note) is given.
     virtual QCoro::Task<QString> addComment(QString displayTitle, QString targetId, QString targetKind,
-                                            std::optional<QString> emoji, QString text) = 0;
+                                            std::optional<QString> emoji, QString text)
+        = 0;
 
 signals:
     // The comments changed: rows and sheets read them again.

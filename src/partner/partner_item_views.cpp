@@ -18,8 +18,8 @@ QCoro::Task<void> sendDetached(QPointer<PartnerComments> comments, QString title
     QString failure = partnerCommentsUnavailable();
     if (comments) {
         try {
-            failure = co_await comments->addComment(std::move(title), std::move(id), std::move(kind),
-                                                    std::move(emoji), std::move(text));
+            failure = co_await comments->addComment(std::move(title), std::move(id), std::move(kind), std::move(emoji),
+                                                    std::move(text));
         } catch (const std::exception& error) {
             failure = QString::fromUtf8(error.what());
         }
@@ -30,15 +30,9 @@ QCoro::Task<void> sendDetached(QPointer<PartnerComments> comments, QString title
 
 } // namespace
 
-QString partnerCommentsUnavailable()
-{
-    return u"同步服务不可用"_s;
-}
+QString partnerCommentsUnavailable() { return u"同步服务不可用"_s; }
 
-PartnerTaskView::PartnerTaskView(QObject* parent)
-    : QObject(parent)
-{
-}
+PartnerTaskView::PartnerTaskView(QObject* parent) : QObject(parent) {}
 
 void PartnerTaskView::setComments(PartnerComments* comments)
 {
@@ -69,21 +63,14 @@ QDate PartnerTaskView::shownDay() const
     return day.isValid() ? day : today();
 }
 
-QString PartnerTaskView::detailLine() const
-{
-    return partner_items::taskDetailLine(_task, shownDay());
-}
+QString PartnerTaskView::detailLine() const { return partner_items::taskDetailLine(_task, shownDay()); }
 
 int PartnerTaskView::commentCount() const
 {
     return _comments && !_task.id.isEmpty() ? int(_comments->myCommentsFor(_task.id, u"task"_s).size()) : 0;
 }
 
-EvaluateSheetController::EvaluateSheetController(QObject* parent)
-    : QObject(parent),
-      _kindLabel(u"计划"_s)
-{
-}
+EvaluateSheetController::EvaluateSheetController(QObject* parent) : QObject(parent), _kindLabel(u"计划"_s) {}
 
 void EvaluateSheetController::setComments(PartnerComments* comments)
 {
@@ -91,15 +78,9 @@ void EvaluateSheetController::setComments(PartnerComments* comments)
         emit changed();
 }
 
-QString EvaluateSheetController::heading() const
-{
-    return partner_items::evaluateHeading(_kindLabel);
-}
+QString EvaluateSheetController::heading() const { return partner_items::evaluateHeading(_kindLabel); }
 
-QString EvaluateSheetController::quotedTitle() const
-{
-    return u"「"_s + _displayTitle + u"」"_s;
-}
+QString EvaluateSheetController::quotedTitle() const { return u"「"_s + _displayTitle + u"」"_s; }
 
 QVariantList EvaluateSheetController::reactions()
 {
@@ -119,10 +100,7 @@ QVariantList EvaluateSheetController::sent() const
     return lines;
 }
 
-bool EvaluateSheetController::sendReaction(const QString& value)
-{
-    return send(value, {});
-}
+bool EvaluateSheetController::sendReaction(const QString& value) { return send(value, {}); }
 
 bool EvaluateSheetController::sendNote(const QString& text)
 {

@@ -31,12 +31,9 @@ const ReactionLook& reactionLookOf(const QString& stored)
 QString repeatLabel(const PlanTask& task)
 {
     switch (task.repeatMode) {
-    case TaskRepeatMode::none:
-        return {};
-    case TaskRepeatMode::daily:
-        return u"每天"_s;
-    case TaskRepeatMode::weekly:
-        break;
+    case TaskRepeatMode::none: return {};
+    case TaskRepeatMode::daily: return u"每天"_s;
+    case TaskRepeatMode::weekly: break;
     }
     static const QStringList names{u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s, u"六"_s, u"日"_s};
     QStringList days;
@@ -73,9 +70,6 @@ QVariantMap sentLine(const CoupleComment& comment)
     return {{u"icon"_s, u"chat_bubble_outline"_s}, {u"text"_s, comment.text}};
 }
 
-QString evaluateHeading(const QString& kindLabel)
-{
-    return u"给 TA 的"_s + kindLabel + u"评价"_s;
-}
+QString evaluateHeading(const QString& kindLabel) { return u"给 TA 的"_s + kindLabel + u"评价"_s; }
 
 } // namespace veyra::partner_items

@@ -15,8 +15,8 @@ enum class Reaction { like, love, cheer };
 
 struct ReactionLook {
     Reaction reaction;
-    QString value;   // as sent in a comment's emoji
-    QString icon;    // icon font name
+    QString value; // as sent in a comment's emoji
+    QString icon;  // icon font name
     QString label;
 };
 

@@ -7,9 +7,7 @@ using namespace Qt::StringLiterals;
 
 namespace veyra {
 
-SyncPartnerComments::SyncPartnerComments(SyncService& sync, QObject* parent)
-    : PartnerComments(parent),
-      _sync(&sync)
+SyncPartnerComments::SyncPartnerComments(SyncService& sync, QObject* parent) : PartnerComments(parent), _sync(&sync)
 {
     connect(&sync, &SyncService::changed, this, &PartnerComments::changed);
 }

@@ -4,7 +4,6 @@
 
 namespace veyra {
 
-
 DayViewTaskModel::DayViewTaskModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void DayViewTaskModel::setTasks(const QList<PlanTask>& tasks, QDate day)
@@ -94,20 +93,10 @@ QVariant DayViewTaskModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> DayViewTaskModel::roleNames() const
 {
     return {
-        {IdRole, "taskId"},
-        {TitleRole, "title"},
-        {DateRole, "date"},
-        {RepeatModeRole, "repeatMode"},
-        {RepeatsRole, "repeats"},
-        {StartRole, "start"},
-        {EndRole, "end"},
-        {TimeLabelRole, "timeLabel"},
-        {NoteRole, "note"},
-        {StarredRole, "starred"},
-        {DoneRole, "done"},
-        {RemindBeforeRole, "remindBefore"},
-        {SortRole, "sort"},
-        {RecordRole, "record"},
+        {IdRole, "taskId"},       {TitleRole, "title"},     {DateRole, "date"}, {RepeatModeRole, "repeatMode"},
+        {RepeatsRole, "repeats"}, {StartRole, "start"},     {EndRole, "end"},   {TimeLabelRole, "timeLabel"},
+        {NoteRole, "note"},       {StarredRole, "starred"}, {DoneRole, "done"}, {RemindBeforeRole, "remindBefore"},
+        {SortRole, "sort"},       {RecordRole, "record"},
     };
 }
 

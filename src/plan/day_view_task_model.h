@@ -19,20 +19,20 @@ class DayViewTaskModel : public QAbstractListModel {
 
 public:
     enum Role {
-        IdRole = Qt::UserRole + 1,  // "taskId": QML reserves "id"
+        IdRole = Qt::UserRole + 1, // "taskId": QML reserves "id"
         TitleRole,
         DateRole,
-        RepeatModeRole,  // "none", "daily" or "weekly"
+        RepeatModeRole, // "none", "daily" or "weekly"
         RepeatsRole,
         StartRole,
         EndRole,
         TimeLabelRole,
         NoteRole,
         StarredRole,
-        DoneRole,        // the task counts as done on the shown day
+        DoneRole, // the task counts as done on the shown day
         RemindBeforeRole,
         SortRole,
-        RecordRole,      // the whole task in its stored JSON form
+        RecordRole, // the whole task in its stored JSON form
     };
     Q_ENUM(Role)
 

@@ -12,7 +12,7 @@
 namespace veyra {
 
 struct FindOldTaskRow {
-    QString id;  // the old task's id
+    QString id; // the old task's id
     PlanTask task;
     bool added = false;
 
@@ -33,10 +33,10 @@ class FindOldTasksModel : public KeyedRowModel<FindOldTaskRow> {
 
 public:
     enum Role {
-        IdRole = Qt::UserRole + 1,  // "taskId"
+        IdRole = Qt::UserRole + 1, // "taskId"
         TitleRole,
-        SubtitleRole,  // "3月5日 · 09:00"
-        AddedRole,     // copied to today while the sheet is open
+        SubtitleRole, // "3月5日 · 09:00"
+        AddedRole,    // copied to today while the sheet is open
     };
     Q_ENUM(Role)
 

@@ -91,7 +91,8 @@ QVariantMap HistoryModel::entry(const QString& key) const
     if (key == weekKey) {
         if (_weekTasks.isEmpty())
             return {};
-        return {{u"title"_s, u"本周计划"_s}, {u"subtitle"_s, u"%1 项"_s.arg(_weekTasks.size())}, {u"tasks"_s, _weekTasks}};
+        return {
+            {u"title"_s, u"本周计划"_s}, {u"subtitle"_s, u"%1 项"_s.arg(_weekTasks.size())}, {u"tasks"_s, _weekTasks}};
     }
     const auto day = _days.constFind(key);
     if (day == _days.cend())
@@ -103,12 +104,9 @@ QVariantMap HistoryModel::entry(const QString& key) const
 
 QVariantMap HistoryModel::tile(const QString& entryKey, const PlanTask& task, bool done) const
 {
-    return {{u"entryKey"_s, entryKey},
-            {u"taskId"_s, task.id},
-            {u"title"_s, task.title},
-            {u"timeLabel"_s, task.timeLabel()},
-            {u"done"_s, done},
-            {u"added"_s, _added.contains(rowKey(entryKey, task.id))}};
+    return {{u"entryKey"_s, entryKey}, {u"taskId"_s, task.id},
+            {u"title"_s, task.title},  {u"timeLabel"_s, task.timeLabel()},
+            {u"done"_s, done},         {u"added"_s, _added.contains(rowKey(entryKey, task.id))}};
 }
 
 void HistoryModel::addToToday(const QString& entryKey, const QString& taskId)

@@ -103,7 +103,7 @@ void PlanPageController::followDay(QDate today, QDate previous)
     if (shown != _date)
         setDay(shown);
     else
-        emit dayChanged();  // the shown day is no longer, or has become, today
+        emit dayChanged(); // the shown day is no longer, or has become, today
     // The week of "today" may have moved on as well.
     updateWeekStat();
 }

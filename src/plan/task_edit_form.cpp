@@ -29,7 +29,12 @@ struct RemindChoice {
     int minutes;
 };
 constexpr std::array<RemindChoice, 6> remindPresets{{
-    {u"关闭", 0}, {u"15分钟", 15}, {u"30分钟", 30}, {u"1小时", 60}, {u"2小时", 120}, {u"1天", 1440},
+    {u"关闭", 0},
+    {u"15分钟", 15},
+    {u"30分钟", 30},
+    {u"1小时", 60},
+    {u"2小时", 120},
+    {u"1天", 1440},
 }};
 
 // Minutes since midnight of an "HH:mm" text.
@@ -45,10 +50,7 @@ QString timeText(int hour, int minute)
 }
 
 // A real time of day written "HH:mm".
-bool isClockTime(const QString& text)
-{
-    return text.size() == 5 && QTime::fromString(text, u"HH:mm"_s).isValid();
-}
+bool isClockTime(const QString& text) { return text.size() == 5 && QTime::fromString(text, u"HH:mm"_s).isValid(); }
 
 // Two parts around ":", as the form takes a picked time.
 bool hasTwoTimeParts(const QString& text) { return !text.isEmpty() && text.split(u':').size() == 2; }
@@ -456,10 +458,7 @@ int TaskEditForm::quickDateOffset() const
 
 bool TaskEditForm::isCustomDate() const { return !_date.isEmpty() && quickDateOffset() < 0; }
 
-QString TaskEditForm::customDateLabel() const
-{
-    return isCustomDate() ? friendlyDateLabel(_date) : u"选择日期…"_s;
-}
+QString TaskEditForm::customDateLabel() const { return isCustomDate() ? friendlyDateLabel(_date) : u"选择日期…"_s; }
 
 bool TaskEditForm::timeInvalid() const
 {
@@ -488,15 +487,12 @@ QVariantList TaskEditForm::remindChoices()
 
 bool TaskEditForm::isCustomRemind() const
 {
-    return _remind >= 1
-        && std::none_of(remindPresets.begin(), remindPresets.end(),
-                        [this](const RemindChoice& choice) { return choice.minutes == _remind; });
+    return _remind >= 1 && std::none_of(remindPresets.begin(), remindPresets.end(), [this](const RemindChoice& choice) {
+               return choice.minutes == _remind;
+           });
 }
 
-QString TaskEditForm::customRemindLabel() const
-{
-    return isCustomRemind() ? remindBeforeHuman(_remind) : u"自定义…"_s;
-}
+QString TaskEditForm::customRemindLabel() const { return isCustomRemind() ? remindBeforeHuman(_remind) : u"自定义…"_s; }
 
 bool TaskEditForm::canSave() const { return !_title.trimmed().isEmpty() && !weeklyInvalid() && !timeInvalid(); }
 

@@ -205,7 +205,7 @@ private:
     bool _recognizing = false;
     QString _initialSignature;
     bool _open = false;
-    quint64 _session = 0;  // counts the openings, so a late answer finds its own one
+    quint64 _session = 0; // counts the openings, so a late answer finds its own one
 };
 
 } // namespace veyra

@@ -59,11 +59,10 @@ bool TaskRowActions::setDone(bool done)
     }
     // The undo names the task and the day, never a copy of the task: the store may have changed
     // the task (or dropped it) before the action is tapped.
-    showTopToast(u"「"_s + task->title + u"」已完成"_s, u"取消打勾"_s,
-                 [store = _store, id = _taskId, day] {
-                     if (store)
-                         store->setTaskDoneOn(id, day, false);
-                 });
+    showTopToast(u"「"_s + task->title + u"」已完成"_s, u"取消打勾"_s, [store = _store, id = _taskId, day] {
+        if (store)
+            store->setTaskDoneOn(id, day, false);
+    });
     return true;
 }
 

@@ -90,10 +90,12 @@ QVariant WeekDayModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> WeekDayModel::roleNames() const
 {
     return {
-        {WeekdayRole, "weekday"},       {DayKeyRole, "dayKey"},         {DayNumberRole, "dayNumber"},
-        {TitleRole, "title"},           {TodayRole, "isToday"},         {HasTasksRole, "hasTasks"},
-        {DoneCountRole, "doneCount"},   {TotalCountRole, "totalCount"}, {DotsRole, "dots"},
-        {UndoneTasksRole, "undoneTasks"}, {DoneTasksRole, "doneTasks"}, {PartnerTasksRole, "partnerTasks"},
+        {WeekdayRole, "weekday"},     {DayKeyRole, "dayKey"},
+        {DayNumberRole, "dayNumber"}, {TitleRole, "title"},
+        {TodayRole, "isToday"},       {HasTasksRole, "hasTasks"},
+        {DoneCountRole, "doneCount"}, {TotalCountRole, "totalCount"},
+        {DotsRole, "dots"},           {UndoneTasksRole, "undoneTasks"},
+        {DoneTasksRole, "doneTasks"}, {PartnerTasksRole, "partnerTasks"},
     };
 }
 

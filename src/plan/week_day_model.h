@@ -25,16 +25,16 @@ public:
     static constexpr int maxDots = 8;
 
     enum Role {
-        WeekdayRole = Qt::UserRole + 1,  // 0 (Monday) to 6 (Sunday)
+        WeekdayRole = Qt::UserRole + 1, // 0 (Monday) to 6 (Sunday)
         DayKeyRole,
         DayNumberRole,
-        TitleRole,         // "3月7日", with " · 今天" for today
+        TitleRole, // "3月7日", with " · 今天" for today
         TodayRole,
         HasTasksRole,
-        DoneCountRole,     // own and partner tasks done on the day
+        DoneCountRole, // own and partner tasks done on the day
         TotalCountRole,
-        DotsRole,          // one bool (done) per task, own first; empty above maxDots
-        UndoneTasksRole,   // DayViewTaskModel of the own undone tasks
+        DotsRole,        // one bool (done) per task, own first; empty above maxDots
+        UndoneTasksRole, // DayViewTaskModel of the own undone tasks
         DoneTasksRole,
         PartnerTasksRole,
     };
@@ -43,8 +43,8 @@ public:
     struct Day {
         QDate day;
         bool today = false;
-        QList<PlanTask> own;      // in the store's order for the day
-        QList<PlanTask> partner;  // in the partner's document order
+        QList<PlanTask> own;     // in the store's order for the day
+        QList<PlanTask> partner; // in the partner's document order
     };
 
     explicit WeekDayModel(QObject* parent = nullptr);

@@ -55,15 +55,9 @@ void YesterdayDialogController::setStore(AppStore* store)
     emit selectionChanged();
 }
 
-QString YesterdayDialogController::title() const
-{
-    return u"昨天还有 %1 项没完成"_s.arg(_candidates.count());
-}
+QString YesterdayDialogController::title() const { return u"昨天还有 %1 项没完成"_s.arg(_candidates.count()); }
 
-QString YesterdayDialogController::hint() const
-{
-    return u"勾选后移到今天（"_s + monthDay(today()) + u"）"_s;
-}
+QString YesterdayDialogController::hint() const { return u"勾选后移到今天（"_s + monthDay(today()) + u"）"_s; }
 
 QStringList YesterdayDialogController::selectedIds() const
 {

@@ -68,8 +68,9 @@ QString AutoStart::enable() const
     QSaveFile file(entryPath());
     if (!file.open(QIODevice::WriteOnly))
         return file.errorString();
-    const QString entry = u"[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nX-GNOME-Autostart-enabled=true\n"_s
-                              .arg(_appName.isEmpty() ? u"Veyra"_s : _appName, execArgument(_executablePath));
+    const QString entry
+        = u"[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nX-GNOME-Autostart-enabled=true\n"_s.arg(
+            _appName.isEmpty() ? u"Veyra"_s : _appName, execArgument(_executablePath));
     file.write(entry.toUtf8());
     return file.commit() ? QString() : file.errorString();
 }

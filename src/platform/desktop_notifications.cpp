@@ -17,8 +17,7 @@ const QString interface = u"org.freedesktop.Notifications"_s;
 
 } // namespace
 
-DesktopNotifications::DesktopNotifications(QDBusConnection bus, QObject* parent)
-    : QObject(parent), _bus(std::move(bus))
+DesktopNotifications::DesktopNotifications(QDBusConnection bus, QObject* parent) : QObject(parent), _bus(std::move(bus))
 {
 }
 
@@ -29,10 +28,9 @@ bool DesktopNotifications::connectToServer()
     if (!_bus.isConnected())
         return false;
     // Naming the service makes the bus library drop signals from anyone but the name's owner.
-    _subscribed = _bus.connect(service, path, interface, u"ActionInvoked"_s, this,
-                               SLOT(onActionInvoked(uint, QString))) &&
-                  _bus.connect(service, path, interface, u"NotificationClosed"_s, this,
-                               SLOT(onNotificationClosed(uint, uint)));
+    _subscribed = _bus.connect(service, path, interface, u"ActionInvoked"_s, this, SLOT(onActionInvoked(uint, QString)))
+                  && _bus.connect(service, path, interface, u"NotificationClosed"_s, this,
+                                  SLOT(onNotificationClosed(uint, uint)));
     return _subscribed;
 }
 
@@ -47,8 +45,8 @@ QCoro::Task<std::optional<uint>> DesktopNotifications::show(uint replacesId, QSt
     QVariantMap hints;
     if (!_identity.desktopEntry.isEmpty())
         hints.insert(u"desktop-entry"_s, _identity.desktopEntry);
-    message << _identity.appName << replacesId << QString() << summary << body
-            << QStringList{u"default"_s, u"打开"_s} << hints << -1;
+    message << _identity.appName << replacesId << QString() << summary << body << QStringList{u"default"_s, u"打开"_s}
+            << hints << -1;
     const QDBusPendingCall pending = _bus.asyncCall(message, int(callTimeout.count()));
     const QDBusMessage reply = co_await pending;
     if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty())
@@ -81,9 +79,6 @@ void DesktopNotifications::onActionInvoked(uint serverId, const QString& actionK
     emit actionInvoked(serverId, actionKey);
 }
 
-void DesktopNotifications::onNotificationClosed(uint serverId, uint)
-{
-    emit notificationClosed(serverId);
-}
+void DesktopNotifications::onNotificationClosed(uint serverId, uint) { emit notificationClosed(serverId); }
 
 } // namespace veyra

@@ -19,8 +19,8 @@ class DesktopNotifications : public QObject {
 public:
     // What the application shows itself as.
     struct Identity {
-        QString appName;       // shown by the server as the sender
-        QString desktopEntry;  // the application's desktop file name, without ".desktop"
+        QString appName;      // shown by the server as the sender
+        QString desktopEntry; // the application's desktop file name, without ".desktop"
     };
 
     static constexpr std::chrono::milliseconds callTimeout{3000};

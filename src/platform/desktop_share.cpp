@@ -51,9 +51,9 @@ private:
         QFile file(path);
         if (!file.open(QIODevice::ReadOnly))
             co_return false;
-        QDBusMessage call = QDBusMessage::createMethodCall(u"org.freedesktop.portal.Desktop"_s,
-                                                           u"/org/freedesktop/portal/desktop"_s,
-                                                           u"org.freedesktop.portal.OpenURI"_s, u"OpenFile"_s);
+        QDBusMessage call
+            = QDBusMessage::createMethodCall(u"org.freedesktop.portal.Desktop"_s, u"/org/freedesktop/portal/desktop"_s,
+                                             u"org.freedesktop.portal.OpenURI"_s, u"OpenFile"_s);
         call << QString() << QVariant::fromValue(QDBusUnixFileDescriptor(file.handle()))
              << QVariantMap{{u"ask"_s, true}};
         const QDBusMessage reply = co_await QDBusConnection::sessionBus().asyncCall(call, portalTimeoutMs);

@@ -8,9 +8,9 @@ namespace veyra {
 
 // How a share reached the desktop.
 enum class ShareRoute {
-    failed,     // nothing was handed on; `error` says why
-    portal,     // the desktop portal offered its own chooser of applications
-    clipboard,  // the content is on the clipboard (a file's folder is opened beside it)
+    failed,    // nothing was handed on; `error` says why
+    portal,    // the desktop portal offered its own chooser of applications
+    clipboard, // the content is on the clipboard (a file's folder is opened beside it)
 };
 
 struct ShareOutcome {

@@ -36,7 +36,8 @@ QString DriverShaderCache::folder()
 {
     if (qEnvironmentVariableIsSet(folderVariable))
         return qEnvironmentVariable(folderVariable);
-    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation)).filePath(u"mesa_shader_cache"_s);
+    return QDir(QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation))
+        .filePath(u"mesa_shader_cache"_s);
 }
 
 bool DriverShaderCache::turnOffWhereSpaceIsShort(qint64 minimumFree)
@@ -47,7 +48,7 @@ bool DriverShaderCache::turnOffWhereSpaceIsShort(qint64 minimumFree)
     if (free < 0 || free >= minimumFree)
         return false;
     qCWarning(lcPlatform) << "little room on the disk of the graphics cache (" << free
-                           << "bytes free): the driver's shader cache is off for this run";
+                          << "bytes free): the driver's shader cache is off for this run";
     qputenv(disableVariable, "true");
     return true;
 }

@@ -26,12 +26,9 @@ void FilePicker::setCurrent(FilePicker* picker) { installedPicker = picker; }
 QStringList FilePicker::nameFilters(Kind kind)
 {
     switch (kind) {
-    case Kind::images:
-        return {u"图片 (*.png *.jpg *.jpeg *.webp *.gif)"_s};
-    case Kind::textFiles:
-        return {u"文本文件 (*.txt *.md *.csv *.log *.json)"_s};
-    case Kind::anyFile:
-        break;
+    case Kind::images: return {u"图片 (*.png *.jpg *.jpeg *.webp *.gif)"_s};
+    case Kind::textFiles: return {u"文本文件 (*.txt *.md *.csv *.log *.json)"_s};
+    case Kind::anyFile: break;
     }
     return {u"文件 (*)"_s};
 }

@@ -18,8 +18,8 @@ class FilePicker : public QObject {
 
 public:
     enum class Kind {
-        images,   // pictures the desktop can show
-        anyFile,  // one type group "文件" without restriction
+        images,    // pictures the desktop can show
+        anyFile,   // one type group "文件" without restriction
         textFiles, // one type group "文本文件": txt, md, csv, log and json
     };
     Q_ENUM(Kind)

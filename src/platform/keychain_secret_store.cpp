@@ -57,12 +57,9 @@ QCoro::Task<SecretRead> KeychainSecretStore::read(QString key)
     job->setKey(key);
     const JobOutcome outcome = co_await runJob(job, _timeout);
     switch (outcome.error) {
-    case QKeychain::NoError:
-        co_return SecretRead::of(outcome.value);
-    case QKeychain::EntryNotFound:
-        co_return SecretRead::absent();
-    default:
-        co_return SecretRead::unavailable(outcome.errorText);
+    case QKeychain::NoError: co_return SecretRead::of(outcome.value);
+    case QKeychain::EntryNotFound: co_return SecretRead::absent();
+    default: co_return SecretRead::unavailable(outcome.errorText);
     }
 }
 

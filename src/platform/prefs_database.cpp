@@ -71,8 +71,8 @@ bool takeValue(sqlite3_stmt* statement, PrefsType type, const QString& key, QHas
         rows.insert(key, sqlite3_column_double(statement, 2));
         return true;
     case PrefsType::TextList: {
-        const QJsonDocument json = stored == SQLITE_TEXT ? QJsonDocument::fromJson(columnText(statement, 2).toUtf8())
-                                                         : QJsonDocument();
+        const QJsonDocument json
+            = stored == SQLITE_TEXT ? QJsonDocument::fromJson(columnText(statement, 2).toUtf8()) : QJsonDocument();
         if (!json.isArray())
             return false;
         QStringList list;
@@ -127,8 +127,8 @@ void PrefsDatabase::close()
 bool PrefsDatabase::fail(const char* what)
 {
     _lastCode = _db ? sqlite3_extended_errcode(_db) : SQLITE_NOMEM;
-    _lastError = u"%1: %2"_s.arg(QLatin1StringView(what),
-                                  _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : u"out of memory"_s);
+    _lastError
+        = u"%1: %2"_s.arg(QLatin1StringView(what), _db ? QString::fromUtf8(sqlite3_errmsg(_db)) : u"out of memory"_s);
     return false;
 }
 
@@ -148,8 +148,8 @@ bool PrefsDatabase::exec(const char* sql)
     return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK || fail(sql);
 }
 
-PrefsDatabase::OpenResult PrefsDatabase::open(const QString& path, int busyTimeoutMs,
-                                              QHash<QString, PrefsValue>& rows, QSet<QString>& unreadable)
+PrefsDatabase::OpenResult PrefsDatabase::open(const QString& path, int busyTimeoutMs, QHash<QString, PrefsValue>& rows,
+                                              QSet<QString>& unreadable)
 {
     close();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
@@ -234,7 +234,7 @@ bool PrefsDatabase::copy(const Change& change)
             && sqlite3_bind_text(copy.get(), 1, key.constData(), int(key.size()), SQLITE_STATIC) == SQLITE_OK
             && sqlite3_bind_text(copy.get(), 2, from.constData(), int(from.size()), SQLITE_STATIC) == SQLITE_OK
             && sqlite3_step(copy.get()) == SQLITE_DONE)
-        || fail("copy");
+           || fail("copy");
 }
 
 bool PrefsDatabase::write(const Change& change)
@@ -247,7 +247,7 @@ bool PrefsDatabase::write(const Change& change)
         return (remove.prepared()
                 && sqlite3_bind_text(remove.get(), 1, key.constData(), int(key.size()), SQLITE_STATIC) == SQLITE_OK
                 && sqlite3_step(remove.get()) == SQLITE_DONE)
-            || fail("remove");
+               || fail("remove");
     }
 
     Statement upsert(_db, "INSERT INTO prefs (key, type, value) VALUES (?1, ?2, ?3) "
@@ -265,20 +265,17 @@ bool PrefsDatabase::write(const Change& change)
         switch (typeOf(value)) {
         case PrefsType::Text:
             text = std::get<QString>(value).toUtf8();
-            bound = sqlite3_bind_text64(s, 3, text.constData(), sqlite3_uint64(text.size()), SQLITE_STATIC, SQLITE_UTF8);
+            bound
+                = sqlite3_bind_text64(s, 3, text.constData(), sqlite3_uint64(text.size()), SQLITE_STATIC, SQLITE_UTF8);
             break;
-        case PrefsType::Flag:
-            bound = sqlite3_bind_int64(s, 3, std::get<bool>(value) ? 1 : 0);
-            break;
-        case PrefsType::Integer:
-            bound = sqlite3_bind_int64(s, 3, std::get<qint64>(value));
-            break;
-        case PrefsType::Number:
-            bound = sqlite3_bind_double(s, 3, std::get<double>(value));
-            break;
+        case PrefsType::Flag: bound = sqlite3_bind_int64(s, 3, std::get<bool>(value) ? 1 : 0); break;
+        case PrefsType::Integer: bound = sqlite3_bind_int64(s, 3, std::get<qint64>(value)); break;
+        case PrefsType::Number: bound = sqlite3_bind_double(s, 3, std::get<double>(value)); break;
         case PrefsType::TextList:
-            text = QJsonDocument(QJsonArray::fromStringList(std::get<QStringList>(value))).toJson(QJsonDocument::Compact);
-            bound = sqlite3_bind_text64(s, 3, text.constData(), sqlite3_uint64(text.size()), SQLITE_STATIC, SQLITE_UTF8);
+            text = QJsonDocument(QJsonArray::fromStringList(std::get<QStringList>(value)))
+                       .toJson(QJsonDocument::Compact);
+            bound
+                = sqlite3_bind_text64(s, 3, text.constData(), sqlite3_uint64(text.size()), SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
     }

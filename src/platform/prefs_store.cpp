@@ -25,10 +25,7 @@ QFuture<PrefsWriteResult> failedWrite(PrefsStore::Status status)
 
 } // namespace
 
-PrefsStore::PrefsStore(QString path, PrefsOptions options) : _path(std::move(path)), _options(options)
-{
-    open();
-}
+PrefsStore::PrefsStore(QString path, PrefsOptions options) : _path(std::move(path)), _options(options) { open(); }
 
 PrefsStore::~PrefsStore() = default;
 
@@ -135,10 +132,7 @@ QFuture<PrefsWriteResult> PrefsStore::copy(const QString& from, const QString& t
     return _writer->submit({to, std::nullopt, from});
 }
 
-bool PrefsStore::waitForWrites(QDeadlineTimer deadline)
-{
-    return !_writer || _writer->waitForWrites(deadline);
-}
+bool PrefsStore::waitForWrites(QDeadlineTimer deadline) { return !_writer || _writer->waitForWrites(deadline); }
 
 bool PrefsStore::finishWrites(QDeadlineTimer deadline)
 {

@@ -64,10 +64,7 @@ public:
     [[nodiscard]] PrefsRead<qint64> integer(const QString& key) const { return read<qint64>(key); }
     [[nodiscard]] PrefsRead<double> number(const QString& key) const { return read<double>(key); }
     [[nodiscard]] PrefsRead<QStringList> textList(const QString& key) const { return read<QStringList>(key); }
-    [[nodiscard]] bool contains(const QString& key) const
-    {
-        return _values.contains(key) || _unreadable.contains(key);
-    }
+    [[nodiscard]] bool contains(const QString& key) const { return _values.contains(key) || _unreadable.contains(key); }
 
     // Writes: the new value is read back at once; the future ends when it is durable (or with
     // the error). Callers that do not need to know may drop the future. A store that is not
@@ -114,7 +111,7 @@ private:
     QString _errorText;
     QString _setAsidePath;
     QHash<QString, PrefsValue> _values;
-    QSet<QString> _unreadable;  // keys present in the file whose value no reader understands
+    QSet<QString> _unreadable; // keys present in the file whose value no reader understands
     std::unique_ptr<PrefsWriter> _writer;
 };
 

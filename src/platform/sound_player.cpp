@@ -23,9 +23,8 @@ public:
             return;
         }
         QSoundEffect* first = _effects.front().get();
-        const auto settled = [first] {
-            return first->status() == QSoundEffect::Ready || first->status() == QSoundEffect::Error;
-        };
+        const auto settled
+            = [first] { return first->status() == QSoundEffect::Ready || first->status() == QSoundEffect::Error; };
         if (settled()) {
             ready(first->status() == QSoundEffect::Ready);
             return;

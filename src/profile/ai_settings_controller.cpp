@@ -100,11 +100,13 @@ QString AiSettingsController::keyHint() { return keyPrefix + u"…"_s; }
 
 QVariantList AiSettingsController::presets()
 {
-    const auto preset = [](const QString& name, const QString& baseUrl, const QString& model, const QString& note = {}) {
-        return QVariantMap{{u"name"_s, name}, {u"baseUrl"_s, baseUrl}, {u"model"_s, model}, {u"note"_s, note}};
-    };
+    const auto preset
+        = [](const QString& name, const QString& baseUrl, const QString& model, const QString& note = {}) {
+              return QVariantMap{{u"name"_s, name}, {u"baseUrl"_s, baseUrl}, {u"model"_s, model}, {u"note"_s, note}};
+          };
     return {
-        preset(u"千问（默认）"_s, AiConfig::defaultBaseUrl(), AiConfig::defaultModel(), u"（Key 形如 "_s + keyHint() + u"）"_s),
+        preset(u"千问（默认）"_s, AiConfig::defaultBaseUrl(), AiConfig::defaultModel(),
+               u"（Key 形如 "_s + keyHint() + u"）"_s),
         preset(u"OpenAI"_s, u"https://api.openai.com/v1"_s, u"gpt-4o-mini"_s),
         preset(u"DeepSeek"_s, u"https://api.deepseek.com/v1"_s, u"deepseek-chat"_s),
         preset(u"智谱 GLM"_s, u"https://open.bigmodel.cn/api/paas/v4"_s, u"glm-4.5-flash"_s),

@@ -89,10 +89,7 @@ double BackgroundController::transparency() const
     return _prefs ? std::clamp(1.0 - _prefs->bgOpacity(), 0.0, 1.0) : 0.0;
 }
 
-QString BackgroundController::percentText() const
-{
-    return QString::number(std::lround(transparency() * 100)) + u'%';
-}
+QString BackgroundController::percentText() const { return QString::number(std::lround(transparency() * 100)) + u'%'; }
 
 void BackgroundController::setShown(bool on)
 {

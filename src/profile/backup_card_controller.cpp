@@ -35,10 +35,7 @@ void BackupCardController::setSync(SyncService* sync)
 
 bool BackupCardController::signedIn() const { return _sync && _sync->isLoggedIn(); }
 
-QString BackupCardController::agoText(qint64 ms, qint64 nowMs)
-{
-    return veyra::agoText(ms, nowMs, u"尚未备份"_s);
-}
+QString BackupCardController::agoText(qint64 ms, qint64 nowMs) { return veyra::agoText(ms, nowMs, u"尚未备份"_s); }
 
 QString BackupCardController::statusLine() const
 {
@@ -52,15 +49,11 @@ QString BackupCardController::statusLine() const
     switch (_sync->health()) {
     case SyncHealth::offline:
         return _sync->dirty ? u"离线中 · 改动已保存，联网后自动备份"_s : u"离线中 · 联网后自动备份"_s;
-    case SyncHealth::serverDown:
-        return u"暂时连不上服务器 · "_s + (error.isEmpty() ? u"未知原因"_s : error);
-    case SyncHealth::authFailed:
-        return u"登录已过期"_s;
-    case SyncHealth::error:
-        return u"备份未完成："_s + error;
+    case SyncHealth::serverDown: return u"暂时连不上服务器 · "_s + (error.isEmpty() ? u"未知原因"_s : error);
+    case SyncHealth::authFailed: return u"登录已过期"_s;
+    case SyncHealth::error: return u"备份未完成："_s + error;
     case SyncHealth::ok:
-    case SyncHealth::syncing:
-        break;
+    case SyncHealth::syncing: break;
     }
     if (_sync->backupAt != 0)
         return u"上次备份 "_s + agoText(_sync->backupAt, Clock::current().nowMs());
@@ -72,7 +65,7 @@ QString BackupCardController::statusLine() const
 bool BackupCardController::noRecoveryCodes() const
 {
     return signedIn() && !_sync->hasRecoveryCodes() && !_sync->pendingUnlock && !_sync->restoreBlocked
-        && _sync->secretsRemembered();
+           && _sync->secretsRemembered();
 }
 bool BackupCardController::keyNotKept() const
 {

@@ -139,9 +139,8 @@ QVariantList ChangelogController::chips() const
         return chips;
     const QString all = QString::fromUtf8(changelog::allKey);
     for (const QString& key : changelog::chipKeys(_text)) {
-        chips.append(QVariantMap{{u"key"_s, key},
-                                 {u"label"_s, key == all ? key : key + u".x"_s},
-                                 {u"selected"_s, key == _major}});
+        chips.append(QVariantMap{
+            {u"key"_s, key}, {u"label"_s, key == all ? key : key + u".x"_s}, {u"selected"_s, key == _major}});
     }
     return chips;
 }
@@ -155,9 +154,8 @@ QVariantList ChangelogController::blocks() const
         for (const changelog::Span& span : block.spans)
             spans.append(QVariantMap{{u"text"_s, span.text}, {u"bold"_s, span.bold}});
         const bool heading = block.kind == changelog::Block::Kind::heading;
-        shown.append(QVariantMap{{u"kind"_s, heading ? u"heading"_s : u"bullet"_s},
-                                 {u"text"_s, block.text},
-                                 {u"spans"_s, spans}});
+        shown.append(QVariantMap{
+            {u"kind"_s, heading ? u"heading"_s : u"bullet"_s}, {u"text"_s, block.text}, {u"spans"_s, spans}});
     }
     return shown;
 }

@@ -33,8 +33,8 @@ struct Span {
 struct Block {
     enum class Kind { heading, bullet };
     Kind kind;
-    QString text;       // the heading's text
-    QList<Span> spans;  // the bullet's runs
+    QString text;      // the heading's text
+    QList<Span> spans; // the bullet's runs
 };
 // What the view shows: headings and bullets; the title, quotes, blank and other lines are left out.
 [[nodiscard]] QList<Block> blocksOf(const QString& text);

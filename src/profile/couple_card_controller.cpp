@@ -36,7 +36,7 @@ QString CoupleCardController::subtitle() const
         return u"登录后可用"_s;
     if (bound())
         return u"和 "_s + _sync->partnerName + u" 在一起 · 上次同步 "_s
-            + lastSyncText(_sync->lastSyncAt, Clock::current().nowMs());
+               + lastSyncText(_sync->lastSyncAt, Clock::current().nowMs());
     // Also while a bind code waits for the partner.
     return u"未绑定 · 生成绑定码邀请 TA"_s;
 }

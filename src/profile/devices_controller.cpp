@@ -217,8 +217,8 @@ QCoro::Task<void> DevicesTileController::fetch()
     _failed = false;
     emit stateChanged();
     QPointer<DevicesTileController> self(this);
-    const std::optional<QList<QVariantMap>> answer =
-        co_await SyncApi::listDevices(sessionToken(_sync), _sync->deviceId);
+    const std::optional<QList<QVariantMap>> answer
+        = co_await SyncApi::listDevices(sessionToken(_sync), _sync->deviceId);
     if (!self)
         co_return;
     _loading = false;

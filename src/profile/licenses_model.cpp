@@ -10,22 +10,38 @@ using namespace Qt::Literals::StringLiterals;
 const QList<LicensedComponent>& shippedComponents()
 {
     static const QList<LicensedComponent> table{
-        {u"Apache-2.0"_s, u"OpenSSL"_s, u"同步数据的端到端加密、签名与安全连接"_s, u"The OpenSSL Project Authors"_s,
+        {u"Apache-2.0"_s,
+         u"OpenSSL"_s,
+         u"同步数据的端到端加密、签名与安全连接"_s,
+         u"The OpenSSL Project Authors"_s,
          {u"libssl3"_s}},
-        {u"Apache-2.0"_s, u"Material Icons"_s, u"界面图标字体"_s, u"Material Design Authors, Jossef Harush"_s,
+        {u"Apache-2.0"_s,
+         u"Material Icons"_s,
+         u"界面图标字体"_s,
+         u"Material Design Authors, Jossef Harush"_s,
          {u"fonts-material-design-icons-iconfont"_s}},
-        {u"Apache-2.0"_s, u"simdjson"_s, u"数据文档的快速读取"_s, u"Daniel Lemire, Geoff Langdale"_s,
+        {u"Apache-2.0"_s,
+         u"simdjson"_s,
+         u"数据文档的快速读取"_s,
+         u"Daniel Lemire, Geoff Langdale"_s,
          {u"libsimdjson14"_s}},
-        {u"BSD"_s, u"QtKeychain"_s, u"在系统钥匙串中保存登录凭据与密钥"_s, u"Frank Osterfeld 等"_s,
+        {u"BSD"_s,
+         u"QtKeychain"_s,
+         u"在系统钥匙串中保存登录凭据与密钥"_s,
+         u"Frank Osterfeld 等"_s,
          {u"libqt6keychain1"_s}},
         {u"BSD"_s, u"libarchive"_s, u"安装更新时解开更新包"_s, u"Tim Kientzle 等"_s, {u"libarchive13"_s}},
-        {u"LGPL-3.0"_s, u"Qt 6"_s, u"窗口与界面、网络、D-Bus、声音与定位的应用框架"_s,
+        {u"LGPL-3.0"_s,
+         u"Qt 6"_s,
+         u"窗口与界面、网络、D-Bus、声音与定位的应用框架"_s,
          u"The Qt Company Ltd. 及其他贡献者"_s,
-         {u"libqt6core6"_s, u"libqt6qml6"_s, u"libqt6multimedia6"_s, u"libqt6positioning6"_s,
-          u"libqt6core5compat6"_s}},
+         {u"libqt6core6"_s, u"libqt6qml6"_s, u"libqt6multimedia6"_s, u"libqt6positioning6"_s, u"libqt6core5compat6"_s}},
         {u"MIT"_s, u"QCoro"_s, u"异步流程的协程"_s, u"Daniel Vrátil"_s, {u"libqcoro6core0"_s}},
         {u"OFL-1.1"_s, u"Noto Sans CJK SC"_s, u"中文界面字体"_s, u"Adobe"_s, {u"fonts-noto-cjk"_s}},
-        {u"OFL-1.1"_s, u"Noto Color Emoji"_s, u"消息与日记中的彩色表情"_s, u"Google Inc."_s,
+        {u"OFL-1.1"_s,
+         u"Noto Color Emoji"_s,
+         u"消息与日记中的彩色表情"_s,
+         u"Google Inc."_s,
          {u"fonts-noto-color-emoji"_s}},
         {u"Public Domain"_s, u"SQLite"_s, u"本机的偏好与数据存储"_s, u"D. Richard Hipp"_s, {u"libsqlite3-0"_s}},
         {u"Zlib"_s, u"zlib"_s, u"同步数据的压缩"_s, u"Jean-loup Gailly, Mark Adler"_s, {u"zlib1g"_s}},
@@ -75,12 +91,9 @@ QVariant LicensesModel::data(const QModelIndex& index, int role) const
         return {};
     const LicenseGroup& group = _groups[index.row()];
     switch (role) {
-    case LicenseRole:
-        return group.license;
-    case HeadingRole:
-        return group.license + u" 许可"_s;
-    case ExplanationRole:
-        return licenseExplanation(group.license);
+    case LicenseRole: return group.license;
+    case HeadingRole: return group.license + u" 许可"_s;
+    case ExplanationRole: return licenseExplanation(group.license);
     case ComponentsRole: {
         QVariantList rows;
         for (const LicensedComponent& component : group.components)
@@ -88,8 +101,7 @@ QVariant LicensesModel::data(const QModelIndex& index, int role) const
                                     {u"subtitle"_s, component.purpose + u" · "_s + component.holder}});
         return rows;
     }
-    default:
-        return {};
+    default: return {};
     }
 }
 

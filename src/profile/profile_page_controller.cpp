@@ -77,12 +77,14 @@ QVariantList ProfilePageController::buildLines(const AppInfo& app, const QString
     if (!storage.isEmpty())
         lines.append(line(u"storage"_s, storage));
     if (!system.productName.isEmpty()) {
-        lines.append(line(u"os"_s, system.kernel.isEmpty() ? system.productName
-                                                           : system.productName + u" (内核 "_s + system.kernel + u")"_s));
+        lines.append(line(u"os"_s, system.kernel.isEmpty()
+                                       ? system.productName
+                                       : system.productName + u" (内核 "_s + system.kernel + u")"_s));
         // A program built for another processor runs here through emulation.
         const bool emulated = !system.buildArchitecture.isEmpty() && system.buildArchitecture != system.cpuArchitecture;
-        lines.append(line(u"abi"_s, emulated ? system.buildArchitecture + u"（经仿真运行于 "_s + system.cpuArchitecture + u"）"_s
-                                             : system.cpuArchitecture));
+        lines.append(
+            line(u"abi"_s, emulated ? system.buildArchitecture + u"（经仿真运行于 "_s + system.cpuArchitecture + u"）"_s
+                                    : system.cpuArchitecture));
         if (!system.hostName.isEmpty())
             lines.append(line(u"brand"_s, system.hostName));
     }
@@ -96,8 +98,7 @@ QVariantList ProfilePageController::buildLines() const
     const QString storage = QStandardPaths::writableLocation(QStandardPaths::AppDataLocation);
     const bool dark = _services && _services->themeStore()->darkMode();
     const SyncService* sync = _services ? _services->sync() : nullptr;
-    const std::optional<QString> signedInAs =
-        sync && sync->isLoggedIn() ? std::optional(sync->username) : std::nullopt;
+    const std::optional<QString> signedInAs = sync && sync->isLoggedIn() ? std::optional(sync->username) : std::nullopt;
     return buildLines(appInfo(), storage, systemInfo(), dark, signedInAs);
 }
 

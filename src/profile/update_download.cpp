@@ -18,14 +18,10 @@ namespace {
 QString phaseName(BackgroundPhase phase)
 {
     switch (phase) {
-    case BackgroundPhase::downloading:
-        return u"downloading"_s;
-    case BackgroundPhase::ready:
-        return u"ready"_s;
-    case BackgroundPhase::failed:
-        return u"failed"_s;
-    case BackgroundPhase::cancelled:
-        break;
+    case BackgroundPhase::downloading: return u"downloading"_s;
+    case BackgroundPhase::ready: return u"ready"_s;
+    case BackgroundPhase::failed: return u"failed"_s;
+    case BackgroundPhase::cancelled: break;
     }
     return u"cancelled"_s;
 }

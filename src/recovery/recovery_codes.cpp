@@ -14,10 +14,7 @@ QString fileText(const QStringList& codes)
     return text;
 }
 
-QString clipboardText(const QStringList& codes)
-{
-    return codes.join(u' ');
-}
+QString clipboardText(const QStringList& codes) { return codes.join(u' '); }
 
 QString save(const QString& path, const QStringList& codes)
 {

@@ -10,10 +10,7 @@ using namespace Qt::StringLiterals;
 
 namespace veyra {
 
-RecoverySetupFlow::RecoverySetupFlow(QObject* parent)
-    : QObject(parent)
-{
-}
+RecoverySetupFlow::RecoverySetupFlow(QObject* parent) : QObject(parent) {}
 
 void RecoverySetupFlow::setSource(RecoveryCodeSource* source)
 {
@@ -33,15 +30,9 @@ QString RecoverySetupFlow::introText() const
            u"· 生成后请立即下载保存"_s;
 }
 
-QString RecoverySetupFlow::laterLabel() const
-{
-    return _hadCodes ? u"稍后"_s : u"跳过"_s;
-}
+QString RecoverySetupFlow::laterLabel() const { return _hadCodes ? u"稍后"_s : u"跳过"_s; }
 
-QString RecoverySetupFlow::goLabel() const
-{
-    return _hadCodes ? u"重新生成"_s : u"生成恢复码"_s;
-}
+QString RecoverySetupFlow::goLabel() const { return _hadCodes ? u"重新生成"_s : u"生成恢复码"_s; }
 
 QVariantList RecoverySetupFlow::numberedCodes() const
 {
@@ -51,10 +42,7 @@ QVariantList RecoverySetupFlow::numberedCodes() const
     return list;
 }
 
-QString RecoverySetupFlow::suggestedFileName()
-{
-    return u"veyra_recovery_codes.txt"_s;
-}
+QString RecoverySetupFlow::suggestedFileName() { return u"veyra_recovery_codes.txt"_s; }
 
 void RecoverySetupFlow::start()
 {

@@ -7,16 +7,9 @@ using namespace Qt::StringLiterals;
 
 namespace veyra {
 
-SyncRecoveryCodes::SyncRecoveryCodes(SyncService& sync, QObject* parent)
-    : RecoveryCodeSource(parent),
-      _sync(&sync)
-{
-}
+SyncRecoveryCodes::SyncRecoveryCodes(SyncService& sync, QObject* parent) : RecoveryCodeSource(parent), _sync(&sync) {}
 
-bool SyncRecoveryCodes::hasRecoveryCodes() const
-{
-    return _sync && _sync->hasRecoveryCodes();
-}
+bool SyncRecoveryCodes::hasRecoveryCodes() const { return _sync && _sync->hasRecoveryCodes(); }
 
 QCoro::Task<QStringList> SyncRecoveryCodes::generateRecoveryCodes()
 {

@@ -7,10 +7,7 @@ ReminderDebounce::ReminderDebounce(DelayTimers& timers, std::chrono::millisecond
 {
 }
 
-void ReminderDebounce::storeChanged()
-{
-    restart();
-}
+void ReminderDebounce::storeChanged() { restart(); }
 
 void ReminderDebounce::syncNotified(qint64 partnerUpdatedAt)
 {

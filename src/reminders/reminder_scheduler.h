@@ -46,7 +46,8 @@ public:
     [[nodiscard]] bool queueLost() const { return _queueLost; }
 
     // Queues the reminder (replacing one with the same id); an empty text on success.
-    QString zonedSchedule(int id, const QString& title, const QString& body, const QString& payload, const QDateTime& at);
+    QString zonedSchedule(int id, const QString& title, const QString& body, const QString& payload,
+                          const QDateTime& at);
     // Removes the reminder; an empty text on success, also when nothing had that id. Shows what has
     // become due first, so a reminder whose timer is late (a sleeping machine) is never dropped.
     QString cancel(int id);

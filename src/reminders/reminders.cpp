@@ -54,8 +54,8 @@ void addTaskReminders(const AppData& data, const ReminderInputs& in, QList<Pendi
         const CalendarDay shown = today.addDays(offset); // calendar days: a day with a clock change is still one day
         const QDate day = shown.date;
         for (const PlanTask& task : data.tasks) {
-            if (task.archived || (task.date.isEmpty() && !task.repeats()) || !task.occursOn(shown) || task.isDoneOn(shown)
-                || (task.start.isEmpty() && task.end.isEmpty()))
+            if (task.archived || (task.date.isEmpty() && !task.repeats()) || !task.occursOn(shown)
+                || task.isDoneOn(shown) || (task.start.isEmpty() && task.end.isEmpty()))
                 continue;
             const std::optional<QTime> at = Reminders::parseClockTime(task.start.isEmpty() ? task.end : task.start);
             if (!at)
@@ -68,12 +68,13 @@ void addTaskReminders(const AppData& data, const ReminderInputs& in, QList<Pendi
                 const std::optional<QTime> start = Reminders::parseClockTime(task.start);
                 const std::optional<QTime> end = Reminders::parseClockTime(task.end);
                 const bool ranged = start && end && *end > *start;
-                pending.append({.title = u"计划提醒 · "_s + dayLabel(day, today),
-                                .body = body,
-                                .time = moment,
-                                .target = moment,
-                                .liveStart = ranged ? std::optional(wallClockMoment(day, *start, in.zone)) : std::nullopt,
-                                .liveEnd = ranged ? std::optional(wallClockMoment(day, *end, in.zone)) : std::nullopt});
+                pending.append(
+                    {.title = u"计划提醒 · "_s + dayLabel(day, today),
+                     .body = body,
+                     .time = moment,
+                     .target = moment,
+                     .liveStart = ranged ? std::optional(wallClockMoment(day, *start, in.zone)) : std::nullopt,
+                     .liveEnd = ranged ? std::optional(wallClockMoment(day, *end, in.zone)) : std::nullopt});
             }
             const std::optional<QTime> end = Reminders::parseClockTime(task.end);
             if (task.remindBefore > 0 && task.remindBefore <= maxRemindBeforeMinutes && end) {
@@ -96,9 +97,8 @@ void addWeekReminder(const AppData& data, const ReminderInputs& in, QList<Pendin
     });
     const QDateTime sunday = wallClockMoment(weekStartOf(in.now.date()).addDays(6), weekNudgeTime, in.zone);
     if (open > 0 && sunday > in.now)
-        pending.append({.title = u"周计划提醒"_s,
-                        .body = u"本周还有 %1 项周计划未完成，别忘了"_s.arg(open),
-                        .time = sunday});
+        pending.append(
+            {.title = u"周计划提醒"_s, .body = u"本周还有 %1 项周计划未完成，别忘了"_s.arg(open), .time = sunday});
 }
 
 // False when the list is full and no further milestone may be added.
@@ -222,7 +222,8 @@ QString Reminders::signature(const QString& zoneName, const QList<PendingReminde
     for (const HabitSlot& slot : habits)
         lines.append(QJsonArray{u"habit"_s, slot.key, slot.time});
     return QString::fromLatin1(
-        QCryptographicHash::hash(QJsonDocument(lines).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256).toHex());
+        QCryptographicHash::hash(QJsonDocument(lines).toJson(QJsonDocument::Compact), QCryptographicHash::Sha256)
+            .toHex());
 }
 
 bool Reminders::cancelAll()
@@ -265,7 +266,7 @@ void Reminders::rescheduleAll(const AppStore& store, bool task, bool milestone, 
 {
     initTimezones();
     log(u"rescheduleAll force=%1 tzReady=%2 task=%3 ms=%4 habit=%5"_s.arg(flag(force), flag(_tzReady), flag(task),
-                                                                           flag(milestone), flag(habit)));
+                                                                          flag(milestone), flag(habit)));
     if (!_tzReady)
         return;
     _lastRun = LastRun{&store, task, milestone, habit, partnerMilestones};
@@ -300,8 +301,8 @@ void Reminders::rescheduleAll(const AppStore& store, bool task, bool milestone, 
         if (moment <= now)
             moment = wallClockMoment(now.date().addDays(1), *at, _zone);
         for (int day = 0; day < habitDays && next < habitIdEnd; ++day) {
-            const QString error = _scheduler.zonedSchedule(next, u"习惯打卡 · "_s + slot.name,
-                                                           u"到了 %1，去打个卡吧"_s.arg(slot.time), u"habits"_s, moment);
+            const QString error = _scheduler.zonedSchedule(
+                next, u"习惯打卡 · "_s + slot.name, u"到了 %1，去打个卡吧"_s.arg(slot.time), u"habits"_s, moment);
             if (error.isEmpty()) {
                 _scheduled.append(next++);
             } else {

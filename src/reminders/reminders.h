@@ -22,8 +22,8 @@ struct AppData;
 struct PendingReminder {
     QString title;
     QString body;
-    bool milestone = false;      // payload "milestone", else "plan"
-    QDateTime time;              // when it fires
+    bool milestone = false;          // payload "milestone", else "plan"
+    QDateTime time;                  // when it fires
     std::optional<QDateTime> target; // the moment it refers to
     std::optional<QDateTime> liveStart;
     std::optional<QDateTime> liveEnd;
@@ -31,14 +31,14 @@ struct PendingReminder {
 
 // A habit's daily check-in reminder.
 struct HabitSlot {
-    QString key;  // the habit's id
+    QString key; // the habit's id
     QString name;
     QString time; // "HH:mm"; "20:00" when the habit has none
 };
 
 // What the reminders are built from at one moment.
 struct ReminderInputs {
-    QDateTime now;   // in the local zone
+    QDateTime now; // in the local zone
     QTimeZone zone;
     bool task = true;
     bool milestone = true;
@@ -54,7 +54,7 @@ class Reminders : public QObject {
     Q_OBJECT
 public:
     static constexpr int firstId = 2000000000;
-    static constexpr int habitIdEnd = 2000000030;  // habit ids lie below
+    static constexpr int habitIdEnd = 2000000030; // habit ids lie below
     static constexpr int lastId = 2000000079;
 
     Reminders(PrefsStore& prefs, ReminderScheduler& scheduler);

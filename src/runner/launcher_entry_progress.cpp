@@ -26,7 +26,8 @@ LauncherEntryProgress::Sender sessionBusSender(const QString& desktopFileName)
 } // namespace
 
 LauncherEntryProgress::LauncherEntryProgress(const QString& desktopFileName, QObject* parent)
-    : LauncherEntryProgress(sessionBusSender(desktopFileName), [] { return Clock::now(); }, parent)
+    : LauncherEntryProgress(
+        sessionBusSender(desktopFileName), [] { return Clock::now(); }, parent)
 {
 }
 

@@ -50,10 +50,7 @@ QString MainWindowFrame::defaultPlacementPath()
     return QStandardPaths::writableLocation(QStandardPaths::AppConfigLocation) + u"/window.ini"_s;
 }
 
-bool MainWindowFrame::positionsAreHonoured()
-{
-    return !QGuiApplication::platformName().startsWith(u"wayland"_s);
-}
+bool MainWindowFrame::positionsAreHonoured() { return !QGuiApplication::platformName().startsWith(u"wayland"_s); }
 
 void MainWindowFrame::place()
 {
@@ -65,8 +62,8 @@ void MainWindowFrame::place()
         return;
     }
     const QRect available = screen->availableGeometry();
-    const runner::ScreenRect frame = runner::initialWindowRect(0, 0, runner::kDefaultWidth, runner::kDefaultHeight, 1.0,
-                                                              toScreenRect(available));
+    const runner::ScreenRect frame
+        = runner::initialWindowRect(0, 0, runner::kDefaultWidth, runner::kDefaultHeight, 1.0, toScreenRect(available));
     _window->setGeometry(QRect(frame.left, frame.top, frame.width(), frame.height()));
     recordNormalGeometry();
 }
@@ -109,8 +106,8 @@ bool MainWindowFrame::save() const
     QDir().mkpath(QFileInfo(_path).absolutePath());
     const bool maximised = _window->windowStates().testFlag(Qt::WindowMaximized);
     QSaveFile file(_path);
-    const std::string line = runner::formatPlacement(
-        {_normal.x(), _normal.y(), _normal.width(), _normal.height(), maximised});
+    const std::string line
+        = runner::formatPlacement({_normal.x(), _normal.y(), _normal.width(), _normal.height(), maximised});
     if (!file.open(QIODevice::WriteOnly) || file.write(line.data(), qint64(line.size())) != qint64(line.size())
         || !file.commit()) {
         qCWarning(lcRunner, "cannot save the window's placement in %s", qPrintable(_path));

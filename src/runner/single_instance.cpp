@@ -66,7 +66,7 @@ QString SingleInstance::socketPathFor(const QString& dataFolder)
     if (runtime.isEmpty())
         runtime = QDir::tempPath();
     const QString folder = QDir(dataFolder).canonicalPath().isEmpty() ? QDir::cleanPath(QDir(dataFolder).absolutePath())
-                                                                       : QDir(dataFolder).canonicalPath();
+                                                                      : QDir(dataFolder).canonicalPath();
     const QByteArray key = QCryptographicHash::hash(folder.toUtf8(), QCryptographicHash::Sha256).toHex().left(24);
     return runtime + u"/veyra-"_s + QString::fromLatin1(key) + u".socket"_s;
 }

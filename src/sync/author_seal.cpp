@@ -23,13 +23,17 @@ struct Covered {
     Form form;
 };
 
-constexpr Covered messageMembers[] = {
-    {"text"_L1, Form::sealedText}, {"replyTo"_L1, Form::plain}, {AuthorSeal::sentAtMember, Form::integer}};
+constexpr Covered messageMembers[]
+    = {{"text"_L1, Form::sealedText}, {"replyTo"_L1, Form::plain}, {AuthorSeal::sentAtMember, Form::integer}};
 constexpr Covered commentMembers[] = {
-    {"targetOwnerAccountId"_L1, Form::plain}, {"targetId"_L1, Form::plain},
-    {"targetKind"_L1, Form::plain},           {"kind"_L1, Form::plain},
-    {"emoji"_L1, Form::plain},                {"text"_L1, Form::sealedText},
-    {"displayTitle"_L1, Form::sealedText},    {AuthorSeal::sentAtMember, Form::integer},
+    {"targetOwnerAccountId"_L1, Form::plain},
+    {"targetId"_L1, Form::plain},
+    {"targetKind"_L1, Form::plain},
+    {"kind"_L1, Form::plain},
+    {"emoji"_L1, Form::plain},
+    {"text"_L1, Form::sealedText},
+    {"displayTitle"_L1, Form::sealedText},
+    {AuthorSeal::sentAtMember, Form::integer},
 };
 
 // The claim as compact JSON text, members in sorted order: both sides write the same text.
@@ -52,7 +56,8 @@ QString claimOf(AuthorSeal::Kind kind, const QJsonObject& record, const QString&
         case Form::integer:
             // Claimed as text: a changed number, even one the JSON reader rounds, no longer matches.
             if (!value.isUndefined())
-                claim.insert(covered.name, QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)));
+                claim.insert(covered.name,
+                             QString::fromUtf8(QJsonDocument(QJsonArray{value}).toJson(QJsonDocument::Compact)));
             break;
         }
     };

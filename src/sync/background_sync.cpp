@@ -93,8 +93,8 @@ QCoro::Task<void> runAlarmPass(SyncService& service, AlarmPassSteps steps)
         for (const CoupleMessage& message : std::as_const(sync->messages)) {
             if (candidates == maxNoticesPerKind)
                 break;
-            if (message.isSystem() || message.byAccountId == sync->accountId || message.byAccountId != partnerId ||
-                message.createdAt <= notedAt)
+            if (message.isSystem() || message.byAccountId == sync->accountId || message.byAccountId != partnerId
+                || message.createdAt <= notedAt)
                 continue;
             ++candidates;
             const QString key = u"msg:"_s + message.id;
@@ -165,9 +165,6 @@ BackgroundEntry backgroundEntryNamed(const QString& name)
     return nullptr;
 }
 
-void KeepAliveBridge::markNoticeHintDone(PrefsStore& prefs)
-{
-    prefs.setFlag(syncKeys::noticeHintDone, true);
-}
+void KeepAliveBridge::markNoticeHintDone(PrefsStore& prefs) { prefs.setFlag(syncKeys::noticeHintDone, true); }
 
 } // namespace veyra

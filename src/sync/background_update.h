@@ -19,7 +19,7 @@ struct BackgroundUpdateState {
     QString latest; // the version it installs; may be empty
     std::optional<QString> sha256;
     BackgroundPhase phase = BackgroundPhase::downloading;
-    double progress = 0; // 0 to 1
+    double progress = 0;          // 0 to 1
     std::optional<QString> path;  // the verified package
     std::optional<QString> error; // why it failed or stopped
 
@@ -41,8 +41,7 @@ public:
     static constexpr std::chrono::milliseconds minimumGap{250};
     static constexpr double minimumStep = 0.01;
 
-    explicit ProgressGate(std::function<Clock::time_point()> now = [] { return Clock::now(); })
-        : _now(std::move(now))
+    explicit ProgressGate(std::function<Clock::time_point()> now = [] { return Clock::now(); }) : _now(std::move(now))
     {
     }
 

@@ -11,8 +11,8 @@ namespace veyra {
 struct CoupleEvent {
     QString title;
     QString body;
-    bool isMessage = false;      // a board message or a comment
-    std::optional<QString> key;  // de-duplication key: "msg:", "cmt:", "sys:", "pairkey:" or "idkey:" and an id
+    bool isMessage = false;     // a board message or a comment
+    std::optional<QString> key; // de-duplication key: "msg:", "cmt:", "sys:", "pairkey:" or "idkey:" and an id
 
     // The key a notification of the event is shown under once: its own, or one made of its
     // texts, so that two different events without a key never stand for each other.

@@ -77,7 +77,10 @@ private:
     bool _failed = false;
 };
 
-QJsonValue orNull(const std::optional<QString>& text) { return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null); }
+QJsonValue orNull(const std::optional<QString>& text)
+{
+    return text ? QJsonValue(*text) : QJsonValue(QJsonValue::Null);
+}
 
 } // namespace
 
@@ -90,11 +93,8 @@ QString toString(CoupleStatus status)
 QJsonObject PartnerData::toJson() const
 {
     QJsonObject json{
-        {"accountId"_L1, accountId},
-        {"name"_L1, name},
-        {"data"_L1, data.toJson()},
-        {"updatedAt"_L1, updatedAt},
-        {"sealedAt"_L1, sealedAt},
+        {"accountId"_L1, accountId}, {"name"_L1, name},         {"data"_L1, data.toJson()},
+        {"updatedAt"_L1, updatedAt}, {"sealedAt"_L1, sealedAt},
     };
     if (verified)
         json.insert("verified"_L1, true);
@@ -129,11 +129,8 @@ bool CoupleMessage::isSystem() const { return kind == u"system" || byAccountId =
 QJsonObject CoupleMessage::toJson() const
 {
     QJsonObject json{
-        {"id"_L1, id},
-        {"byAccountId"_L1, byAccountId},
-        {"kind"_L1, kind},
-        {"text"_L1, text},
-        {"createdAt"_L1, createdAt},
+        {"id"_L1, id},     {"byAccountId"_L1, byAccountId}, {"kind"_L1, kind},
+        {"text"_L1, text}, {"createdAt"_L1, createdAt},
     };
     if (replyTo && !replyTo->isEmpty())
         json.insert("replyTo"_L1, *replyTo);

@@ -21,9 +21,9 @@ enum class CoupleStatus { unbound, waiting, bound };
 // What the partner shares.
 struct PartnerData {
     QString accountId;
-    QString name;            // display name; "TA" when none was given
-    AppData data;            // the shared part of the partner's document
-    qint64 updatedAt = 0;    // change time of that part in ms, as the server reported it
+    QString name;         // display name; "TA" when none was given
+    AppData data;         // the shared part of the partner's document
+    qint64 updatedAt = 0; // change time of that part in ms, as the server reported it
     // The partner's own time of that part (SnapshotCodec::sealedTime); orders the snapshots.
     // 0 for a record kept by an earlier version, which any snapshot replaces.
     qint64 sealedAt = 0;
@@ -40,11 +40,11 @@ struct PartnerData {
 // A message of the message board.
 struct CoupleMessage {
     QString id;
-    QString byAccountId;             // the sender; "system" for notices
-    QString kind;                    // "text", "system" or "deleted" (recalled by its sender)
+    QString byAccountId; // the sender; "system" for notices
+    QString kind;        // "text", "system" or "deleted" (recalled by its sender)
     QString text;
-    qint64 createdAt = 0;            // ms since the epoch
-    std::optional<QString> replyTo;  // id of the message answered; never the empty text
+    qint64 createdAt = 0;           // ms since the epoch
+    std::optional<QString> replyTo; // id of the message answered; never the empty text
     // Nothing proves who wrote it (a device that binds no author, or a key the server could
     // know); set by this device when it takes the message in, never by the server.
     bool unverified = false;
@@ -64,15 +64,15 @@ struct CoupleMessage {
 struct CoupleComment {
     QString id;
     QString byAccountId;
-    QString targetOwnerAccountId;    // owner of the commented item
-    QString targetId;                // the item's id in its owner's document
-    QString targetKind;              // "task", "habit" or "journal"
-    QString kind;                    // "text" or "emoji"
-    std::optional<QString> emoji;    // the reaction of an "emoji" comment
+    QString targetOwnerAccountId; // owner of the commented item
+    QString targetId;             // the item's id in its owner's document
+    QString targetKind;           // "task", "habit" or "journal"
+    QString kind;                 // "text" or "emoji"
+    std::optional<QString> emoji; // the reaction of an "emoji" comment
     QString text;
-    qint64 createdAt = 0;            // ms since the epoch
-    bool unverified = false;         // as for CoupleMessage
-    QString authorSeal;              // as for CoupleMessage
+    qint64 createdAt = 0;    // ms since the epoch
+    bool unverified = false; // as for CoupleMessage
+    QString authorSeal;      // as for CoupleMessage
 
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static std::optional<CoupleComment> fromJson(const QJsonObject& json);

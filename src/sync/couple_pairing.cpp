@@ -12,7 +12,10 @@ namespace {
 
 QByteArray sha256(const QString& text) { return QCryptographicHash::hash(text.toUtf8(), QCryptographicHash::Sha256); }
 
-std::pair<QString, QString> sorted(const QString& a, const QString& b) { return a < b ? std::pair(a, b) : std::pair(b, a); }
+std::pair<QString, QString> sorted(const QString& a, const QString& b)
+{
+    return a < b ? std::pair(a, b) : std::pair(b, a);
+}
 
 void trim(QStringList& extras)
 {
@@ -33,10 +36,8 @@ QString CouplePairing::fingerprint(const QString& publicKeyA, const QString& pub
     if (publicKeyA.isEmpty() || publicKeyB.isEmpty())
         return {};
     const auto [first, second] = sorted(publicKeyA, publicKeyB);
-    const QString hex = QString::fromLatin1(sha256(QString::fromLatin1(fingerprintLabel) + first + u'|' + second)
-                                                .first(4)
-                                                .toHex()
-                                                .toUpper());
+    const QString hex = QString::fromLatin1(
+        sha256(QString::fromLatin1(fingerprintLabel) + first + u'|' + second).first(4).toHex().toUpper());
     return hex.left(4) + u'-' + hex.mid(4);
 }
 

@@ -29,8 +29,7 @@ public:
     // "XXXX-XXXX" from the two couple public keys in either order; empty when one is empty.
     [[nodiscard]] static QString fingerprint(const QString& publicKeyA, const QString& publicKeyB);
     // Six digits from the bind code and the two ids; empty when the code is empty or an id short.
-    [[nodiscard]] static QString deviceCode(const QString& bindCode, const QString& accountA,
-                                            const QString& accountB);
+    [[nodiscard]] static QString deviceCode(const QString& bindCode, const QString& accountA, const QString& accountB);
 
     // What the identity key signs besides the bare couple public key: the key with the time its
     // pair was made, so that a key replayed from before can be told from a newer one.

@@ -175,8 +175,8 @@ void literalsToGzip(QByteArrayView bytes, Take&& take)
     static constexpr char header[] = {'\x1f', '\x8b', 8, 0, 0, 0, 0, 0, 0, 3};
     take(QByteArrayView(header, sizeof header));
     BitSink sink(take);
-    sink.put(1, 1); // the final block
-    sink.put(2, 2); // with codes of its own
+    sink.put(1, 1);                  // the final block
+    sink.put(2, 2);                  // with codes of its own
     constexpr int distanceCodes = 2; // none is used; two of one bit, as zlib writes, suit every decoder
     sink.put(literalSymbols - 257, 5);
     sink.put(distanceCodes - 1, 5);

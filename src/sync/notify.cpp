@@ -50,10 +50,7 @@ void Notify::showCoupleEvent(const QString& title, const QString& body, const QS
     _show(title, body, _eventNotificationId(key));
 }
 
-void Notify::_show(const QString& title, const QString& body, int id)
-{
-    show(id, title, body, u"couple"_s);
-}
+void Notify::_show(const QString& title, const QString& body, int id) { show(id, title, body, u"couple"_s); }
 
 void Notify::show(int id, const QString& title, const QString& body, const QString& payload)
 {
@@ -97,7 +94,7 @@ void Notify::cancel(int id)
 {
     _queued.remove(id);
     if (_inFlight.contains(id))
-        _cancelledInFlight.insert(id);  // closed as soon as the server names it
+        _cancelledInFlight.insert(id); // closed as soon as the server names it
     const auto found = _serverIds.constFind(id);
     if (found == _serverIds.cend())
         return;

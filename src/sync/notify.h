@@ -23,9 +23,9 @@ class Notify : public QObject {
     Q_OBJECT
 
 public:
-    static constexpr int messageIdBase = 0x10000000;  // 268,435,456
-    static constexpr int eventIdBase = 0x40000000;    // 1,073,741,824
-    static constexpr int idRangeMask = 0x1FFFFFFF;    // 29 bits above the base
+    static constexpr int messageIdBase = 0x10000000; // 268,435,456
+    static constexpr int eventIdBase = 0x40000000;   // 1,073,741,824
+    static constexpr int idRangeMask = 0x1FFFFFFF;   // 29 bits above the base
     static constexpr int recentIdLimit = 256;
     // Notices of earlier versions, withdrawn by init.
     static constexpr int reservedNoticeIds[] = {100, 101};
@@ -84,15 +84,15 @@ private:
     DesktopNotifications _server;
     bool _initialized = false;
     bool _launchRouted = false;
-    QString _pendingLaunch;  // payload of a tap before any handler was set
+    QString _pendingLaunch; // payload of a tap before any handler was set
 
     QHash<QString, int> _recentIds;
-    QStringList _recentOrder;  // keys of _recentIds, oldest first
+    QStringList _recentOrder; // keys of _recentIds, oldest first
     QHash<int, QString> _recentIdOwners;
 
-    QHash<int, uint> _serverIds;   // application id → the server's id
-    QHash<uint, Content> _shown;   // the server's id → what it shows
-    QHash<int, Content> _queued;   // latest content for an id whose show is under way
+    QHash<int, uint> _serverIds; // application id → the server's id
+    QHash<uint, Content> _shown; // the server's id → what it shows
+    QHash<int, Content> _queued; // latest content for an id whose show is under way
     QSet<int> _inFlight;
     QSet<int> _cancelledInFlight;
 };

@@ -43,7 +43,8 @@ std::optional<qint64> sizeBound(qint64 announced)
 } // namespace
 
 PackageTransfer::PackageTransfer(QNetworkReply* reply, Limits limits, Plan plan)
-    : PinnedReply(reply, {.open = limits.open, .headers = limits.headers, .body = limits.stall, .bodyLimitIsPause = true}),
+    : PinnedReply(reply,
+                  {.open = limits.open, .headers = limits.headers, .body = limits.stall, .bodyLimitIsPause = true}),
       _plan(std::move(plan)), _partial(_plan.partialPath)
 {
 }

@@ -32,10 +32,10 @@ public:
     PackageTransfer(QNetworkReply* reply, Limits limits, Plan plan);
 
     enum class Outcome {
-        complete,      // the partial file holds the expected number of bytes, or all that came
-        incomplete,    // fewer bytes than expected came
-        cancelled,     // stopped on request after a chunk
-        alreadyWhole,  // the server has nothing past the partial file's end
+        complete,     // the partial file holds the expected number of bytes, or all that came
+        incomplete,   // fewer bytes than expected came
+        cancelled,    // stopped on request after a chunk
+        alreadyWhole, // the server has nothing past the partial file's end
     };
     // Once the reply finished; throws the failures.
     [[nodiscard]] Outcome outcome();

@@ -56,18 +56,16 @@ SyncException PinnedReply::transportFailure(Phase phase) const
     case QNetworkReply::TimeoutError:
     case QNetworkReply::OperationCanceledError: // Qt's own transfer limit ends as a cancel
         return timedOut(phase);
-    case QNetworkReply::SslHandshakeFailedError:
-        return secureConnectionFailed();
+    case QNetworkReply::SslHandshakeFailedError: return secureConnectionFailed();
     case QNetworkReply::ConnectionRefusedError: // also a proxy's answer that the server refused
         return networkFailure(u"服务器无法访问"_s);
     case QNetworkReply::RemoteHostClosedError:
     case QNetworkReply::ProtocolUnknownError:
     case QNetworkReply::ProtocolFailure:
-    case QNetworkReply::NoError: // finished without a status line
+    case QNetworkReply::NoError:            // finished without a status line
     case QNetworkReply::ContentReSendError: // the connection dropped and the body refused a resend
         return networkFailure(u"连接被中断"_s);
-    default:
-        return networkFailure(u"网络不可用"_s);
+    default: return networkFailure(u"网络不可用"_s);
     }
 }
 
@@ -153,9 +151,10 @@ int PinnedReply::finish()
     const QNetworkReply::NetworkError error = _reply->error();
     // Qt reports HTTP error statuses as errors too, a 407 from the server as a proxy error; only
     // the others are the transport's.
-    const bool statusError = (error >= QNetworkReply::ContentAccessDenied && error != QNetworkReply::ProtocolUnknownError
-                              && error != QNetworkReply::ProtocolFailure)
-        || (error == QNetworkReply::ProxyAuthenticationRequiredError && status.isValid());
+    const bool statusError
+        = (error >= QNetworkReply::ContentAccessDenied && error != QNetworkReply::ProtocolUnknownError
+           && error != QNetworkReply::ProtocolFailure)
+          || (error == QNetworkReply::ProxyAuthenticationRequiredError && status.isValid());
     if ((error != QNetworkReply::NoError && !statusError) || !status.isValid())
         throw transportFailure(phase);
     if (!peerIsPinned())

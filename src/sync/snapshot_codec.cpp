@@ -28,10 +28,7 @@ std::optional<QJsonObject> objectOf(const QByteArray& text)
 }
 
 // The digest of a shared envelope that the private part vouches for.
-QString envelopeDigest(QByteArrayView envelope)
-{
-    return QString::fromLatin1(primitives::sha256(envelope).toHex());
-}
+QString envelopeDigest(QByteArrayView envelope) { return QString::fromLatin1(primitives::sha256(envelope).toHex()); }
 
 std::optional<QString> openWithAny(const QString& envelope, const QStringList& ring)
 {
@@ -190,7 +187,7 @@ constexpr qsizetype expectedBytesPerRecord = 320;
 qsizetype expectedSharedBytes(const AppData& data, const TombstoneMap& tombs)
 {
     qsizetype records = data.lists.size() + data.tasks.size() + data.habits.size() + data.milestones.size()
-        + data.trash.size() + data.journal.size();
+                        + data.trash.size() + data.journal.size();
     for (const TaskList& list : data.lists)
         records += list.items.size();
     return records * expectedBytesPerRecord + tombs.size() * 40;
@@ -280,8 +277,8 @@ SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMa
     const Sealed failed{.error = u"日记加密失败，这次先不备份"_s};
     JsonTextWriter privateJournal(data.journal.size() * expectedBytesPerRecord);
     const QByteArray shared = sharedPartText(data, tombs, sealedAt, sealedBy, privateJournal);
-    CryptoResult<QByteArray> journalEnvelope =
-        JournalCrypto::encryptBytesWithBase64(keys.journalKey, privateJournal.take());
+    CryptoResult<QByteArray> journalEnvelope
+        = JournalCrypto::encryptBytesWithBase64(keys.journalKey, privateJournal.take());
     if (!journalEnvelope) {
         qDebug().noquote() << u"journal encrypt failed: "_s + journalEnvelope.error();
         return failed;
@@ -328,8 +325,7 @@ SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMa
         extras.value(keys.coupleKeyExtras);
         sealOwn("coupleKeysExtraEnc"_L1, QString::fromUtf8(extras.take()));
     }
-    if (!keys.identityPriv.isEmpty() && sealOwn("identityPrivEnc"_L1, keys.identityPriv)
-        && !keys.identityPub.isEmpty())
+    if (!keys.identityPriv.isEmpty() && sealOwn("identityPrivEnc"_L1, keys.identityPriv) && !keys.identityPub.isEmpty())
         out.member("identityPub"_L1, keys.identityPub);
     out.key("journal"_L1);
     out.startObject();
@@ -399,8 +395,8 @@ std::optional<SnapshotCodec::Opened> SnapshotCodec::openDeviceDocument(const Tap
 
 std::optional<Journal> SnapshotCodec::openPrivateJournal(const TapeObject& snapshot, const SnapshotKeys& keys)
 {
-    const TapeValue envelope =
-        innerSnapshot(snapshot).value("priv"_L1).toObject().value("journal"_L1).toObject().value("_encrypted"_L1);
+    const TapeValue envelope
+        = innerSnapshot(snapshot).value("priv"_L1).toObject().value("journal"_L1).toObject().value("_encrypted"_L1);
     if (!envelope.isString())
         return std::nullopt;
     std::optional<QByteArray> plain = openBytesWithAny(envelope.toUtf8View(), keys.ownRing());
@@ -446,9 +442,10 @@ qint64 SnapshotCodec::sealedTime(const QJsonObject& shared, const AppData& docum
 
 TombstoneMap SnapshotCodec::remoteTombs(const QJsonValue& tombs) { return tombsOf(tombs); }
 
-std::optional<std::pair<AppData, TombstoneMap>>
-SnapshotCodec::mergeDeviceSnapshots(const TapeValue& deviceSnapshots, const AppData& local,
-                                    const TombstoneMap& localTombs, const SnapshotKeys& keys)
+std::optional<std::pair<AppData, TombstoneMap>> SnapshotCodec::mergeDeviceSnapshots(const TapeValue& deviceSnapshots,
+                                                                                    const AppData& local,
+                                                                                    const TombstoneMap& localTombs,
+                                                                                    const SnapshotKeys& keys)
 {
     const TapeArray list = deviceSnapshots.toArray();
     if (!deviceSnapshots.isArray() || list.size() == 0)
@@ -482,8 +479,7 @@ std::optional<WrittenParam> SnapshotCodec::wireParam(QByteArray snapshot, Compre
     return WrittenParam{.key = u"snapshotGz"_s, .bytes = packed, .form = WrittenParam::Form::plainText};
 }
 
-std::optional<std::pair<QString, QJsonValue>> SnapshotCodec::wireForm(const QByteArray& snapshot,
-                                                                       Compressor compress)
+std::optional<std::pair<QString, QJsonValue>> SnapshotCodec::wireForm(const QByteArray& snapshot, Compressor compress)
 {
     const std::optional<WrittenParam> param = wireParam(snapshot, compress);
     if (!param)
@@ -496,8 +492,8 @@ std::optional<std::pair<QString, QJsonValue>> SnapshotCodec::wireForm(const QByt
 
 bool SnapshotCodec::mergeIntoStore(AppStore& store, const TapeValue& deviceSnapshots, const SnapshotKeys& keys)
 {
-    std::optional<std::pair<AppData, TombstoneMap>> merged =
-        mergeDeviceSnapshots(deviceSnapshots, store.data(), store.tombs(), keys);
+    std::optional<std::pair<AppData, TombstoneMap>> merged
+        = mergeDeviceSnapshots(deviceSnapshots, store.data(), store.tombs(), keys);
     if (!merged)
         return false;
     store.setTombs(std::move(merged->second));

@@ -102,8 +102,7 @@ public:
     // document cannot be read. The snapshot as QJsonDocument or the tape of a reply has it.
     [[nodiscard]] static std::optional<Opened> openDeviceDocument(const QJsonObject& snapshot,
                                                                   const SnapshotKeys& keys);
-    [[nodiscard]] static std::optional<Opened> openDeviceDocument(const TapeObject& snapshot,
-                                                                  const SnapshotKeys& keys);
+    [[nodiscard]] static std::optional<Opened> openDeviceDocument(const TapeObject& snapshot, const SnapshotKeys& keys);
 
     // The private journal entries of an own device's snapshot, opened with the own keys; nothing
     // when it has none that opens (the partner's snapshots never do).

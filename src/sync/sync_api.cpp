@@ -39,8 +39,9 @@ SyncLimits& currentLimits()
 
 bool isPinText(const QString& pin)
 {
-    return pin.size() == 64
-        && std::all_of(pin.begin(), pin.end(), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+    return pin.size() == 64 && std::all_of(pin.begin(), pin.end(), [](QChar c) {
+               return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f');
+           });
 }
 
 // One JSON value as compact text; Qt writes only whole documents, so the value travels in an array.
@@ -80,7 +81,7 @@ QJsonValue resultOf(const QByteArray& body)
 
 SyncException statusFailure(int status, const QString& text)
 {
-    SyncErrorKind kind = status >= 500                   ? SyncErrorKind::server
+    SyncErrorKind kind = status >= 500                    ? SyncErrorKind::server
                          : status == 401 || status == 403 ? SyncErrorKind::auth
                                                           : SyncErrorKind::parameter;
     if (!text.isEmpty() && text.size() < 300) {
@@ -145,17 +146,17 @@ QCoro::Task<std::optional<QJsonValue>> deviceAction(QString operation, QString f
     } catch (const SyncException& failure) {
         logDeviceFailure(operation, failure);
     } catch (const std::exception& error) {
-        logDeviceFailure(operation, SyncException(failurePrefix + QString::fromUtf8(error.what()),
-                                                  SyncErrorKind::network, true));
+        logDeviceFailure(operation,
+                         SyncException(failurePrefix + QString::fromUtf8(error.what()), SyncErrorKind::network, true));
     }
     co_return std::nullopt;
 }
 
 // Sends the action and gives the reply as received, whatever its status.
 QCoro::Task<ActionReply::Received> send(QString action, SyncParams params,
-                                         std::optional<std::chrono::milliseconds> timeoutOverride,
-                                         std::optional<WrittenParam> written,
-                                         std::shared_ptr<EndableRequest> endable = nullptr)
+                                        std::optional<std::chrono::milliseconds> timeoutOverride,
+                                        std::optional<WrittenParam> written,
+                                        std::shared_ptr<EndableRequest> endable = nullptr)
 {
     const SyncInstallation installation = currentInstallation();
     const SyncLimits limits = currentLimits();
@@ -168,10 +169,9 @@ QCoro::Task<ActionReply::Received> send(QString action, SyncParams params,
     auto* sent = new SingleSendBody(std::move(body));
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(SyncApi::client().post(actionRequest(url, bodySize), sent));
     sent->setParent(reply.get());
-    auto* watch = new ActionReply(reply.get(), {.open = limits.connect,
-                                                .headers = limit,
-                                                .body = limit + limits.bodyGrace,
-                                                .maxBytes = limits.maxReplyBytes});
+    auto* watch = new ActionReply(
+        reply.get(),
+        {.open = limits.connect, .headers = limit, .body = limit + limits.bodyGrace, .maxBytes = limits.maxReplyBytes});
     if (endable)
         endable->attach(reply.get());
     co_await qCoro(reply.get()).waitForFinished();
@@ -222,23 +222,23 @@ QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
                                       std::optional<std::chrono::milliseconds> timeoutOverride,
                                       std::optional<WrittenParam> written)
 {
-    const ActionReply::Received received =
-        co_await send(std::move(action), std::move(params), timeoutOverride, std::move(written));
+    const ActionReply::Received received
+        = co_await send(std::move(action), std::move(params), timeoutOverride, std::move(written));
     co_return interpret(received.status, received.body);
 }
 
 QCoro::Task<SyncReply> SyncApi::sync(SyncParams params, std::optional<std::chrono::milliseconds> timeoutOverride,
                                      std::optional<WrittenParam> written, std::shared_ptr<EndableRequest> endable)
 {
-    const ActionReply::Received received =
-        co_await send(u"sync"_s, std::move(params), timeoutOverride, std::move(written), std::move(endable));
+    const ActionReply::Received received
+        = co_await send(u"sync"_s, std::move(params), timeoutOverride, std::move(written), std::move(endable));
     co_return syncResultOf(received.status, received.body);
 }
 
 bool SyncApi::isTransientMessage(const QString& message)
 {
-    static const QStringList transientMessages{u"网络不可用"_s, u"服务器无法访问"_s, u"连接超时"_s, u"安全连接失败"_s,
-                                               u"连接被中断"_s, u"服务返回异常"_s};
+    static const QStringList transientMessages{u"网络不可用"_s,   u"服务器无法访问"_s, u"连接超时"_s,
+                                               u"安全连接失败"_s, u"连接被中断"_s,     u"服务返回异常"_s};
     return message.startsWith(u"服务暂时不可用"_s) || transientMessages.contains(message);
 }
 
@@ -264,7 +264,8 @@ bool SyncApi::pinMatch(const QSslCertificate& certificate)
 QCoro::Task<std::optional<QList<QVariantMap>>> SyncApi::listDevices(QString token, QString device)
 {
     const SyncParams params{{u"device"_s, device}};
-    const std::optional<QJsonValue> result = co_await deviceAction(u"listDevices"_s, u"设备列表加载失败："_s, token, params);
+    const std::optional<QJsonValue> result
+        = co_await deviceAction(u"listDevices"_s, u"设备列表加载失败："_s, token, params);
     if (!result)
         co_return std::nullopt;
     const QJsonValue devices = result->toObject().value("devices"_L1);

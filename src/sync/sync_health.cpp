@@ -38,24 +38,23 @@ QString syncStatusLine(const HealthInputs& inputs)
     const QString lastSync = u"上次同步 "_s + timeAgoCn(inputs.lastSyncAt);
     switch (healthOf(inputs)) {
     case SyncHealth::ok:
-    case SyncHealth::syncing:
-        return inputs.lastSyncAt == 0 ? u"等待首次同步…"_s : lastSync;
+    case SyncHealth::syncing: return inputs.lastSyncAt == 0 ? u"等待首次同步…"_s : lastSync;
     case SyncHealth::offline:
         return inputs.dirty ? u"离线中 · 改动已保存，联网后自动同步"_s : u"离线中 · 联网后自动同步"_s;
     case SyncHealth::serverDown:
         return inputs.lastSyncAt == 0 ? u"暂时连不上服务器 · "_s + inputs.lastError
                                       : lastSync + u" · "_s + inputs.lastError + u"，自动重试中"_s;
-    case SyncHealth::authFailed:
-        return u"登录已过期，重新登录后会自动恢复同步"_s;
-    case SyncHealth::error:
-        return u"同步出错："_s + (inputs.lastError.isEmpty() ? u"未知原因"_s : inputs.lastError);
+    case SyncHealth::authFailed: return u"登录已过期，重新登录后会自动恢复同步"_s;
+    case SyncHealth::error: return u"同步出错："_s + (inputs.lastError.isEmpty() ? u"未知原因"_s : inputs.lastError);
     }
     return {};
 }
 
 std::chrono::milliseconds SyncIntervals::pollInterval(bool boardVisible, int failures, bool foreground) const
 {
-    const std::chrono::milliseconds base = boardVisible ? pollBoardVisible : foreground ? pollForeground : pollBackground;
+    const std::chrono::milliseconds base = boardVisible ? pollBoardVisible
+                                           : foreground ? pollForeground
+                                                        : pollBackground;
     if (failures < 1)
         return base;
     const std::chrono::milliseconds cap = foreground ? backoffCapForeground : backoffCapBackground;

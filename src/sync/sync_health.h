@@ -19,8 +19,8 @@ struct HealthInputs {
     bool busy = false;
     bool offline = false;
     bool dirty = false;
-    QString lastError;      // empty when the last operation succeeded
-    qint64 lastSyncAt = 0;  // ms; 0 = never
+    QString lastError;     // empty when the last operation succeeded
+    qint64 lastSyncAt = 0; // ms; 0 = never
 };
 
 [[nodiscard]] SyncHealth healthOf(const HealthInputs& inputs);
@@ -41,9 +41,9 @@ struct SyncIntervals {
     int longPollWaitSeconds = 20; // what the server is asked to hold a reply
     std::chrono::milliseconds longPollTimeout{40'000};
     std::chrono::milliseconds pushPause{600'000};
-    qint64 quietSaveGapMs = 30'000; // saves after "unchanged" replies are more than this apart
-    qint64 beatGapMs = 9'999;       // heartbeats are more than this apart
-    std::chrono::milliseconds olderPageGap{800};          // between two pages of older messages
+    qint64 quietSaveGapMs = 30'000;                        // saves after "unchanged" replies are more than this apart
+    qint64 beatGapMs = 9'999;                              // heartbeats are more than this apart
+    std::chrono::milliseconds olderPageGap{800};           // between two pages of older messages
     std::chrono::milliseconds snapshotRefetchDelay{2'000}; // before a pull for truncated snapshots
 
     static constexpr int maxDoublings = 5;

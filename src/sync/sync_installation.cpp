@@ -40,12 +40,12 @@ QString normalizedHost(const QString& host)
 bool isLocalIPv4(quint32 address)
 {
     const quint32 first = address >> 24;
-    return first == 0             // "this network": 0.0.0.0 reaches the own machine
-        || first == 127           // loopback
-        || first == 10            // private
-        || (address >> 20) == 0xAC1   // 172.16.0.0/12, private
-        || (address >> 16) == 0xC0A8  // 192.168.0.0/16, private
-        || (address >> 16) == 0xA9FE; // 169.254.0.0/16, link-local
+    return first == 0                    // "this network": 0.0.0.0 reaches the own machine
+           || first == 127               // loopback
+           || first == 10                // private
+           || (address >> 20) == 0xAC1   // 172.16.0.0/12, private
+           || (address >> 16) == 0xC0A8  // 192.168.0.0/16, private
+           || (address >> 16) == 0xA9FE; // 169.254.0.0/16, link-local
 }
 
 bool isLocalAddress(const QHostAddress& address)
@@ -57,7 +57,7 @@ bool isLocalAddress(const QHostAddress& address)
     if (mapped)
         return isLocalIPv4(v4);
     return address.isLoopback() || address == QHostAddress(QHostAddress::AnyIPv6) || address.isLinkLocal()
-        || address.isUniqueLocalUnicast();
+           || address.isUniqueLocalUnicast();
 }
 
 // A name whose last label is a number is an address spelling to the resolver, never a DNS name.

@@ -10,10 +10,10 @@ namespace veyra {
 // Where this installation's sync server lives and how it is recognised. These are set when the
 // application is built (and may be overridden by the environment), never by the user.
 struct SyncInstallation {
-    QString host;    // host name or address; empty when no server is configured
+    QString host; // host name or address; empty when no server is configured
     int port = 8443;
-    QString pin;     // SHA-256 of the server certificate's DER, 64 hexadecimal digits
-    QString appKey;  // sent in every request body; never logged
+    QString pin;    // SHA-256 of the server certificate's DER, 64 hexadecimal digits
+    QString appKey; // sent in every request body; never logged
 
     // The built-in values, each replaced by the environment variable of the same name when set:
     // VEYRA_SYNC_HOST, VEYRA_SYNC_PORT, VEYRA_SYNC_PIN, VEYRA_APP_KEY.

@@ -37,7 +37,10 @@ Form unlessAbsent(const std::optional<QString>& value) { return value ? always(*
 Form integer(qint64 value) { return PrefsValue(std::in_place_type<qint64>, value); }
 Form flag(bool value) { return PrefsValue(std::in_place_type<bool>, value); }
 
-QString compactJson(const QJsonArray& array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
+QString compactJson(const QJsonArray& array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
 
 Form extrasForm(const QStringList& extras)
 {
@@ -94,9 +97,8 @@ std::optional<QString> legacySecret(const PrefsStore& prefs, const QString& key)
 }
 
 const QLatin1StringView secretKeys[] = {
-    keys::token,       keys::journalKey,   keys::journalKeyPrev, keys::coupleKey,
-    keys::couplePriv,  keys::coupleLegacy, keys::identityPriv,   keys::coupleExtras,
-    keys::lastBindCode, keys::myCode,
+    keys::token,        keys::journalKey,   keys::journalKeyPrev, keys::coupleKey,    keys::couplePriv,
+    keys::coupleLegacy, keys::identityPriv, keys::coupleExtras,   keys::lastBindCode, keys::myCode,
 };
 
 const QString typeMismatch = u"类型不符"_s;
@@ -179,8 +181,7 @@ const QList<SyncService::PersistedKey>& SyncService::persistedKeys()
     return table;
 }
 
-SyncService::SyncService(AppStore& store, PrefsStore& prefs, SecretStore& secrets, QString supportDir,
-                         QObject* parent)
+SyncService::SyncService(AppStore& store, PrefsStore& prefs, SecretStore& secrets, QString supportDir, QObject* parent)
     : QObject(parent), _store(store), _prefs(prefs), _secrets(secrets), _supportDir(std::move(supportDir))
 {
 }
@@ -360,7 +361,7 @@ QCoro::Task<std::optional<QString>> SyncService::_readSecret(QLatin1StringView k
         _secretsStored.insert(name, read.value);
         _setSecretsRemembered(true);
         if (_prefs.contains(name))
-            _prefs.remove(name);  // the protected copy wins over a plain one
+            _prefs.remove(name); // the protected copy wins over a plain one
         co_return read.value;
     }
     if (read.isAbsent()) {
@@ -607,12 +608,9 @@ CoupleStatus SyncService::_resolveStatus() const
 QString SyncService::coupleStatusProperty() const
 {
     switch (status) {
-    case CoupleStatus::unbound:
-        return u"unbound"_s;
-    case CoupleStatus::waiting:
-        return u"waiting"_s;
-    case CoupleStatus::bound:
-        return u"bound"_s;
+    case CoupleStatus::unbound: return u"unbound"_s;
+    case CoupleStatus::waiting: return u"waiting"_s;
+    case CoupleStatus::bound: return u"bound"_s;
     }
     return u"unbound"_s;
 }

@@ -123,8 +123,8 @@ class SyncService : public QObject {
     Q_PROPERTY(bool messagesTruncated READ messagesTruncated NOTIFY changed)
 
 public:
-    static constexpr int maxComments = 1200;  // newest first: the first ones are kept
-    static constexpr int maxMessages = 2000;  // oldest first: the last ones are kept
+    static constexpr int maxComments = 1200; // newest first: the first ones are kept
+    static constexpr int maxMessages = 2000; // oldest first: the last ones are kept
 
     // `supportDir` is the application-support folder; copies of unreadable stored values go to
     // its "sync_corrupt" folder. Nothing is read or started here.
@@ -185,25 +185,25 @@ public:
     void _backupCorruptPrefs(QLatin1StringView key, const QString& raw);
 
     // ---- Account and session
-    std::optional<QString> token;      // session token; absent when logged out
-    std::optional<QString> accountId;  // own account id; absent when logged out
-    QString username;                  // sign-in name (an e-mail address)
+    std::optional<QString> token;     // session token; absent when logged out
+    std::optional<QString> accountId; // own account id; absent when logged out
+    QString username;                 // sign-in name (an e-mail address)
     QString name = QStringLiteral("我");
-    QString deviceId;                  // 32 lowercase hexadecimal characters
+    QString deviceId; // 32 lowercase hexadecimal characters
     QString avatarPath;
-    QString avatarData;                // data URL
+    QString avatarData; // data URL
     std::optional<QString> lastError;
 
     // ---- Couple state
     CoupleStatus status = CoupleStatus::unbound;
     std::optional<QString> roomId;
-    std::optional<QString> myCode;     // own bind code while waiting
-    QString lastBindCode;              // the code last shown or entered
+    std::optional<QString> myCode; // own bind code while waiting
+    QString lastBindCode;          // the code last shown or entered
     std::optional<QString> partnerAccountId;
     QString partnerName = QStringLiteral("TA");
     QString partnerEmail;
-    QString partnerAvatar;             // local path of the cached avatar file
-    QString partnerAvatarData;         // the data URL that was last cached
+    QString partnerAvatar;     // local path of the cached avatar file
+    QString partnerAvatarData; // the data URL that was last cached
     std::optional<PartnerData> partner;
     qint64 boundAt = 0;
     QString anniversary;
@@ -211,8 +211,8 @@ public:
     qint64 partnerReadAt = 0;
     bool unbindPending = false;
     bool pairFpConfirmed = false;
-    QList<CoupleComment> comments;     // newest first
-    QList<CoupleMessage> messages;     // oldest first
+    QList<CoupleComment> comments; // newest first
+    QList<CoupleMessage> messages; // oldest first
     int unseen = 0;
     int unreadMessages = 0;
     bool hiddenToTray = false;
@@ -227,7 +227,7 @@ public:
     int coupleKeyVer = 0;
     QString couplePriv;
     QString couplePub;
-    qint64 couplePubAt = 0;          // when the own couple key pair was made (ms); 0 when not known
+    qint64 couplePubAt = 0; // when the own couple key pair was made (ms); 0 when not known
     QString couplePeerPub;
     // The time the partner's identity signed for couplePeerPub's pair, and the partner keys it
     // replaced: a key never comes back unless the partner signed it later.
@@ -560,8 +560,8 @@ protected:
     std::weak_ptr<EndableRequest> _heldPoll; // the running cycle's long poll
     QMetaObject::Connection _connectivitySub;
     QMetaObject::Connection _storeListener;
-    std::optional<qint64> _pushPausedUntil;  // ms since the epoch
-    std::optional<qint64> _codeGraceUntil;   // ms since the epoch
+    std::optional<qint64> _pushPausedUntil; // ms since the epoch
+    std::optional<qint64> _codeGraceUntil;  // ms since the epoch
     qint64 _roomRev = 0;
     qint64 _lastQuietSaveAt = 0;
     qint64 _lastBackupAt = 0;

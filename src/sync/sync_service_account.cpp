@@ -75,8 +75,7 @@ QCoro::Task<bool> SyncService::requestCode(QString typedUsername)
     }
 }
 
-QCoro::Task<void> SyncService::registerAccount(QString typedUsername, QString password, QString code,
-                                               QString nickname)
+QCoro::Task<void> SyncService::registerAccount(QString typedUsername, QString password, QString code, QString nickname)
 {
     return _auth(u"register"_s, std::move(typedUsername), std::move(password), std::move(code), std::move(nickname));
 }
@@ -165,7 +164,7 @@ QCoro::Task<void> SyncService::_auth(QString action, QString typedUsername, QStr
 bool SyncService::_holdsAccountKeys() const
 {
     return !journalKey.isEmpty() || !journalKeyPrev.isEmpty() || !identityPriv.isEmpty() || !couplePriv.isEmpty()
-        || !coupleKey.isEmpty() || !coupleLegacyKey.isEmpty() || !coupleKeyExtras.isEmpty();
+           || !coupleKey.isEmpty() || !coupleLegacyKey.isEmpty() || !coupleKeyExtras.isEmpty();
 }
 
 QCoro::Task<void> SyncService::_forgetAccount()
@@ -379,8 +378,8 @@ QCoro::Task<void> SyncService::_storeDataUrlAsAvatar(QString dataUrl)
     const QString folder = _store.files().documentsDir();
     const QString path = folder + u"/avatar_cloud.jpg"_s;
     QSaveFile file(path);
-    if (bytes.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !file.commit()) {
+    if (bytes.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)
+        || file.write(bytes) != bytes.size() || !file.commit()) {
         qDebug().noquote() << u"cloud avatar not stored: "_s + file.errorString();
         co_return;
     }

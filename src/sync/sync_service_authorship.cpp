@@ -42,13 +42,10 @@ QString authorOf(const QJsonObject& record)
 bool SyncService::pairingSecured() const
 {
     return status == CoupleStatus::bound && coupleKeyVer == 2 && !coupleKey.isEmpty() && !_isBindKey(coupleKey)
-        && !peerIdentityPub.isEmpty() && !identityKeyChanged;
+           && !peerIdentityPub.isEmpty() && !identityKeyChanged;
 }
 
-bool SyncService::_isBindKey(const QString& key) const
-{
-    return !bindKeyKid.isEmpty() && coupleKid(key) == bindKeyKid;
-}
+bool SyncService::_isBindKey(const QString& key) const { return !bindKeyKid.isEmpty() && coupleKid(key) == bindKeyKid; }
 
 void SyncService::_notePartnerKey(const QString& key)
 {

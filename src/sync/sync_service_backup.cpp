@@ -90,8 +90,8 @@ std::optional<QJsonObject> openUnversioned(QJsonObject document, const QString& 
 
 // The members of the shared part that make up the restored document besides the journal.
 // Pending co-edits come along: they are the user's own unsent changes to partner lists.
-constexpr const char* restoredSharedMembers[] = {"tasks", "lists", "habits", "milestones", "unfiledTrash",
-                                                 "trash", "coedits", "tombs"};
+constexpr const char* restoredSharedMembers[]
+    = {"tasks", "lists", "habits", "milestones", "unfiledTrash", "trash", "coedits", "tombs"};
 
 } // namespace
 
@@ -142,8 +142,8 @@ QCoro::Task<bool> SyncService::_recoverKeyMaterial(QJsonObject priv, QJsonObject
     if (!identityEnc.isEmpty()) {
         const std::optional<QString> privateKey = plainUnder(journalKey, identityEnc);
         const CryptoResult<QString> publicKey = privateKey && !privateKey->isEmpty()
-            ? JournalCrypto::identityPublicFromPrivate(*privateKey)
-            : CryptoResult<QString>(CryptoError{QString()});
+                                                    ? JournalCrypto::identityPublicFromPrivate(*privateKey)
+                                                    : CryptoResult<QString>(CryptoError{QString()});
         if (publicKey) {
             const QString claimed = nonEmptyText(priv.value("identityPub"_L1));
             if (!claimed.isEmpty() && claimed != publicKey.value()) {
@@ -267,7 +267,8 @@ QCoro::Task<std::optional<QJsonObject>> SyncService::_decryptOwnSnapshot(QJsonOb
 
 QCoro::Task<void> SyncService::_keepOrRemovePref(QLatin1StringView key, QString value)
 {
-    const QFuture<PrefsWriteResult> write = value.isEmpty() ? _prefs.remove(QString(key)) : _prefs.setText(QString(key), value);
+    const QFuture<PrefsWriteResult> write
+        = value.isEmpty() ? _prefs.remove(QString(key)) : _prefs.setText(QString(key), value);
     (void)co_await qCoro(write).waitForFinished();
 }
 
@@ -309,7 +310,8 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
             co_return RestoreOutcome{};
 
         const QString lockedJournal = nonEmptyText(decrypted->value("_lockedJournal"_L1));
-        const std::optional<QString> lockedResult = lockedJournal.isEmpty() ? std::nullopt : std::optional(lockedJournal);
+        const std::optional<QString> lockedResult
+            = lockedJournal.isEmpty() ? std::nullopt : std::optional(lockedJournal);
         if (decrypted->value("_sharedLocked"_L1) == QJsonValue(true)) {
             if (!lockedJournal.isEmpty())
                 co_await _keepOrRemovePref(keys::lockedJournal, lockedJournal);
@@ -350,7 +352,8 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
         // Edits not pushed yet are in no cloud copy: they stay, each judged on its stamp against the
         // restored copy. A reset device (its pushes held) has nothing of its own to keep.
         if (dirty && !pushHeld) {
-            auto [merged, mergedTombs] = AppStore::mergeAppData(_store.data(), _store.tombs(), restoredTombs, *restored);
+            auto [merged, mergedTombs]
+                = AppStore::mergeAppData(_store.data(), _store.tombs(), restoredTombs, *restored);
             restored = std::move(merged);
             restoredTombs = std::move(mergedTombs);
         }
@@ -417,8 +420,8 @@ QCoro::Task<bool> SyncService::unlockJournalWithKey(QString input, QString locke
     }
     const std::optional<QString> plain = plainUnder(key, lockedEnvelope);
     const std::optional<QJsonObject> journal = plain ? objectOf(*plain) : std::nullopt;
-    const std::optional<AppData> recovered =
-        journal ? AppData::fromJson(QJsonObject{{u"journal"_s, *journal}}) : std::nullopt;
+    const std::optional<AppData> recovered
+        = journal ? AppData::fromJson(QJsonObject{{u"journal"_s, *journal}}) : std::nullopt;
     if (!recovered)
         co_return false;
 
@@ -498,8 +501,9 @@ QCoro::Task<std::optional<bool>> SyncService::_cloudHoldsJournal()
         QJsonObject snapshot = cloud.toJsonValue().toObject();
         if (snapshot.value("data"_L1).isObject())
             snapshot = snapshot.value("data"_L1).toObject();
-        const QJsonObject holder =
-            snapshot.value("v"_L1) == QJsonValue(SnapshotCodec::version) ? snapshot.value("priv"_L1).toObject() : snapshot;
+        const QJsonObject holder = snapshot.value("v"_L1) == QJsonValue(SnapshotCodec::version)
+                                       ? snapshot.value("priv"_L1).toObject()
+                                       : snapshot;
         const QString envelope = nonEmptyText(holder.value("journal"_L1).toObject().value("_encrypted"_L1));
         if (envelope.isEmpty())
             co_return false;
@@ -519,7 +523,7 @@ QCoro::Task<bool> SyncService::_pushCycle()
         co_return false;
     bool pushed = false;
     co_await syncNow(true, {.manual = true, .onPushResult = [&pushed](bool result) { pushed = result; }});
-    co_return self && pushed;
+    co_return self&& pushed;
 }
 
 QCoro::Task<bool> SyncService::_untilIdle()

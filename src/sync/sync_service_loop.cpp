@@ -252,8 +252,12 @@ QCoro::Task<void> SyncService::retryNow() { return syncNow(dirty); }
 
 HealthInputs SyncService::_healthInputs() const
 {
-    return {.loggedIn = isLoggedIn(), .busy = _busy, .offline = _offline, .dirty = dirty,
-            .lastError = lastError.value_or(QString()), .lastSyncAt = lastSyncAt};
+    return {.loggedIn = isLoggedIn(),
+            .busy = _busy,
+            .offline = _offline,
+            .dirty = dirty,
+            .lastError = lastError.value_or(QString()),
+            .lastSyncAt = lastSyncAt};
 }
 
 SyncHealth SyncService::health() const { return healthOf(_healthInputs()); }
@@ -291,8 +295,7 @@ SyncParams SyncService::_syncParams(bool longPoll) const
     }
     if (longPoll)
         params.append({u"wait"_s, intervals.longPollWaitSeconds});
-    if (unreadMessages == 0 && _boardVisible && _foreground && !messages.isEmpty()
-        && messages.last().createdAt > 0)
+    if (unreadMessages == 0 && _boardVisible && _foreground && !messages.isEmpty() && messages.last().createdAt > 0)
         params.append({u"readUpTo"_s, messages.last().createdAt});
     return params;
 }
@@ -330,9 +333,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
     const int epoch0 = _loginEpoch;
     // A sign-out, an unbind or another sign-in since the cycle began: its outcome, reply or
     // failure, belongs to a session that is gone.
-    const auto outlived = [&] {
-        return _disposed || _sessionStale(epoch0, token0) || accountId != account0;
-    };
+    const auto outlived = [&] { return _disposed || _sessionStale(epoch0, token0) || accountId != account0; };
     bool expiredLogin = false;
     std::shared_ptr<EndableRequest> poll;
     // A poll this device ended to send something else failed as it was meant to.

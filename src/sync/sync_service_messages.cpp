@@ -64,14 +64,17 @@ QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> 
         co_return false;
     }
     const qint64 sentAt = Clock::current().nowMs();
-    SyncParams params{{u"token"_s, *token}, {u"text"_s, envelope.value()}, {u"enc"_s, true},
+    SyncParams params{{u"token"_s, *token},
+                      {u"text"_s, envelope.value()},
+                      {u"enc"_s, true},
                       {QString(AuthorSeal::sentAtMember), sentAt}};
     QJsonObject sent{{u"text"_s, envelope.value()}, {AuthorSeal::sentAtMember, sentAt}};
     if (replyTo && !replyTo->isEmpty()) {
         params.append({u"replyTo"_s, *replyTo});
         sent.insert(u"replyTo"_s, *replyTo);
     }
-    params.append({QString(AuthorSeal::member), AuthorSeal::make(AuthorSeal::Kind::message, sent, *accountId, coupleKey)});
+    params.append(
+        {QString(AuthorSeal::member), AuthorSeal::make(AuthorSeal::Kind::message, sent, *accountId, coupleKey)});
 
     QPointer<SyncService> self(this);
     const int epoch0 = _loginEpoch;
@@ -113,10 +116,10 @@ QCoro::Task<bool> SyncService::recallMessage(QString messageId)
     const CoupleMessage original = *found;
     const qsizetype index = found - messages.cbegin();
     messages[index] = CoupleMessage{.id = original.id,
-                                                        .byAccountId = original.byAccountId,
-                                                        .kind = u"deleted"_s,
-                                                        .text = recalledText,
-                                                        .createdAt = original.createdAt};
+                                    .byAccountId = original.byAccountId,
+                                    .kind = u"deleted"_s,
+                                    .text = recalledText,
+                                    .createdAt = original.createdAt};
     notifyListeners();
 
     SyncParams params{{u"token"_s, *token}, {u"messageId"_s, messageId}};
@@ -306,7 +309,8 @@ QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId
         QJsonObject sent;
         for (const auto& [name, value] : std::as_const(params))
             sent.insert(name, value);
-        params.append({QString(AuthorSeal::member), AuthorSeal::make(AuthorSeal::Kind::comment, sent, *accountId, coupleKey)});
+        params.append(
+            {QString(AuthorSeal::member), AuthorSeal::make(AuthorSeal::Kind::comment, sent, *accountId, coupleKey)});
     }
 
     QPointer<SyncService> self(this);

@@ -234,8 +234,8 @@ QCoro::Task<void> SyncService::_ensureCoupleKeyPair()
 QCoro::Task<QString> SyncService::pbkdf2Base64InIsolate(QString secret, QString salt, int iterations)
 {
     // deriveKeyFromSecret runs on a worker and computes on the calling thread when none starts.
-    CryptoResult<QByteArray> key = co_await JournalCrypto::deriveKeyFromSecret(std::move(secret), std::move(salt),
-                                                                               iterations);
+    CryptoResult<QByteArray> key
+        = co_await JournalCrypto::deriveKeyFromSecret(std::move(secret), std::move(salt), iterations);
     co_return key ? JournalCrypto::keyToBase64(key.value()) : QString();
 }
 
@@ -247,8 +247,8 @@ QCoro::Task<QString> SyncService::_bindCodeKey()
         co_return QString();
     QPointer<SyncService> self(this);
     const int epoch0 = _loginEpoch;
-    const QString key = co_await pbkdf2Base64InIsolate(lastBindCode, CouplePairing::legacySalt(*accountId, *partnerAccountId),
-                                                       legacyKeyIterations);
+    const QString key = co_await pbkdf2Base64InIsolate(
+        lastBindCode, CouplePairing::legacySalt(*accountId, *partnerAccountId), legacyKeyIterations);
     // A sign-out or unbind during the derivation leaves nothing for this key to belong to.
     if (!self || _loginEpoch != epoch0)
         co_return QString();
@@ -291,8 +291,8 @@ QCoro::Task<void> SyncService::_upgradeToX25519Key(QString peerPub, bool peerVer
         if (!self || couplePriv.isEmpty())
             co_return;
     }
-    const CryptoResult<QString> agreed =
-        JournalCrypto::deriveCoupleKeyX25519(couplePriv, peerPub, {*accountId, *partnerAccountId});
+    const CryptoResult<QString> agreed
+        = JournalCrypto::deriveCoupleKeyX25519(couplePriv, peerPub, {*accountId, *partnerAccountId});
     if (!agreed)
         co_return;
     const QString derived = agreed.value();
@@ -369,8 +369,9 @@ QCoro::Task<bool> SyncService::_checkPartnerKeys(QJsonObject reply)
     const QString signature = reply.value("partnerPubKeySig"_L1).toString();
     // Once an identity key is pinned, a reply without one is no reason to trust less: it fails
     // the check like a wrong signature would.
-    const bool verified = !partnerIdentity.isEmpty() && !signature.isEmpty()
-        && JournalCrypto::verifyIdentity(partnerIdentity, QByteArray::fromBase64(partnerPub.toLatin1()), signature);
+    const bool verified
+        = !partnerIdentity.isEmpty() && !signature.isEmpty()
+          && JournalCrypto::verifyIdentity(partnerIdentity, QByteArray::fromBase64(partnerPub.toLatin1()), signature);
     const bool identityExpected = !partnerIdentity.isEmpty() || !peerIdentityPub.isEmpty();
     // Right after pairing the server may know the partner's identity key but not yet its
     // signature over the new couple key: nothing is pinned or used until one arrives.
@@ -399,8 +400,8 @@ QCoro::Task<bool> SyncService::_checkPartnerKeys(QJsonObject reply)
         const QJsonValue at = reply.value("partnerPubKeyAt"_L1);
         const QString atSignature = reply.value("partnerPubKeyAtSig"_L1).toString();
         if (integerOf(at) && !atSignature.isEmpty()
-            && JournalCrypto::verifyIdentity(partnerIdentity, CouplePairing::stampedKeyMessage(partnerPub, *integerOf(at)),
-                                             atSignature))
+            && JournalCrypto::verifyIdentity(partnerIdentity,
+                                             CouplePairing::stampedKeyMessage(partnerPub, *integerOf(at)), atSignature))
             madeAt = integerOf(at);
     }
     if (verified && !couplePeerPub.isEmpty() && partnerPub != couplePeerPub) {
@@ -444,11 +445,11 @@ QCoro::Task<void> SyncService::_followPeerKey(QString openingKey)
     // The partner seals with another key of the ring. Following is an upgrade only when that key
     // is the agreed key of a partner key that the pinned identity signed; anything else (the
     // bind-code key, a key replayed from an older snapshot) would be a downgrade.
-    const bool vouched = !peerIdentityPub.isEmpty() && !identityKeyChanged && !couplePeerPub.isEmpty()
-        && accountId && partnerAccountId;
+    const bool vouched = !peerIdentityPub.isEmpty() && !identityKeyChanged && !couplePeerPub.isEmpty() && accountId
+                         && partnerAccountId;
     if (vouched) {
-        const CryptoResult<QString> agreed =
-            JournalCrypto::deriveCoupleKeyX25519(couplePriv, couplePeerPub, {*accountId, *partnerAccountId});
+        const CryptoResult<QString> agreed
+            = JournalCrypto::deriveCoupleKeyX25519(couplePriv, couplePeerPub, {*accountId, *partnerAccountId});
         if (agreed && agreed.value() == openingKey && openingKey == coupleLegacyKey) {
             std::swap(coupleKey, coupleLegacyKey);
             co_await _saveAndPushKeyChange();
@@ -478,8 +479,8 @@ QString SyncService::_signMyPubKey() const
 {
     if (couplePub.isEmpty() || identityPriv.isEmpty())
         return {};
-    const CryptoResult<QString> signature =
-        JournalCrypto::signWithIdentity(identityPriv, QByteArray::fromBase64(couplePub.toLatin1()));
+    const CryptoResult<QString> signature
+        = JournalCrypto::signWithIdentity(identityPriv, QByteArray::fromBase64(couplePub.toLatin1()));
     return signature ? signature.value() : QString();
 }
 
@@ -487,8 +488,8 @@ QString SyncService::_signMyPubKeyTime() const
 {
     if (couplePub.isEmpty() || identityPriv.isEmpty() || couplePubAt <= 0)
         return {};
-    const CryptoResult<QString> signature =
-        JournalCrypto::signWithIdentity(identityPriv, CouplePairing::stampedKeyMessage(couplePub, couplePubAt));
+    const CryptoResult<QString> signature
+        = JournalCrypto::signWithIdentity(identityPriv, CouplePairing::stampedKeyMessage(couplePub, couplePubAt));
     return signature ? signature.value() : QString();
 }
 
@@ -524,16 +525,16 @@ QCoro::Task<void> SyncService::_cachePartnerAvatar(QString dataUrl)
     const QString folder = _store.files().documentsDir();
     const QString path = folder + u"/partner_avatar.jpg"_s;
     QSaveFile file(path);
-    if (bytes.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()
-        || !file.commit())
+    if (bytes.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)
+        || file.write(bytes) != bytes.size() || !file.commit())
         co_return;
     partnerAvatar = path;
     partnerAvatarData = dataUrl;
     (void)co_await _persist();
 }
 
-QCoro::Task<bool> SyncService::_setCoupleSetting(QString action, QString parameter, QString value,
-                                                 QString* field, QLatin1StringView replyKey)
+QCoro::Task<bool> SyncService::_setCoupleSetting(QString action, QString parameter, QString value, QString* field,
+                                                 QLatin1StringView replyKey)
 {
     if (status != CoupleStatus::bound)
         co_return false;
@@ -602,9 +603,8 @@ QList<std::pair<Milestone, bool>> SyncService::mergedMilestones(QDate day) const
         for (const Milestone& milestone : partner->data.milestones)
             merged.append({milestone, true});
     }
-    std::stable_sort(merged.begin(), merged.end(), [day](const auto& a, const auto& b) {
-        return Milestone::compare(a.first, b.first, day) < 0;
-    });
+    std::stable_sort(merged.begin(), merged.end(),
+                     [day](const auto& a, const auto& b) { return Milestone::compare(a.first, b.first, day) < 0; });
     return merged;
 }
 

@@ -119,10 +119,14 @@ CoupleEvent commentEvent(const QString& partnerName, const CoupleComment& commen
     const QString key = u"cmt:"_s + comment.id;
     if (comment.kind == "emoji"_L1) {
         return {.title = partnerName + u" "_s + reactionVerb(comment.emoji.value_or(QString())) + u"了你的"_s + label,
-                .body = u"点击查看"_s, .isMessage = true, .key = key};
+                .body = u"点击查看"_s,
+                .isMessage = true,
+                .key = key};
     }
     return {.title = partnerName + u" 评价了你的"_s + label,
-            .body = comment.text.isEmpty() ? u"点击查看"_s : comment.text, .isMessage = true, .key = key};
+            .body = comment.text.isEmpty() ? u"点击查看"_s : comment.text,
+            .isMessage = true,
+            .key = key};
 }
 
 // A malformed record fails the whole reply: the cycle reports it and the next one starts over.
@@ -197,9 +201,8 @@ Taken<Record> takeRecords(const QJsonArray& served, const QList<Record>& held, O
 
 } // namespace
 
-QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJsonObject reply,
-                                                                              std::optional<QString> partnerId,
-                                                                              bool firstApply)
+QCoro::Task<std::optional<QList<CoupleEvent>>>
+SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partnerId, bool firstApply)
 {
     QPointer<SyncService> self(this);
     const int epoch0 = _loginEpoch;
@@ -214,9 +217,8 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
         const std::optional<qint64> updatedAt = updatedValue.isUndefined() ? 0 : integerOf(updatedValue);
         if (!updatedAt)
             malformed("partner snapshot time");
-        const auto open = [&] {
-            return openPartnerSnapshot(wrapper, _partnerRing(), _snapshotKeys().ownRing(), *partnerId);
-        };
+        const auto open
+            = [&] { return openPartnerSnapshot(wrapper, _partnerRing(), _snapshotKeys().ownRing(), *partnerId); };
         std::optional<OpenedSnapshot> opened = open();
         // Without any couple key, the partner may still seal with the key of the bind code.
         if (!opened && coupleKey.isEmpty()) {
@@ -276,7 +278,8 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
     comments = std::move(mergedComments);
 
     // Messages: the two partners' and the room's own notices; nobody else writes on this board.
-    const auto fromRoom = [&](const CoupleMessage& message) { return message.isSystem() || fromCouple(message.byAccountId); };
+    const auto fromRoom
+        = [&](const CoupleMessage& message) { return message.isSystem() || fromCouple(message.byAccountId); };
     const QSet<QString> knownMessages = idsOf(messages);
     Taken<CoupleMessage> incomingMessages = takeRecords(
         reply.value("messages"_L1).toArray(), messages,
@@ -288,11 +291,13 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
                 || (accountId && message.byAccountId == *accountId))
                 continue;
             if (message.isSystem()) {
-                events.append({.title = partnerName + u" 的动态"_s, .body = message.text, .isMessage = false,
+                events.append({.title = partnerName + u" 的动态"_s,
+                               .body = message.text,
+                               .isMessage = false,
                                .key = u"sys:"_s + message.id});
             } else if (partnerAccountId && message.byAccountId == *partnerAccountId) {
-                events.append({.title = partnerName, .body = message.text, .isMessage = true,
-                               .key = u"msg:"_s + message.id});
+                events.append(
+                    {.title = partnerName, .body = message.text, .isMessage = true, .key = u"msg:"_s + message.id});
                 ++unreadMessages;
             }
         }
@@ -351,8 +356,8 @@ QCoro::Task<std::optional<QList<CoupleEvent>>> SyncService::_applyPartnerPart(QJ
     co_return events;
 }
 
-bool SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId,
-                                        bool verified, const QJsonObject& reply, QList<CoupleEvent>& events)
+bool SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId, bool verified,
+                                        const QJsonObject& reply, QList<CoupleEvent>& events)
 {
     shared = withSharedJournal(std::move(shared));
     std::optional<AppData> document = AppData::fromJson(shared);
@@ -372,8 +377,8 @@ bool SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, co
                 const auto before = std::find_if(partner->data.tasks.cbegin(), partner->data.tasks.cend(),
                                                  [&](const PlanTask& old) { return old.id == task.id; });
                 if (before != partner->data.tasks.cend() && newlyDone(task, *before))
-                    events.append({.title = partnerName + u" 完成了一项"_s,
-                                   .body = u"「"_s + task.title + u"」已打勾完成"_s});
+                    events.append(
+                        {.title = partnerName + u" 完成了一项"_s, .body = u"「"_s + task.title + u"」已打勾完成"_s});
             }
         }
         partner = candidate;

@@ -124,8 +124,8 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
             if (!SnapshotCodec::opensShared(*shared, _snapshotKeys(), true, hint)) {
                 pendingUnlock = true;
                 restoreBlocked = true;
-                const TapeValue locked =
-                    cloud.value("priv"_L1).toObject().value("journal"_L1).toObject().value("_encrypted"_L1);
+                const TapeValue locked
+                    = cloud.value("priv"_L1).toObject().value("journal"_L1).toObject().value("_encrypted"_L1);
                 if (locked.isString() && !locked.toString().isEmpty())
                     (void)_prefs.setText(QString(keys::lockedJournal), locked.toString());
                 lastError = u"云端备份已加密，先用恢复码解锁才能继续备份"_s;
@@ -233,8 +233,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
             if (stale())
                 co_return;
         }
-        _startRoomSync({.title = u"已恢复情侣绑定"_s, .body = u"与 "_s + partnerName + u" 的同步已重新连接"_s},
-                       events);
+        _startRoomSync({.title = u"已恢复情侣绑定"_s, .body = u"与 "_s + partnerName + u" 的同步已重新连接"_s}, events);
         (void)co_await _persist();
         if (!self)
             co_return;
@@ -264,7 +263,8 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
 
     if (const std::optional<qint64> rev = integerOf(reply.value("roomRev"_L1)))
         _roomRev = *rev;
-    if (const std::optional<qint64> readAt = integerOf(reply.value("partnerReadAt"_L1)); readAt && *readAt > partnerReadAt)
+    if (const std::optional<qint64> readAt = integerOf(reply.value("partnerReadAt"_L1));
+        readAt && *readAt > partnerReadAt)
         partnerReadAt = *readAt;
     if (const std::optional<qint64> at = integerOf(reply.value("boundAt"_L1)); at && *at > boundAt)
         boundAt = *at;
@@ -277,8 +277,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
 
     const bool firstApply = !_appliedOnce;
     _appliedOnce = true;
-    const std::optional<QList<CoupleEvent>> partnerEvents =
-        co_await _applyPartnerPart(reply, partnerId, firstApply);
+    const std::optional<QList<CoupleEvent>> partnerEvents = co_await _applyPartnerPart(reply, partnerId, firstApply);
     if (!partnerEvents || stale())
         co_return;
     events.append(*partnerEvents);

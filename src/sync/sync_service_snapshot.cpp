@@ -81,9 +81,9 @@ QCoro::Task<std::optional<QByteArray>> SyncService::_encryptSnapshot()
     keys.journalKey = key;
     // Strictly growing, so the partner tells each snapshot from the one before.
     _lastSealedAt = std::max(Clock::current().nowMs(), _lastSealedAt + 1);
-    SnapshotCodec::Sealed sealed = SnapshotCodec::seal(_store.data(), _store.tombs(), keys,
-                                                       status == CoupleStatus::bound, _lastSealedAt,
-                                                       accountId.value_or(QString()));
+    SnapshotCodec::Sealed sealed
+        = SnapshotCodec::seal(_store.data(), _store.tombs(), keys, status == CoupleStatus::bound, _lastSealedAt,
+                              accountId.value_or(QString()));
     if (!sealed.snapshot) {
         lastError = sealed.error;
         dirty = true;

@@ -31,7 +31,8 @@ std::optional<QString> packageFileName(const QString& reported)
     QString name = reported.mid(reported.lastIndexOf(u'\\') + 1);
     name = name.mid(name.lastIndexOf(u'/') + 1);
     static const QRegularExpression plain(u"^[A-Za-z0-9._-]+$"_s);
-    if (!plain.match(name).hasMatch() || name.contains(".."_L1) || !(name.endsWith(".apk"_L1) || name.endsWith(".zip"_L1)))
+    if (!plain.match(name).hasMatch() || name.contains(".."_L1)
+        || !(name.endsWith(".apk"_L1) || name.endsWith(".zip"_L1)))
         return std::nullopt;
     return name;
 }
@@ -129,21 +130,19 @@ QCoro::Task<QString> Updater::download(UpdatePackage package, ProgressCallback o
         request.setRawHeader("Range", "bytes=" + QByteArray::number(resumeFrom) + '-');
 
     std::unique_ptr<QNetworkReply, ReplyDeleter> reply(client().get(request));
-    auto* transfer = new PackageTransfer(reply.get(), {.open = _limits.open, .headers = _limits.headers, .stall = _limits.stall},
-                                         {.partialPath = partialPath,
-                                          .resumeFrom = resumeFrom,
-                                          .announcedSize = package.size,
-                                          .onProgress = std::move(onProgress),
-                                          .cancelRequested = [this] { return _cancelRequested; }});
+    auto* transfer
+        = new PackageTransfer(reply.get(), {.open = _limits.open, .headers = _limits.headers, .stall = _limits.stall},
+                              {.partialPath = partialPath,
+                               .resumeFrom = resumeFrom,
+                               .announcedSize = package.size,
+                               .onProgress = std::move(onProgress),
+                               .cancelRequested = [this] { return _cancelRequested; }});
     co_await qCoro(reply.get()).waitForFinished();
     switch (transfer->outcome()) {
-    case PackageTransfer::Outcome::cancelled:
-        throw updateFailure(u"下载已取消（进度已保存）"_s);
-    case PackageTransfer::Outcome::incomplete:
-        throw updateFailure(u"下载不完整（进度已保存，可继续续传）"_s);
+    case PackageTransfer::Outcome::cancelled: throw updateFailure(u"下载已取消（进度已保存）"_s);
+    case PackageTransfer::Outcome::incomplete: throw updateFailure(u"下载不完整（进度已保存，可继续续传）"_s);
     case PackageTransfer::Outcome::complete:
-    case PackageTransfer::Outcome::alreadyWhole:
-        break;
+    case PackageTransfer::Outcome::alreadyWhole: break;
     }
     if (package.sha256.isEmpty())
         throw updateFailure(u"更新包缺少校验信息，已放弃安装"_s);

@@ -16,10 +16,10 @@ namespace veyra {
 
 // A package the server announced in its answer to "checkUpdate".
 struct UpdatePackage {
-    QString name;     // "file": the package's file name as the server gives it
-    QString sha256;   // expected SHA-256 of the whole package, hexadecimal in either case
-    qint64 size = 0;  // the size the screens show, in megabytes (or bytes); 0 when not announced
-    QString version;  // "latest": the version the package installs
+    QString name;    // "file": the package's file name as the server gives it
+    QString sha256;  // expected SHA-256 of the whole package, hexadecimal in either case
+    qint64 size = 0; // the size the screens show, in megabytes (or bytes); 0 when not announced
+    QString version; // "latest": the version the package installs
 
     [[nodiscard]] static UpdatePackage fromCheck(const QVariantMap& result);
 };

@@ -10,8 +10,7 @@ namespace {
 constexpr char kEngineProperty[] = "_veyraServices";
 }
 
-AppServices::AppServices(AppStore& store, SyncService& sync, ThemeStore& themeStore, UiPrefs& uiPrefs,
-                         QObject* parent)
+AppServices::AppServices(AppStore& store, SyncService& sync, ThemeStore& themeStore, UiPrefs& uiPrefs, QObject* parent)
     : QObject(parent), _store(store), _sync(sync), _themeStore(themeStore), _uiPrefs(uiPrefs)
 {
 }
@@ -64,9 +63,6 @@ void AppServices::routeHome(const QString& route) const
         _routeHandler(route);
 }
 
-void AppServices::reportForeground(bool foreground)
-{
-    emit foregroundChanged(foreground);
-}
+void AppServices::reportForeground(bool foreground) { emit foregroundChanged(foreground); }
 
 } // namespace veyra

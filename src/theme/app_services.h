@@ -20,7 +20,6 @@ class UiPrefs;
 class WeatherService;
 class WindowsShell;
 
-
 // The shared services as the view tree sees them: the start-up wiring (or a test) creates one,
 // attaches it to the QML engine before the first component loads, and QML reads it as the
 // singleton `Services`. The view tree observes the services and never owns them.

@@ -28,10 +28,7 @@ const ColorScheme kLightScheme = withPaperSurfaces(kSeedLightScheme);
 
 } // namespace
 
-const ColorScheme& seedScheme(bool dark)
-{
-    return dark ? kSeedDarkScheme : kSeedLightScheme;
-}
+const ColorScheme& seedScheme(bool dark) { return dark ? kSeedDarkScheme : kSeedLightScheme; }
 
 LumarenTheme buildLumarenTheme(bool dark, const std::optional<ColorScheme>& scheme)
 {
@@ -70,7 +67,7 @@ quint32 _argb(const QColor& color)
 {
     const auto channel = [](float value) { return static_cast<quint32>(std::lround(value * 255.0f)) & 0xFFu; };
     return channel(color.alphaF()) << 24 | channel(color.redF()) << 16 | channel(color.greenF()) << 8
-        | channel(color.blueF());
+           | channel(color.blueF());
 }
 
 QString captionKey(bool dark, const LumarenTheme& theme)

@@ -31,10 +31,7 @@ Theme::Theme(AppServices& services, QObject* parent) : QObject(parent), _service
     rebuild();
 }
 
-Theme* Theme::create(QQmlEngine* qmlEngine, QJSEngine*)
-{
-    return new Theme(*AppServices::create(qmlEngine, nullptr));
-}
+Theme* Theme::create(QQmlEngine* qmlEngine, QJSEngine*) { return new Theme(*AppServices::create(qmlEngine, nullptr)); }
 
 bool Theme::eventFilter(QObject* watched, QEvent* event)
 {
@@ -76,15 +73,9 @@ QUrl Theme::backgroundSource() const
     return _hasBackground ? QUrl::fromLocalFile(_services.uiPrefs()->bgPath()) : QUrl();
 }
 
-double Theme::backgroundOpacity() const
-{
-    return std::clamp(_services.uiPrefs()->bgOpacity(), 0.0, 1.0);
-}
+double Theme::backgroundOpacity() const { return std::clamp(_services.uiPrefs()->bgOpacity(), 0.0, 1.0); }
 
-double Theme::glassOpacity() const
-{
-    return glassLayerOpacity(_services.uiPrefs()->glassStrength());
-}
+double Theme::glassOpacity() const { return glassLayerOpacity(_services.uiPrefs()->glassStrength()); }
 
 void Theme::rebuild()
 {

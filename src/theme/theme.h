@@ -18,10 +18,11 @@ namespace veyra {
 class AppServices;
 
 // Declares a colour role of the current scheme as a read-only property.
-#define VEYRA_THEME_ROLE(role) \
-    Q_PROPERTY(QColor role READ role NOTIFY changed) \
-public: \
-    [[nodiscard]] QColor role() const { return QColor::fromRgba(_theme.scheme.role); } \
+#define VEYRA_THEME_ROLE(role)                                                                                         \
+    Q_PROPERTY(QColor role READ role NOTIFY changed)                                                                   \
+public:                                                                                                                \
+    [[nodiscard]] QColor role() const { return QColor::fromRgba(_theme.scheme.role); }                                 \
+                                                                                                                       \
 private:
 
 // The current look as QML reads it (singleton `Theme`): the colour roles of the scheme in use

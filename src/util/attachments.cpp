@@ -42,7 +42,10 @@ ReferencedFiles::ReferencedFiles(const QSet<QString>& paths)
     }
 }
 
-bool ReferencedFiles::contains(const QString& path) const { return !path.isEmpty() && _resolved.contains(resolvedPath(path)); }
+bool ReferencedFiles::contains(const QString& path) const
+{
+    return !path.isEmpty() && _resolved.contains(resolvedPath(path));
+}
 
 AttachmentFiles::AttachmentFiles(QString documentsDir) : _documentsDir(std::move(documentsDir)) {}
 
@@ -70,7 +73,7 @@ void AttachmentFiles::deleteAttachQuietly(const QString& path, const QString& fo
         return;
     const QString folderDir = QFileInfo(folderPath(folder)).canonicalFilePath();
     const QFileInfo file(path);
-    const QString canonical = file.canonicalFilePath();  // empty when the file does not exist
+    const QString canonical = file.canonicalFilePath(); // empty when the file does not exist
     if (folderDir.isEmpty() || canonical.isEmpty() || file.isSymLink() || !QFileInfo(canonical).isFile())
         return;
     if (QFileInfo(canonical).absolutePath() != folderDir)

@@ -8,8 +8,8 @@
 namespace veyra {
 
 // Folder names under the documents folder that hold the copies records refer to.
-[[nodiscard]] QString itemAttachmentsFolder();  // "item_attachments": list item attachments
-[[nodiscard]] QString journalImagesFolder();    // "journal_images": journal entry images
+[[nodiscard]] QString itemAttachmentsFolder(); // "item_attachments": list item attachments
+[[nodiscard]] QString journalImagesFolder();   // "journal_images": journal entry images
 
 // The application's own copies of files that list items and journal entries carry, kept in two
 // folders under the documents folder.

@@ -11,7 +11,7 @@ class Clock {
 public:
     virtual ~Clock() = default;
 
-    [[nodiscard]] virtual qint64 nowUs() const = 0;        // microseconds since the epoch
+    [[nodiscard]] virtual qint64 nowUs() const = 0; // microseconds since the epoch
     [[nodiscard]] virtual QTimeZone zone() const = 0;
 
     [[nodiscard]] qint64 nowMs() const { return nowUs() / 1000; }

@@ -43,7 +43,7 @@ bool _isDateKey(const QString& text)
     int year = 0, month = 0, day = 0;
     const QStringView view(text);
     return parseKeyPart(view.mid(0, 4), year) && parseKeyPart(view.mid(5, 2), month)
-        && parseKeyPart(view.mid(8, 2), day) && month >= 1 && month <= 12 && day >= 1 && day <= 31;
+           && parseKeyPart(view.mid(8, 2), day) && month >= 1 && month <= 12 && day >= 1 && day <= 31;
 }
 
 QDate dateFromKey(const QString& key)
@@ -73,10 +73,7 @@ PickerDays PickerDays::aroundToday(int daysBack, int daysAhead)
     return {.first = now.addDays(-daysBack), .last = now.addDays(daysAhead)};
 }
 
-QDate PickerDays::openingDay(QDate day) const
-{
-    return day.isValid() ? std::clamp(day, first, last) : today();
-}
+QDate PickerDays::openingDay(QDate day) const { return day.isValid() ? std::clamp(day, first, last) : today(); }
 
 QDate weekStartOf(QDate day) { return day.addDays(1 - day.dayOfWeek()); }
 
@@ -103,8 +100,8 @@ QString friendlyDateLabel(const QString& key)
 
 QString weekdayCn(QDate day)
 {
-    static const std::array<QString, 7> names = {u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s,
-                                                 u"星期五"_s, u"星期六"_s, u"星期日"_s};
+    static const std::array<QString, 7> names
+        = {u"星期一"_s, u"星期二"_s, u"星期三"_s, u"星期四"_s, u"星期五"_s, u"星期六"_s, u"星期日"_s};
     const int weekday = day.dayOfWeek();
     return weekday >= 1 && weekday <= 7 ? names[weekday - 1] : QString();
 }

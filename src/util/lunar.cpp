@@ -9,23 +9,17 @@ namespace {
 
 struct LunarYearRow {
     qint64 firstJulianDay; // month 1, day 1
-    int leapMonth; // 0 when the year has none
-    unsigned longMonths; // bit i: the (i+1)-th month in calendar order has 30 days
+    int leapMonth;         // 0 when the year has none
+    unsigned longMonths;   // bit i: the (i+1)-th month in calendar order has 30 days
 };
 
 #include "util/lunar_table.inc"
 
 constexpr int kTableLastYear = kTableFirstYear + int(std::size(kTableYears)) - 1;
 
-int monthCount(const LunarYearRow& row)
-{
-    return row.leapMonth == 0 ? 12 : 13;
-}
+int monthCount(const LunarYearRow& row) { return row.leapMonth == 0 ? 12 : 13; }
 
-int lengthAt(const LunarYearRow& row, int index)
-{
-    return (row.longMonths >> index) & 1u ? 30 : 29;
-}
+int lengthAt(const LunarYearRow& row, int index) { return (row.longMonths >> index) & 1u ? 30 : 29; }
 
 const LunarYearRow* rowOf(int year)
 {
@@ -55,15 +49,9 @@ qint64 endJulianDay(const LunarYearRow& row)
 
 } // namespace
 
-int Lunar::firstYear()
-{
-    return kTableFirstYear;
-}
+int Lunar::firstYear() { return kTableFirstYear; }
 
-int Lunar::lastYear()
-{
-    return kTableLastYear;
-}
+int Lunar::lastYear() { return kTableLastYear; }
 
 int Lunar::leapMonth(int year)
 {
@@ -99,7 +87,7 @@ std::optional<LunarDate> Lunar::fromSolar(QDate day)
     const qint64 julianDay = day.toJulianDay();
     // The last year that starts on or before the day.
     const auto after = std::upper_bound(std::begin(kTableYears), std::end(kTableYears), julianDay,
-        [](qint64 jd, const LunarYearRow& row) { return jd < row.firstJulianDay; });
+                                        [](qint64 jd, const LunarYearRow& row) { return jd < row.firstJulianDay; });
     if (after == std::begin(kTableYears))
         return std::nullopt;
     const auto row = std::prev(after);
@@ -111,10 +99,10 @@ std::optional<LunarDate> Lunar::fromSolar(QDate day)
     while (offset >= lengthAt(*row, index))
         offset -= lengthAt(*row, index++);
     const bool afterLeap = row->leapMonth != 0 && index >= row->leapMonth;
-    return LunarDate {.year = kTableFirstYear + int(row - std::begin(kTableYears)),
-        .month = afterLeap ? index : index + 1,
-        .leap = row->leapMonth != 0 && index == row->leapMonth,
-        .day = int(offset) + 1};
+    return LunarDate{.year = kTableFirstYear + int(row - std::begin(kTableYears)),
+                     .month = afterLeap ? index : index + 1,
+                     .leap = row->leapMonth != 0 && index == row->leapMonth,
+                     .day = int(offset) + 1};
 }
 
 QString Lunar::yearName(int lunarYear)

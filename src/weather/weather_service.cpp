@@ -75,7 +75,7 @@ QCoro::Task<std::optional<QString>> WeatherService::_fetchWeather(GeoPosition po
     QUrl url = _endpoints.forecast;
     url.setPath(u"/v1/forecast"_s);
     url.setQuery(u"latitude=%1&longitude=%2&current_weather=true"_s.arg(coordinateText(position.latitude),
-                                                                      coordinateText(position.longitude)));
+                                                                        coordinateText(position.longitude)));
     const FetchResult reply = co_await boundedFetch(_client, getRequest(url), "GET", {}, _limits.forecast);
     if (!reply.ok())
         co_return std::nullopt;
@@ -114,8 +114,9 @@ QCoro::Task<std::optional<GeoPosition>> WeatherService::_deviceLocation()
     if (permission != LocationPermission::whileInUse && permission != LocationPermission::always)
         co_return std::nullopt;
     std::optional<GeoPosition> position = co_await _location.currentPosition();
-    if (position && !(std::isfinite(position->latitude) && std::abs(position->latitude) <= 90
-                      && std::isfinite(position->longitude) && std::abs(position->longitude) <= 180))
+    if (position
+        && !(std::isfinite(position->latitude) && std::abs(position->latitude) <= 90
+             && std::isfinite(position->longitude) && std::abs(position->longitude) <= 180))
         position.reset();
     co_return position;
 }
@@ -172,16 +173,21 @@ QString WeatherService::_weatherCodeToCn(int code)
     case 3: return u"阴"_s;
     case 45: return u"雾"_s;
     case 48: return u"雾凇"_s;
-    case 51: case 53: case 55: return u"毛毛雨"_s;
+    case 51:
+    case 53:
+    case 55: return u"毛毛雨"_s;
     case 61: return u"小雨"_s;
     case 63: return u"中雨"_s;
     case 65: return u"大雨"_s;
     case 71: return u"小雪"_s;
     case 73: return u"中雪"_s;
     case 75: return u"大雪"_s;
-    case 80: case 81: return u"阵雨"_s;
+    case 80:
+    case 81: return u"阵雨"_s;
     case 82: return u"强阵雨"_s;
-    case 95: case 96: case 99: return u"雷阵雨"_s;
+    case 95:
+    case 96:
+    case 99: return u"雷阵雨"_s;
     default: return u"天气"_s;
     }
 }

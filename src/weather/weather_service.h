@@ -26,10 +26,15 @@ struct WeatherEndpoints {
 
 // Time and size limits of the weather requests.
 struct WeatherLimits {
-    FetchLimits forecast{.open = std::chrono::seconds(8), .headers = std::chrono::seconds(8),
-                         .body = std::chrono::seconds(8), .maxBytes = 256 * 1024};
-    FetchLimits geolocation{.open = std::chrono::seconds(5), .headers = std::chrono::seconds(5),
-                            .body = std::chrono::seconds(5), .maxBytes = 1024 * 1024, .onlyStatus200 = true};
+    FetchLimits forecast{.open = std::chrono::seconds(8),
+                         .headers = std::chrono::seconds(8),
+                         .body = std::chrono::seconds(8),
+                         .maxBytes = 256 * 1024};
+    FetchLimits geolocation{.open = std::chrono::seconds(5),
+                            .headers = std::chrono::seconds(5),
+                            .body = std::chrono::seconds(5),
+                            .maxBytes = 1024 * 1024,
+                            .onlyStatus200 = true};
 };
 
 // Today's weather at the user's place as one short text ("多云 23°C") for the journal editor. The
@@ -37,8 +42,8 @@ struct WeatherLimits {
 // successful text per local day is kept in memory. Nothing here throws: failures give none.
 class WeatherService {
 public:
-    WeatherService(PrefsStore& prefs, DeviceLocation& location, WeatherEndpoints endpoints = WeatherEndpoints::installation(),
-                   WeatherLimits limits = {});
+    WeatherService(PrefsStore& prefs, DeviceLocation& location,
+                   WeatherEndpoints endpoints = WeatherEndpoints::installation(), WeatherLimits limits = {});
 
     // The weather text, or none when no position or no weather could be had.
     [[nodiscard]] QCoro::Task<std::optional<QString>> getTodayWeather();

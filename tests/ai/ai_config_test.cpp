@@ -82,7 +82,8 @@ TEST_F(AiConfigStoreTest, AKeyComesOnlyWithTheAddressItWasSavedWith)
     (void)prefs.setText(baseUrlName, other);
     EXPECT_EQ(load().apiKey, QString()) << "the address changed without the key";
 
-    ASSERT_TRUE(QCoro::waitFor(AiConfig{.enabled = true, .baseUrl = mine, .apiKey = u"sk-mine"_s}.save(prefs, secrets)));
+    ASSERT_TRUE(
+        QCoro::waitFor(AiConfig{.enabled = true, .baseUrl = mine, .apiKey = u"sk-mine"_s}.save(prefs, secrets)));
     EXPECT_EQ(load().apiKey, u"sk-mine"_s);
     (void)prefs.setText(baseUrlName, other + u"/"_s);
     EXPECT_EQ(load().apiKey, QString());
@@ -91,7 +92,8 @@ TEST_F(AiConfigStoreTest, AKeyComesOnlyWithTheAddressItWasSavedWith)
     // The keyring refuses the new key: this run uses it with its own address, while the stored key
     // stays bound to the address it was saved with.
     secrets.available = false;
-    EXPECT_FALSE(QCoro::waitFor(AiConfig{.enabled = true, .baseUrl = other, .apiKey = u"sk-other"_s}.save(prefs, secrets)));
+    EXPECT_FALSE(
+        QCoro::waitFor(AiConfig{.enabled = true, .baseUrl = other, .apiKey = u"sk-other"_s}.save(prefs, secrets)));
     const AiConfig thisRun = load();
     EXPECT_EQ(thisRun.baseUrl, other);
     EXPECT_EQ(thisRun.apiKey, u"sk-other"_s);

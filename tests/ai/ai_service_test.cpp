@@ -36,34 +36,41 @@ ScriptedReply answerText(const QString& content) { return answer(content); }
 // A chat-completions provider on a loopback HTTPS server, reached under its test name.
 class AiServiceTest : public ::testing::Test {
 protected:
-    AiServiceTest()
-    {
-        service.setProxy(proxy.proxy());
-    }
+    AiServiceTest() { service.setProxy(proxy.proxy()); }
 
     [[nodiscard]] AiConfig config() const
     {
         return {.enabled = true, .baseUrl = u"https://ai.veyra.test/v1/"_s, .model = u"test-model"_s, .apiKey = key};
     }
 
-    AiPick recognize(const QString& text = u"明天下午三点在三楼开会"_s) { return QCoro::waitFor(service.recognize(text)); }
+    AiPick recognize(const QString& text = u"明天下午三点在三楼开会"_s)
+    {
+        return QCoro::waitFor(service.recognize(text));
+    }
 
     ScopedClock clock{shanghaiTime(2024, 3, 5, 10, 30)};
     TestSyncServer server{u"ai.veyra.test"_s};
     ScopedTrust trust{server.certificate()};
     ConnectProxy proxy{server.port()};
     AiConfig saved = config();
-    AiService service{[this] { return loaded(saved); },
-                      AiLimits{.recognizeReply = 400ms, .recognizeConnect = 2s, .testReply = 400ms, .testConnect = 2s,
-                               .body = 400ms, .firstRetryDelay = 10ms, .secondRetryDelay = 20ms,
-                               .maxReplyBytes = 64 * 1024}};
+    AiService service{[this] { return loaded(saved); }, AiLimits{.recognizeReply = 400ms,
+                                                                 .recognizeConnect = 2s,
+                                                                 .testReply = 400ms,
+                                                                 .testConnect = 2s,
+                                                                 .body = 400ms,
+                                                                 .firstRetryDelay = 10ms,
+                                                                 .secondRetryDelay = 20ms,
+                                                                 .maxReplyBytes = 64 * 1024}};
 };
 
 TEST_F(AiServiceTest, ARecognitionSendsTheDocumentedRequest)
 {
     server.enqueue(answerText(uR"({"type":"plan","title":"开会","date":"明天","time":"15:00","location":"三楼"})"_s));
     const AiPick pick = recognize(u"  明天下午三点在三楼开会 "_s);
-    EXPECT_EQ(pick, (AiPick{.type = u"plan"_s, .title = u"开会"_s, .date = u"2024-03-06"_s, .time = u"15:00"_s,
+    EXPECT_EQ(pick, (AiPick{.type = u"plan"_s,
+                            .title = u"开会"_s,
+                            .date = u"2024-03-06"_s,
+                            .time = u"15:00"_s,
                             .location = u"三楼"_s}));
     ASSERT_EQ(server.requests().size(), 1);
     const RecordedRequest& request = server.requests()[0];
@@ -71,14 +78,18 @@ TEST_F(AiServiceTest, ARecognitionSendsTheDocumentedRequest)
     EXPECT_EQ(request.target, "/v1/chat/completions");
     EXPECT_EQ(request.header("Authorization"), "Bearer " + key.toUtf8());
     EXPECT_TRUE(request.header("Content-Type").startsWith("application/json"));
-    EXPECT_TRUE(request.body.startsWith(R"({"model":"test-model","messages":[{"content":)")) << request.body.toStdString();
-    EXPECT_TRUE(request.body.endsWith(R"(,"temperature":0.2,"max_tokens":400,"response_format":{"type":"json_object"}})"))
+    EXPECT_TRUE(request.body.startsWith(R"({"model":"test-model","messages":[{"content":)"))
+        << request.body.toStdString();
+    EXPECT_TRUE(
+        request.body.endsWith(R"(,"temperature":0.2,"max_tokens":400,"response_format":{"type":"json_object"}})"))
         << request.body.toStdString();
     const QJsonArray messages = request.json().value("messages"_L1).toArray();
     ASSERT_EQ(messages.size(), 2);
     EXPECT_EQ(messages[0].toObject().value("role"_L1), u"system"_s);
-    EXPECT_TRUE(messages[0].toObject().value("content"_L1).toString().endsWith(u"当前时间：2024-03-05 星期二 10:30。"_s));
-    EXPECT_EQ(messages[1].toObject(), (QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, u"明天下午三点在三楼开会"_s}}));
+    EXPECT_TRUE(
+        messages[0].toObject().value("content"_L1).toString().endsWith(u"当前时间：2024-03-05 星期二 10:30。"_s));
+    EXPECT_EQ(messages[1].toObject(),
+              (QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, u"明天下午三点在三楼开会"_s}}));
 }
 
 TEST_F(AiServiceTest, ThePresetProviderIsToldNotToThink)
@@ -87,7 +98,8 @@ TEST_F(AiServiceTest, ThePresetProviderIsToldNotToThink)
     server.enqueue(answerText(uR"({"title":"a"})"_s));
     EXPECT_EQ(recognize().title, u"a"_s);
     ASSERT_EQ(server.requests().size(), 1);
-    EXPECT_TRUE(server.requests()[0].body.endsWith(R"("response_format":{"type":"json_object"},"enable_thinking":false})"));
+    EXPECT_TRUE(
+        server.requests()[0].body.endsWith(R"("response_format":{"type":"json_object"},"enable_thinking":false})"));
 }
 
 TEST_F(AiServiceTest, NothingIsSentWithoutInputOrConfiguration)
@@ -135,13 +147,16 @@ TEST_F(AiServiceTest, TransientFailuresAreRetriedTwice)
         int expectedRequests;
         AiPick expected;
     };
-    const ScriptedReply limited = ScriptedReply::json(429, {{u"error"_s, QJsonObject{{u"message"_s, u"slow down "_s + key}}}});
+    const ScriptedReply limited
+        = ScriptedReply::json(429, {{u"error"_s, QJsonObject{{u"message"_s, u"slow down "_s + key}}}});
     const ScriptedReply good = answerText(uR"({"title":"开会"})"_s);
     const AiPick success{.type = u"plan"_s, .title = u"开会"_s};
     const Case cases[] = {
         {"429 three times", {limited, limited, limited}, 3, AiPick::failure(tooMany)},
         {"500 then success", {ScriptedReply::text(500, "oops"), good}, 2, success},
-        {"401 is final", {ScriptedReply::json(401, {{u"error"_s, u"bad key"_s}})}, 1,
+        {"401 is final",
+         {ScriptedReply::json(401, {{u"error"_s, u"bad key"_s}})},
+         1,
          AiPick::failure(u"AI 服务返回错误（HTTP 401）（Key 无效或未授权）：bad key"_s)},
         {"slow server", {stalled, stalled, stalled}, 3, AiPick::failure(u"AI 服务连接超时，请检查接口地址与网络"_s)},
         {"connection cut, then success", {cut, good}, 2, success},
@@ -234,7 +249,8 @@ TEST_F(AiServiceTest, ConnectionTest)
         EXPECT_EQ(server.requests().size() - before, c.reply ? 1 : 0);
     }
     const QJsonObject ping = server.requests().constFirst().json();
-    EXPECT_EQ(ping.value("messages"_L1).toArray(), (QJsonArray{QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, u"ping"_s}}}));
+    EXPECT_EQ(ping.value("messages"_L1).toArray(),
+              (QJsonArray{QJsonObject{{u"role"_s, u"user"_s}, {u"content"_s, u"ping"_s}}}));
     EXPECT_EQ(ping.value("max_tokens"_L1).toInt(), 8);
     EXPECT_FALSE(ping.contains("response_format"_L1));
 }
@@ -259,8 +275,8 @@ TEST(AiServiceLoopback, PlainHttpReachesAProviderOnThisMachine)
         });
     });
     AiService service([port = plain.serverPort()] {
-        return loaded({.enabled = true, .baseUrl = u"http://127.0.0.1:%1/v1"_s.arg(port), .model = u"local"_s,
-                       .apiKey = key});
+        return loaded(
+            {.enabled = true, .baseUrl = u"http://127.0.0.1:%1/v1"_s.arg(port), .model = u"local"_s, .apiKey = key});
     });
     service.setProxy(QNetworkProxy::NoProxy);
     EXPECT_EQ(QCoro::waitFor(service.recognize(u"x"_s)), (AiPick{.type = u"plan"_s, .title = u"本地"_s}));

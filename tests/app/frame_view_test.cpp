@@ -198,7 +198,8 @@ class IconFontTest : public QObject {
         QStringList names;
         for (const QVariant& destination : HomeShellController().destinations()) {
             const QVariantMap map = destination.toMap();
-            names << map.value(QStringLiteral("icon")).toString() << map.value(QStringLiteral("selectedIcon")).toString();
+            names << map.value(QStringLiteral("icon")).toString()
+                  << map.value(QStringLiteral("selectedIcon")).toString();
         }
         // The tables of moods, weather, repeats and milestone icons that QML draws by name.
         for (const QVariant& mood : MoodTable::moods())

@@ -90,18 +90,23 @@ TEST_F(SaveBanner, WhatTheStartFoundIsSaidOnceEach)
         const char* name;
         QString storedDocument;
         SaveBannerController::StartFindings findings;
-        QStringList texts;  // in the order shown
+        QStringList texts;    // in the order shown
         QList<bool> warnings; // of each text: lost data is a warning, restored changes are not
     };
     const Case cases[] = {
         {"nothing to tell", {}, {}, {}, {}},
-        {"a damaged file moved aside", {}, {.storeSetAsidePath = u"/data/prefs.sqlite3.corrupt-1"_s}, {setAsideText},
+        {"a damaged file moved aside",
+         {},
+         {.storeSetAsidePath = u"/data/prefs.sqlite3.corrupt-1"_s},
+         {setAsideText},
          {true}},
         {"an unreadable document", u"{\"tasks\":7}"_s, {}, {unreadableText}, {true}},
         {"changes restored", {}, {.changesRestored = true}, {restoredText}, {false}},
-        {"all of it", u"{\"tasks\":7}"_s,
+        {"all of it",
+         u"{\"tasks\":7}"_s,
          {.storeSetAsidePath = u"/data/prefs.sqlite3.corrupt-1"_s, .changesRestored = true},
-         {setAsideText, unreadableText, restoredText}, {true, true, false}},
+         {setAsideText, unreadableText, restoredText},
+         {true, true, false}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

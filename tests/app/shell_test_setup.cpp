@@ -9,7 +9,6 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
-
 namespace {
 
 // The calls that reached the window host, in order.

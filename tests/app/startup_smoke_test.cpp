@@ -132,11 +132,12 @@ private slots:
     void theWindowHostHearsTheCaptionColours()
     {
         QVariantList themes;
-        WindowBridge::channel().setHostHandler([&themes](QString method, QVariant argument) -> QCoro::Task<MethodResult> {
-            if (method == u"setTheme"_s)
-                themes.append(argument);
-            co_return MethodResult::success(true);
-        });
+        WindowBridge::channel().setHostHandler(
+            [&themes](QString method, QVariant argument) -> QCoro::Task<MethodResult> {
+                if (method == u"setTheme"_s)
+                    themes.append(argument);
+                co_return MethodResult::success(true);
+            });
         ThemeStore* themeStore = _startup->services()->themeStore();
         themeStore->setDarkMode(!themeStore->darkMode());
         QTRY_VERIFY_WITH_TIMEOUT(!themes.isEmpty(), generousMs);

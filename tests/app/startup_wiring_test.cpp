@@ -152,9 +152,9 @@ protected:
     {
         secrets.values.insert(u"lm2_token"_s, u"token"_s);
         (void)prefs.setText(u"lm2_account_id"_s, u"a1"_s);
-        for (std::chrono::milliseconds* interval : {&sync.intervals.pollForeground, &sync.intervals.pollBoardVisible,
-                                                    &sync.intervals.pollBackground, &sync.intervals.pollUnbound,
-                                                    &sync.intervals.pollOffline, &sync.intervals.pushDebounce})
+        for (std::chrono::milliseconds* interval :
+             {&sync.intervals.pollForeground, &sync.intervals.pollBoardVisible, &sync.intervals.pollBackground,
+              &sync.intervals.pollUnbound, &sync.intervals.pollOffline, &sync.intervals.pushDebounce})
             *interval = 1h;
         QCoro::waitFor(sync.init());
         ASSERT_TRUE(sync.isLoggedIn());
@@ -181,7 +181,9 @@ protected:
     RecordingWindowHost host{channel};
     QStringList routes;
     QList<CoupleEvent> notified;
-    AppWiring wiring{store, sync, reminders,
+    AppWiring wiring{store,
+                     sync,
+                     reminders,
                      {.routeHome = [this](const QString& route) { routes.append(route); },
                       .notifyOnce = [this](const CoupleEvent& event) { notified.append(event); }},
                      timers};
@@ -214,7 +216,8 @@ TEST_F(AppWiringTest, SyncNotificationsRestartTheRescheduleOnlyForNewPartnerData
     const auto partnerAt = [](qint64 updatedAt) {
         PartnerData partner{.accountId = u"p1"_s};
         partner.updatedAt = updatedAt;
-        partner.data.milestones = {Milestone{.id = u"m"_s, .title = u"纪念日"_s, .date = u"2024-03-07"_s, .reminds = {1}}};
+        partner.data.milestones
+            = {Milestone{.id = u"m"_s, .title = u"纪念日"_s, .date = u"2024-03-07"_s, .reminds = {1}}};
         return partner;
     };
     struct Case {
@@ -222,10 +225,8 @@ TEST_F(AppWiringTest, SyncNotificationsRestartTheRescheduleOnlyForNewPartnerData
         std::optional<qint64> partnerUpdatedAt; // none: no partner data
         bool restarts;
     } const cases[] = {
-        {"no partner data at start", std::nullopt, false},
-        {"first partner data", 5000, true},
-        {"the same partner data again", 5000, false},
-        {"newer partner data", 6000, true},
+        {"no partner data at start", std::nullopt, false}, {"first partner data", 5000, true},
+        {"the same partner data again", 5000, false},      {"newer partner data", 6000, true},
         {"partner data gone", std::nullopt, true},
     };
     for (const Case& c : cases) {
@@ -262,11 +263,36 @@ TEST_F(AppWiringTest, APartnerEventReachesTheToastTheBannerOrASystemNotification
     } const cases[] = {
         {"code in front", {.title = u"设备确认码"_s, .body = u"482913"_s}, true, false, false, Shown::toast},
         {"code hidden to tray", {.title = u"设备确认码"_s, .body = u"482913"_s}, true, true, false, Shown::toast},
-        {"message in front", {.title = u"TA"_s, .body = u"晚饭吃什么"_s, .isMessage = true}, true, false, false, Shown::banner},
-        {"message with the board shown", {.title = u"TA"_s, .body = u"嗯"_s, .isMessage = true}, true, false, true, Shown::nothing},
-        {"pairing event in front", {.title = u"绑定成功"_s, .body = u"开始同步了"_s}, true, false, false, Shown::nothing},
-        {"message hidden to tray", {.title = u"TA"_s, .body = u"在吗"_s, .isMessage = true}, true, true, false, Shown::notification},
-        {"event in the background", {.title = u"登录已过期"_s, .body = u"重新登录"_s}, false, false, false, Shown::notification},
+        {"message in front",
+         {.title = u"TA"_s, .body = u"晚饭吃什么"_s, .isMessage = true},
+         true,
+         false,
+         false,
+         Shown::banner},
+        {"message with the board shown",
+         {.title = u"TA"_s, .body = u"嗯"_s, .isMessage = true},
+         true,
+         false,
+         true,
+         Shown::nothing},
+        {"pairing event in front",
+         {.title = u"绑定成功"_s, .body = u"开始同步了"_s},
+         true,
+         false,
+         false,
+         Shown::nothing},
+        {"message hidden to tray",
+         {.title = u"TA"_s, .body = u"在吗"_s, .isMessage = true},
+         true,
+         true,
+         false,
+         Shown::notification},
+        {"event in the background",
+         {.title = u"登录已过期"_s, .body = u"重新登录"_s},
+         false,
+         false,
+         false,
+         Shown::notification},
     };
     for (const Case& c : cases) {
         toast.hide();
@@ -381,7 +407,8 @@ TEST_F(AppWiringTest, TrayAndWindowEventsMoveTheHiddenStateAndReachTheWindowHost
 TEST_F(AppWiringTest, TheLookFollowsTheShellsGlassFromItsFirstState)
 {
     QList<bool> glass;
-    AppWiring wired(store, sync, reminders, {.glassChanged = [&glass](bool applied) { glass.append(applied); }}, timers);
+    AppWiring wired(store, sync, reminders, {.glassChanged = [&glass](bool applied) { glass.append(applied); }},
+                    timers);
     FakeTrayIcon tray;
     FakeWindowEffects effects;
     effects.offered = {WindowEffect::transparent};
@@ -491,7 +518,8 @@ TEST(StartupUpdateCheck, AsksOncePerRunWhenSwitchedOnAndHandsOnANewVersion)
         int expectedChecks;
         bool expectedUpdate;
     } const cases[] = {
-        {"on by default", std::nullopt, true, QVariantMap{{u"update"_s, true}, {u"latest"_s, u"5.17.0"_s}}, false, 1, true},
+        {"on by default", std::nullopt, true, QVariantMap{{u"update"_s, true}, {u"latest"_s, u"5.17.0"_s}}, false, 1,
+         true},
         {"switched off", false, true, QVariantMap{{u"update"_s, true}}, false, 0, false},
         {"no server", true, false, QVariantMap{{u"update"_s, true}}, false, 0, false},
         {"up to date", true, true, QVariantMap{{u"update"_s, false}}, false, 1, false},
@@ -512,8 +540,8 @@ TEST(StartupUpdateCheck, AsksOncePerRunWhenSwitchedOnAndHandsOnANewVersion)
                 throw SyncException(u"网络不可用"_s, SyncErrorKind::network, true);
             co_return c.reply;
         };
-        StartupUpdateCheck startupCheck(prefs, c.serverConfigured, u"5.16.28"_s,
-                                        [&](const QVariantMap& reply) { updates.append(reply); }, check);
+        StartupUpdateCheck startupCheck(
+            prefs, c.serverConfigured, u"5.16.28"_s, [&](const QVariantMap& reply) { updates.append(reply); }, check);
         QCoro::waitFor(startupCheck.runOnce());
         QCoro::waitFor(startupCheck.runOnce());
         EXPECT_EQ(checks, c.expectedChecks) << c.name;

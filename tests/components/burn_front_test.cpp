@@ -34,8 +34,7 @@ TEST(BurnEffect, TheFrontRunsFromBeyondTheRightEdgeToBeyondTheLeft)
         double width;
         double front;
     } cases[] = {
-        {0, 300, 318}, {1, 300, -30},
-        {-0.4, 300, 318}, {1.7, 300, -30}, {0, 0, 18}, {1, 0, -30},
+        {0, 300, 318}, {1, 300, -30}, {-0.4, 300, 318}, {1.7, 300, -30}, {0, 0, 18}, {1, 0, -30},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progress);
@@ -48,9 +47,9 @@ TEST(BurnEffect, NothingIsPaintedBeforeTheStartOrAfterTheEnd)
     const struct Case {
         double progress;
         bool painted;
-    } cases[] = {
-        // At 0.9 the front has already left the row on the left.
-        {-0.2, false}, {0, false}, {0.3, true}, {0.5, true}, {0.6, true}, {0.9, false}, {1, false}, {1.3, false}};
+    } cases[]
+        = {// At 0.9 the front has already left the row on the left.
+           {-0.2, false}, {0, false}, {0.3, true}, {0.5, true}, {0.6, true}, {0.9, false}, {1, false}, {1.3, false}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.progress);
         EXPECT_EQ(!isBlank(paintedFront(c.progress, {300, 56})), c.painted);

@@ -58,13 +58,13 @@ TEST_F(CelebrationTest, SoundPlaysOnlyOnceLoadingSucceeded)
     const struct Case {
         const char* name;
         bool preload;
-        std::optional<bool> loaded;  // none: still loading
+        std::optional<bool> loaded; // none: still loading
         std::vector<int> played;
     } cases[] = {
         {"before preload", false, std::nullopt, {}},
         {"while loading", true, std::nullopt, {}},
         {"after a failed load", true, false, {}},
-        {"after loading", true, true, {0, 1, 2}},  // a random one of the three each time
+        {"after loading", true, true, {0, 1, 2}}, // a random one of the three each time
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

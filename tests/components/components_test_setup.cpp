@@ -13,7 +13,6 @@
 #include <QQmlEngine>
 #include <QtQuickTest>
 
-
 namespace {
 
 // Plan tasks of the store the engine's screens see, as QML reads and seeds them.
@@ -25,7 +24,8 @@ public:
 
     Q_INVOKABLE QString addTask(const QString& dayKey, const QString& title, const QString& repeat)
     {
-        const auto mode = repeat == QStringLiteral("daily") ? veyra::TaskRepeatMode::daily : veyra::TaskRepeatMode::none;
+        const auto mode
+            = repeat == QStringLiteral("daily") ? veyra::TaskRepeatMode::daily : veyra::TaskRepeatMode::none;
         return _store.addTask(dayKey, title, mode).id;
     }
     Q_INVOKABLE QVariantList tasks() const

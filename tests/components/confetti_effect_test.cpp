@@ -30,7 +30,7 @@ TEST(ConfettiEffect, EachKindHasItsParticlesAndRings)
         std::size_t ripples;
         ConfettiShape shape;
     } cases[] = {
-        {ConfettiKind::starBurst, 30, 0, ConfettiShape::dot},  // the middle draw picks dots over stars
+        {ConfettiKind::starBurst, 30, 0, ConfettiShape::dot}, // the middle draw picks dots over stars
         {ConfettiKind::confettiRain, 44, 0, ConfettiShape::rect},
         {ConfettiKind::doubleFirework, 22, 2, ConfettiShape::dot},
         {ConfettiKind::ripple, 14, 3, ConfettiShape::dot},
@@ -52,15 +52,15 @@ TEST(ConfettiEffect, EachKindHasItsParticlesAndRings)
 
 TEST(ConfettiEffect, BurstsStartOnTheCentreFullyOpaqueAndEndInvisible)
 {
-    for (ConfettiKind kind : {ConfettiKind::starBurst, ConfettiKind::doubleFirework, ConfettiKind::ripple,
-                              ConfettiKind::confettiRain}) {
+    for (ConfettiKind kind :
+         {ConfettiKind::starBurst, ConfettiKind::doubleFirework, ConfettiKind::ripple, ConfettiKind::confettiRain}) {
         SCOPED_TRACE(int(kind));
         test::FixedRandom random({0.5});
         const ConfettiEffect effect = tintedEffect(kind, random);
 
         const ConfettiFrame start = effect.frameAt(0, window);
         EXPECT_EQ(start.sprites.size(), effect.particles().size());
-        EXPECT_TRUE(start.rings.empty());  // rings start after the first instant
+        EXPECT_TRUE(start.rings.empty()); // rings start after the first instant
         for (const ConfettiSprite& sprite : start.sprites) {
             EXPECT_EQ(sprite.color.alphaF(), 1.0f);
             if (kind != ConfettiKind::confettiRain) {

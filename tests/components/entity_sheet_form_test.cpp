@@ -78,7 +78,12 @@ TEST(EntitySheetForm, TheGuardSeesEveryChangeButBlanksAroundTheName)
         {"a time", [](EntitySheetForm& f) { f.setTimeOfDay(7, 5); }, true},
         {"the reminder", [](EntitySheetForm& f) { f.setReminder(true); }, true},
         {"sharing", [](EntitySheetForm& f) { f.setShareMode(EntitySheetForm::ShareMode::coEdit); }, true},
-        {"changed and changed back", [](EntitySheetForm& f) { f.setColor(u"C9A227"_qs); f.setColor(u"3E6B4F"_qs); }, false},
+        {"changed and changed back",
+         [](EntitySheetForm& f) {
+             f.setColor(u"C9A227"_qs);
+             f.setColor(u"3E6B4F"_qs);
+         },
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

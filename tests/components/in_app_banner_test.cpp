@@ -20,7 +20,11 @@ protected:
     [[nodiscard]] int idAt(int row) const { return at(row, InAppBannerModel::BannerIdRole).toInt(); }
     [[nodiscard]] bool closingAt(int row) const { return at(row, InAppBannerModel::ClosingRole).toBool(); }
 
-    void show(const QString& title) { banners.show(QString(), u"想你了"_s, [this, title] { tapped.append(title); }, title); }
+    void show(const QString& title)
+    {
+        banners.show(
+            QString(), u"想你了"_s, [this, title] { tapped.append(title); }, title);
+    }
 
     test::ManualTimers timers;
     InAppBannerModel banners{timers};
@@ -47,7 +51,7 @@ TEST_F(InAppBannerTest, ABannerShowsFourSecondsAndSlidesOutOnItsOwn)
             EXPECT_EQ(closingAt(0), step.closing);
         }
     }
-    EXPECT_TRUE(tapped.isEmpty());  // closing on its own never runs the tap action
+    EXPECT_TRUE(tapped.isEmpty()); // closing on its own never runs the tap action
     EXPECT_EQ(timers.activeCount(), 0);
 }
 
@@ -60,10 +64,10 @@ TEST_F(InAppBannerTest, ATapClosesTheBannerAndRunsItsActionOnce)
     EXPECT_EQ(tapped, QStringList{u"留言"_s});
     EXPECT_TRUE(closingAt(0));
 
-    banners.tap(id);  // a second tap while it slides out
+    banners.tap(id); // a second tap while it slides out
     timers.advance(350ms);
     EXPECT_EQ(banners.rowCount(), 0);
-    banners.tap(id);  // and after it is gone
+    banners.tap(id); // and after it is gone
     timers.advance(5000ms);
     EXPECT_EQ(tapped, QStringList{u"留言"_s});
 }
@@ -81,7 +85,7 @@ TEST_F(InAppBannerTest, ANewBannerSlidesTheShownOneOut)
     timers.advance(350ms);
     ASSERT_EQ(banners.rowCount(), 1);
     EXPECT_EQ(at(0, InAppBannerModel::TitleRole), u"二"_s);
-    timers.advance(3649ms);  // the second banner keeps its own four seconds
+    timers.advance(3649ms); // the second banner keeps its own four seconds
     EXPECT_FALSE(closingAt(0));
     timers.advance(1ms);
     EXPECT_TRUE(closingAt(0));
@@ -105,7 +109,7 @@ TEST_F(InAppBannerTest, TheAvatarShowsAHeartAPictureOrAPlainCircle)
         {QString(), InAppBannerModel::Avatar::Heart, QString()},
         {picture, InAppBannerModel::Avatar::Picture, picture},
         {folder.filePath(u"gone.png"_s), InAppBannerModel::Avatar::Plain, QString()},
-        {folder.path(), InAppBannerModel::Avatar::Plain, QString()},  // a folder is no picture
+        {folder.path(), InAppBannerModel::Avatar::Plain, QString()}, // a folder is no picture
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
@@ -123,7 +127,7 @@ TEST(InAppBannerHosting, WithoutAHostNothingIsShown)
     banners.show(QString(), u"正文"_s, std::function<void()>(), u"标题"_s);
     EXPECT_EQ(banners.rowCount(), 0);
 
-    showInAppBanner(QString(), u"正文"_s, nullptr, u"标题"_s);  // no current model: a no-op
+    showInAppBanner(QString(), u"正文"_s, nullptr, u"标题"_s); // no current model: a no-op
     InAppBannerModel::setCurrent(&banners);
     banners.setHosted(true);
     showInAppBanner(QString(), u"正文"_s, nullptr, u"标题"_s);

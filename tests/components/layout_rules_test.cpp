@@ -17,8 +17,8 @@ TEST(WidthClasses, ThresholdsOnTheWindowWidth)
         qreal width;
         BreakpointSize expected;
     } cases[] = {
-        {0, BreakpointSize::compact},     {320, BreakpointSize::compact},  {599, BreakpointSize::compact},
-        {599.5, BreakpointSize::compact}, {600, BreakpointSize::medium},   {999, BreakpointSize::medium},
+        {0, BreakpointSize::compact},     {320, BreakpointSize::compact},   {599, BreakpointSize::compact},
+        {599.5, BreakpointSize::compact}, {600, BreakpointSize::medium},    {999, BreakpointSize::medium},
         {999.9, BreakpointSize::medium},  {1000, BreakpointSize::expanded}, {2560, BreakpointSize::expanded},
     };
     const Breakpoints breakpoints;
@@ -57,9 +57,13 @@ TEST(DialogPlacement, SheetsAreBottomSheetsBelowExpandedAndDialogsFromIt)
         bool enableDrag;
         DialogPresentation expected;
     } cases[] = {
-        {{400, 800}, false, true,
+        {{400, 800},
+         false,
+         true,
          {.bottomSheet = true, .dragEnabled = true, .scrollControlled = false, .enterMs = 350, .exitMs = 200}},
-        {{999, 700}, true, false,
+        {{999, 700},
+         true,
+         false,
          {.bottomSheet = true, .dragEnabled = false, .scrollControlled = true, .enterMs = 350, .exitMs = 200}},
         // As a dialog a sheet cannot be dragged and its content is bounded by the window.
         {{1000, 700}, true, true, {.minWidth = 360, .maxWidth = 640, .maxHeight = 602, .scaleFrom = 0.94}},
@@ -114,7 +118,7 @@ TEST(DialogResults, OnlyTheValueTrueIsConsent)
     } cases[] = {
         {QVariant(true), true},
         {QVariant(false), false},
-        {QVariant(), false},                       // dismissed by the barrier or the back action
+        {QVariant(), false}, // dismissed by the barrier or the back action
         {QVariant(1), false},
         {QVariant(QStringLiteral("true")), false},
         {QVariant::fromValue(nullptr), false},

@@ -86,8 +86,8 @@ TEST(SwipePane, TheRowFollowsTheFingerWithinItsWidthAndArmsPastTheThreshold)
         double translation;
         double offset;
         bool armed;
-    } steps[] = {{100, 100, false}, {239, 239, false}, {240, 240, true}, {900, 400, true}, {-100, -100, false},
-                 {-900, -400, true}};
+    } steps[] = {{100, 100, false}, {239, 239, false},   {240, 240, true},
+                 {900, 400, true},  {-100, -100, false}, {-900, -400, true}};
     for (const Step& s : steps) {
         SCOPED_TRACE(s.translation);
         f.pane.dragTo(s.translation);

@@ -33,14 +33,14 @@ TEST_F(TopToastTest, ANewToastReplacesTheCurrentOneAndGetsItsOwnFullTime)
     EXPECT_NE(toast.serial(), first);
     EXPECT_EQ(toast.text(), u"已保存"_s);
     EXPECT_EQ(toast.actionLabel(), QString());
-    toast.tapAction();  // the replaced toast's action went with it
+    toast.tapAction(); // the replaced toast's action went with it
     EXPECT_EQ(undone, 0);
 
     // The first toast's 3.4 seconds would end here; the second toast is still fully shown.
     timers.advance(399ms);
     EXPECT_TRUE(toast.shown());
     EXPECT_FALSE(toast.leaving());
-    timers.advance(3001ms);  // 3.4 seconds after the second show
+    timers.advance(3001ms); // 3.4 seconds after the second show
     EXPECT_TRUE(toast.leaving());
     timers.advance(180ms);
     EXPECT_FALSE(toast.shown());
@@ -68,10 +68,10 @@ TEST_F(TopToastTest, TimingOfOneToast)
 TEST_F(TopToastTest, TappingTheActionRemovesTheToastAtOnceAndRunsTheActionOnce)
 {
     toast.show(u"已删除"_s, u"撤销"_s, [this] {
-        EXPECT_FALSE(toast.shown());  // the action runs after the toast is gone
+        EXPECT_FALSE(toast.shown()); // the action runs after the toast is gone
         ++undone;
     });
-    toast.tapCard();  // the message part of a toast with an action does nothing
+    toast.tapCard(); // the message part of a toast with an action does nothing
     EXPECT_TRUE(toast.shown());
     EXPECT_FALSE(toast.leaving());
 
@@ -100,7 +100,7 @@ TEST_F(TopToastTest, AToastWithoutActionSlidesOutEarlyWhenTapped)
     EXPECT_TRUE(toast.leaving());
     timers.advance(180ms);
     EXPECT_FALSE(toast.shown());
-    EXPECT_EQ(timers.activeCount(), 0);  // its 3.4-second timer went with it
+    EXPECT_EQ(timers.activeCount(), 0); // its 3.4-second timer went with it
 }
 
 TEST_F(TopToastTest, ANewToastDuringTheSlideOutIsNotRemovedByIt)
@@ -109,7 +109,7 @@ TEST_F(TopToastTest, ANewToastDuringTheSlideOutIsNotRemovedByIt)
     toast.tapCard();
     timers.advance(100ms);
     toast.show(u"二"_s);
-    timers.advance(100ms);  // past the end of the first toast's slide
+    timers.advance(100ms); // past the end of the first toast's slide
     EXPECT_TRUE(toast.shown());
     EXPECT_FALSE(toast.leaving());
     EXPECT_EQ(toast.text(), u"二"_s);
@@ -121,7 +121,7 @@ TEST_F(TopToastTest, ALabelWithoutCallbackOrACallbackWithoutLabelShowsNoAction)
     EXPECT_EQ(toast.actionLabel(), QString());
     toast.show(u"二"_s, QString(), undo);
     EXPECT_EQ(toast.actionLabel(), QString());
-    toast.tapCard();  // acts as a toast without action
+    toast.tapCard(); // acts as a toast without action
     EXPECT_TRUE(toast.leaving());
     toast.tapAction();
     EXPECT_EQ(undone, 0);
@@ -143,14 +143,14 @@ TEST(TopToastHosting, WithoutAHostOrAnInstanceNothingIsShown)
     toast.show(u"已保存"_s);
     EXPECT_FALSE(toast.shown());
 
-    showTopToast(u"无处显示"_s);  // no current toast: a no-op
+    showTopToast(u"无处显示"_s); // no current toast: a no-op
     TopToast::setCurrent(&toast);
     toast.setHosted(true);
     showTopToast(u"已删除"_s, u"撤销"_s, [] {});
     EXPECT_EQ(toast.text(), u"已删除"_s);
     EXPECT_EQ(toast.actionLabel(), u"撤销"_s);
 
-    toast.setHosted(false);  // the root view went away
+    toast.setHosted(false); // the root view went away
     EXPECT_FALSE(toast.shown());
     EXPECT_EQ(timers.activeCount(), 0);
     TopToast::setCurrent(nullptr);

@@ -129,18 +129,25 @@ TEST_F(AnniversaryCardTest, EachLineReadsItsCountdown)
          u"2024年3月9日"_s},
         {"past, days counted", milestone(u"t"_s, u"2024-03-01"_s), true, true, u"4"_s, u"天前"_s, false, false,
          u"2024年3月1日"_s},
-        {"past, days not counted", milestone(u"t"_s, u"2024-03-01"_s), true, false, {}, {}, true, false,
+        {"past, days not counted",
+         milestone(u"t"_s, u"2024-03-01"_s),
+         true,
+         false,
+         {},
+         {},
+         true,
+         false,
          u"2024年3月1日"_s},
-        {"a yearly one is never past", milestone(u"t"_s, u"2020-03-01"_s, u"year"_s), true, false, u"361"_s,
-         u"天后"_s, false, false, u"每年3月1日 · 每年"_s},
+        {"a yearly one is never past", milestone(u"t"_s, u"2020-03-01"_s, u"year"_s), true, false, u"361"_s, u"天后"_s,
+         false, false, u"每年3月1日 · 每年"_s},
         {"weekly", milestone(u"t"_s, u"2024-03-07"_s, u"week"_s), true, true, u"2"_s, u"天后"_s, false, true,
          u"每周星期四 · 每周"_s},
         {"lunar with lunar labels", lunarBirthday, true, true, {}, {}, false, false, u"农历二月初八 · 每年"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const AnniversaryLine line =
-            AnniversaryCardController::lineFor(c.milestone, false, day, u"小雨"_s, c.lunarLabels, c.pastDays);
+        const AnniversaryLine line
+            = AnniversaryCardController::lineFor(c.milestone, false, day, u"小雨"_s, c.lunarLabels, c.pastDays);
         if (!c.number.isEmpty() || c.plain) {
             EXPECT_EQ(line.number, c.number);
             EXPECT_EQ(line.unit, c.unit);

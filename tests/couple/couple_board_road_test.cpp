@@ -139,8 +139,11 @@ TEST(MessageBoardJump, TheBadgeCapsAtNinetyNinePlus)
     const Case cases[] = {{1, u"1"_s}, {98, u"99"_s}, {1, u"99+"_s}, {20, u"99+"_s}};
     for (const Case& c : cases) {
         for (int i = 0; i < c.arrivals; ++i)
-            device.sync->messages.append({.id = QString::number(device.sync->messages.size()), .byAccountId = u"ta"_s,
-                                          .kind = u"text"_s, .text = u"嗨"_s, .createdAt = 1});
+            device.sync->messages.append({.id = QString::number(device.sync->messages.size()),
+                                          .byAccountId = u"ta"_s,
+                                          .kind = u"text"_s,
+                                          .text = u"嗨"_s,
+                                          .createdAt = 1});
         device.sync->notifyListeners();
         EXPECT_EQ(board.jumpBadge(), c.badge);
     }

@@ -43,8 +43,13 @@ protected:
 CoupleComment comment(const QString& owner, const QString& kind, const QString& targetKind, const QString& targetId,
                       const QString& text = {}, std::optional<QString> emoji = std::nullopt)
 {
-    return CoupleComment{.id = targetId + text, .byAccountId = u"ta"_s, .targetOwnerAccountId = owner,
-                         .targetId = targetId, .targetKind = targetKind, .kind = kind, .emoji = std::move(emoji),
+    return CoupleComment{.id = targetId + text,
+                         .byAccountId = u"ta"_s,
+                         .targetOwnerAccountId = owner,
+                         .targetId = targetId,
+                         .targetKind = targetKind,
+                         .kind = kind,
+                         .emoji = std::move(emoji),
                          .text = text};
 }
 
@@ -255,11 +260,15 @@ TEST(ReceivedComments, DescribeWhatThePartnerSaidAboutWhichItem)
         QString icon;
     };
     const Case cases[] = {
-        {comment(u"me"_s, u"emoji"_s, u"journal"_s, u"2024-3-5"_s, {}, u"cheer"_s), u"小博 祝贺了你的日记（3月5日）"_s, u"celebration"_s},
+        {comment(u"me"_s, u"emoji"_s, u"journal"_s, u"2024-3-5"_s, {}, u"cheer"_s), u"小博 祝贺了你的日记（3月5日）"_s,
+         u"celebration"_s},
         {comment(u"me"_s, u"emoji"_s, u"journal"_s, u"2024-13-5"_s, {}, u"👍"_s), u"小博 赞了你的日记"_s, u"thumb_up"_s},
-        {comment(u"me"_s, u"emoji"_s, u"task"_s, task.id, {}, u"😍"_s), u"小博 喜欢了你的计划「<b>晨跑</b>」"_s, u"favorite"_s},
-        {comment(u"me"_s, u"text"_s, u"habit"_s, u"gone"_s, u"加油"_s), u"小博 评价了你的习惯「已删除」：加油"_s, u"chat_bubble"_s},
-        {comment(u"me"_s, u"text"_s, u"task"_s, u"gone"_s, u"好"_s), u"小博 评价了你的计划「已删除」：好"_s, u"chat_bubble"_s},
+        {comment(u"me"_s, u"emoji"_s, u"task"_s, task.id, {}, u"😍"_s), u"小博 喜欢了你的计划「<b>晨跑</b>」"_s,
+         u"favorite"_s},
+        {comment(u"me"_s, u"text"_s, u"habit"_s, u"gone"_s, u"加油"_s), u"小博 评价了你的习惯「已删除」：加油"_s,
+         u"chat_bubble"_s},
+        {comment(u"me"_s, u"text"_s, u"task"_s, u"gone"_s, u"好"_s), u"小博 评价了你的计划「已删除」：好"_s,
+         u"chat_bubble"_s},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(ReceivedCommentsModel::describe(c.comment, u"小博"_s, store), c.text);

@@ -21,10 +21,7 @@ namespace {
 using namespace Qt::Literals::StringLiterals;
 using veyra::test::waitUntil;
 
-QString freshKey()
-{
-    return veyra::JournalCrypto::keyToBase64(veyra::JournalCrypto::randomBytes(32).value());
-}
+QString freshKey() { return veyra::JournalCrypto::keyToBase64(veyra::JournalCrypto::randomBytes(32).value()); }
 
 // The own engine and its partner in one room of the test peer.
 class CoupleRoad : public QObject {
@@ -92,7 +89,10 @@ public:
         _own.notifyListeners();
     }
     // The code the peer mailed to the address; empty when none.
-    Q_INVOKABLE [[nodiscard]] QString mailedCode(const QString& email) const { return _loopback.peer.mailedCode(email); }
+    Q_INVOKABLE [[nodiscard]] QString mailedCode(const QString& email) const
+    {
+        return _loopback.peer.mailedCode(email);
+    }
     // A partner signs up on a device of its own and waits with a bind code, which is returned.
     Q_INVOKABLE QString partnerWaitsWithCode(const QString& email, const QString& name)
     {
@@ -114,7 +114,7 @@ public:
             if (!_partner->sync->isBusy())
                 QCoro::waitFor(_partner->sync->syncNow(false));
             return !_partner->sync->pairingFingerprint().isEmpty()
-                && _partner->sync->pairingFingerprint() == _own.pairingFingerprint();
+                   && _partner->sync->pairingFingerprint() == _own.pairingFingerprint();
         });
         return _partner->sync->pairingFingerprint();
     }
@@ -127,8 +127,8 @@ public:
     // week of tasks on both sides, milestones on both sides and two comments on own items.
     Q_INVOKABLE void furnishOverview()
     {
-        _own.boundAt = QDateTime(veyra::today().addDays(-127), QTime(20, 0), veyra::Clock::current().zone())
-                           .toMSecsSinceEpoch();
+        _own.boundAt
+            = QDateTime(veyra::today().addDays(-127), QTime(20, 0), veyra::Clock::current().zone()).toMSecsSinceEpoch();
         _own.partnerEmail = u"bo@example.com"_s;
         const QString todayKey = veyra::dateKey(veyra::today());
         const veyra::PlanTask run = _store.addTask(todayKey, u"晨跑 5 公里"_s);
@@ -137,13 +137,17 @@ public:
         _store.addTask(todayKey, u"买菜"_s);
         veyra::PartnerData partner{.accountId = *_own.partnerAccountId, .name = _own.partnerName};
         for (int i = 0; i < 5; ++i)
-            partner.data.tasks.append(veyra::PlanTask{.id = u"p%1"_s.arg(i), .title = u"任务"_s, .date = todayKey,
-                                                      .done = i < 2});
-        const auto milestone = [](const QString& id, const QString& title, QDate date, const QString& repeat,
-                                  const QString& icon) {
-            return veyra::Milestone{.id = id, .title = title, .date = veyra::dateKey(date), .color = u"C2185B"_s,
-                                    .repeat = repeat, .icon = icon};
-        };
+            partner.data.tasks.append(
+                veyra::PlanTask{.id = u"p%1"_s.arg(i), .title = u"任务"_s, .date = todayKey, .done = i < 2});
+        const auto milestone
+            = [](const QString& id, const QString& title, QDate date, const QString& repeat, const QString& icon) {
+                  return veyra::Milestone{.id = id,
+                                          .title = title,
+                                          .date = veyra::dateKey(date),
+                                          .color = u"C2185B"_s,
+                                          .repeat = repeat,
+                                          .icon = icon};
+              };
         const QDate today = veyra::today();
         _store.mutableData().milestones = {
             milestone(u"ms-trip"_s, u"一起去海边旅行"_s, today.addDays(2), u"none"_s, u"flight"_s),
@@ -151,16 +155,24 @@ public:
             milestone(u"ms-move"_s, u"搬进新家"_s, today.addDays(-30), u"none"_s, u"home"_s),
         };
         _store._changed();
-        partner.data.milestones = {milestone(u"ms-bday"_s, u"小博的生日"_s, today.addDays(45).addYears(-26), u"year"_s,
-                                             u"cake"_s)};
+        partner.data.milestones
+            = {milestone(u"ms-bday"_s, u"小博的生日"_s, today.addDays(45).addYears(-26), u"year"_s, u"cake"_s)};
         _own.partner = partner;
         const QString own = *_own.accountId;
         _own.comments = {
-            veyra::CoupleComment{.id = u"c1"_s, .byAccountId = partner.accountId, .targetOwnerAccountId = own,
-                                 .targetId = run.id, .targetKind = u"task"_s, .kind = u"emoji"_s,
+            veyra::CoupleComment{.id = u"c1"_s,
+                                 .byAccountId = partner.accountId,
+                                 .targetOwnerAccountId = own,
+                                 .targetId = run.id,
+                                 .targetKind = u"task"_s,
+                                 .kind = u"emoji"_s,
                                  .emoji = u"cheer"_s},
-            veyra::CoupleComment{.id = u"c2"_s, .byAccountId = partner.accountId, .targetOwnerAccountId = own,
-                                 .targetId = todayKey, .targetKind = u"journal"_s, .kind = u"text"_s,
+            veyra::CoupleComment{.id = u"c2"_s,
+                                 .byAccountId = partner.accountId,
+                                 .targetOwnerAccountId = own,
+                                 .targetId = todayKey,
+                                 .targetKind = u"journal"_s,
+                                 .kind = u"text"_s,
                                  .text = u"今天的晚霞真好看，下次一起去江边 🌇"_s},
         };
         _own.notifyListeners();

@@ -27,7 +27,11 @@ qint64 at(int month, int day, int hour, int minute = 0)
 
 CoupleMessage text(const QString& id, const QString& by, qint64 createdAt, std::optional<QString> replyTo = {})
 {
-    return {.id = id, .byAccountId = by, .kind = u"text"_s, .text = u"说 "_s + id, .createdAt = createdAt,
+    return {.id = id,
+            .byAccountId = by,
+            .kind = u"text"_s,
+            .text = u"说 "_s + id,
+            .createdAt = createdAt,
             .replyTo = std::move(replyTo)};
 }
 
@@ -84,7 +88,11 @@ TEST_F(BoardModelTest, GroupsDayPillsAndTheTickFollowTheNeighbours)
         text(u"m1"_s, u"me"_s, at(3, 3, 9)),
         text(u"m2"_s, u"me"_s, at(3, 3, 9, 1)),
         text(u"t1"_s, u"ta"_s, at(3, 29, 23, 30)),
-        {.id = u"r1"_s, .byAccountId = u"me"_s, .kind = u"deleted"_s, .text = u"撤回了一条消息"_s, .createdAt = at(3, 30, 8)},
+        {.id = u"r1"_s,
+         .byAccountId = u"me"_s,
+         .kind = u"deleted"_s,
+         .text = u"撤回了一条消息"_s,
+         .createdAt = at(3, 30, 8)},
         text(u"m3"_s, u"me"_s, at(3, 30, 9)),
         text(u"m4"_s, u"me"_s, at(3, 30, 9, 5), u"t1"_s),
         text(u"m5"_s, u"me"_s, at(3, 30, 9, 6)),
@@ -137,9 +145,8 @@ public:
             for (int row = first; row <= last; ++row)
                 _ticks.insert(row, tickAt(row));
         });
-        QObject::connect(&model, &QAbstractItemModel::rowsRemoved, [this](const QModelIndex&, int first, int last) {
-            _ticks.remove(first, last - first + 1);
-        });
+        QObject::connect(&model, &QAbstractItemModel::rowsRemoved,
+                         [this](const QModelIndex&, int first, int last) { _ticks.remove(first, last - first + 1); });
         QObject::connect(&model, &QAbstractItemModel::dataChanged,
                          [this](const QModelIndex& top, const QModelIndex& bottom) {
                              for (int row = top.row(); row <= bottom.row(); ++row)
@@ -177,17 +184,24 @@ TEST_F(BoardModelTest, TheViewShowsOneTickAsOwnMessagesFollowEachOther)
         std::function<void(QList<CoupleMessage>&)> change;
         QStringList ticks;
     } steps[] = {
-        {"a second own message", [](QList<CoupleMessage>& m) { m.append(text(u"m2"_s, u"me"_s, at(3, 30, 9, 1))); },
+        {"a second own message",
+         [](QList<CoupleMessage>& m) { m.append(text(u"m2"_s, u"me"_s, at(3, 30, 9, 1))); },
          {u"single"_s, {}}},
-        {"the partner answers", [](QList<CoupleMessage>& m) { m.append(text(u"t1"_s, u"ta"_s, at(3, 30, 9, 2))); },
+        {"the partner answers",
+         [](QList<CoupleMessage>& m) { m.append(text(u"t1"_s, u"ta"_s, at(3, 30, 9, 2))); },
          {{}, u"single"_s, {}}},
-        {"a third own message", [](QList<CoupleMessage>& m) { m.append(text(u"m3"_s, u"me"_s, at(3, 30, 9, 3))); },
+        {"a third own message",
+         [](QList<CoupleMessage>& m) { m.append(text(u"m3"_s, u"me"_s, at(3, 30, 9, 3))); },
          {u"single"_s, {}, {}, {}}},
-        {"an older page comes in", [](QList<CoupleMessage>& m) { m.prepend(text(u"m0"_s, u"me"_s, at(3, 30, 8))); },
+        {"an older page comes in",
+         [](QList<CoupleMessage>& m) { m.prepend(text(u"m0"_s, u"me"_s, at(3, 30, 8))); },
          {u"single"_s, {}, {}, {}, {}}},
         {"the newest is recalled",
          [](QList<CoupleMessage>& m) {
-             m.last() = {.id = u"m3"_s, .byAccountId = u"me"_s, .kind = u"deleted"_s, .text = u"撤回了一条消息"_s,
+             m.last() = {.id = u"m3"_s,
+                         .byAccountId = u"me"_s,
+                         .kind = u"deleted"_s,
+                         .text = u"撤回了一条消息"_s,
                          .createdAt = at(3, 30, 9, 3)};
          },
          {{}, {}, u"single"_s, {}, {}}},
@@ -275,10 +289,16 @@ TEST_F(BoardModelTest, AMergedListMovesTheRowsWithoutAReset)
         {"older page in the middle",
          [](QList<CoupleMessage>& m) { m.insert(2, text(u"mid"_s, u"ta"_s, m.at(1).createdAt + 1)); }},
         {"recalled in place",
-         [](QList<CoupleMessage>& m) { m[3] = {.id = m[3].id, .byAccountId = m[3].byAccountId, .kind = u"deleted"_s,
-                                               .text = u"撤回了一条消息"_s, .createdAt = m[3].createdAt}; }},
+         [](QList<CoupleMessage>& m) {
+             m[3] = {.id = m[3].id,
+                     .byAccountId = m[3].byAccountId,
+                     .kind = u"deleted"_s,
+                     .text = u"撤回了一条消息"_s,
+                     .createdAt = m[3].createdAt};
+         }},
         {"two swapped", [](QList<CoupleMessage>& m) { m.swapItemsAt(1, 4); }},
-        {"one gone and one arrived", [](QList<CoupleMessage>& m) {
+        {"one gone and one arrived",
+         [](QList<CoupleMessage>& m) {
              m.removeAt(2);
              m.append(text(u"late"_s, u"me"_s, at(3, 30, 11)));
          }},
@@ -371,10 +391,8 @@ TEST_F(BoardModelTest, AnUnverifiedMessageIsNeitherPersonsAndRaisesNothing)
     };
     // Rows count from the newest. The own message keeps the tick: the later one in its name is not its.
     const Case cases[] = {
-        {0, false, false, QString(), true, u"未验证"_s},
-        {1, true, false, QString(), true, u"我"_s},
-        {2, false, false, QString(), true, QString()},
-        {3, true, false, QString(), true, QString()},
+        {0, false, false, QString(), true, u"未验证"_s}, {1, true, false, QString(), true, u"我"_s},
+        {2, false, false, QString(), true, QString()},   {3, true, false, QString(), true, QString()},
         {4, false, true, u"single"_s, true, QString()},
     };
     for (const Case& c : cases) {

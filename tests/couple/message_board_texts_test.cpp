@@ -58,7 +58,8 @@ TEST(MessageBoardTexts, NotesAndChangesOfSenderBreakAGroup)
     const CoupleMessage mine{.id = u"1"_s, .byAccountId = u"me"_s, .kind = u"text"_s, .text = u"嗨"_s};
     const CoupleMessage mineAgain{.id = u"2"_s, .byAccountId = u"me"_s, .kind = u"text"_s, .text = u"在吗"_s};
     const CoupleMessage theirs{.id = u"3"_s, .byAccountId = u"ta"_s, .kind = u"text"_s, .text = u"在"_s};
-    const CoupleMessage recalled{.id = u"4"_s, .byAccountId = u"me"_s, .kind = u"deleted"_s, .text = u"撤回了一条消息"_s};
+    const CoupleMessage recalled{
+        .id = u"4"_s, .byAccountId = u"me"_s, .kind = u"deleted"_s, .text = u"撤回了一条消息"_s};
     const CoupleMessage notice{.id = u"5"_s, .byAccountId = u"me"_s, .kind = u"system"_s, .text = u"绑定成功"_s};
     const CoupleMessage fromSystem{.id = u"6"_s, .byAccountId = u"system"_s, .kind = u"text"_s, .text = u"完成了"_s};
     struct Case {

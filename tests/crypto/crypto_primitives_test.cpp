@@ -193,13 +193,13 @@ TEST(CryptoPrimitives, Sha256MatchesFips180)
 TEST(CryptoPrimitives, Base64ReadsExactlyWhatQtsStrictDecoderReads)
 {
     const QByteArray texts[] = {
-        "",         "QQ==",     "QQ",        "QUI=",     "QUI",      "QUJD",     "QUJDRA==", "+/+/",
-        "QQ=",      "Q",        "QUJDR",     "Q===",     "=QQ=",     "QQ=A",     "QQ==QQ==", " QQ==",
-        "QQ== ",    "QQ==\n",   "QU\nJD",    "QU JD",    "QUJD\r\n", "QU-_",     "QUJD\t",   "\x80QUJ",
+        "",      "QQ==",   "QQ",     "QUI=",  "QUI",      "QUJD", "QUJDRA==", "+/+/",
+        "QQ=",   "Q",      "QUJDR",  "Q===",  "=QQ=",     "QQ=A", "QQ==QQ==", " QQ==",
+        "QQ== ", "QQ==\n", "QU\nJD", "QU JD", "QUJD\r\n", "QU-_", "QUJD\t",   "\x80QUJ",
     };
     for (const QByteArray& text : texts) {
-        const auto qt =
-            QByteArray::fromBase64Encoding(text, QByteArray::Base64Encoding | QByteArray::AbortOnBase64DecodingErrors);
+        const auto qt = QByteArray::fromBase64Encoding(text, QByteArray::Base64Encoding
+                                                                 | QByteArray::AbortOnBase64DecodingErrors);
         const std::optional<QByteArray> decoded = primitives::base64Decode(text);
         EXPECT_EQ(decoded.has_value(), bool(qt)) << text.toStdString();
         if (decoded && qt) {
@@ -230,12 +230,13 @@ const QByteArray envelopeNonce(12, '\x01');
 // The envelope as the one-piece code wrote it before the envelopes were written piece by piece.
 QByteArray envelopeInOnePiece(const QByteArray& plaintext)
 {
-    return primitives::base64Encode(envelopeNonce + primitives::aes256GcmSeal(envelopeKey, envelopeNonce, plaintext).value());
+    return primitives::base64Encode(envelopeNonce
+                                    + primitives::aes256GcmSeal(envelopeKey, envelopeNonce, plaintext).value());
 }
 
 // Sizes on either side of the pieces the envelope work goes in, and their groups of three.
-const qsizetype envelopeSizes[] = {1, 2, 3, 4, 24 * 1024 - 13, 24 * 1024 - 12, 24 * 1024 - 11, 24 * 1024,
-                                   48 * 1024 + 1, 200'003};
+const qsizetype envelopeSizes[]
+    = {1, 2, 3, 4, 24 * 1024 - 13, 24 * 1024 - 12, 24 * 1024 - 11, 24 * 1024, 48 * 1024 + 1, 200'003};
 
 } // namespace
 
@@ -254,7 +255,8 @@ TEST(CryptoPrimitives, EnvelopesWrittenPieceByPieceAreTheBytesOfTheOnePieceForm)
         {200'003, "abad55659e2158b7f149d21fc0602e000284b97012ec731f4b67fba2cba66897"},
     };
     for (const Vector& v : vectors) {
-        const auto text = primitives::aes256GcmSealAfterNonceToBase64(envelopeKey, envelopeNonce, documentLikeBytes(v.size));
+        const auto text
+            = primitives::aes256GcmSealAfterNonceToBase64(envelopeKey, envelopeNonce, documentLikeBytes(v.size));
         ASSERT_TRUE(text) << v.size;
         EXPECT_EQ(primitives::sha256(text.value()).toHex(), v.sha256) << v.size;
     }

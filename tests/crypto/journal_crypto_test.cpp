@@ -161,8 +161,8 @@ QCoro::Task<AwaitedKey> awaitRecoveryDerivation(QString codes)
 }
 
 // Node: PBKDF2-HMAC-SHA256 of "我们的秘密" with the salt "room-42".
-const QString nodeSecretKey3 = u"MUldF2nrXDhRwRzAmtFLLiwDwISyUQtUuzGhU+/Xje8="_s;      // 3 iterations
-const QString nodeSecretKey210k = u"m1V6AOqLuebkFmq89ebgmk+SIspqVA3PeFTKgaLi5nk="_s;   // 210,000 iterations
+const QString nodeSecretKey3 = u"MUldF2nrXDhRwRzAmtFLLiwDwISyUQtUuzGhU+/Xje8="_s;    // 3 iterations
+const QString nodeSecretKey210k = u"m1V6AOqLuebkFmq89ebgmk+SIspqVA3PeFTKgaLi5nk="_s; // 210,000 iterations
 
 // The first 64 decimals of pi, and (Node) their recovery key with "kelpa-dossier-v7", 100,000 iterations.
 const QString recoveryDigits = u"3141592653589793238462643383279502884197169399375105820974944592"_s;
@@ -298,8 +298,8 @@ namespace {
 const QString identitySeed = u"xaqN9D+fg3vtt0QvMdy3sWbThTUHbwlLhc46LgtEWPc="_s;
 const QString identityPublic = u"/FHNjmIYoaONpH7QAjDwWAgW7RO6MwOsXeuRFUiQgCU="_s;
 const QByteArray nodeSignedMessage = "couple public key bytes";
-const QString nodeSignature =
-    u"fhK+tIfyvcCZ6Ow/1oPCGr2r2ugcz/T8g0tgnwpiqaG3+lSGA71mxhW4xp4iAivRwCKoECNZYcvGau3rP5ulAQ=="_s;
+const QString nodeSignature
+    = u"fhK+tIfyvcCZ6Ow/1oPCGr2r2ugcz/T8g0tgnwpiqaG3+lSGA71mxhW4xp4iAivRwCKoECNZYcvGau3rP5ulAQ=="_s;
 
 } // namespace
 

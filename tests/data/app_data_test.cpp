@@ -22,19 +22,32 @@ QStringList trashIds(const AppData& data)
 AppData sampleDocument()
 {
     AppData data;
-    data.lists = {TaskList{.id = u"l1"_s, .name = u"买菜"_s, .color = u"3E6B4F"_s,
+    data.lists = {TaskList{.id = u"l1"_s,
+                           .name = u"买菜"_s,
+                           .color = u"3E6B4F"_s,
                            .items = {ListItem{.id = u"i1"_s, .title = u"葱"_s, .attached = {u"/a/1.png"_s}}}}};
-    data.tasks = {PlanTask{.id = u"t1"_s, .title = u"跑步"_s, .date = u"2024-03-05"_s,
-                           .repeatMode = TaskRepeatMode::weekly, .repeatWeekdays = {1, 3}, .doneDates = {u"2024-03-06"_s}}};
+    data.tasks = {PlanTask{.id = u"t1"_s,
+                           .title = u"跑步"_s,
+                           .date = u"2024-03-05"_s,
+                           .repeatMode = TaskRepeatMode::weekly,
+                           .repeatWeekdays = {1, 3},
+                           .doneDates = {u"2024-03-06"_s}}};
     Habit habit{.id = u"h1"_s, .name = u"喝水"_s, .color = u"3E6B4F"_s, .sort = 10};
     habit.records.insert(u"2024-03-05"_s, HabitStatus::done);
     data.habits = {habit};
     data.journal.insert(u"2024-03-05"_s, JournalEntry{.date = u"2024-03-05"_s, .text = u"晴"_s, .mood = Mood::good});
-    data.journal.insert(u"2024-03-05#k3"_s, JournalEntry{.date = u"2024-03-05"_s, .id = u"k3"_s, .images = {u"/j/1.jpg"_s}});
-    data.milestones = {Milestone{.id = u"m1"_s, .title = u"纪念日"_s, .date = u"2020-02-29"_s, .color = u"B0623C"_s,
-                                 .repeat = u"year"_s, .icon = u"favorite"_s, .reminds = {0, 3}}};
+    data.journal.insert(u"2024-03-05#k3"_s,
+                        JournalEntry{.date = u"2024-03-05"_s, .id = u"k3"_s, .images = {u"/j/1.jpg"_s}});
+    data.milestones = {Milestone{.id = u"m1"_s,
+                                 .title = u"纪念日"_s,
+                                 .date = u"2020-02-29"_s,
+                                 .color = u"B0623C"_s,
+                                 .repeat = u"year"_s,
+                                 .icon = u"favorite"_s,
+                                 .reminds = {0, 3}}};
     data.trash = {TrashEntry{.listId = u"l1"_s, .item = ListItem{.id = u"i9"_s}, .at = 1710000000000}};
-    data.journalTrash = {JournalTrashItem{.key = u"2024-03-01"_s, .entry = JournalEntry{.date = u"2024-03-01"_s}, .at = 5}};
+    data.journalTrash
+        = {JournalTrashItem{.key = u"2024-03-01"_s, .entry = JournalEntry{.date = u"2024-03-01"_s}, .at = 5}};
     data.coedits = {{u"pl1"_s, {{u"pi1"_s, ListItem{.id = u"pi1"_s, .done = true}}}}};
     return data;
 }
@@ -116,15 +129,19 @@ TEST(DocumentReading, TrashKeepsOneEntryPerItem)
     const Case cases[] = {
         {R"({"trash":[{"listId":"a","item":{"id":"i1"},"at":100},{"listId":"b","item":{"id":"i2"},"at":150},
                       {"listId":"c","item":{"id":"i1"},"at":200}]})",
-         {u"i1@200"_s, u"i2@150"_s}, u"c"_s},
+         {u"i1@200"_s, u"i2@150"_s},
+         u"c"_s},
         {R"({"trash":[{"listId":"a","item":{"id":"i1"},"at":200},{"listId":"b","item":{"id":"i2"},"at":150},
                       {"listId":"c","item":{"id":"i1"},"at":100}]})",
-         {u"i1@200"_s, u"i2@150"_s}, u"a"_s},
+         {u"i1@200"_s, u"i2@150"_s},
+         u"a"_s},
         {R"({"trash":[{"listId":"a","item":{"id":"i1"},"at":100},{"listId":"c","item":{"id":"i1"},"at":100}]})",
-         {u"i1@100"_s}, u"a"_s},
+         {u"i1@100"_s},
+         u"a"_s},
         {R"({"trash":[{"listId":"a","item":{"id":"i1"},"at":100}],
              "unfiledTrash":[{"id":"i1"},{"id":"i3"},{"id":"i3","title":"again"},"x"]})",
-         {u"i1@100"_s, u"i3@0"_s}, u"a"_s},
+         {u"i1@100"_s, u"i3@0"_s},
+         u"a"_s},
     };
     for (const Case& c : cases) {
         const std::optional<AppData> data = decode(c.text);

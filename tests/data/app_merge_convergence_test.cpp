@@ -51,24 +51,24 @@ public:
             if (const auto held = pickState(d, u"h%1"_s.arg(e), 10 + e))
                 d.data.habits.append(habit(e, *held));
             if (const auto held = pickState(d, u"m%1"_s.arg(e), 20 + e))
-                d.data.milestones.append(Milestone{.id = u"m%1"_s.arg(e), .updatedAt = stamp(20 + e, *held),
-                                                   .title = u"m%1v%2"_s.arg(e).arg(*held)});
+                d.data.milestones.append(Milestone{
+                    .id = u"m%1"_s.arg(e), .updatedAt = stamp(20 + e, *held), .title = u"m%1v%2"_s.arg(e).arg(*held)});
         }
         for (int l = 0; l < 2; ++l)
             addList(d, l);
         for (int e = 0; e < 4; ++e) {
             const QString key = u"2024-02-0%1"_s.arg(e + 1);
             if (const auto held = pickState(d, journalEntityKey(key), 40 + e)) {
-                d.data.journal.insert(key, JournalEntry{.date = key, .updatedAt = stamp(40 + e, *held),
-                                                        .text = u"v%1"_s.arg(*held)});
+                d.data.journal.insert(
+                    key, JournalEntry{.date = key, .updatedAt = stamp(40 + e, *held), .text = u"v%1"_s.arg(*held)});
             }
         }
         for (int e = 0; e < 20; ++e) {
             if (chance(3)) {
                 const int version = int(_rng() % versions);
                 const QString key = u"2024-01-%1"_s.arg(e + 1, 2, 10, QChar(u'0'));
-                d.data.journalTrash.append(JournalTrashItem{.key = key, .entry = {.date = key, .text = u"v%1"_s.arg(version)},
-                                                            .at = stamp(50 + e, version)});
+                d.data.journalTrash.append(JournalTrashItem{
+                    .key = key, .entry = {.date = key, .text = u"v%1"_s.arg(version)}, .at = stamp(50 + e, version)});
             }
         }
         std::sort(d.data.journalTrash.begin(), d.data.journalTrash.end(),
@@ -81,7 +81,7 @@ public:
                                                                          .title = u"v%1"_s.arg(version)});
             }
         }
-        AppStore::_purgeTrashEntries(d.data.trash);  // sorted as a store keeps it
+        AppStore::_purgeTrashEntries(d.data.trash); // sorted as a store keeps it
         return d;
     }
 
@@ -126,7 +126,9 @@ private:
     [[nodiscard]] PlanTask task(int e, int version) const
     {
         const bool repeats = e % 2 == 0;
-        return PlanTask{.id = u"t%1"_s.arg(e), .updatedAt = stamp(e, version), .title = u"v%1"_s.arg(version),
+        return PlanTask{.id = u"t%1"_s.arg(e),
+                        .updatedAt = stamp(e, version),
+                        .title = u"v%1"_s.arg(version),
                         .repeatMode = repeats ? TaskRepeatMode::daily : TaskRepeatMode::none,
                         .doneDates = repeats ? daysOf(e, version) : QStringList()};
     }
@@ -147,7 +149,8 @@ private:
         const QString id = u"l%1"_s.arg(l);
         const int listEntity = 90 + l;
         const std::optional<int> held = pickState(d, id, listEntity);
-        TaskList list{.id = id, .updatedAt = held ? stamp(listEntity, *held) : 0, .name = u"v%1"_s.arg(held.value_or(0))};
+        TaskList list{
+            .id = id, .updatedAt = held ? stamp(listEntity, *held) : 0, .name = u"v%1"_s.arg(held.value_or(0))};
         for (int i = 0; i < 3; ++i) {
             const int entity = 60 + l * 3 + i;
             const QString itemId = u"l%1i%2"_s.arg(l).arg(i);
@@ -212,13 +215,18 @@ void expectSame(const Device& a, const Device& b, const std::string& what)
 {
     const Device ca = canonical(a);
     const Device cb = canonical(b);
-    EXPECT_EQ(ca.data, cb.data) << what << "\n" << ca.data.encode().toStdString() << "\n" << cb.data.encode().toStdString();
+    EXPECT_EQ(ca.data, cb.data) << what << "\n"
+                                << ca.data.encode().toStdString() << "\n"
+                                << cb.data.encode().toStdString();
     EXPECT_EQ(ca.tombs, cb.tombs) << what;
 }
 
 class MergeConvergence : public ::testing::TestWithParam<unsigned> {
 protected:
-    MergeConvergence() : clock(shanghaiTime(2024, 3, 5, 12)), generator(GetParam(), clock.clock().nowMs() - 10 * 86'400'000LL) {}
+    MergeConvergence()
+        : clock(shanghaiTime(2024, 3, 5, 12)), generator(GetParam(), clock.clock().nowMs() - 10 * 86'400'000LL)
+    {
+    }
 
     ScopedClock clock;
     DocumentGenerator generator;
@@ -242,7 +250,7 @@ TEST_P(MergeConvergence, TwoDevicesEndEqualInEitherOrder)
 {
     const Device a = generator.device();
     const Device b = generator.device();
-    Device aFirst = a;  // a receives b, then b receives the result
+    Device aFirst = a; // a receives b, then b receives the result
     receive(aFirst, b);
     Device bAfter = b;
     receive(bAfter, aFirst);
@@ -269,9 +277,9 @@ TEST_P(MergeConvergence, ThreeDevicesConvergeAfterAnyOrderOfExchanges)
                 receive(devices[x], devices[y]);
                 receive(devices[y], devices[x]);
             }
-            const std::string order = "pairs " + std::to_string(pairs[0].first) + std::to_string(pairs[0].second)
-                + " " + std::to_string(pairs[1].first) + std::to_string(pairs[1].second) + " directions "
-                + std::to_string(directions);
+            const std::string order = "pairs " + std::to_string(pairs[0].first) + std::to_string(pairs[0].second) + " "
+                                      + std::to_string(pairs[1].first) + std::to_string(pairs[1].second)
+                                      + " directions " + std::to_string(directions);
             expectSame(devices[0], devices[1], order);
             expectSame(devices[0], devices[2], order);
             if (!first)

@@ -54,16 +54,24 @@ const QList<EntityKind>& entityKinds()
 {
     static const QList<EntityKind> kinds = {
         {"task", u"t1"_s,
-         [](AppData& d, qint64 u, const QString& m) { d.tasks.append(PlanTask{.id = u"t1"_s, .updatedAt = u, .title = m}); },
+         [](AppData& d, qint64 u, const QString& m) {
+             d.tasks.append(PlanTask{.id = u"t1"_s, .updatedAt = u, .title = m});
+         },
          [](const AppData& d) { return firstMarker(d.tasks, &PlanTask::title); }},
         {"habit", u"h1"_s,
-         [](AppData& d, qint64 u, const QString& m) { d.habits.append(Habit{.updatedAt = u, .id = u"h1"_s, .name = m}); },
+         [](AppData& d, qint64 u, const QString& m) {
+             d.habits.append(Habit{.updatedAt = u, .id = u"h1"_s, .name = m});
+         },
          [](const AppData& d) { return firstMarker(d.habits, &Habit::name); }},
         {"milestone", u"m1"_s,
-         [](AppData& d, qint64 u, const QString& m) { d.milestones.append(Milestone{.id = u"m1"_s, .updatedAt = u, .title = m}); },
+         [](AppData& d, qint64 u, const QString& m) {
+             d.milestones.append(Milestone{.id = u"m1"_s, .updatedAt = u, .title = m});
+         },
          [](const AppData& d) { return firstMarker(d.milestones, &Milestone::title); }},
         {"list", listId,
-         [](AppData& d, qint64 u, const QString& m) { d.lists.append(TaskList{.id = listId, .updatedAt = u, .name = m}); },
+         [](AppData& d, qint64 u, const QString& m) {
+             d.lists.append(TaskList{.id = listId, .updatedAt = u, .name = m});
+         },
          [](const AppData& d) { return firstMarker(d.lists, &TaskList::name); }},
         {"list item", u"i1"_s,
          [](AppData& d, qint64 u, const QString& m) {
@@ -92,29 +100,22 @@ TEST_F(DocumentMerge, EachKindOfEntityByStampsAndTombstone)
 {
     enum class Side { local, remote };
     struct Case {
-        qint64 local;   // stamp of the local copy; 0 = no local copy
-        qint64 remote;  // stamp of the remote copy; 0 = no remote copy
-        qint64 tomb;    // 0 = no tombstone
+        qint64 local;  // stamp of the local copy; 0 = no local copy
+        qint64 remote; // stamp of the remote copy; 0 = no remote copy
+        qint64 tomb;   // 0 = no tombstone
         Side tombSide;
-        std::optional<QString> expected;  // "L", "R" or gone
+        std::optional<QString> expected; // "L", "R" or gone
     };
     const std::optional<QString> local = u"L"_s;
     const std::optional<QString> remote = u"R"_s;
     const std::optional<QString> gone;
     const Case cases[] = {
-        {100, 0, 0, Side::local, local},
-        {0, 100, 0, Side::local, remote},
-        {100, 150, 0, Side::local, remote},
-        {150, 100, 0, Side::local, local},
-        {100, 100, 0, Side::local, local},   // a tie goes to the local copy
-        {100, 0, 100, Side::remote, gone},   // a tombstone as late as the stamp removes it
-        {101, 0, 100, Side::remote, local},
-        {0, 100, 100, Side::local, gone},
-        {0, 101, 100, Side::local, remote},
+        {100, 0, 0, Side::local, local},      {0, 100, 0, Side::local, remote},     {100, 150, 0, Side::local, remote},
+        {150, 100, 0, Side::local, local},    {100, 100, 0, Side::local, local}, // a tie goes to the local copy
+        {100, 0, 100, Side::remote, gone}, // a tombstone as late as the stamp removes it
+        {101, 0, 100, Side::remote, local},   {0, 100, 100, Side::local, gone},     {0, 101, 100, Side::local, remote},
         {150, 100, 120, Side::remote, local}, // the remote copy is gone, the newer local one stays
-        {150, 100, 120, Side::local, local},
-        {100, 150, 120, Side::local, remote},
-        {100, 110, 120, Side::remote, gone},
+        {150, 100, 120, Side::local, local},  {100, 150, 120, Side::local, remote}, {100, 110, 120, Side::remote, gone},
         {120, 120, 120, Side::local, gone},
     };
     for (const EntityKind& kind : entityKinds()) {
@@ -146,21 +147,17 @@ TEST_F(DocumentMerge, ListItemsByStampsTombstoneAndTrashTime)
         qint64 local;
         qint64 remote;
         qint64 tomb;
-        qint64 trashedAt;  // 0 = not in any trash
+        qint64 trashedAt; // 0 = not in any trash
         Outcome expected;
     };
     const Case cases[] = {
-        {100, 100, 0, 0, Outcome::localLive},
-        {100, 0, 0, 200, Outcome::trashed},
-        {200, 0, 0, 200, Outcome::trashed},    // trashed at its last change: stays trashed
-        {201, 0, 0, 200, Outcome::localLive},  // changed after: stays live, trash entry dropped
-        {0, 201, 0, 200, Outcome::remoteLive},
-        {100, 150, 0, 120, Outcome::remoteLive},
-        {100, 110, 0, 120, Outcome::trashed},
-        {100, 0, 100, 0, Outcome::gone},
-        {0, 0, 40, 200, Outcome::trashed},     // the trashed copy is newer than the tombstone
-        {0, 0, 50, 200, Outcome::gone},
-        {300, 0, 250, 200, Outcome::localLive},
+        {100, 100, 0, 0, Outcome::localLive},  {100, 0, 0, 200, Outcome::trashed},
+        {200, 0, 0, 200, Outcome::trashed},   // trashed at its last change: stays trashed
+        {201, 0, 0, 200, Outcome::localLive}, // changed after: stays live, trash entry dropped
+        {0, 201, 0, 200, Outcome::remoteLive}, {100, 150, 0, 120, Outcome::remoteLive},
+        {100, 110, 0, 120, Outcome::trashed},  {100, 0, 100, 0, Outcome::gone},
+        {0, 0, 40, 200, Outcome::trashed}, // the trashed copy is newer than the tombstone
+        {0, 0, 50, 200, Outcome::gone},        {300, 0, 250, 200, Outcome::localLive},
     };
     for (const Case& c : cases) {
         AppData localDoc = seedData();
@@ -172,13 +169,13 @@ TEST_F(DocumentMerge, ListItemsByStampsTombstoneAndTrashTime)
         if (c.remote)
             sharedList(remoteDoc).items.append(ListItem{.updatedAt = at(c.remote), .id = u"i1"_s, .title = u"R"_s});
         if (c.trashedAt) {
-            remoteDoc.trash.append(TrashEntry{.listId = listId, .item = ListItem{.updatedAt = at(50), .id = u"i1"_s},
-                                              .at = at(c.trashedAt)});
+            remoteDoc.trash.append(TrashEntry{
+                .listId = listId, .item = ListItem{.updatedAt = at(50), .id = u"i1"_s}, .at = at(c.trashedAt)});
         }
         const TombstoneMap tombs = c.tomb ? TombstoneMap{{u"i1"_s, at(c.tomb)}} : TombstoneMap{};
         const auto [merged, mergedTombs] = mergeDocuments(localDoc, tombs, {}, remoteDoc);
         const QList<ListItem>& items = merged.lists.value(0).items;
-        const Outcome outcome = !items.isEmpty()          ? (items[0].title == u"L"_s ? Outcome::localLive : Outcome::remoteLive)
+        const Outcome outcome = !items.isEmpty() ? (items[0].title == u"L"_s ? Outcome::localLive : Outcome::remoteLive)
                                 : !merged.trash.isEmpty() ? Outcome::trashed
                                                           : Outcome::gone;
         EXPECT_EQ(outcome, c.expected) << "local " << c.local << " remote " << c.remote << " tomb " << c.tomb
@@ -213,9 +210,15 @@ TEST_F(DocumentMerge, RepeatingTasksUniteTheirDoneDatesOfTheLast400Days)
          keys({3, 10}), u"R"_s},
     };
     for (const Case& c : cases) {
-        const PlanTask local{.id = u"t"_s, .updatedAt = c.localStamp, .title = u"L"_s, .repeatMode = c.localMode,
+        const PlanTask local{.id = u"t"_s,
+                             .updatedAt = c.localStamp,
+                             .title = u"L"_s,
+                             .repeatMode = c.localMode,
                              .doneDates = keys({1, 10, 400, 401})};
-        const PlanTask remote{.id = u"t"_s, .updatedAt = c.remoteStamp, .title = u"R"_s, .repeatMode = c.remoteMode,
+        const PlanTask remote{.id = u"t"_s,
+                              .updatedAt = c.remoteStamp,
+                              .title = u"R"_s,
+                              .repeatMode = c.remoteMode,
                               .doneDates = keys({3, 10})};
         const PlanTask merged = mergeTaskDoneDates(local, remote);
         EXPECT_EQ(merged.doneDates, c.expectedDates) << c.what;
@@ -235,14 +238,17 @@ TEST_F(DocumentMerge, RepeatingTasksUniteTheirDoneDatesOfTheLast400Days)
 
 TEST_F(DocumentMerge, HabitRecordsAreUnitedAndTheWinnerDecidesSharedDays)
 {
-    const auto habit = [](qint64 stamp, const QString& name, std::initializer_list<std::pair<QString, HabitStatus>> days) {
-        Habit h{.updatedAt = stamp, .id = u"h"_s, .name = name};
-        for (const auto& [day, status] : days)
-            h.records.insert(day, status);
-        return h;
-    };
-    const Habit local = habit(100, u"L"_s, {{u"2024-03-01"_s, HabitStatus::done}, {u"2024-03-02"_s, HabitStatus::miss}});
-    const Habit remote = habit(200, u"R"_s, {{u"2024-03-02"_s, HabitStatus::done}, {u"2024-03-03"_s, HabitStatus::done}});
+    const auto habit
+        = [](qint64 stamp, const QString& name, std::initializer_list<std::pair<QString, HabitStatus>> days) {
+              Habit h{.updatedAt = stamp, .id = u"h"_s, .name = name};
+              for (const auto& [day, status] : days)
+                  h.records.insert(day, status);
+              return h;
+          };
+    const Habit local
+        = habit(100, u"L"_s, {{u"2024-03-01"_s, HabitStatus::done}, {u"2024-03-02"_s, HabitStatus::miss}});
+    const Habit remote
+        = habit(200, u"R"_s, {{u"2024-03-02"_s, HabitStatus::done}, {u"2024-03-03"_s, HabitStatus::done}});
 
     const Habit merged = mergeHabitRecords(local, remote);
     EXPECT_EQ(merged.name, u"R"_s);
@@ -251,7 +257,8 @@ TEST_F(DocumentMerge, HabitRecordsAreUnitedAndTheWinnerDecidesSharedDays)
     EXPECT_EQ(*merged.records.find(u"2024-03-02"_s), HabitStatus::done);
 
     // A tie goes to the local copy; a loser without records adds nothing.
-    EXPECT_EQ(*mergeHabitRecords(local, habit(100, u"R"_s, {{u"2024-03-02"_s, HabitStatus::done}})).records.find(u"2024-03-02"_s),
+    EXPECT_EQ(*mergeHabitRecords(local, habit(100, u"R"_s, {{u"2024-03-02"_s, HabitStatus::done}}))
+                   .records.find(u"2024-03-02"_s),
               HabitStatus::miss);
     EXPECT_EQ(mergeHabitRecords(local, habit(50, u"R"_s, {})), local);
 }
@@ -262,19 +269,21 @@ TEST_F(DocumentMerge, TheTrashesAreBoundedAndDeduplicated)
     AppData remoteDoc = seedData();
     for (int i = 0; i < 12; ++i) {
         const QString key = u"2024-02-%1"_s.arg(i + 1, 2, 10, QChar(u'0'));
-        localDoc.journalTrash.append(JournalTrashItem{.key = key, .entry = {.date = key, .text = u"L"_s}, .at = at(100 + i)});
-        remoteDoc.journalTrash.append(JournalTrashItem{.key = key, .entry = {.date = key, .text = u"R"_s},
-                                                       .at = at(i % 2 ? 100 + i : 200 + i)});
+        localDoc.journalTrash.append(
+            JournalTrashItem{.key = key, .entry = {.date = key, .text = u"L"_s}, .at = at(100 + i)});
+        remoteDoc.journalTrash.append(
+            JournalTrashItem{.key = key, .entry = {.date = key, .text = u"R"_s}, .at = at(i % 2 ? 100 + i : 200 + i)});
         const QString other = u"2024-01-%1"_s.arg(i + 1, 2, 10, QChar(u'0'));
         remoteDoc.journalTrash.append(JournalTrashItem{.key = other, .entry = {.date = other}, .at = at(i)});
     }
     for (int i = 0; i < 40; ++i) {
-        const qint64 age = i < 5 ? 31 * dayMs : i * 1000;  // five older than 30 days
-        (i % 2 ? localDoc : remoteDoc).trash.append(TrashEntry{.listId = listId, .item = {.id = u"i%1"_s.arg(i)},
-                                                               .at = clock.clock().nowMs() - age});
+        const qint64 age = i < 5 ? 31 * dayMs : i * 1000; // five older than 30 days
+        (i % 2 ? localDoc : remoteDoc)
+            .trash.append(
+                TrashEntry{.listId = listId, .item = {.id = u"i%1"_s.arg(i)}, .at = clock.clock().nowMs() - age});
     }
-    localDoc.trash.append(TrashEntry{.listId = listId, .item = {.id = u"i6"_s, .title = u"older copy"_s},
-                                     .at = clock.clock().nowMs() - 7000});
+    localDoc.trash.append(TrashEntry{
+        .listId = listId, .item = {.id = u"i6"_s, .title = u"older copy"_s}, .at = clock.clock().nowMs() - 7000});
 
     const auto [merged, tombs] = mergeDocuments(localDoc, {}, {}, remoteDoc);
     ASSERT_EQ(merged.journalTrash.size(), AppStore::journalTrashSizeLimit);
@@ -287,9 +296,9 @@ TEST_F(DocumentMerge, TheTrashesAreBoundedAndDeduplicated)
         }
         return u"absent"_s;
     };
-    EXPECT_EQ(textUnder(u"2024-02-11"_s), u"R"_s);  // the remote item is newer
-    EXPECT_EQ(textUnder(u"2024-02-12"_s), u"L"_s);  // equal times: the local one, met first
-    EXPECT_EQ(textUnder(u"2024-01-01"_s), u"absent"_s);  // among the oldest, beyond the 15 newest
+    EXPECT_EQ(textUnder(u"2024-02-11"_s), u"R"_s);      // the remote item is newer
+    EXPECT_EQ(textUnder(u"2024-02-12"_s), u"L"_s);      // equal times: the local one, met first
+    EXPECT_EQ(textUnder(u"2024-01-01"_s), u"absent"_s); // among the oldest, beyond the 15 newest
     ASSERT_EQ(merged.trash.size(), AppStore::trashSizeLimit);
     QSet<QString> ids;
     for (const TrashEntry& entry : merged.trash) {
@@ -304,10 +313,12 @@ TEST_F(DocumentMerge, TheTrashesAreBoundedAndDeduplicated)
 TEST_F(DocumentMerge, TombstonesTakeTheLaterTimeAndOldOnesArePruned)
 {
     const qint64 now = clock.clock().nowMs();
-    const TombstoneMap local{{u"a"_s, now - 10}, {u"b"_s, now - 5}, {u"old"_s, now - AppStore::tombstoneLifetimeMs - 1}};
+    const TombstoneMap local{
+        {u"a"_s, now - 10}, {u"b"_s, now - 5}, {u"old"_s, now - AppStore::tombstoneLifetimeMs - 1}};
     const TombstoneMap remote{{u"a"_s, now - 20}, {u"b"_s, now - 1}, {u"edge"_s, now - AppStore::tombstoneLifetimeMs}};
     const auto [merged, tombs] = mergeDocuments(seedData(), local, remote, seedData());
-    EXPECT_EQ(tombs, (TombstoneMap{{u"a"_s, now - 10}, {u"b"_s, now - 1}, {u"edge"_s, now - AppStore::tombstoneLifetimeMs}}));
+    EXPECT_EQ(tombs,
+              (TombstoneMap{{u"a"_s, now - 10}, {u"b"_s, now - 1}, {u"edge"_s, now - AppStore::tombstoneLifetimeMs}}));
 }
 
 TEST_F(DocumentMerge, CoEditsKeepTheNewerItemAndTheLocalOneOnATie)
@@ -363,15 +374,16 @@ TEST_F(DocumentMerge, ADeletedLocalCopyAddsNothingToTheRemoteOne)
 {
     AppData localDoc = seedData();
     AppData remoteDoc = seedData();
-    localDoc.tasks = {PlanTask{.id = u"t"_s, .updatedAt = at(100), .repeatMode = TaskRepeatMode::daily,
-                               .doneDates = {u"2024-03-01"_s}}};
-    remoteDoc.tasks = {PlanTask{.id = u"t"_s, .updatedAt = at(150), .repeatMode = TaskRepeatMode::daily,
-                                .doneDates = {u"2024-03-02"_s}}};
+    localDoc.tasks = {PlanTask{
+        .id = u"t"_s, .updatedAt = at(100), .repeatMode = TaskRepeatMode::daily, .doneDates = {u"2024-03-01"_s}}};
+    remoteDoc.tasks = {PlanTask{
+        .id = u"t"_s, .updatedAt = at(150), .repeatMode = TaskRepeatMode::daily, .doneDates = {u"2024-03-02"_s}}};
     Habit localHabit{.updatedAt = at(100), .id = u"h"_s};
     localHabit.records.insert(u"2024-03-01"_s, HabitStatus::done);
     localDoc.habits = {localHabit};
     remoteDoc.habits = {Habit{.updatedAt = at(150), .id = u"h"_s}};
-    localDoc.lists = {TaskList{.id = listId, .updatedAt = at(100), .items = {ListItem{.updatedAt = at(200), .id = u"i"_s}}}};
+    localDoc.lists
+        = {TaskList{.id = listId, .updatedAt = at(100), .items = {ListItem{.updatedAt = at(200), .id = u"i"_s}}}};
     remoteDoc.lists = {TaskList{.id = listId, .updatedAt = at(150)}};
     const TombstoneMap tombs{{u"t"_s, at(120)}, {u"h"_s, at(120)}, {listId, at(120)}};
 
@@ -394,17 +406,19 @@ TEST_F(DocumentMerge, ASurvivingListTakesTheItemsAddedToItsDeadCopy)
 {
     struct Case {
         const char* name;
-        qint64 localList;  // stamps of the list copies; the tombstone is at 120
+        qint64 localList; // stamps of the list copies; the tombstone is at 120
         qint64 remoteList;
     };
     const Case cases[] = {{"the remote copy is dead", 150, 100}, {"the local copy is dead", 100, 150}};
     for (const Case& c : cases) {
         AppData localDoc = seedData();
         AppData remoteDoc = seedData();
-        localDoc.lists = {TaskList{.id = listId, .updatedAt = at(c.localList),
+        localDoc.lists = {TaskList{.id = listId,
+                                   .updatedAt = at(c.localList),
                                    .items = {ListItem{.updatedAt = at(130), .id = u"local-new"_s},
                                              ListItem{.updatedAt = at(110), .id = u"local-old"_s}}}};
-        remoteDoc.lists = {TaskList{.id = listId, .updatedAt = at(c.remoteList),
+        remoteDoc.lists = {TaskList{.id = listId,
+                                    .updatedAt = at(c.remoteList),
                                     .items = {ListItem{.updatedAt = at(140), .id = u"remote-new"_s},
                                               ListItem{.updatedAt = at(90), .id = u"remote-old"_s}}}};
         const TombstoneMap tombs{{listId, at(120)}, {u"local-old"_s, at(120)}, {u"remote-old"_s, at(120)}};
@@ -427,16 +441,20 @@ TEST_F(DocumentMerge, ASurvivingListTakesTheItemsAddedToItsDeadCopy)
 TEST_F(DocumentMerge, AnOldCopyWithTheInboxListAddsNoDuplicates)
 {
     AppData migrated = seedData();
-    migrated.lists = {TaskList{.id = unfiledListId(), .name = u"未分类"_s, .color = u"8A8A8A"_s,
+    migrated.lists = {TaskList{.id = unfiledListId(),
+                               .name = u"未分类"_s,
+                               .color = u"8A8A8A"_s,
                                .items = {ListItem{.updatedAt = at(10), .id = u"a"_s, .title = u"旧"_s},
                                          ListItem{.updatedAt = at(20), .id = u"b"_s}}}};
     AppData old = seedData();
-    old.lists = {TaskList{.id = u"inbox"_s, .name = u"收件箱"_s,
-                          .items = {ListItem{.updatedAt = at(15), .id = u"a"_s, .title = u"新"_s},
-                                    ListItem{.updatedAt = at(20), .id = u"b"_s},
-                                    ListItem{.updatedAt = at(30), .id = u"c"_s}}}};
+    old.lists = {
+        TaskList{.id = u"inbox"_s,
+                 .name = u"收件箱"_s,
+                 .items = {ListItem{.updatedAt = at(15), .id = u"a"_s, .title = u"新"_s},
+                           ListItem{.updatedAt = at(20), .id = u"b"_s}, ListItem{.updatedAt = at(30), .id = u"c"_s}}}};
     for (const bool oldIsLocal : {false, true}) {
-        const auto [merged, tombs] = oldIsLocal ? mergeDocuments(old, {}, {}, migrated) : mergeDocuments(migrated, {}, {}, old);
+        const auto [merged, tombs]
+            = oldIsLocal ? mergeDocuments(old, {}, {}, migrated) : mergeDocuments(migrated, {}, {}, old);
         ASSERT_EQ(merged.lists.size(), 1) << oldIsLocal;
         EXPECT_EQ(merged.lists[0].id, unfiledListId());
         QStringList items;

@@ -42,12 +42,15 @@ protected:
     // changed a second before now.
     void seedOwnList(bool coEdit = true)
     {
-        store->mutableData().lists = {TaskList{
-            .id = u"own"_s,
-            .name = u"共享"_s,
-            .items = {ListItem{.updatedAt = now(), .id = u"o1"_s, .title = u"牛奶"_s, .sort = 10, .attached = {u"/docs/item_attachments/1_a.png"_s}}},
-            .shared = true,
-            .coEdit = coEdit}};
+        store->mutableData().lists = {TaskList{.id = u"own"_s,
+                                               .name = u"共享"_s,
+                                               .items = {ListItem{.updatedAt = now(),
+                                                                  .id = u"o1"_s,
+                                                                  .title = u"牛奶"_s,
+                                                                  .sort = 10,
+                                                                  .attached = {u"/docs/item_attachments/1_a.png"_s}}},
+                                               .shared = true,
+                                               .coEdit = coEdit}};
         store->_changed();
         clock.clock().advanceMs(1000);
     }
@@ -67,8 +70,12 @@ protected:
 
 TEST_F(PartnerCoEdits, TogglingTwiceLeavesOnePendingEditOfTheSecondToggle)
 {
-    const TaskList list = partnerList({ListItem{.updatedAt = 5, .id = u"p1"_s, .title = u"面包"_s, .sort = 20,
-                                                .note = u"全麦"_s, .attached = {u"C:\\x.png"_s}}});
+    const TaskList list = partnerList({ListItem{.updatedAt = 5,
+                                                .id = u"p1"_s,
+                                                .title = u"面包"_s,
+                                                .sort = 20,
+                                                .note = u"全麦"_s,
+                                                .attached = {u"C:\\x.png"_s}}});
     store->coEditToggleItem(u"pl"_s, list.items[0]);
     ASSERT_TRUE(store->coEditEffectiveItems(list)[0].done);
 
@@ -89,7 +96,7 @@ TEST_F(PartnerCoEdits, AdditionsShowForFortyEightHoursAndPruneWhenAppliedOrExpir
     struct Case {
         const char* name;
         qint64 ageMs;
-        bool ownerHolds;  // the owner's list shows the item, stamped when applied
+        bool ownerHolds; // the owner's list shows the item, stamped when applied
         bool shownFirst;
         bool keptByPrune;
     };
@@ -126,7 +133,7 @@ TEST_F(PartnerCoEdits, PruningDropsEditsThatCanNoLongerApply)
         const char* name;
         bool listExists;
         bool coEdit;
-        qint64 ownerStampOffset;  // the owner's item stamp relative to the edit's
+        qint64 ownerStampOffset; // the owner's item stamp relative to the edit's
         bool kept;
     };
     const Case cases[] = {
@@ -142,7 +149,8 @@ TEST_F(PartnerCoEdits, PruningDropsEditsThatCanNoLongerApply)
         clock.clock().advanceMs(100 * hourMs);
         AppData partner = seedData();
         if (c.listExists)
-            partner.lists = {partnerList({ListItem{.updatedAt = editStamp + c.ownerStampOffset, .id = u"p1"_s}}, c.coEdit)};
+            partner.lists
+                = {partnerList({ListItem{.updatedAt = editStamp + c.ownerStampOffset, .id = u"p1"_s}}, c.coEdit)};
         store->pruneCoEdits(partner);
         EXPECT_EQ(pending().contains(u"p1"_s), c.kept) << c.name;
         EXPECT_EQ(store->data().coedits.contains(u"pl"_s), c.kept) << c.name;
@@ -164,7 +172,10 @@ TEST_F(PartnerCoEdits, ApplyingSkipsListsThatAreNotCoEdited)
 TEST_F(PartnerCoEdits, AppliedAdditionsGoToTheFrontWithoutThePartnersFiles)
 {
     seedOwnList();
-    const ListItem fromPartner{.updatedAt = now() - 10, .id = u"new"_s, .title = u"鸡蛋"_s, .note = u"十个"_s,
+    const ListItem fromPartner{.updatedAt = now() - 10,
+                               .id = u"new"_s,
+                               .title = u"鸡蛋"_s,
+                               .note = u"十个"_s,
                                .attached = {u"C:\\Users\\partner\\evil.exe"_s, u"/docs/item_attachments/1_a.png"_s},
                                .date = u"2024-03-09"_s};
     ASSERT_TRUE(store->applyCoEdits({{u"own"_s, {{u"new"_s, fromPartner}}}}));
@@ -179,7 +190,7 @@ TEST_F(PartnerCoEdits, AppliedAdditionsGoToTheFrontWithoutThePartnersFiles)
     EXPECT_EQ(added.sort, 9);
     EXPECT_EQ(added.updatedAt, now());
     EXPECT_EQ(AppStore::undoneOf(own).first().id, u"new"_s);
-    EXPECT_FALSE(store->applyCoEdits({{u"own"_s, {{u"new"_s, fromPartner}}}}));  // already there
+    EXPECT_FALSE(store->applyCoEdits({{u"own"_s, {{u"new"_s, fromPartner}}}})); // already there
 }
 
 TEST_F(PartnerCoEdits, ItemsTheOwnerDeletedOrTrashedStayGone)
@@ -195,9 +206,8 @@ TEST_F(PartnerCoEdits, ItemsTheOwnerDeletedOrTrashedStayGone)
     ASSERT_TRUE(store->tombs().contains(deletedId));
     clock.clock().advanceMs(1000);
 
-    const auto toggled = [this](const QString& id) {
-        return ListItem{.updatedAt = now(), .id = id, .title = u"t"_s, .done = true};
-    };
+    const auto toggled
+        = [this](const QString& id) { return ListItem{.updatedAt = now(), .id = id, .title = u"t"_s, .done = true}; };
     EXPECT_FALSE(store->applyCoEdits({{u"own"_s, {{deletedId, toggled(deletedId)}, {trashedId, toggled(trashedId)}}}}));
     EXPECT_EQ(idsOf(store->listById(u"own"_s)->items), (QStringList{u"o1"_s}));
     EXPECT_EQ(store->data().trash.size(), 1);
@@ -209,8 +219,8 @@ TEST_F(PartnerCoEdits, AppliedEditsKeepTheOwnersFilesAndClock)
 {
     struct Case {
         const char* name;
-        qint64 editOffsetMs;  // edit stamp relative to the owner's clock
-        bool done;            // the edit's done state; the owner's item is undone
+        qint64 editOffsetMs; // edit stamp relative to the owner's clock
+        bool done;           // the edit's done state; the owner's item is undone
         bool applies;
     };
     const Case cases[] = {
@@ -240,7 +250,7 @@ TEST_F(PartnerCoEdits, AppliedEditsKeepTheOwnersFilesAndClock)
         if (c.editOffsetMs > 0) {
             clock.clock().advanceMs(2 * hourMs);
             EXPECT_TRUE(store->applyCoEdits({{u"own"_s, {{u"o1"_s, edit}}}})) << c.name;
-            EXPECT_GE(ownItem(u"o1"_s).updatedAt, edit.updatedAt) << c.name;  // the partner drops it now
+            EXPECT_GE(ownItem(u"o1"_s).updatedAt, edit.updatedAt) << c.name; // the partner drops it now
             EXPECT_FALSE(store->applyCoEdits({{u"own"_s, {{u"o1"_s, edit}}}})) << c.name;
         }
     }
@@ -252,7 +262,7 @@ TEST_F(PartnerCoEdits, AnEditIsAppliedOnceWhateverThePartnersClock)
 {
     struct Case {
         const char* name;
-        bool restart;  // the owner's application restarts before the edit comes again
+        bool restart; // the owner's application restarts before the edit comes again
     };
     const Case cases[] = {{"same run", false}, {"after a restart", true}};
     for (const Case& c : cases) {

@@ -37,8 +37,8 @@ protected:
     {
         AppData& data = store->mutableData();
         data.tasks = {PlanTask{.id = u"t1"_s, .title = u"a"_s}, PlanTask{.id = u"t2"_s, .title = u"b"_s}};
-        data.lists = {TaskList{.id = u"l1"_s, .name = u"买菜"_s, .color = u"3E6B4F"_s,
-                               .items = {item(u"i1"_s), item(u"i2"_s)}}};
+        data.lists = {
+            TaskList{.id = u"l1"_s, .name = u"买菜"_s, .color = u"3E6B4F"_s, .items = {item(u"i1"_s), item(u"i2"_s)}}};
         store->_changed();
         clock.clock().advanceMs(1000);
     }
@@ -57,7 +57,7 @@ TEST_F(AppStoreCore, StampsOnlyWhatChanged)
     struct Case {
         const char* change;
         std::function<void(AppData&)> edit;
-        QStringList stamped;  // entity ids expected to carry the new time
+        QStringList stamped; // entity ids expected to carry the new time
     };
     const Case cases[] = {
         {"task title", [](AppData& d) { d.tasks[1].title = u"c"_s; }, {u"t2"_s}},
@@ -72,7 +72,9 @@ TEST_F(AppStoreCore, StampsOnlyWhatChanged)
         c.edit(store->mutableData());
         store->_changed();
         const AppData& data = store->data();
-        const auto check = [&](const QString& id, qint64 u) { EXPECT_EQ(u == stamp, c.stamped.contains(id)) << c.change << " " << id.toStdString(); };
+        const auto check = [&](const QString& id, qint64 u) {
+            EXPECT_EQ(u == stamp, c.stamped.contains(id)) << c.change << " " << id.toStdString();
+        };
         for (const PlanTask& task : data.tasks)
             check(task.id, task.updatedAt);
         for (const TaskList& list : data.lists) {
@@ -160,18 +162,18 @@ TEST_F(AppStoreCore, TrashPurgeAtThirtyDaysAndThirtyEntriesLeavesNoTombstone)
     };
     for (int i = 0; i < 30; ++i)
         data.trash.append(TrashEntry{.listId = u"l"_s, .item = item(u"n%1"_s.arg(i)), .at = now() - i});
-    store->_changed();  // stamps and baselines everything
+    store->_changed(); // stamps and baselines everything
     clock.clock().advanceMs(1);
-    store->_changed();  // the entries above are now just past their limits
+    store->_changed(); // the entries above are now just past their limits
 
     QStringList kept;
     for (const TrashEntry& entry : store->data().trash)
         kept.append(entry.item.id);
     ASSERT_EQ(kept.size(), 30);
-    EXPECT_EQ(kept.front(), u"n0"_s);  // newest first
+    EXPECT_EQ(kept.front(), u"n0"_s); // newest first
     EXPECT_FALSE(kept.contains(u"older"_s));
-    EXPECT_FALSE(kept.contains(u"exactly30"_s));  // one millisecond past 30 days by now
-    EXPECT_FALSE(kept.contains(u"legacy"_s));     // never by age, but beyond the 30 newest
+    EXPECT_FALSE(kept.contains(u"exactly30"_s)); // one millisecond past 30 days by now
+    EXPECT_FALSE(kept.contains(u"legacy"_s));    // never by age, but beyond the 30 newest
     EXPECT_TRUE(store->tombs().isEmpty());
 }
 
@@ -187,9 +189,10 @@ TEST_F(AppStoreCore, PurgedTrashDeletesFilesNothingElseHolds)
     }
     AppData& data = store->mutableData();
     data.lists = {TaskList{.id = u"l1"_s, .items = {item(u"keeper"_s, {shared})}}};
-    data.trash = {TrashEntry{.listId = u"l1"_s, .item = item(u"old"_s, {lonely, shared}), .at = now() - 31 * 86'400'000LL}};
+    data.trash
+        = {TrashEntry{.listId = u"l1"_s, .item = item(u"old"_s, {lonely, shared}), .at = now() - 31 * 86'400'000LL}};
     store->_changed();
-    QCoreApplication::processEvents();  // the clean-up runs after the change
+    QCoreApplication::processEvents(); // the clean-up runs after the change
     EXPECT_FALSE(QFile::exists(lonely));
     EXPECT_TRUE(QFile::exists(shared));
     EXPECT_TRUE(store->tombs().isEmpty());
@@ -247,7 +250,7 @@ TEST_F(AppStoreCore, AnUnreadableDocumentIsKeptAndNeverLost)
 {
     const QString unreadable[] = {
         u"{not json"_s,
-        uR"({"lists":[],"tasks":{"t1":{}},"habits":[],"journal":{}})"_s,  // one mistyped collection
+        uR"({"lists":[],"tasks":{"t1":{}},"habits":[],"journal":{}})"_s, // one mistyped collection
         u"[1,2,3]"_s,
     };
     for (const QString& text : unreadable) {
@@ -284,7 +287,7 @@ TEST_F(AppStoreCore, AnUnreadableDocumentThatCannotBeBackedUpIsNeverOverwritten)
     const QString path = root.filePath(u"prefs.sqlite"_s);
     {
         PrefsStore busyPrefs(path, PrefsOptions{.busyTimeoutMs = 50});
-        test::SqliteWriteLock otherWriter(path);  // the backup write cannot get through
+        test::SqliteWriteLock otherWriter(path); // the backup write cannot get through
         ASSERT_TRUE(otherWriter.held());
         AppStore locked(AttachmentFiles(root.filePath(u"docs"_s)));
         locked.load(&busyPrefs);
@@ -304,12 +307,9 @@ TEST_F(AppStoreCore, AnUnreadableDocumentThatCannotBeBackedUpIsNeverOverwritten)
 TEST_F(AppStoreCore, TombstonesLoadSkippingBadEntriesAndPruneAtThirtyDays)
 {
     const qint64 limit = AppStore::tombstoneLifetimeMs;
-    QJsonObject stored{{"fresh"_L1, now() - 5},
-                       {"exactly30"_L1, now() - limit},
-                       {"older"_L1, now() - limit - 1},
-                       {"fraction"_L1, double(now()) + 0.7},
-                       {"bad"_L1, u"soon"_s},
-                       {"worse"_L1, QJsonObject{}}};
+    QJsonObject stored{{"fresh"_L1, now() - 5},         {"exactly30"_L1, now() - limit},
+                       {"older"_L1, now() - limit - 1}, {"fraction"_L1, double(now()) + 0.7},
+                       {"bad"_L1, u"soon"_s},           {"worse"_L1, QJsonObject{}}};
     prefs->setText(tombstonesKey, QString::fromUtf8(QJsonDocument(stored).toJson()));
     reopen();
     const TombstoneMap& tombs = store->tombs();
@@ -324,14 +324,15 @@ TEST_F(AppStoreCore, TombstonesLoadSkippingBadEntriesAndPruneAtThirtyDays)
 TEST_F(AppStoreCore, ANumberBeyondEveryRangeCostsNoTombstoneAndNoDocument)
 {
     prefs->setText(tombstonesKey, u"{\"t1\":%1,\"t2\":1e400,\"t3\":-1e400}"_s.arg(now() - 5));
-    prefs->setText(documentKey, uR"({"tasks":[{"id":"t","sort":-1e19,"extra":1e400}],"lists":[],"habits":[],"journal":{}})"_s);
+    prefs->setText(documentKey,
+                   uR"({"tasks":[{"id":"t","sort":-1e19,"extra":1e400}],"lists":[],"habits":[],"journal":{}})"_s);
     reopen();
     EXPECT_EQ(store->documentState(), AppStore::DocumentState::readable);
     ASSERT_EQ(store->data().tasks.size(), 1);
     EXPECT_EQ(store->data().tasks[0].sort, std::numeric_limits<qint64>::min());
     EXPECT_EQ(store->tombs().value(u"t1"_s), now() - 5);
     EXPECT_EQ(store->tombs().value(u"t2"_s), std::numeric_limits<qint64>::max());
-    EXPECT_FALSE(store->tombs().contains(u"t3"_s));  // pruned as older than 30 days
+    EXPECT_FALSE(store->tombs().contains(u"t3"_s)); // pruned as older than 30 days
 }
 
 TEST_F(AppStoreCore, AJournalEntryWithoutADayToGoUnderIsKeptForTheUser)
@@ -360,7 +361,7 @@ TEST_F(AppStoreCore, RecordsOfAnotherKindInAReadableDocumentAreKeptForTheUser)
 {
     struct Case {
         QString text;
-        qsizetype tasks;  // read as records
+        qsizetype tasks; // read as records
         bool backedUp;
     };
     const Case cases[] = {
@@ -427,7 +428,9 @@ TEST(ManualOrder, FrontSortAndCompare)
         {{-3, 4}, -4, {-3, 4}},
         // nothing lies before the smallest integer (a stored -1e19 reads as it)
         {{5, std::numeric_limits<qint64>::min()}, 10, {20, 40}},
-        {{std::numeric_limits<qint64>::min() + 1}, std::numeric_limits<qint64>::min(), {std::numeric_limits<qint64>::min() + 1}},
+        {{std::numeric_limits<qint64>::min() + 1},
+         std::numeric_limits<qint64>::min(),
+         {std::numeric_limits<qint64>::min() + 1}},
     };
     for (const Case& c : cases) {
         QList<ListItem> items;
@@ -488,7 +491,8 @@ TEST_F(AppStoreCore, ADocumentStoredAsABlobIsKeptByteForByte)
         sqlite3_prepare_v2(db, sql, -1, &statement, nullptr);
         QByteArray result;
         if (sqlite3_step(statement) == SQLITE_ROW)
-            result = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)), sqlite3_column_bytes(statement, 0));
+            result = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                                sqlite3_column_bytes(statement, 0));
         sqlite3_finalize(statement);
         sqlite3_close(db);
         return result;
@@ -511,8 +515,8 @@ TEST_F(AppStoreCore, AResetRecordsTombstonesForWhatItRemoves)
     const qint64 seeded = store->data().tasks[0].updatedAt;
     clock.clock().advanceMs(1000);
     AppData reset = seedData();
-    reset.tasks = {store->data().tasks[0]};             // kept as it is
-    reset.lists = {TaskList{.id = u"l1"_s, .name = u"新"_s}};  // kept, changed, without its items
+    reset.tasks = {store->data().tasks[0]};                   // kept as it is
+    reset.lists = {TaskList{.id = u"l1"_s, .name = u"新"_s}}; // kept, changed, without its items
     store->replaceDataWithTombstones(reset);
 
     const TombstoneMap& tombs = store->tombs();
@@ -533,7 +537,7 @@ TEST_F(AppStoreCore, TombstonesAreSavedOnlyWhenTheyChange)
     store->waitForSaves();
     ASSERT_FALSE(storedText(tombstonesKey).isEmpty());
 
-    prefs->remove(tombstonesKey);  // gone behind the store's back
+    prefs->remove(tombstonesKey); // gone behind the store's back
     struct Case {
         const char* operation;
         std::function<void(AppStore&)> run;
@@ -610,7 +614,7 @@ TEST(PositionHints, FindTheRecordAfterAnyChangeOfTheList)
     struct Case {
         const char* change;
         std::function<void(QList<PlanTask>&)> apply;
-        bool keepsFirst;  // "t0" is still there
+        bool keepsFirst; // "t0" is still there
     };
     const Case cases[] = {
         {"nothing", [](QList<PlanTask>&) {}, true},

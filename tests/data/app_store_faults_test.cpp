@@ -53,9 +53,9 @@ protected:
         store = std::make_unique<AppStore>(AttachmentFiles(disk.filePath(u"docs"_s)));
         store->setSaveRetryDelays(std::move(delays));
         store->load(prefs.get());
-        unsaved = std::make_unique<UnsavedChanges>(
-            *store, QList<RecoveryCopy>{RecoveryCopy(prefsPath() + u".unsaved"_s),
-                                        RecoveryCopy(elsewhere.filePath(u"unsaved"_s))});
+        unsaved = std::make_unique<UnsavedChanges>(*store,
+                                                   QList<RecoveryCopy>{RecoveryCopy(prefsPath() + u".unsaved"_s),
+                                                                       RecoveryCopy(elsewhere.filePath(u"unsaved"_s))});
     }
 
     // As the process ends: the store and then the preferences file close.
@@ -86,8 +86,8 @@ protected:
     QList<Fault> faults()
     {
         return {
-            {"another process holds the lock",
-             [this] { lock = std::make_unique<SqliteWriteLock>(prefsPath()); }, [this] { lock.reset(); }},
+            {"another process holds the lock", [this] { lock = std::make_unique<SqliteWriteLock>(prefsPath()); },
+             [this] { lock.reset(); }},
             {"the disk is full", [this] { disk.fill(); }, [this] { disk.makeRoom(); }},
         };
     }
@@ -189,8 +189,7 @@ TEST_F(AppStoreFaults, ChangesThatNoFolderOfTheFullDiskTakesWaitInTheRuntimeOrTe
     };
     const Case cases[] = {
         {"the runtime folder", runtime.path(), runtime.path()},
-        {"the temporary folder, the runtime folder being on the full disk", disk.filePath(u"run"_s),
-         temporary.path()},
+        {"the temporary folder, the runtime folder being on the full disk", disk.filePath(u"run"_s), temporary.path()},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

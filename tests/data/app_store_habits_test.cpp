@@ -85,7 +85,7 @@ TEST_F(HabitOperations, AddPutsTheHabitFirstAndRefusesABlankName)
     EXPECT_EQ(changeSteps, 0);
 
     store->addHabit(u"  读书 "_s, u"3E6B4F"_s, u"07:30"_s, true);
-    store->addHabit(u"读书"_s, u"3E6B4F"_s);  // the same name twice is allowed here
+    store->addHabit(u"读书"_s, u"3E6B4F"_s); // the same name twice is allowed here
     const QList<Habit>& habits = store->data().habits;
     ASSERT_EQ(habits.size(), 3);
     EXPECT_EQ(habits[1].name, u"读书"_s);
@@ -130,8 +130,8 @@ TEST_F(HabitOperations, UpdateKeepsNamesUnique)
         {"a new name", u"快走"_s, u"快走"_s, u"FFFFFF"_s, true},
     };
     for (const Case& c : cases) {
-        seedHabits({Habit{.id = u"h1"_s, .name = u"跑步"_s, .color = u"000000"_s},
-                    Habit{.id = u"h2"_s, .name = u"读书"_s}});
+        seedHabits(
+            {Habit{.id = u"h1"_s, .name = u"跑步"_s, .color = u"000000"_s}, Habit{.id = u"h2"_s, .name = u"读书"_s}});
         store->updateHabit(u"h1"_s, c.name, u"FFFFFF"_s, u"06:00"_s, true);
         const Habit h = habit(u"h1"_s);
         EXPECT_EQ(h.name, c.expectedName) << c.what;
@@ -147,8 +147,8 @@ TEST_F(HabitOperations, DisplayOrderIsPlacedThenTimedThenStored)
                 Habit{.id = u"twenty"_s, .sort = 20}, Habit{.id = u"ten"_s, .sort = 10},
                 Habit{.id = u"early"_s, .time = u"06:30"_s}, Habit{.id = u"untimed2"_s},
                 Habit{.id = u"ten2"_s, .sort = 10}});
-    EXPECT_EQ(displayedIds(), (QStringList{u"ten"_s, u"ten2"_s, u"twenty"_s, u"early"_s, u"timed"_s,
-                                           u"untimed"_s, u"untimed2"_s}));
+    EXPECT_EQ(displayedIds(),
+              (QStringList{u"ten"_s, u"ten2"_s, u"twenty"_s, u"early"_s, u"timed"_s, u"untimed"_s, u"untimed2"_s}));
 }
 
 TEST_F(HabitOperations, ReorderStoresTheDisplayOrder)
@@ -197,8 +197,8 @@ TEST_F(MilestoneOperations, AddedWithDefaultsAndReplacedInPlace)
     EXPECT_FALSE(plain.pinned || plain.lunar || plain.plusOne || plain.highlight);
     EXPECT_EQ(plain.updatedAt, now());
 
-    const Milestone yearly = store->addMilestone(day, u"生日"_s, {.yearly = true, .reminds = {0, 3}, .lunar = true,
-                                                                 .lunarMonth = 4, .lunarDay = 8});
+    const Milestone yearly = store->addMilestone(
+        day, u"生日"_s, {.yearly = true, .reminds = {0, 3}, .lunar = true, .lunarMonth = 4, .lunarDay = 8});
     EXPECT_EQ(yearly.repeat, u"year"_s);
     EXPECT_EQ(yearly.reminds, (QList<int>{0, 3}));
     EXPECT_EQ(store->data().milestones.last(), yearly);
@@ -233,11 +233,8 @@ TEST_F(MilestoneOperations, AnyRepeatIsStoredInTheStepThatAddsTheMilestone)
         QString stored;
     };
     const Case cases[] = {
-        {false, {}, u"none"_s},
-        {true, {}, u"year"_s},
-        {false, u"week"_s, u"week"_s},
-        {true, u"month"_s, u"month"_s},
-        {false, u"year"_s, u"year"_s},
+        {false, {}, u"none"_s},         {true, {}, u"year"_s},         {false, u"week"_s, u"week"_s},
+        {true, u"month"_s, u"month"_s}, {false, u"year"_s, u"year"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.repeat.toStdString());

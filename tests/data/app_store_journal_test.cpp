@@ -70,21 +70,21 @@ TEST_F(JournalOperations, EntriesOfADayAndLookupById)
     EXPECT_EQ(store->journalEntryById(dayKey)->text, u"first"_s);
     EXPECT_EQ(store->journalEntryById(u"a"_s)->id, u"a"_s);
     EXPECT_FALSE(store->journalEntryById(u"2024-03-07"_s));
-    EXPECT_FALSE(store->journalEntryById(QString()));  // would otherwise name some day's first entry
+    EXPECT_FALSE(store->journalEntryById(QString())); // would otherwise name some day's first entry
 }
 
 TEST_F(JournalOperations, SavingTheFirstEntryOfADay)
 {
     store->saveJournal(day, u" 标题 "_s, u"正文"_s, Mood::calm, u"晴"_s);
     ASSERT_TRUE(stored(dayKey));
-    EXPECT_EQ(stored(dayKey)->title, u" 标题 "_s);  // stored as given
+    EXPECT_EQ(stored(dayKey)->title, u" 标题 "_s); // stored as given
     EXPECT_EQ(stored(dayKey)->weather, u"晴"_s);
     EXPECT_EQ(stored(dayKey)->updatedAt, now());
     EXPECT_TRUE(stored(dayKey)->id.isEmpty());
 
     clock.clock().advanceMs(1000);
     store->saveJournal(day, u"标题"_s, u"正文"_s, std::nullopt);
-    EXPECT_EQ(stored(dayKey)->weather, u"晴"_s);  // no weather given keeps it
+    EXPECT_EQ(stored(dayKey)->weather, u"晴"_s); // no weather given keeps it
     EXPECT_FALSE(stored(dayKey)->mood);
     EXPECT_EQ(stored(dayKey)->updatedAt, now());
 
@@ -101,7 +101,7 @@ TEST_F(JournalOperations, SavingTheFirstEntryOfADay)
     store->saveJournal(day, QString(), QString(), std::nullopt);
     EXPECT_FALSE(stored(dayKey));
     EXPECT_EQ(store->tombs().value(journalEntityKey(dayKey)), now());
-    store->saveJournal(day.addDays(1), QString(), QString(), std::nullopt);  // nothing there: still a change step
+    store->saveJournal(day.addDays(1), QString(), QString(), std::nullopt); // nothing there: still a change step
     EXPECT_EQ(changeSteps, 2);
 }
 
@@ -167,7 +167,7 @@ TEST_F(JournalOperations, TheJournalTrashKeepsTheFifteenNewestAndReleasesTheOlde
         clock.clock().advanceMs(10);
         EXPECT_EQ(store->deleteJournalEntry(u"e%1"_s.arg(i)), dayKey + u"#e%1"_s.arg(i));
     }
-    QCoreApplication::processEvents();  // the clean-up runs after the change
+    QCoreApplication::processEvents(); // the clean-up runs after the change
 
     const QList<JournalTrashItem>& trash = store->data().journalTrash;
     ASSERT_EQ(trash.size(), AppStore::journalTrashSizeLimit);
@@ -213,7 +213,7 @@ TEST_F(JournalOperations, DeletingAKeyAgainKeepsOnlyTheNewerTrashItem)
     ASSERT_EQ(store->data().journalTrash.size(), 1);
     EXPECT_EQ(store->data().journalTrash[0].entry.text, u"新"_s);
     EXPECT_FALSE(QFile::exists(older));
-    EXPECT_TRUE(QFile::exists(newer));  // its trash item still refers to it
+    EXPECT_TRUE(QFile::exists(newer)); // its trash item still refers to it
 }
 
 TEST_F(JournalOperations, RestoringFromTheJournalTrash)
@@ -252,7 +252,8 @@ TEST_F(JournalOperations, ARestoredEntryKeepsItsPlaceAmongTheDaysEntries)
             found.append(entry.id);
         return found;
     };
-    seedJournal({JournalEntry{.date = dayKey, .text = u"一"_s}, JournalEntry{.date = dayKey, .id = u"m1"_s, .text = u"二"_s},
+    seedJournal({JournalEntry{.date = dayKey, .text = u"一"_s},
+                 JournalEntry{.date = dayKey, .id = u"m1"_s, .text = u"二"_s},
                  JournalEntry{.date = dayKey, .id = u"m2"_s, .text = u"三"_s}});
     store->deleteJournalEntry(u"m1"_s);
     ASSERT_TRUE(store->restoreJournalTrash(dayKey + u"#m1"_s));

@@ -41,7 +41,10 @@ protected:
     void seedLists()
     {
         store->mutableData().lists = {
-            TaskList{.id = u"l1"_s, .name = u"买菜"_s, .color = u"3E6B4F"_s, .items = {item(u"a"_s), item(u"b"_s), item(u"c"_s)}},
+            TaskList{.id = u"l1"_s,
+                     .name = u"买菜"_s,
+                     .color = u"3E6B4F"_s,
+                     .items = {item(u"a"_s), item(u"b"_s), item(u"c"_s)}},
             TaskList{.id = u"l2"_s, .name = u"书单"_s, .color = u"112233"_s, .items = {item(u"x"_s)}},
         };
         store->_changed();
@@ -257,7 +260,7 @@ TEST_F(ListOps, ItemFieldsChangeOnTheirItemOnly)
     EXPECT_EQ(changed.items[2].note, u"两斤"_s);
     EXPECT_EQ(changed.items[0].date, u"2024-03-09"_s);
     EXPECT_EQ(changed.items[0].updatedAt, now());
-    EXPECT_LT(changed.updatedAt, now());  // the list itself is not stamped
+    EXPECT_LT(changed.updatedAt, now()); // the list itself is not stamped
     EXPECT_LT(list(u"l2"_s).items[0].updatedAt, now());
 }
 
@@ -277,11 +280,11 @@ TEST_F(ListOps, NewItemsGoToTheFrontAndReorderRenumbers)
     store->addListItem(u"l1"_s, u"  牛奶 "_s);
     TaskList l1 = list(u"l1"_s);
     EXPECT_EQ(l1.items.first().title, u"牛奶"_s);
-    EXPECT_EQ(l1.items.first().sort, 0);  // nothing placed yet
+    EXPECT_EQ(l1.items.first().sort, 0); // nothing placed yet
 
-    store->reorderListItem(u"l1"_s, 3, 0);  // c to the front
+    store->reorderListItem(u"l1"_s, 3, 0); // c to the front
     EXPECT_EQ(idsOf(AppStore::undoneOf(list(u"l1"_s))).mid(0, 2), (QStringList{u"c"_s, l1.items.first().id}));
-    store->reorderListItem(u"l1"_s, 0, 4);  // out of range
+    store->reorderListItem(u"l1"_s, 0, 4); // out of range
     store->addListItem(u"l1"_s, u"鸡蛋"_s);
     l1 = list(u"l1"_s);
     EXPECT_EQ(l1.items.first().sort, 9);
@@ -297,7 +300,7 @@ TEST_F(ListOps, TrashRestoreTrashLeavesOneEntry)
     store->deleteListItem(u"l1"_s, u"b"_s);
     EXPECT_EQ(trashIds(store->data()), (QStringList{u"b"_s}));
     EXPECT_EQ(store->data().trash[0].at, now());
-    EXPECT_EQ(store->data().trash[0].item.updatedAt, stamp + 1000);  // kept, not stamped again
+    EXPECT_EQ(store->data().trash[0].item.updatedAt, stamp + 1000); // kept, not stamped again
     EXPECT_TRUE(store->tombs().isEmpty());
 
     clock.clock().advanceMs(1000);

@@ -83,7 +83,7 @@ TEST(TaskDayKeys, ParseKeyRollsOverAndFallsBackToTheEpoch)
         {u"2024-03"_s, epoch},
         {u"2024-03-x"_s, epoch},
         {u""_s, epoch},
-        {u"0-01-01"_s, epoch},  // there is no year 0
+        {u"0-01-01"_s, epoch}, // there is no year 0
     };
     for (const Case& c : cases)
         EXPECT_EQ(AppStore::_parseKey(c.key), c.expected) << c.key.toStdString();
@@ -93,7 +93,7 @@ TEST_F(TaskOps, NewTaskTakesTheFrontPlaceAmongItsUndoneSiblings)
 {
     struct Case {
         const char* name;
-        QList<qint64> siblingSorts;  // undone tasks of today, ids s0, s1, ...
+        QList<qint64> siblingSorts; // undone tasks of today, ids s0, s1, ...
         qint64 newSort;
         QList<qint64> siblingSortsAfter;
     };
@@ -150,9 +150,8 @@ TEST_F(TaskOps, DayOrderPutsDoneLastThenPlaceStarAndStartTime)
     });
     store->mutableData().tasks.last().doneDates = {todayKey};
     store->_changed();
-    EXPECT_EQ(idsOf(store->tasksOn(todayKey)),
-              (QStringList{u"placed"_s, u"starred-no-start"_s, u"early"_s, u"late"_s, u"no-start"_s,
-                           u"done-placed"_s, u"daily-ticked"_s}));
+    EXPECT_EQ(idsOf(store->tasksOn(todayKey)), (QStringList{u"placed"_s, u"starred-no-start"_s, u"early"_s, u"late"_s,
+                                                            u"no-start"_s, u"done-placed"_s, u"daily-ticked"_s}));
 }
 
 TEST_F(TaskOps, WeekOrderPutsDoneLastThenPlaceStarAndTitle)
@@ -174,7 +173,7 @@ TEST_F(TaskOps, MovesUpAndDownStopAtTheEnds)
     struct Case {
         const char* name;
         std::function<void(AppStore&)> move;
-        QStringList order;  // undone tasks of today afterwards; unchanged is a, b, c
+        QStringList order; // undone tasks of today afterwards; unchanged is a, b, c
         bool changes;
     };
     const Case cases[] = {
@@ -182,10 +181,16 @@ TEST_F(TaskOps, MovesUpAndDownStopAtTheEnds)
         {"last down", [](AppStore& s) { s.moveTaskUpDown(todayKey, u"c"_s, 1); }, {u"a"_s, u"b"_s, u"c"_s}, false},
         {"middle up", [](AppStore& s) { s.moveTaskUpDown(todayKey, u"b"_s, -1); }, {u"b"_s, u"a"_s, u"c"_s}, true},
         {"first down", [](AppStore& s) { s.moveTaskUpDown(todayKey, u"a"_s, 1); }, {u"b"_s, u"a"_s, u"c"_s}, true},
-        {"not on that day", [](AppStore& s) { s.moveTaskUpDown(todayKey, u"other"_s, -1); }, {u"a"_s, u"b"_s, u"c"_s}, false},
+        {"not on that day",
+         [](AppStore& s) { s.moveTaskUpDown(todayKey, u"other"_s, -1); },
+         {u"a"_s, u"b"_s, u"c"_s},
+         false},
         {"done task", [](AppStore& s) { s.moveTaskUpDown(todayKey, u"done"_s, -1); }, {u"a"_s, u"b"_s, u"c"_s}, false},
         {"reorder to the count", [](AppStore& s) { s.reorderTaskOn(todayKey, 0, 3); }, {u"a"_s, u"b"_s, u"c"_s}, false},
-        {"reorder from the count", [](AppStore& s) { s.reorderTaskOn(todayKey, 3, 0); }, {u"a"_s, u"b"_s, u"c"_s}, false},
+        {"reorder from the count",
+         [](AppStore& s) { s.reorderTaskOn(todayKey, 3, 0); },
+         {u"a"_s, u"b"_s, u"c"_s},
+         false},
         {"reorder from -1", [](AppStore& s) { s.reorderTaskOn(todayKey, -1, 0); }, {u"a"_s, u"b"_s, u"c"_s}, false},
         {"reorder last to first", [](AppStore& s) { s.reorderTaskOn(todayKey, 2, 0); }, {u"c"_s, u"a"_s, u"b"_s}, true},
     };
@@ -226,16 +231,16 @@ TEST_F(TaskOps, WeekTasksMoveAndReorderWithinTheWeek)
 TEST_F(TaskOps, WeekStatCountsEachOccurrence)
 {
     PlanTask daily = dailyTask(u"daily"_s, u"2024-02-01"_s);
-    daily.doneDates = {u"2024-03-04"_s, u"2024-03-10"_s, u"2024-03-11"_s};  // the last is next week
-    PlanTask weekly{.id = u"weekly"_s, .date = u"2024-03-01"_s, .repeatMode = TaskRepeatMode::weekly,
-                    .repeatWeekdays = {1, 3}};
+    daily.doneDates = {u"2024-03-04"_s, u"2024-03-10"_s, u"2024-03-11"_s}; // the last is next week
+    PlanTask weekly{
+        .id = u"weekly"_s, .date = u"2024-03-01"_s, .repeatMode = TaskRepeatMode::weekly, .repeatWeekdays = {1, 3}};
     PlanTask startsMidWeek = dailyTask(u"from-friday"_s, u"2024-03-08"_s);
     PlanTask archived = dailyTask(u"archived"_s, u"2024-02-01"_s);
     archived.archived = true;
     seed({daily, weekly, startsMidWeek, archived,
           PlanTask{.id = u"dated-done"_s, .date = u"2024-03-06"_s, .done = true},
-          PlanTask{.id = u"next-week"_s, .date = u"2024-03-11"_s},
-          PlanTask{.id = u"week-done"_s, .done = true}, PlanTask{.id = u"week-open"_s}});
+          PlanTask{.id = u"next-week"_s, .date = u"2024-03-11"_s}, PlanTask{.id = u"week-done"_s, .done = true},
+          PlanTask{.id = u"week-open"_s}});
 
     const AppStore::WeekStat stat = store->weekStat(QDate(2024, 3, 4));
     // daily 7 (2 done) + weekly 2 + from Friday 3 + dated 1 (done) + week tasks 2 (1 done)
@@ -281,8 +286,8 @@ TEST_F(TaskOps, AnUndatedTaskBelongsToTheWeekItWasDoneIn)
 // the week's edges included.
 TEST_F(TaskOps, TasksOnWeekAgreeWithEachDay)
 {
-    PlanTask weekly{.id = u"weekly"_s, .date = u"2024-03-01"_s, .repeatMode = TaskRepeatMode::weekly,
-                    .repeatWeekdays = {1, 7}};
+    PlanTask weekly{
+        .id = u"weekly"_s, .date = u"2024-03-01"_s, .repeatMode = TaskRepeatMode::weekly, .repeatWeekdays = {1, 7}};
     PlanTask doneMonday = dayTask(u"monday-done"_s, 0, u"2024-03-04"_s);
     doneMonday.done = true;
     PlanTask archived = dayTask(u"archived"_s, 0, u"2024-03-06"_s);
@@ -336,19 +341,21 @@ TEST_F(TaskOps, StarringARepeatingTaskOrdersTheDayActedOn)
     struct Case {
         const char* name;
         std::function<void(AppStore&)> act;
-        QStringList order;  // undone tasks of today afterwards
+        QStringList order; // undone tasks of today afterwards
     };
     const Case cases[] = {
-        {"star", [](AppStore& s) { s.setTaskStarred(u"daily"_s, true, todayDate); },
+        {"star", [](AppStore& s) { s.setTaskStarred(u"daily"_s, true, todayDate); }, {u"daily"_s, u"a"_s, u"b"_s}},
+        {"star by update",
+         [](AppStore& s) { s.updateTask(u"daily"_s, QString(), {.starred = true}, todayDate); },
          {u"daily"_s, u"a"_s, u"b"_s}},
-        {"star by update", [](AppStore& s) { s.updateTask(u"daily"_s, QString(), {.starred = true}, todayDate); },
-         {u"daily"_s, u"a"_s, u"b"_s}},
-        {"unstar", [](AppStore& s) {
+        {"unstar",
+         [](AppStore& s) {
              s.setTaskStarred(u"daily"_s, true, todayDate);
              s.setTaskStarred(u"daily"_s, false, todayDate);
          },
          {u"a"_s, u"b"_s, u"daily"_s}},
-        {"unstar by update", [](AppStore& s) {
+        {"unstar by update",
+         [](AppStore& s) {
              s.setTaskStarred(u"daily"_s, true, todayDate);
              s.updateTask(u"daily"_s, QString(), {.starred = false}, todayDate);
          },
@@ -373,38 +380,47 @@ TEST_F(TaskOps, OnlyWeeklyTasksKeepWeekdays)
 {
     struct Case {
         const char* name;
-        std::function<QString(AppStore&)> act;  // returns the task's id
+        std::function<QString(AppStore&)> act; // returns the task's id
         TaskRepeatMode mode;
         QList<int> weekdays;
     };
     const Case cases[] = {
         {"added daily with weekdays",
-         [](AppStore& s) { return s.addTask(todayKey, u"t"_s, TaskRepeatMode::daily, {2, 4}).id; },
-         TaskRepeatMode::daily, {}},
+         [](AppStore& s) {
+             return s.addTask(todayKey, u"t"_s, TaskRepeatMode::daily, {2, 4}).id;
+         },
+         TaskRepeatMode::daily,
+         {}},
         {"added weekly, weekdays sorted",
-         [](AppStore& s) { return s.addTask(todayKey, u"t"_s, TaskRepeatMode::weekly, {5, 1}).id; },
-         TaskRepeatMode::weekly, {1, 5}},
+         [](AppStore& s) {
+             return s.addTask(todayKey, u"t"_s, TaskRepeatMode::weekly, {5, 1}).id;
+         },
+         TaskRepeatMode::weekly,
+         {1, 5}},
         {"weekly to daily",
          [](AppStore& s) {
              const QString id = s.addTask(todayKey, u"t"_s, TaskRepeatMode::weekly, {2}).id;
              s.updateTask(id, QString(), {.repeatMode = TaskRepeatMode::daily});
              return id;
          },
-         TaskRepeatMode::daily, {}},
+         TaskRepeatMode::daily,
+         {}},
         {"weekly to none",
          [](AppStore& s) {
              const QString id = s.addTask(todayKey, u"t"_s, TaskRepeatMode::weekly, {2}).id;
              s.updateTask(id, QString(), {.repeatMode = TaskRepeatMode::none, .repeatWeekdays = QList<int>{2}});
              return id;
          },
-         TaskRepeatMode::none, {}},
+         TaskRepeatMode::none,
+         {}},
         {"weekdays changed, mode kept",
          [](AppStore& s) {
              const QString id = s.addTask(todayKey, u"t"_s, TaskRepeatMode::weekly, {2}).id;
              s.updateTask(id, QString(), {.repeatWeekdays = QList<int>{7, 3}});
              return id;
          },
-         TaskRepeatMode::weekly, {3, 7}},
+         TaskRepeatMode::weekly,
+         {3, 7}},
     };
     for (const Case& c : cases) {
         const QString id = c.act(*store);
@@ -419,8 +435,13 @@ TEST_F(TaskOps, OnlyWeeklyTasksKeepWeekdays)
 
 TEST_F(TaskOps, UpdateReplacesGivenFieldsAndAlwaysTheNote)
 {
-    seed({PlanTask{.id = u"t"_s, .title = u"旧"_s, .date = todayKey, .start = u"09:00"_s, .end = u"10:00"_s,
-                   .note = u"old"_s, .remindBefore = 15}});
+    seed({PlanTask{.id = u"t"_s,
+                   .title = u"旧"_s,
+                   .date = todayKey,
+                   .start = u"09:00"_s,
+                   .end = u"10:00"_s,
+                   .note = u"old"_s,
+                   .remindBefore = 15}});
     store->updateTask(u"t"_s, QString(), {.start = QString(), .remindBefore = 0});
     PlanTask task = *store->taskById(u"t"_s);
     EXPECT_EQ(task.title, u"旧"_s);

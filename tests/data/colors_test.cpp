@@ -13,8 +13,8 @@ TEST(ColorFromHex, ReadsSixAndEightDigitsAndFallsBackOtherwise)
         QRgb expected;
     };
     const Case cases[] = {
-        {u"3E6B4F"_s, 0xFF3E6B4F},    {u"#3E6B4F"_s, 0xFF3E6B4F}, {u" #3e6b4f "_s, 0xFF3E6B4F},
-        {u"803E6B4F"_s, 0x803E6B4F},  {u"3E6B4"_s, fallbackColor}, {u"GGGGGG"_s, fallbackColor},
+        {u"3E6B4F"_s, 0xFF3E6B4F},    {u"#3E6B4F"_s, 0xFF3E6B4F},   {u" #3e6b4f "_s, 0xFF3E6B4F},
+        {u"803E6B4F"_s, 0x803E6B4F},  {u"3E6B4"_s, fallbackColor},  {u"GGGGGG"_s, fallbackColor},
         {u"+3E6B4"_s, fallbackColor}, {u"0x3E6B"_s, fallbackColor}, {QString(), fallbackColor},
     };
     for (const Case& c : cases)

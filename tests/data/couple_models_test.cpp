@@ -27,12 +27,8 @@ TEST(PartnerDataReading, DefaultsForAbsentOrNullValues)
 TEST(PartnerDataReading, WrongTypesFail)
 {
     const char* const texts[] = {
-        R"({"updatedAt":1.5})",
-        R"({"updatedAt":"17"})",
-        R"({"name":3})",
-        R"({"accountId":true})",
-        R"({"data":[]})",
-        R"({"data":{"tasks":{}}})",
+        R"({"updatedAt":1.5})",  R"({"updatedAt":"17"})", R"({"name":3})",
+        R"({"accountId":true})", R"({"data":[]})",        R"({"data":{"tasks":{}}})",
     };
     for (const char* text : texts)
         EXPECT_FALSE(PartnerData::fromJson(parse(text))) << text;
@@ -80,8 +76,8 @@ TEST(CoupleMessageReading, KindReplyAndSystem)
 
 TEST(CoupleCommentReading, OlderKeysDefaultsAndEmoji)
 {
-    const std::optional<CoupleComment> old =
-        CoupleComment::fromJson(parse(R"({"id":"c1","byUid":"a1","targetOwnerUid":"a2","targetId":"t1"})"));
+    const std::optional<CoupleComment> old
+        = CoupleComment::fromJson(parse(R"({"id":"c1","byUid":"a1","targetOwnerUid":"a2","targetId":"t1"})"));
     ASSERT_TRUE(old);
     EXPECT_EQ(old->byAccountId, u"a1"_s);
     EXPECT_EQ(old->targetOwnerAccountId, u"a2"_s);
@@ -95,13 +91,13 @@ TEST(CoupleCommentReading, OlderKeysDefaultsAndEmoji)
     EXPECT_TRUE(written.value("emoji"_L1).isNull());
 
     // The newer key wins even when it holds the empty text; null lets the older one through.
-    const std::optional<CoupleComment> both =
-        CoupleComment::fromJson(parse(R"({"byAccountId":"","byUid":"a1","targetOwnerAccountId":null,"targetOwnerUid":"a2"})"));
+    const std::optional<CoupleComment> both = CoupleComment::fromJson(
+        parse(R"({"byAccountId":"","byUid":"a1","targetOwnerAccountId":null,"targetOwnerUid":"a2"})"));
     EXPECT_EQ(both->byAccountId, QString());
     EXPECT_EQ(both->targetOwnerAccountId, u"a2"_s);
 
-    const std::optional<CoupleComment> reaction =
-        CoupleComment::fromJson(parse(R"({"kind":"emoji","emoji":"❤️","targetKind":"journal","createdAt":9})"));
+    const std::optional<CoupleComment> reaction
+        = CoupleComment::fromJson(parse(R"({"kind":"emoji","emoji":"❤️","targetKind":"journal","createdAt":9})"));
     ASSERT_TRUE(reaction);
     EXPECT_EQ(reaction->emoji, u"❤️"_s);
     EXPECT_EQ(CoupleComment::fromJson(reaction->toJson()), reaction);

@@ -28,12 +28,12 @@ std::optional<AppData> qtDecode(const QByteArray& text)
 QString awkwardText(int i)
 {
     QString text = u"任务 %1 \"引号\" \\ / tab\t nl\n cr\r 😀 é"_s.arg(i);
-    text += QChar(char16_t(i % 0x20));             // a control character
+    text += QChar(char16_t(i % 0x20)); // a control character
     text += QChar(char16_t(0x7f));
     if (i % 3 == 0)
         text += QChar(char16_t(0xd800 + i % 0x400)); // a lone high surrogate, at the end
     if (i % 5 == 0)
-        text.prepend(QChar(char16_t(0xdc00)));        // a lone low surrogate
+        text.prepend(QChar(char16_t(0xdc00))); // a lone low surrogate
     if (i % 7 == 0)
         text += QString(2, QChar(char16_t(0xd83d))); // two highs
     return text;
@@ -44,37 +44,80 @@ AppData generatedDocument(int count)
 {
     AppData data;
     for (int i = 0; i < count; ++i) {
-        const QString day = u"2024-%1-%2"_s.arg(1 + i % 12, 2, 10, QChar(u'0')).arg(1 + (i * 7) % 28, 2, 10, QChar(u'0'));
-        data.tasks.append(PlanTask{.id = u"t%1"_s.arg(i), .updatedAt = 1'700'000'000'000 + i, .title = awkwardText(i),
-                                   .date = day, .repeatMode = TaskRepeatMode(i % 3),
+        const QString day
+            = u"2024-%1-%2"_s.arg(1 + i % 12, 2, 10, QChar(u'0')).arg(1 + (i * 7) % 28, 2, 10, QChar(u'0'));
+        data.tasks.append(PlanTask{.id = u"t%1"_s.arg(i),
+                                   .updatedAt = 1'700'000'000'000 + i,
+                                   .title = awkwardText(i),
+                                   .date = day,
+                                   .repeatMode = TaskRepeatMode(i % 3),
                                    .repeatWeekdays = i % 3 == 2 ? QList<int>{1, 5} : QList<int>{},
-                                   .start = u"09:00"_s, .end = u"10:30"_s, .done = i % 2 == 0, .note = awkwardText(i + 1),
-                                   .starred = i % 4 == 0, .archived = i % 9 == 0, .doneDates = {day, u"2023-01-01"_s},
-                                   .remindBefore = i - 5, .sort = i % 2 ? std::numeric_limits<qint64>::min() + i : i});
-        ListItem item{.updatedAt = i, .id = u"i%1"_s.arg(i), .title = awkwardText(i + 2), .done = i % 2 == 1,
-                      .sort = -i, .note = u"备注"_s, .attached = {u"/docs/item_attachments/a%1.png"_s.arg(i)}, .date = day};
+                                   .start = u"09:00"_s,
+                                   .end = u"10:30"_s,
+                                   .done = i % 2 == 0,
+                                   .note = awkwardText(i + 1),
+                                   .starred = i % 4 == 0,
+                                   .archived = i % 9 == 0,
+                                   .doneDates = {day, u"2023-01-01"_s},
+                                   .remindBefore = i - 5,
+                                   .sort = i % 2 ? std::numeric_limits<qint64>::min() + i : i});
+        ListItem item{.updatedAt = i,
+                      .id = u"i%1"_s.arg(i),
+                      .title = awkwardText(i + 2),
+                      .done = i % 2 == 1,
+                      .sort = -i,
+                      .note = u"备注"_s,
+                      .attached = {u"/docs/item_attachments/a%1.png"_s.arg(i)},
+                      .date = day};
         if (i % 4 == 0)
-            data.lists.append(TaskList{.id = u"l%1"_s.arg(i), .updatedAt = i, .name = awkwardText(i), .color = u"3E6B4F"_s,
-                                       .shared = i % 8 == 0, .coEdit = i % 16 == 0});
+            data.lists.append(TaskList{.id = u"l%1"_s.arg(i),
+                                       .updatedAt = i,
+                                       .name = awkwardText(i),
+                                       .color = u"3E6B4F"_s,
+                                       .shared = i % 8 == 0,
+                                       .coEdit = i % 16 == 0});
         data.lists.last().items.append(item);
         data.journal.insert(i % 2 ? day + u"#k%1"_s.arg(i) : day,
-                            JournalEntry{.date = day, .id = i % 2 ? u"k%1"_s.arg(i) : QString(), .updatedAt = i,
-                                         .title = awkwardText(i), .text = awkwardText(i + 3),
+                            JournalEntry{.date = day,
+                                         .id = i % 2 ? u"k%1"_s.arg(i) : QString(),
+                                         .updatedAt = i,
+                                         .title = awkwardText(i),
+                                         .text = awkwardText(i + 3),
                                          .mood = i % 13 == 12 ? std::nullopt : std::optional<Mood>(Mood(i % 12)),
-                                         .weather = u"晴"_s, .shared = i % 2 == 0, .images = {u"/j/%1.jpg"_s.arg(i)}});
-        Habit habit{.updatedAt = i, .id = u"h%1"_s.arg(i), .name = awkwardText(i), .color = u"B0623C"_s, .sort = i,
-                    .time = u"07:30"_s, .remind = i % 2 == 0};
+                                         .weather = u"晴"_s,
+                                         .shared = i % 2 == 0,
+                                         .images = {u"/j/%1.jpg"_s.arg(i)}});
+        Habit habit{.updatedAt = i,
+                    .id = u"h%1"_s.arg(i),
+                    .name = awkwardText(i),
+                    .color = u"B0623C"_s,
+                    .sort = i,
+                    .time = u"07:30"_s,
+                    .remind = i % 2 == 0};
         habit.records.insert(u"2024-03-09"_s, HabitStatus::done);
         habit.records.insert(day, i % 2 ? HabitStatus::miss : HabitStatus::done);
         data.habits.append(habit);
-        data.milestones.append(Milestone{.id = u"m%1"_s.arg(i), .updatedAt = i, .title = awkwardText(i), .date = day,
-                                         .pinned = i % 2 == 0, .color = u"B0623C"_s, .repeat = i % 2 ? u"year"_s : u"月"_s,
-                                         .icon = u"cake"_s, .reminds = i % 3 ? QList<int>{0, 7} : QList<int>{},
-                                         .lunar = true, .lunarMonth = i % 12, .lunarDay = i % 30, .lunarLeap = i % 2 == 1,
-                                         .featured = i % 3 == 0, .plusOne = true, .highlight = i % 2 == 1});
-        data.trash.append(TrashEntry{.listId = u"l0"_s, .item = ListItem{.id = u"x%1"_s.arg(i), .title = awkwardText(i)},
+        data.milestones.append(Milestone{.id = u"m%1"_s.arg(i),
+                                         .updatedAt = i,
+                                         .title = awkwardText(i),
+                                         .date = day,
+                                         .pinned = i % 2 == 0,
+                                         .color = u"B0623C"_s,
+                                         .repeat = i % 2 ? u"year"_s : u"月"_s,
+                                         .icon = u"cake"_s,
+                                         .reminds = i % 3 ? QList<int>{0, 7} : QList<int>{},
+                                         .lunar = true,
+                                         .lunarMonth = i % 12,
+                                         .lunarDay = i % 30,
+                                         .lunarLeap = i % 2 == 1,
+                                         .featured = i % 3 == 0,
+                                         .plusOne = true,
+                                         .highlight = i % 2 == 1});
+        data.trash.append(TrashEntry{.listId = u"l0"_s,
+                                     .item = ListItem{.id = u"x%1"_s.arg(i), .title = awkwardText(i)},
                                      .at = std::numeric_limits<qint64>::max() - i});
-        data.journalTrash.append(JournalTrashItem{.key = day, .entry = JournalEntry{.date = day, .text = awkwardText(i)}, .at = i});
+        data.journalTrash.append(
+            JournalTrashItem{.key = day, .entry = JournalEntry{.date = day, .text = awkwardText(i)}, .at = i});
         data.coedits[u"伙伴清单%1"_s.arg(i % 3)].insert(u"项%1"_s.arg(i), item);
     }
     return data;
@@ -151,7 +194,7 @@ TEST(DocumentCodec, LoneSurrogateEscapesReadAsQJsonDocumentReadThem)
 {
     struct Case {
         const char* text;
-        QString title;  // of the first task, as QJsonDocument reads it
+        QString title; // of the first task, as QJsonDocument reads it
     };
     const QChar low(char16_t(0xdc00));
     const QChar high(char16_t(0xd800));
@@ -183,16 +226,26 @@ TEST(DocumentCodec, LoneSurrogateEscapesReadAsQJsonDocumentReadThem)
 
     const QByteArray tombstones = R"({"a\udc00":5,"b":6})";
     const QJsonObject json = QJsonDocument::fromJson(tombstones).object();
-    EXPECT_EQ(decodeTombstones(tombstones),
-              (QHash<QString, qint64>{{json.begin().key(), 5}, {u"b"_s, 6}}));
+    EXPECT_EQ(decodeTombstones(tombstones), (QHash<QString, qint64>{{json.begin().key(), 5}, {u"b"_s, 6}}));
     EXPECT_EQ(json.begin().key(), u"a"_s + low);
 }
 
 TEST(DocumentCodec, RefusesWhatQJsonDocumentRefuses)
 {
     const QByteArray texts[] = {
-        "", "   ", "{", "{\"tasks\":[]} x", "{\"tasks\":[],}", "{\"a\":01}", "[1,2]", "nul",
-        QByteArray("{\"tasks\":[]}\0 ", 14), "{\"a\":\"\xff\"}", "{\"a\":\"\xc0\x80\"}", "{\"a\":\"\xed\xa0\x80\"}", "{\"\xf4\x90\x80\x80\":1}",
+        "",
+        "   ",
+        "{",
+        "{\"tasks\":[]} x",
+        "{\"tasks\":[],}",
+        "{\"a\":01}",
+        "[1,2]",
+        "nul",
+        QByteArray("{\"tasks\":[]}\0 ", 14),
+        "{\"a\":\"\xff\"}",
+        "{\"a\":\"\xc0\x80\"}",
+        "{\"a\":\"\xed\xa0\x80\"}",
+        "{\"\xf4\x90\x80\x80\":1}",
         "{\"tasks\":[{\"doneDates\":\"x\"}]}",
     };
     for (const QByteArray& text : texts) {
@@ -212,9 +265,11 @@ TEST(DocumentCodec, NumbersBeyondEveryRangeClampInsteadOfFailingTheDocument)
     const Case cases[] = {
         {R"({"tasks":[{"id":"t","sort":1e400}]})", std::numeric_limits<qint64>::max(), 0, false},
         {R"({"tasks":[{"id":"t","sort":-1e400,"done":1e999}]})", std::numeric_limits<qint64>::min(), 0, true},
-        {R"({"tasks":[{"id":"t","sort":-1e19,"u":1e19}]})", std::numeric_limits<qint64>::min(), std::numeric_limits<qint64>::max(), false},
+        {R"({"tasks":[{"id":"t","sort":-1e19,"u":1e19}]})", std::numeric_limits<qint64>::min(),
+         std::numeric_limits<qint64>::max(), false},
         {R"({"tasks":[{"id":"t","u":1e-400,"done":1e-999}]})", 0, 0, false},
-        {R"({"tasks":[{"id":"t","sort":123456789012345678901234567890}]})", std::numeric_limits<qint64>::max(), 0, false},
+        {R"({"tasks":[{"id":"t","sort":123456789012345678901234567890}]})", std::numeric_limits<qint64>::max(), 0,
+         false},
         // a number nobody reads
         {R"({"tasks":[{"id":"t","sort":4,"extra":[1e400,-2E+5000]}],"future":{"x":1e400}})", 4, 0, false},
         // next to a lone surrogate, which only QJsonDocument reads
@@ -238,7 +293,9 @@ TEST(DocumentCodec, TombstonesSurviveOneUnreadableTime)
     };
     const Case cases[] = {
         {R"({"a":100,"b":1e400,"c":"x","d":2.9,"e":-1e400})",
-         QHash<QString, qint64>{{u"a"_s, 100}, {u"b"_s, std::numeric_limits<qint64>::max()}, {u"d"_s, 2},
+         QHash<QString, qint64>{{u"a"_s, 100},
+                                {u"b"_s, std::numeric_limits<qint64>::max()},
+                                {u"d"_s, 2},
                                 {u"e"_s, std::numeric_limits<qint64>::min()}}},
         {"{}", QHash<QString, qint64>{}},
         {"[]", std::nullopt},
@@ -305,6 +362,7 @@ TEST(DocumentCodec, JournalEntriesUnderAKeyWithoutADateMoveToTheirOwnDay)
         EXPECT_EQ(data->journal.keys(), c.keys) << c.journal;
         EXPECT_EQ(notes.droppedJournalMembers, c.dropped) << c.journal;
     }
-    const std::optional<AppData> taken = AppData::decode(R"({"journal":{"notes":{"date":"2024-03-05","text":"a"},"2024-03-05":{"text":"b"}}})");
+    const std::optional<AppData> taken
+        = AppData::decode(R"({"journal":{"notes":{"date":"2024-03-05","text":"a"},"2024-03-05":{"text":"b"}}})");
     EXPECT_EQ(taken->journal.find(u"2024-03-05"_s)->text, u"b"_s);
 }

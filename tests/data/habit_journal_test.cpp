@@ -29,10 +29,8 @@ TEST(HabitReading, RecordsMustBeAnObjectWhenPresent)
         bool readable;
     };
     const Case cases[] = {
-        {R"({"id":"h1"})", true},
-        {R"({"records":null})", true},
-        {R"({"records":{}})", true},
-        {R"({"records":["2024-03-05"]})", false},
+        {R"({"id":"h1"})", true},         {R"({"records":null})", true},
+        {R"({"records":{}})", true},      {R"({"records":["2024-03-05"]})", false},
         {R"({"records":"done"})", false},
     };
     for (const Case& c : cases) {
@@ -121,7 +119,8 @@ TEST(JournalEntryEmptiness, OnlyWrittenContentCounts)
         bool empty;
     };
     const Case cases[] = {
-        {JournalEntry{.date = u"2024-03-05"_s, .title = u"  "_s, .text = u"\n\t"_s, .weather = u"晴"_s, .shared = true}, true},
+        {JournalEntry{.date = u"2024-03-05"_s, .title = u"  "_s, .text = u"\n\t"_s, .weather = u"晴"_s, .shared = true},
+         true},
         {JournalEntry{.date = u"2024-03-05"_s, .images = {u"a.png"_s}}, false},
         {JournalEntry{.date = u"2024-03-05"_s, .mood = Mood::calm}, false},
         {JournalEntry{.date = u"2024-03-05"_s, .text = u" 好 "_s}, false},
@@ -136,8 +135,8 @@ TEST(JournalTrashItemReading, EntryIsRequired)
     EXPECT_FALSE(JournalTrashItem::fromJson(parse(R"({"key":"2024-03-05","entry":null})")));
     EXPECT_FALSE(JournalTrashItem::fromJson(parse(R"({"key":"2024-03-05","entry":"x"})")));
     EXPECT_FALSE(JournalTrashItem::fromJson(parse(R"({"entry":{"images":7}})")));
-    const std::optional<JournalTrashItem> item =
-        JournalTrashItem::fromJson(parse(R"({"key":"2024-03-05","entry":{"date":"2024-03-05"}})"));
+    const std::optional<JournalTrashItem> item
+        = JournalTrashItem::fromJson(parse(R"({"key":"2024-03-05","entry":{"date":"2024-03-05"}})"));
     ASSERT_TRUE(item);
     EXPECT_EQ(item->at, 0);
     EXPECT_EQ(item->entry.date, u"2024-03-05"_s);
@@ -145,12 +144,23 @@ TEST(JournalTrashItemReading, EntryIsRequired)
 
 TEST(HabitAndJournalJson, RoundTripsWriteTheSameText)
 {
-    Habit habit{.updatedAt = 9, .id = u"h1"_s, .name = u"跑步"_s, .color = u"B0623C"_s, .sort = 20,
-                .time = u"07:30"_s, .remind = true};
+    Habit habit{.updatedAt = 9,
+                .id = u"h1"_s,
+                .name = u"跑步"_s,
+                .color = u"B0623C"_s,
+                .sort = 20,
+                .time = u"07:30"_s,
+                .remind = true};
     habit.records.insert(u"2024-03-06"_s, HabitStatus::miss);
     habit.records.insert(u"2024-03-05"_s, HabitStatus::done);
-    const JournalEntry entry{.date = u"2024-03-05"_s, .id = u"k3"_s, .updatedAt = 4, .title = u"标题"_s,
-                             .text = u"正文"_s, .mood = Mood::grateful, .weather = u"多云"_s, .shared = true,
+    const JournalEntry entry{.date = u"2024-03-05"_s,
+                             .id = u"k3"_s,
+                             .updatedAt = 4,
+                             .title = u"标题"_s,
+                             .text = u"正文"_s,
+                             .mood = Mood::grateful,
+                             .weather = u"多云"_s,
+                             .shared = true,
                              .images = {u"/j/1.jpg"_s, u"/j/2.jpg"_s}};
     const JournalTrashItem item{.key = u"2024-03-05#k3"_s, .entry = entry, .at = 1710000000000};
 

@@ -73,11 +73,20 @@ TEST(TolerantReaders, FlagFromEveryKindOfValue)
         bool expected;
     };
     const Case cases[] = {
-        {true, false, true},         {false, true, false},        {2, false, true},
-        {0, true, false},            {0.5, false, true},          {u"true"_s, false, true},
-        {u"1"_s, false, true},       {u"false"_s, true, false},   {u"TRUE"_s, true, false},
-        {u"yes"_s, true, false},     {QString(), true, false},    {QJsonValue::Null, true, true},
-        {QJsonArray{true}, true, true}, {QJsonObject{}, false, false},
+        {true, false, true},
+        {false, true, false},
+        {2, false, true},
+        {0, true, false},
+        {0.5, false, true},
+        {u"true"_s, false, true},
+        {u"1"_s, false, true},
+        {u"false"_s, true, false},
+        {u"TRUE"_s, true, false},
+        {u"yes"_s, true, false},
+        {QString(), true, false},
+        {QJsonValue::Null, true, true},
+        {QJsonArray{true}, true, true},
+        {QJsonObject{}, false, false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(jBool(holding(c.value), "k"_L1, c.fallback), c.expected)
@@ -96,7 +105,8 @@ TEST(TolerantReaders, TextOnlyFromText)
 
 TEST(TolerantReaders, TextListsSkipOtherElementsButRefuseNonArrays)
 {
-    EXPECT_EQ(jStringList(holding(QJsonArray{u"a"_s, 1, u"b"_s, QJsonValue::Null}), "k"_L1), (QStringList{u"a"_s, u"b"_s}));
+    EXPECT_EQ(jStringList(holding(QJsonArray{u"a"_s, 1, u"b"_s, QJsonValue::Null}), "k"_L1),
+              (QStringList{u"a"_s, u"b"_s}));
     EXPECT_EQ(jStringList(QJsonObject(), "k"_L1), QStringList());
     EXPECT_EQ(jStringList(holding(QJsonValue::Null), "k"_L1), QStringList());
     EXPECT_FALSE(jStringList(holding(u"a"_s), "k"_L1).has_value());

@@ -22,8 +22,13 @@ Milestone solar(const QString& date, const QString& repeat, bool plusOne = false
 // A yearly lunar milestone first held on a day early enough for every case below.
 Milestone lunarOn(int month, int day, bool leap = false)
 {
-    return Milestone{.id = u"lunar"_s, .date = u"2000-01-01"_s, .repeat = u"year"_s, .lunar = true,
-                     .lunarMonth = month, .lunarDay = day, .lunarLeap = leap};
+    return Milestone{.id = u"lunar"_s,
+                     .date = u"2000-01-01"_s,
+                     .repeat = u"year"_s,
+                     .lunar = true,
+                     .lunarMonth = month,
+                     .lunarDay = day,
+                     .lunarLeap = leap};
 }
 
 std::string describe(const Milestone& m, QDate day)
@@ -126,7 +131,7 @@ TEST(MilestoneNextOccurrence, LunarAnniversariesCountLunarYears)
         Milestone milestone;
         QDate from;
         QString label;
-        QString count;  // the number daysParts shows
+        QString count; // the number daysParts shows
     };
     const Case cases[] = {
         // 冬月二十: 1 January 2024 in lunar 2023, 20 December 2024 in lunar 2024.
@@ -173,8 +178,8 @@ TEST(MilestoneNextOccurrence, NoSolarDayWithoutAConversion)
 // milestone falls on exactly one day of each year, and that is the day its countdown reaches 0.
 TEST(MilestoneOccursOnDate, YearlyOnceAYearOnTheCountdownDay)
 {
-    const Milestone milestones[] = {solar(u"2000-02-29"_s, u"year"_s), lunarOn(12, 30), lunarOn(6, 30, true),
-                                    lunarOn(1, 1)};
+    const Milestone milestones[]
+        = {solar(u"2000-02-29"_s, u"year"_s), lunarOn(12, 30), lunarOn(6, 30, true), lunarOn(1, 1)};
     for (const Milestone& milestone : milestones) {
         for (int year = 2021; year <= 2030; ++year) {
             QList<QDate> hits;
@@ -299,14 +304,10 @@ TEST(MilestoneTargetDate, RollsOverOrFallsBackToTheEpoch)
         QDate target;
     };
     const Case cases[] = {
-        {u"2024-03-05"_s, QDate(2024, 3, 5)},
-        {u"2023-02-29"_s, QDate(2023, 3, 1)},
-        {u"2024-13-01"_s, QDate(2025, 1, 1)},
-        {u"2024-03-00"_s, QDate(2024, 2, 29)},
-        {u"2024-3-5"_s, QDate(2024, 3, 5)},
-        {u"2024/03/05"_s, QDate(1970, 1, 1)},
-        {u"2024-03"_s, QDate(1970, 1, 1)},
-        {u"2024-03-xx"_s, QDate(1970, 1, 1)},
+        {u"2024-03-05"_s, QDate(2024, 3, 5)}, {u"2023-02-29"_s, QDate(2023, 3, 1)},
+        {u"2024-13-01"_s, QDate(2025, 1, 1)}, {u"2024-03-00"_s, QDate(2024, 2, 29)},
+        {u"2024-3-5"_s, QDate(2024, 3, 5)},   {u"2024/03/05"_s, QDate(1970, 1, 1)},
+        {u"2024-03"_s, QDate(1970, 1, 1)},    {u"2024-03-xx"_s, QDate(1970, 1, 1)},
         {QString(), QDate(1970, 1, 1)},
     };
     for (const Case& c : cases)
@@ -381,10 +382,22 @@ TEST(MilestoneWriting, KeysForOlderReadersAndRoundTrip)
     EXPECT_EQ(toggled.repeat, u"none"_s);
     EXPECT_FALSE(toggled.toJson().value("yearly"_L1).toBool());
 
-    const Milestone full{.id = u"m1"_s, .updatedAt = 12, .title = u"生日"_s, .date = u"2000-05-30"_s, .pinned = true,
-                         .color = u"3E6B4F"_s, .repeat = u"year"_s, .icon = u"cake"_s, .reminds = {0, 3},
-                         .lunar = true, .lunarMonth = 4, .lunarDay = 8, .lunarLeap = true, .featured = false,
-                         .plusOne = true, .highlight = true};
+    const Milestone full{.id = u"m1"_s,
+                         .updatedAt = 12,
+                         .title = u"生日"_s,
+                         .date = u"2000-05-30"_s,
+                         .pinned = true,
+                         .color = u"3E6B4F"_s,
+                         .repeat = u"year"_s,
+                         .icon = u"cake"_s,
+                         .reminds = {0, 3},
+                         .lunar = true,
+                         .lunarMonth = 4,
+                         .lunarDay = 8,
+                         .lunarLeap = true,
+                         .featured = false,
+                         .plusOne = true,
+                         .highlight = true};
     EXPECT_EQ(Milestone::fromJson(full.toJson()), full);
     EXPECT_EQ(text(Milestone::fromJson(full.toJson())->toJson()), text(full.toJson()));
 }

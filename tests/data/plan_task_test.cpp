@@ -77,11 +77,24 @@ TEST(PlanTaskReading, PlainValuesAreTolerant)
 TEST(PlanTaskJson, RoundTripWritesTheSameText)
 {
     const PlanTask tasks[] = {
-        PlanTask{.id = u"a"_s, .updatedAt = 1710000000000, .title = u"写周报"_s, .date = u"2024-03-05"_s,
-                 .start = u"09:00"_s, .end = u"10:00"_s, .done = true, .note = u"n"_s, .starred = true,
-                 .remindBefore = 15, .sort = 20},
-        PlanTask{.id = u"b"_s, .title = u"跑步"_s, .date = u"2024-03-01"_s, .repeatMode = TaskRepeatMode::weekly,
-                 .repeatWeekdays = {1, 3}, .archived = true, .doneDates = {u"2024-03-04"_s}},
+        PlanTask{.id = u"a"_s,
+                 .updatedAt = 1710000000000,
+                 .title = u"写周报"_s,
+                 .date = u"2024-03-05"_s,
+                 .start = u"09:00"_s,
+                 .end = u"10:00"_s,
+                 .done = true,
+                 .note = u"n"_s,
+                 .starred = true,
+                 .remindBefore = 15,
+                 .sort = 20},
+        PlanTask{.id = u"b"_s,
+                 .title = u"跑步"_s,
+                 .date = u"2024-03-01"_s,
+                 .repeatMode = TaskRepeatMode::weekly,
+                 .repeatWeekdays = {1, 3},
+                 .archived = true,
+                 .doneDates = {u"2024-03-04"_s}},
         PlanTask{.id = u"c"_s, .title = u"week task"_s},
     };
     for (const PlanTask& task : tasks) {
@@ -101,9 +114,9 @@ TEST(PlanTaskJson, WeekdaysOfANonWeeklyTaskComeBackWeekly)
 TEST(PlanTaskJson, WritesEveryKey)
 {
     const QJsonObject json = PlanTask{.id = u"a"_s}.toJson();
-    const QStringList keys = {u"id"_s, u"title"_s, u"u"_s, u"date"_s, u"repeatMode"_s, u"repeatWeekdays"_s,
-                              u"start"_s, u"end"_s, u"done"_s, u"doneDates"_s, u"note"_s, u"starred"_s,
-                              u"archived"_s, u"remindBefore"_s, u"sort"_s};
+    const QStringList keys = {
+        u"id"_s,   u"title"_s,     u"u"_s,    u"date"_s,    u"repeatMode"_s, u"repeatWeekdays"_s, u"start"_s, u"end"_s,
+        u"done"_s, u"doneDates"_s, u"note"_s, u"starred"_s, u"archived"_s,   u"remindBefore"_s,   u"sort"_s};
     EXPECT_EQ(json.size(), keys.size());
     for (const QString& key : keys)
         EXPECT_TRUE(json.contains(key)) << key.toStdString();
@@ -120,21 +133,21 @@ TEST(PlanTaskDays, OccursOn)
     const Case cases[] = {
         {repeating(TaskRepeatMode::none, u"2024-03-10"_s), QDate(2024, 3, 10), true},
         {repeating(TaskRepeatMode::none, u"2024-03-10"_s), QDate(2024, 3, 11), false},
-        {repeating(TaskRepeatMode::none, QString()), QDate(2024, 3, 11), false},  // week task: no day
+        {repeating(TaskRepeatMode::none, QString()), QDate(2024, 3, 11), false}, // week task: no day
         {repeating(TaskRepeatMode::daily, u"2024-03-10"_s), QDate(2024, 3, 9), false},
         {repeating(TaskRepeatMode::daily, u"2024-03-10"_s), QDate(2024, 3, 10), true},
         {repeating(TaskRepeatMode::daily, u"2024-03-10"_s), QDate(2026, 1, 1), true},
         {repeating(TaskRepeatMode::daily, QString()), QDate(1999, 1, 1), true},
-        {repeating(TaskRepeatMode::weekly, QString(), {6, 7}), QDate(2024, 3, 9), true},   // Saturday
-        {repeating(TaskRepeatMode::weekly, QString(), {6, 7}), QDate(2024, 3, 10), true},  // Sunday
+        {repeating(TaskRepeatMode::weekly, QString(), {6, 7}), QDate(2024, 3, 9), true},  // Saturday
+        {repeating(TaskRepeatMode::weekly, QString(), {6, 7}), QDate(2024, 3, 10), true}, // Sunday
         {repeating(TaskRepeatMode::weekly, QString(), {6, 7}), QDate(2024, 3, 11), false},
         {repeating(TaskRepeatMode::weekly, u"2024-03-10"_s, {6}), QDate(2024, 3, 9), false},
         {repeating(TaskRepeatMode::weekly, u"2024-03-10"_s, {6}), QDate(2024, 3, 16), true},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.task.occursOn(c.day), c.occurs) << toString(c.task.repeatMode).toStdString() << " "
-                                                     << c.task.date.toStdString() << " on "
-                                                     << c.day.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(c.task.occursOn(c.day), c.occurs)
+            << toString(c.task.repeatMode).toStdString() << " " << c.task.date.toStdString() << " on "
+            << c.day.toString(Qt::ISODate).toStdString();
 }
 
 TEST(PlanTaskDays, RepeatingTasksAreDonePerDay)

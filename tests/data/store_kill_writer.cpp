@@ -22,8 +22,7 @@ const QString counterId = u"counter"_s;
 
 class Writer {
 public:
-    Writer(const QString& prefsPath, const QString& docsPath)
-        : _prefs(prefsPath), _store(AttachmentFiles(docsPath))
+    Writer(const QString& prefsPath, const QString& docsPath) : _prefs(prefsPath), _store(AttachmentFiles(docsPath))
     {
         _store.load(&_prefs);
         if (!_store.taskById(counterId)) {
@@ -34,7 +33,10 @@ public:
         QObject::connect(&_store, &AppStore::saved, [this](quint64 step) { confirm(step); });
     }
 
-    [[nodiscard]] bool ready() const { return _prefs.isReady() && _store.documentState() == AppStore::DocumentState::readable; }
+    [[nodiscard]] bool ready() const
+    {
+        return _prefs.isReady() && _store.documentState() == AppStore::DocumentState::readable;
+    }
 
     // The quit hook: everything made so far becomes durable.
     void finish()
@@ -70,7 +72,7 @@ private:
     PrefsStore _prefs;
     AppStore _store;
     qint64 _generation = 0;
-    QMap<quint64, qint64> _finishedAt;  // change step to the generation it finished
+    QMap<quint64, qint64> _finishedAt; // change step to the generation it finished
 };
 
 } // namespace

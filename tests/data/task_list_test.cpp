@@ -12,8 +12,8 @@ using namespace Qt::Literals::StringLiterals;
 
 TEST(TaskListReading, DefaultsAndSkippedElements)
 {
-    const std::optional<TaskList> list =
-        TaskList::fromJson(parse(R"({"id":"l1","name":"买菜","items":[{"id":"i1","title":"葱"},3,"x",{"id":"i2"}]})"));
+    const std::optional<TaskList> list = TaskList::fromJson(
+        parse(R"({"id":"l1","name":"买菜","items":[{"id":"i1","title":"葱"},3,"x",{"id":"i2"}]})"));
     ASSERT_TRUE(list);
     EXPECT_EQ(list->color, u"3E6B4F"_s);
     ASSERT_EQ(list->items.size(), 2);
@@ -54,10 +54,21 @@ TEST(TrashEntryReading, FillsTheListAndTolerantItem)
 
 TEST(TaskListJson, RoundTripsWriteTheSameText)
 {
-    const ListItem item{.updatedAt = 17, .id = u"i1"_s, .title = u"葱"_s, .done = true, .sort = 10,
-                        .note = u"两根"_s, .attached = {u"/a/b.png"_s}, .date = u"2024-03-05"_s};
-    const TaskList list{.id = u"l1"_s, .updatedAt = 3, .name = u"买菜"_s, .color = u"B0623C"_s,
-                        .items = {item, ListItem{.id = u"i2"_s}}, .shared = true, .coEdit = true};
+    const ListItem item{.updatedAt = 17,
+                        .id = u"i1"_s,
+                        .title = u"葱"_s,
+                        .done = true,
+                        .sort = 10,
+                        .note = u"两根"_s,
+                        .attached = {u"/a/b.png"_s},
+                        .date = u"2024-03-05"_s};
+    const TaskList list{.id = u"l1"_s,
+                        .updatedAt = 3,
+                        .name = u"买菜"_s,
+                        .color = u"B0623C"_s,
+                        .items = {item, ListItem{.id = u"i2"_s}},
+                        .shared = true,
+                        .coEdit = true};
     const TrashEntry entry{.listId = u"l1"_s, .item = item, .at = 1710000000000};
 
     EXPECT_EQ(ListItem::fromJson(item.toJson()), item);

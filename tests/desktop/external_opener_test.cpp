@@ -46,10 +46,10 @@ TEST(ExternalOpener, OnlyTheApplicationsFilesAndChosenFilesAreOpened)
         {u"home/picked.pdf"_s, true},
         {u"home/secret.txt"_s, false},
         {u"app/docs/../../home/secret.txt"_s, false},
-        {u"app/docs/link.txt"_s, false},   // a link inside that points outside
-        {u"app2/other.txt"_s, false},      // a sibling that shares the folder's name as a prefix
+        {u"app/docs/link.txt"_s, false}, // a link inside that points outside
+        {u"app2/other.txt"_s, false},    // a sibling that shares the folder's name as a prefix
         {u"app/docs/missing.txt"_s, false},
-        {u"app"_s, true},                  // the folder itself, where a package that is not unpacked waits
+        {u"app"_s, true}, // the folder itself, where a package that is not unpacked waits
     };
     for (const Case& c : cases) {
         launched.clear();

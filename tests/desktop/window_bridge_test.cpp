@@ -74,7 +74,8 @@ TEST_F(WindowBridgeTest, ThemeColoursTravelAs64BitIntegersWhateverTheirValue)
         EXPECT_EQ(host.calls[0].method, u"setTheme"_s);
         const QVariantMap theme = host.calls[0].argument.toMap();
         EXPECT_EQ(theme.value(u"dark"_s), QVariant(c.dark));
-        for (const auto& [key, colour] : {std::pair{u"caption"_s, c.caption}, std::pair{u"captionText"_s, c.captionText}}) {
+        for (const auto& [key, colour] :
+             {std::pair{u"caption"_s, c.caption}, std::pair{u"captionText"_s, c.captionText}}) {
             EXPECT_EQ(theme.value(key).metaType(), QMetaType::fromType<qlonglong>()) << key.toStdString();
             EXPECT_EQ(theme.value(key).toLongLong(), qint64(colour)) << key.toStdString();
         }

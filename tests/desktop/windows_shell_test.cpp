@@ -25,10 +25,7 @@ protected:
         tray.events = &events;
         WindowBridge::setChannel(&channel);
     }
-    ~WindowsShellTest() override
-    {
-        WindowBridge::setChannel(nullptr);
-    }
+    ~WindowsShellTest() override { WindowBridge::setChannel(nullptr); }
 
     void setup()
     {
@@ -61,7 +58,8 @@ TEST_F(WindowsShellTest, SetupShowsTheTrayOnceWithTheFirstCallbacks)
     EXPECT_EQ(prefs.flag(u"lm2_window_glass"_s).value(), true) << "the first setup stores the setting";
     EXPECT_EQ(tray.iconPath, u"assets/icon/tray.ico"_s);
     EXPECT_EQ(tray.toolTip, u"Veyra"_s);
-    const QList<TrayMenuEntry> menu{{u"show"_s, u"打开Veyra"_s}, {u"sync"_s, u"立即同步"_s}, {}, {u"quit"_s, u"退出"_s}};
+    const QList<TrayMenuEntry> menu{
+        {u"show"_s, u"打开Veyra"_s}, {u"sync"_s, u"立即同步"_s}, {}, {u"quit"_s, u"退出"_s}};
     EXPECT_EQ(tray.menu, menu);
 
     QCoro::waitFor(shell.setup([this] { events.append(u"second quit"_s); }, {}, {}));
@@ -157,10 +155,7 @@ TEST_F(WindowsShellTest, MinimiseToTrayReachesTheWindowOnlyWhenATrayExists)
     };
     const Case cases[] = {
         {std::nullopt, false, false}, // the first start on a desktop without a tray
-        {std::nullopt, true, true},
-        {true, false, false},
-        {true, true, true},
-        {false, true, false},
+        {std::nullopt, true, true},   {true, false, false}, {true, true, true}, {false, true, false},
     };
     for (const Case& c : cases) {
         host.calls.clear();

@@ -22,14 +22,14 @@ TEST(HabitDayMarks, PastDaysWithoutARecordAreMissedOnlyOnOwnCards)
         DayMark own;
         DayMark partner;
     } cases[] = {
-        {QDate(2024, 3, 4), DayMark::done, DayMark::done},        // Monday, done
-        {QDate(2024, 3, 5), DayMark::missed, DayMark::neutral},   // Tuesday, past, no record
+        {QDate(2024, 3, 4), DayMark::done, DayMark::done},      // Monday, done
+        {QDate(2024, 3, 5), DayMark::missed, DayMark::neutral}, // Tuesday, past, no record
         {QDate(2024, 3, 6), DayMark::missed, DayMark::neutral},
-        {thursday, DayMark::neutral, DayMark::neutral},           // today, no record yet
-        {QDate(2024, 3, 8), DayMark::neutral, DayMark::neutral},  // future
-        {QDate(2024, 3, 9), DayMark::missed, DayMark::missed},    // a future day marked missed
-        {QDate(2024, 3, 10), DayMark::done, DayMark::done},       // a future day marked done
-        {QDate(2023, 1, 1), DayMark::missed, DayMark::neutral},   // long before the habit existed
+        {thursday, DayMark::neutral, DayMark::neutral},          // today, no record yet
+        {QDate(2024, 3, 8), DayMark::neutral, DayMark::neutral}, // future
+        {QDate(2024, 3, 9), DayMark::missed, DayMark::missed},   // a future day marked missed
+        {QDate(2024, 3, 10), DayMark::done, DayMark::done},      // a future day marked done
+        {QDate(2023, 1, 1), DayMark::missed, DayMark::neutral},  // long before the habit existed
     };
     for (const Case& c : cases) {
         EXPECT_EQ(dayMark(habit, c.day, thursday, HabitOwner::own), c.own) << c.day.toString().toStdString();
@@ -43,15 +43,19 @@ TEST(HabitWeek, RunsMondayToSundayAcrossTheYearsEnd)
     ASSERT_EQ(week.size(), 7);
     EXPECT_EQ(week.first(), QDate(2024, 12, 30));
     EXPECT_EQ(week.last(), QDate(2025, 1, 5));
-    EXPECT_EQ(weekDaysOf(QDate(2024, 3, 31)).first(), QDate(2024, 3, 25));  // a Sunday belongs to its Monday
+    EXPECT_EQ(weekDaysOf(QDate(2024, 3, 31)).first(), QDate(2024, 3, 25)); // a Sunday belongs to its Monday
     EXPECT_EQ(weekdayLabels(), (QStringList{u"一"_s, u"二"_s, u"三"_s, u"四"_s, u"五"_s, u"六"_s, u"日"_s}));
 }
 
 TEST(HabitWeek, CountsOnlyDoneDaysOfThisWeek)
 {
     const QList<QDate> week = weekDaysOf(thursday);
-    const Habit threeDone = habitWith({{"2024-03-03", done}, {"2024-03-04", done}, {"2024-03-05", miss},
-                                       {"2024-03-06", done}, {"2024-03-10", done}, {"2024-03-11", done}});
+    const Habit threeDone = habitWith({{"2024-03-03", done},
+                                       {"2024-03-04", done},
+                                       {"2024-03-05", miss},
+                                       {"2024-03-06", done},
+                                       {"2024-03-10", done},
+                                       {"2024-03-11", done}});
     EXPECT_EQ(weekCountLabel(threeDone, week), u"本周 3/7"_s);
 
     Habit allDone = habitWith({}, u"h2"_s);
@@ -100,10 +104,10 @@ TEST(HabitDayLabels, NameNearDaysAndSpellOthersWithoutZeros)
 
 TEST(HabitHeatmapGrid, EndsWithTheCurrentWeekAndLeavesFutureDaysEmpty)
 {
-    const Habit habit = habitWith({{"2024-03-06", done}, {"2024-03-05", miss}, {"2023-03-13", done},
-                                   {"2023-03-12", done}, {"2024-03-08", done}});
+    const Habit habit = habitWith(
+        {{"2024-03-06", done}, {"2024-03-05", miss}, {"2023-03-13", done}, {"2023-03-12", done}, {"2024-03-08", done}});
     const HabitHeatmap map = HabitHeatmap::of(habit, thursday);
-    EXPECT_EQ(map.start(), QDate(2023, 3, 13));  // 51 weeks before Monday 2024-03-04
+    EXPECT_EQ(map.start(), QDate(2023, 3, 13)); // 51 weeks before Monday 2024-03-04
     EXPECT_EQ(map.dateAt(51, 0), QDate(2024, 3, 4));
     using Cell = HabitHeatmap::Cell;
     struct Case {
@@ -111,12 +115,9 @@ TEST(HabitHeatmapGrid, EndsWithTheCurrentWeekAndLeavesFutureDaysEmpty)
         int row;
         Cell expected;
     } cases[] = {
-        {0, 0, Cell::done},     // the first day of the grid
-        {0, 1, Cell::none},
-        {51, 1, Cell::miss},
-        {51, 2, Cell::done},
-        {51, 3, Cell::none},    // today, no record yet
-        {51, 4, Cell::future},  // a record on a future day is not drawn
+        {0, 0, Cell::done}, // the first day of the grid
+        {0, 1, Cell::none},    {51, 1, Cell::miss}, {51, 2, Cell::done}, {51, 3, Cell::none}, // today, no record yet
+        {51, 4, Cell::future}, // a record on a future day is not drawn
         {51, 6, Cell::future},
     };
     for (const Case& c : cases)
@@ -130,8 +131,9 @@ TEST(HabitHeatmapGrid, FindsTheColumnOfADayOrNoneOutsideTheGrid)
         QString key;
         int column;
     } cases[] = {
-        {u"2023-03-13"_s, 0}, {u"2023-03-19"_s, 0}, {u"2023-03-20"_s, 1}, {u"2024-03-07"_s, 51},
-        {u"2024-03-10"_s, 51}, {u"2023-03-12"_s, -1}, {u"2024-03-11"_s, -1}, {u"2024-3"_s, -1}, {u"不是日期"_s, -1},
+        {u"2023-03-13"_s, 0},  {u"2023-03-19"_s, 0},  {u"2023-03-20"_s, 1},
+        {u"2024-03-07"_s, 51}, {u"2024-03-10"_s, 51}, {u"2023-03-12"_s, -1},
+        {u"2024-03-11"_s, -1}, {u"2024-3"_s, -1},     {u"不是日期"_s, -1},
     };
     for (const Case& c : cases)
         EXPECT_EQ(map.columnOf(c.key), c.column) << c.key.toStdString();
@@ -145,12 +147,12 @@ TEST(HabitHeatmapGrid, OnlyRecordedCellsAnswerATap)
         double y;
         QString key;
     } cases[] = {
-        {7.5, 7.5, u"2023-03-13"_s},                  // the first cell's middle
-        {1.0, 7.5, QString()},                        // its left margin
-        {7.5, 22.5, QString()},                       // a cell without a record
-        {51 * 15 + 7.5, 15 + 7.5, u"2024-03-05"_s},   // Tuesday of this week
-        {51 * 15 + 7.5, 4 * 15 + 7.5, QString()},     // a future day
-        {52 * 15 + 1, 7.5, QString()},                // beyond the grid
+        {7.5, 7.5, u"2023-03-13"_s},                // the first cell's middle
+        {1.0, 7.5, QString()},                      // its left margin
+        {7.5, 22.5, QString()},                     // a cell without a record
+        {51 * 15 + 7.5, 15 + 7.5, u"2024-03-05"_s}, // Tuesday of this week
+        {51 * 15 + 7.5, 4 * 15 + 7.5, QString()},   // a future day
+        {52 * 15 + 1, 7.5, QString()},              // beyond the grid
         {-3, 7.5, QString()},
     };
     for (const Case& c : cases)
@@ -164,10 +166,10 @@ TEST(HabitHeatmapGrid, CentresAColumnWithinTheScrollableRange)
         double viewWidth;
         double offset;
     } cases[] = {
-        {0, 300, 0},                  // the start cannot move further left
+        {0, 300, 0}, // the start cannot move further left
         {30, 300, 30 * 15 - 150 + 7.5},
-        {51, 300, 52 * 15 - 300},     // the end stops at the last column
-        {20, 1000, 0},                // the whole grid fits
+        {51, 300, 52 * 15 - 300}, // the end stops at the last column
+        {20, 1000, 0},            // the whole grid fits
     };
     for (const Case& c : cases)
         EXPECT_DOUBLE_EQ(HabitHeatmap::scrollOffsetFor(c.column, c.viewWidth), c.offset) << c.column;

@@ -81,12 +81,13 @@ TEST_F(HabitDetailTest, ListsEveryRecordNewestFirstAndFollowsTheStore)
 {
     seed({habitWith({{"2023-01-09", done}, {"2024-03-05", done}, {"2024-03-04", miss}, {"2024-02-29", done}})});
     open(u"h1"_s);
-    EXPECT_EQ(recordLabels(), (QStringList{u"今天 已打卡"_s, u"昨天 错过"_s, u"2024/2/29 已打卡"_s, u"2023/1/9 已打卡"_s}));
+    EXPECT_EQ(recordLabels(),
+              (QStringList{u"今天 已打卡"_s, u"昨天 错过"_s, u"2024/2/29 已打卡"_s, u"2023/1/9 已打卡"_s}));
     EXPECT_EQ(detail.historyTitle(), u"全部记录（4）"_s);
     EXPECT_EQ(statTexts(), (QStringList{u"总打卡 3"_s, u"当前连续 1 天"_s, u"最长连续 1 天"_s, u"本月打卡 1"_s,
                                         u"记录天数 4"_s, u"完成率 75%"_s}));
 
-    store->cycleHabitRecord(u"h1"_s, QDate(2024, 3, 4));  // miss → no record
+    store->cycleHabitRecord(u"h1"_s, QDate(2024, 3, 4)); // miss → no record
     EXPECT_EQ(detail.historyTitle(), u"全部记录（3）"_s);
 }
 
@@ -99,7 +100,7 @@ TEST_F(HabitDetailTest, TheSelectionClearsItselfAfterTheLastSelection)
     detail.toggleCell(u"2024-03-01"_s);
     EXPECT_EQ(detail.heatmapTitle(), u"2024年3月1日 · 已打卡"_s);
     timers.advance(3s);
-    detail.toggleCell(u"2024-03-04"_s);  // a new selection starts the wait again
+    detail.toggleCell(u"2024-03-04"_s); // a new selection starts the wait again
     EXPECT_EQ(detail.heatmapTitle(), u"昨天 · 错过"_s);
     timers.advance(3s);
     EXPECT_EQ(detail.selectedKey(), u"2024-03-04"_s);

@@ -127,7 +127,7 @@ TEST_F(HabitsPageTest, TappingADayStepsDoneMissedNoneAndOnlyTheCheckInCelebrates
         {false, std::nullopt, {"light", "light"}},
     };
     for (const auto& step : steps) {
-        EXPECT_EQ(!page.tapDay(u"h1"_s, u"2024-03-09"_s).isEmpty(), step.celebrates);  // a future day steps too
+        EXPECT_EQ(!page.tapDay(u"h1"_s, u"2024-03-09"_s).isEmpty(), step.celebrates); // a future day steps too
         EXPECT_EQ(recordOn(u"h1"_s, u"2024-03-09"_s), step.after);
         EXPECT_EQ(haptics.taps, step.haptics);
     }
@@ -183,7 +183,7 @@ TEST_F(HabitsPageTest, NamesTakenByAnotherHabitAreRefused)
     seed({habitWith({}, u"a"_s, u"跑步"_s), habitWith({}, u"b"_s, u"喝水"_s)});
     EXPECT_TRUE(page.nameTaken(u"跑步"_s));
     EXPECT_FALSE(page.nameTaken(u"读书"_s));
-    EXPECT_FALSE(page.nameTakenByOther(u"a"_s, u"跑步"_s));  // its own name
+    EXPECT_FALSE(page.nameTakenByOther(u"a"_s, u"跑步"_s)); // its own name
     EXPECT_TRUE(page.nameTakenByOther(u"a"_s, u"喝水"_s));
 }
 
@@ -275,7 +275,7 @@ TEST_F(HabitsPageTest, ATapOnTheCellShownAsTodayAfterMidnightChecksInTheNewDay)
         const char* name;
         QDateTime before;
         QDateTime after;
-        QString firstOfWeek;  // of the strip once it has moved
+        QString firstOfWeek; // of the strip once it has moved
     } cases[] = {
         {"within the week", shanghaiTime(2024, 3, 5, 23, 59), shanghaiTime(2024, 3, 6, 0, 1), u"2024-03-04"_s},
         {"into a new week", shanghaiTime(2024, 3, 10, 23, 59), shanghaiTime(2024, 3, 11, 0, 1), u"2024-03-11"_s},

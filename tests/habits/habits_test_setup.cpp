@@ -86,9 +86,8 @@ public:
         const std::optional<veyra::Habit> habit = _store.habitById(id);
         if (!habit)
             return {{u"exists"_s, false}};
-        return {{u"exists"_s, true},          {u"name"_s, habit->name},   {u"color"_s, habit->color},
-                {u"time"_s, habit->time},     {u"remind"_s, habit->remind},
-                {u"records"_s, int(habit->records.size())}};
+        return {{u"exists"_s, true},      {u"name"_s, habit->name},     {u"color"_s, habit->color},
+                {u"time"_s, habit->time}, {u"remind"_s, habit->remind}, {u"records"_s, int(habit->records.size())}};
     }
     // The names in display order.
     Q_INVOKABLE [[nodiscard]] QStringList names() const

@@ -17,8 +17,8 @@ namespace {
 // The fixture's clock stands on Tuesday 2024-03-05.
 Milestone milestone(const QString& title, const QString& date, const QString& repeat = u"none"_s)
 {
-    return Milestone{.id = title, .title = title, .date = date, .color = u"3E6B4F"_s, .repeat = repeat,
-                     .icon = u"cake"_s};
+    return Milestone{
+        .id = title, .title = title, .date = date, .color = u"3E6B4F"_s, .repeat = repeat, .icon = u"cake"_s};
 }
 
 Milestone notFeatured(Milestone m)
@@ -57,10 +57,12 @@ TEST_F(HeaderMilestoneTest, TodayShowsTheNearestFeaturedMilestoneThatIsNotPast)
     const Case cases[] = {
         {"none", {}, {}},
         {"the nearest of two coming",
-         {milestone(u"考试"_s, u"2024-03-20"_s), milestone(u"生日"_s, u"2024-03-08"_s)}, u"生日 · 还有 3 天"_s},
+         {milestone(u"考试"_s, u"2024-03-20"_s), milestone(u"生日"_s, u"2024-03-08"_s)},
+         u"生日 · 还有 3 天"_s},
         {"a past one-off is left out", {milestone(u"搬家"_s, u"2024-03-01"_s)}, {}},
         {"a yearly one is never past",
-         {milestone(u"纪念日"_s, u"2020-03-01"_s, u"year"_s)}, u"纪念日 · 5 周年 · 还有 361 天"_s},
+         {milestone(u"纪念日"_s, u"2020-03-01"_s, u"year"_s)},
+         u"纪念日 · 5 周年 · 还有 361 天"_s},
         {"not featured is left out",
          {notFeatured(milestone(u"考试"_s, u"2024-03-06"_s)), milestone(u"生日"_s, u"2024-03-08"_s)},
          u"生日 · 还有 3 天"_s},

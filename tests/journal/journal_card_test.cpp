@@ -47,12 +47,18 @@ TEST(JournalCardText, ThePlainTextCarriesTitleTextMoodAndTheClosingLine)
         QString subject;
     };
     const Case cases[] = {
-        {"everything", {QDate(2026, 9, 4), u" 开学 "_s, u"\n第一天上课。\n"_s, Mood::good, u"晴"_s},
-         u"开学\n\n第一天上课。\n\n心情：元气满满\n\n—— 来自 Veyra"_s, u"开学"_s},
-        {"a title and a mood, no text", {QDate(2026, 9, 4), u"开学"_s, u"  "_s, Mood::calm, {}},
-         u"开学\n\n心情：平静安稳\n\n—— 来自 Veyra"_s, u"开学"_s},
-        {"no title", {QDate(2026, 9, 4), u""_s, u"只有正文"_s, std::nullopt, {}},
-         u"我的日记\n\n只有正文\n\n—— 来自 Veyra"_s, u"我的日记"_s},
+        {"everything",
+         {QDate(2026, 9, 4), u" 开学 "_s, u"\n第一天上课。\n"_s, Mood::good, u"晴"_s},
+         u"开学\n\n第一天上课。\n\n心情：元气满满\n\n—— 来自 Veyra"_s,
+         u"开学"_s},
+        {"a title and a mood, no text",
+         {QDate(2026, 9, 4), u"开学"_s, u"  "_s, Mood::calm, {}},
+         u"开学\n\n心情：平静安稳\n\n—— 来自 Veyra"_s,
+         u"开学"_s},
+        {"no title",
+         {QDate(2026, 9, 4), u""_s, u"只有正文"_s, std::nullopt, {}},
+         u"我的日记\n\n只有正文\n\n—— 来自 Veyra"_s,
+         u"我的日记"_s},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(journalCardPlainText(c.card), c.text) << c.name;

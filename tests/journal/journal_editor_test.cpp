@@ -129,7 +129,7 @@ TEST_F(JournalEditorTest, ABlankedFirstEntryIsRemovedWithoutGoingToTheTrash)
 TEST_F(JournalEditorTest, SeveralEntriesADayGetTabsAndAnUntouchedOneIsDroppedNotTrashed)
 {
     editor->setText(u"第一篇"_s);
-    editor->addNewEntry();  // writes the pending save first
+    editor->addNewEntry(); // writes the pending save first
     ASSERT_EQ(entriesOn(today).size(), 2);
     EXPECT_EQ(entriesOn(today).front().text, u"第一篇"_s);
     EXPECT_TRUE(editor->openKey().startsWith(u"2024-03-05#"_s));
@@ -265,7 +265,7 @@ TEST_F(JournalEditorTest, PicturesOfARemovedBlankEntryDoNotStayBehind)
     editor->addImages({picture(u"a.png"_s)});
     const QString copy = editor->images().front();
     editor->removeImage(0);
-    editor->previousDay();  // the entry is blank again and dropped
+    editor->previousDay(); // the entry is blank again and dropped
     EXPECT_EQ(entriesOn(today).size(), 0);
     EXPECT_TRUE(test::waitUntil([&] { return journalImageFiles().isEmpty(); }));
 }

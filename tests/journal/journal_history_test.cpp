@@ -105,14 +105,16 @@ TEST_F(JournalHistoryTest, SearchFindsTitlesTextsAndDatesIgnoringCase)
         QStringList expected;
     };
     const Case cases[] = {
-        {u"2026-09"_s, {u"P:2026-09-20|她的晚饭"_s, u"2026-09-14|和妈妈吃晚饭，聊到很晚"_s, u"2026-09-01|Morning Run"_s}},
+        {u"2026-09"_s,
+         {u"P:2026-09-20|她的晚饭"_s, u"2026-09-14|和妈妈吃晚饭，聊到很晚"_s, u"2026-09-01|Morning Run"_s}},
         {u"MORNING"_s, {u"2026-09-01|Morning Run"_s}},
         {u"World"_s, {u"2026-10-03|国庆"_s}},
         {u"  晚饭 "_s, {u"P:2026-09-20|她的晚饭"_s, u"2026-09-14|和妈妈吃晚饭，聊到很晚"_s}},
         {u"五公里"_s, {u"2026-09-01|Morning Run"_s}},
         {u"没有的词"_s, {}},
-        {u"   "_s, {u"2026-10-03|国庆"_s, u"P:2026-09-20|她的晚饭"_s, u"2026-09-14|和妈妈吃晚饭，聊到很晚"_s,
-                   u"2026-09-01|Morning Run"_s}},
+        {u"   "_s,
+         {u"2026-10-03|国庆"_s, u"P:2026-09-20|她的晚饭"_s, u"2026-09-14|和妈妈吃晚饭，聊到很晚"_s,
+          u"2026-09-01|Morning Run"_s}},
     };
     for (const Case& c : cases) {
         model.setQuery(c.query);
@@ -151,7 +153,7 @@ TEST_F(JournalHistoryTest, RowsTellTheDayTheOpenEntryAndWhatIsShared)
     const Case cases[] = {
         {0, u"今天 · 3月5日 星期二"_s, u"只有正文"_s, true, false},
         {1, u"今天 · 3月5日 星期二"_s, u"给 TA 看"_s, false, true},
-        {2, u"今天 · 3月5日 星期二"_s, u"她的今天"_s, false, false},  // the partner's, under the same key
+        {2, u"今天 · 3月5日 星期二"_s, u"她的今天"_s, false, false}, // the partner's, under the same key
         {3, u"昨天 · 3月4日 星期一"_s, {}, false, false},
         {4, u"2月28日 星期三"_s, u"二月"_s, false, false},
     };

@@ -84,9 +84,12 @@ TEST(JournalMonthGrid, EveryDaySitsInTheColumnOfItsWeekday)
 TEST(JournalMonthGrid, CellsMarkTodayTheSelectionTheFutureMoodsAndMilestones)
 {
     const JournalDays days = JournalDays::of(journalOf({
-        entry(u"2024-03-02"_s, {}, std::nullopt), entry(u"2024-03-02"_s, u"b"_s, Mood::calm),
-        entry(u"2024-03-03"_s), entry(u"2024-03-03"_s, u"c"_s),
-        entry(u"2024-03-04"_s, u"a"_s, Mood::tired), entry(u"2024-03-04"_s, {}, Mood::excited),
+        entry(u"2024-03-02"_s, {}, std::nullopt),
+        entry(u"2024-03-02"_s, u"b"_s, Mood::calm),
+        entry(u"2024-03-03"_s),
+        entry(u"2024-03-03"_s, u"c"_s),
+        entry(u"2024-03-04"_s, u"a"_s, Mood::tired),
+        entry(u"2024-03-04"_s, {}, Mood::excited),
     }));
     const QList<Milestone> marked{milestone(u"first"_s, u"2024-03-04"_s, u"B0623C"_s),
                                   milestone(u"second"_s, u"2024-03-04"_s, u"5B8DEF"_s),
@@ -94,13 +97,13 @@ TEST(JournalMonthGrid, CellsMarkTodayTheSelectionTheFutureMoodsAndMilestones)
     const QList<MonthCell> cells = monthCells(QDate(2024, 3, 1), QDate(2024, 3, 5), u"2024-03-03"_s, days, marked);
     const auto cellOf = [&](int day) { return cells[dayNumbers(cells).indexOf(day)]; };
 
-    EXPECT_EQ(cellOf(2).mood, Mood::calm);           // the first entry has none, the second has one
+    EXPECT_EQ(cellOf(2).mood, Mood::calm); // the first entry has none, the second has one
     EXPECT_TRUE(cellOf(3).written);
-    EXPECT_EQ(cellOf(3).mood, std::nullopt);          // entries, none with a mood
+    EXPECT_EQ(cellOf(3).mood, std::nullopt); // entries, none with a mood
     EXPECT_TRUE(cellOf(3).selected);
-    EXPECT_EQ(cellOf(4).mood, Mood::excited);        // the day's first entry wins over earlier ones
+    EXPECT_EQ(cellOf(4).mood, Mood::excited); // the day's first entry wins over earlier ones
     EXPECT_EQ(cellOf(4).milestoneColor, QColor(u"#B0623C"_s));
-    EXPECT_EQ(cellOf(11).milestoneColor, QColor(u"#07C160"_s));  // a weekly one recurs
+    EXPECT_EQ(cellOf(11).milestoneColor, QColor(u"#07C160"_s)); // a weekly one recurs
     EXPECT_FALSE(cellOf(1).written);
     EXPECT_FALSE(cellOf(1).milestoneColor.isValid());
     EXPECT_TRUE(cellOf(5).today);
@@ -110,7 +113,7 @@ TEST(JournalMonthGrid, CellsMarkTodayTheSelectionTheFutureMoodsAndMilestones)
 
 TEST(JournalMonthDays, TheStreakCountsCalendarDaysBackFromTodayOrYesterday)
 {
-    const QDate today(2024, 3, 31);  // the last Sunday of March: clocks change in Europe
+    const QDate today(2024, 3, 31); // the last Sunday of March: clocks change in Europe
     struct Case {
         const char* name;
         QList<int> daysAgo;
@@ -134,8 +137,12 @@ TEST(JournalMonthDays, TheStreakCountsCalendarDaysBackFromTodayOrYesterday)
 TEST(JournalMonthDays, TheMonthCountsEachDayOnceAndIgnoresOtherMonths)
 {
     const JournalDays days = JournalDays::of(journalOf({
-        entry(u"2024-03-02"_s), entry(u"2024-03-02"_s, u"x"_s), entry(u"2024-03-02"_s, u"y"_s),
-        entry(u"2024-03-31"_s), entry(u"2024-04-01"_s), entry(u"2024-02-29"_s),
+        entry(u"2024-03-02"_s),
+        entry(u"2024-03-02"_s, u"x"_s),
+        entry(u"2024-03-02"_s, u"y"_s),
+        entry(u"2024-03-31"_s),
+        entry(u"2024-04-01"_s),
+        entry(u"2024-02-29"_s),
     }));
     EXPECT_EQ(writtenDaysInMonth(days, QDate(2024, 3, 15)), 2);
     EXPECT_EQ(writtenDaysInMonth(days, QDate(2024, 2, 1)), 1);
@@ -254,12 +261,14 @@ TEST_F(JournalMonthCardTest, OnlyAChangeOfWhatTheCellsShowMovesTheRevision)
     const Case cases[] = {
         {"a mood", [&] { store->saveJournal(day, u"散步"_s, u"公园"_s, Mood::calm); }, dateKey(day), u"mood"_s,
          moodToString(Mood::calm)},
-        {"a day written on", [&] { store->saveJournal(today(), u"今天"_s, u"晴"_s, std::nullopt); },
-         dateKey(today()), u"written"_s, true},
-        {"a featured milestone", [&] {
+        {"a day written on", [&] { store->saveJournal(today(), u"今天"_s, u"晴"_s, std::nullopt); }, dateKey(today()),
+         u"written"_s, true},
+        {"a featured milestone",
+         [&] {
              store->mutableData().milestones = {milestone(u"m"_s, dateKey(day), u"B0623C"_s)};
              store->_changed();
-         }, dateKey(day), u"milestoneColor"_s, u"#b0623c"_s},
+         },
+         dateKey(day), u"milestoneColor"_s, u"#b0623c"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.change);

@@ -76,7 +76,8 @@ public:
     // Stores an entry given in its stored form ({date, id, title, text, mood, ...}).
     Q_INVOKABLE bool addEntry(const QVariantMap& stored)
     {
-        const std::optional<veyra::JournalEntry> entry = veyra::JournalEntry::fromJson(QJsonObject::fromVariantMap(stored));
+        const std::optional<veyra::JournalEntry> entry
+            = veyra::JournalEntry::fromJson(QJsonObject::fromVariantMap(stored));
         if (entry && entry->id.isEmpty())
             _store.saveJournal(veyra::dateFromKey(entry->date), entry->title, entry->text, entry->mood);
         else if (entry)
@@ -97,12 +98,16 @@ public:
     Q_INVOKABLE [[nodiscard]] QStringList sharedFiles() const { return recordingShare.files; }
     Q_INVOKABLE [[nodiscard]] static bool exists(const QString& path) { return QFileInfo::exists(path); }
     // A fresh folder that lives as long as the test program.
-    Q_INVOKABLE [[nodiscard]] QString newFolder() { return _folders.emplace_back(std::make_unique<QTemporaryDir>())->path(); }
+    Q_INVOKABLE [[nodiscard]] QString newFolder()
+    {
+        return _folders.emplace_back(std::make_unique<QTemporaryDir>())->path();
+    }
     // The pixel size of a picture file, and whether it is a PNG.
     Q_INVOKABLE [[nodiscard]] QVariantMap picture(const QString& path) const
     {
         QImageReader reader(path);
-        return {{u"format"_s, QString::fromLatin1(reader.format())}, {u"width"_s, reader.size().width()},
+        return {{u"format"_s, QString::fromLatin1(reader.format())},
+                {u"width"_s, reader.size().width()},
                 {u"height"_s, reader.size().height()}};
     }
 

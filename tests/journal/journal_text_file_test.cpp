@@ -24,7 +24,8 @@ TEST(JournalTextFile, EncodingsAreFoundFromTheBytes)
     const Case cases[] = {
         {"UTF-8", sample.toUtf8()},
         {"UTF-8 with a byte-order mark", "\xEF\xBB\xBF" + sample.toUtf8()},
-        {"UTF-16 little-endian", QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(sample)},
+        {"UTF-16 little-endian",
+         QStringEncoder(QStringEncoder::Utf16LE, QStringEncoder::Flag::WriteBom).encode(sample)},
         {"UTF-16 big-endian", QStringEncoder(QStringEncoder::Utf16BE, QStringEncoder::Flag::WriteBom).encode(sample)},
         {"GB18030", gb18030.encode(sample)},
     };
@@ -49,9 +50,11 @@ TEST(JournalTextFile, FilesAreTrimmedAndLargeOrMissingOnesRefused)
     EXPECT_TRUE(blank.text.isEmpty());
     EXPECT_FALSE(blank.error);
 
-    const JournalTextFile::Result atLimit = JournalTextFile::read(write(u"c.txt"_s, QByteArray(JournalTextFile::sizeLimit, 'a')));
+    const JournalTextFile::Result atLimit
+        = JournalTextFile::read(write(u"c.txt"_s, QByteArray(JournalTextFile::sizeLimit, 'a')));
     EXPECT_FALSE(atLimit.error);
-    const JournalTextFile::Result tooLarge = JournalTextFile::read(write(u"d.txt"_s, QByteArray(JournalTextFile::sizeLimit + 1, 'a')));
+    const JournalTextFile::Result tooLarge
+        = JournalTextFile::read(write(u"d.txt"_s, QByteArray(JournalTextFile::sizeLimit + 1, 'a')));
     ASSERT_TRUE(tooLarge.error);
     EXPECT_EQ(*tooLarge.error, u"文件太大，请选择 1 MB 以内的文本文件"_s);
     EXPECT_TRUE(tooLarge.text.isEmpty());

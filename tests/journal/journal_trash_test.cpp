@@ -70,7 +70,7 @@ TEST_F(JournalTrashTest, RestoreRefusesToOverwriteNewerContent)
     EXPECT_EQ(column(u"key"_s), QStringList{dayKey});
 
     store.deleteJournalEntry(dayKey);
-    ASSERT_EQ(column(u"title"_s), QStringList{u"新的"_s});  // one item per key
+    ASSERT_EQ(column(u"title"_s), QStringList{u"新的"_s}); // one item per key
     EXPECT_TRUE(trash.restore(dayKey));
     EXPECT_TRUE(trash.rows().isEmpty());
     EXPECT_EQ(store.journalEntriesOn(QDate(2026, 12, 14)).front().title, u"新的"_s);

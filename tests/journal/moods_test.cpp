@@ -87,12 +87,22 @@ TEST(WeatherIcon, RainSnowCloudFogAndThunderAreLookedForInThatOrder)
         QString icon;
     };
     const Case cases[] = {
-        {u"晴 21°C"_s, u"wb_sunny"_s},   {u"基本晴 3°C"_s, u"wb_sunny"_s}, {u"多云 18°C"_s, u"cloud"_s},
-        {u"阴 -2°C"_s, u"cloud"_s},      {u"雾 5°C"_s, u"blur_on"_s},     {u"雾凇 -8°C"_s, u"blur_on"_s},
-        {u"毛毛雨 9°C"_s, u"umbrella"_s}, {u"大雨 16°C"_s, u"umbrella"_s},  {u"强阵雨 20°C"_s, u"umbrella"_s},
+        {u"晴 21°C"_s, u"wb_sunny"_s},
+        {u"基本晴 3°C"_s, u"wb_sunny"_s},
+        {u"多云 18°C"_s, u"cloud"_s},
+        {u"阴 -2°C"_s, u"cloud"_s},
+        {u"雾 5°C"_s, u"blur_on"_s},
+        {u"雾凇 -8°C"_s, u"blur_on"_s},
+        {u"毛毛雨 9°C"_s, u"umbrella"_s},
+        {u"大雨 16°C"_s, u"umbrella"_s},
+        {u"强阵雨 20°C"_s, u"umbrella"_s},
         // The rain test comes before the thunder test.
-        {u"雷阵雨 28°C"_s, u"umbrella"_s}, {u"中雪 -5°C"_s, u"ac_unit"_s},   {u"霾"_s, u"blur_on"_s},
-        {u"雷"_s, u"thunderstorm"_s},     {u"天气 12°C"_s, u"wb_sunny"_s},  {QString(), u"wb_sunny"_s},
+        {u"雷阵雨 28°C"_s, u"umbrella"_s},
+        {u"中雪 -5°C"_s, u"ac_unit"_s},
+        {u"霾"_s, u"blur_on"_s},
+        {u"雷"_s, u"thunderstorm"_s},
+        {u"天气 12°C"_s, u"wb_sunny"_s},
+        {QString(), u"wb_sunny"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(MoodTable::weatherIcon(c.text), c.icon) << c.text.toStdString();

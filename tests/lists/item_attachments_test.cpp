@@ -15,7 +15,10 @@ namespace {
 
 class ItemAttachmentsTest : public ListsFixture {
 protected:
-    ItemAttachmentsTest() { ExternalOpener::setDefaultLauncher([this](const QUrl& url) { return launched.append(url), true; }); }
+    ItemAttachmentsTest()
+    {
+        ExternalOpener::setDefaultLauncher([this](const QUrl& url) { return launched.append(url), true; });
+    }
     ~ItemAttachmentsTest() override { ExternalOpener::setDefaultLauncher({}); }
 
     // Files the user could pick, outside the application's folders.
@@ -118,7 +121,7 @@ TEST_F(ItemAttachmentsTest, CancelledOrDroppedNoteSheetsLeaveNoCopiesBehind)
 
     cancelled->setText(u"不要了"_s);
     cancelled->cancel();
-    closed.reset();  // the sheet went without either button
+    closed.reset(); // the sheet went without either button
     settle();
     EXPECT_TRUE(copiesOnDisk().isEmpty());
     EXPECT_TRUE(item(u"shop"_s, u"milk"_s)->note.isEmpty());
@@ -148,12 +151,12 @@ TEST_F(ItemAttachmentsTest, AttachmentSheetAddsPicturesAndFilesAndStoresThemAtOn
     picker.handIn(picks({u"Photo.JPG"_s, u"b.webp"_s}));
     sheet.addImages();
     EXPECT_TRUE(sheet.busy());
-    sheet.addFile();  // ignored while the pick is under way
+    sheet.addFile(); // ignored while the pick is under way
     while (picker.hasPending())
         QCoreApplication::processEvents();
     EXPECT_FALSE(sheet.busy());
     pickInto(sheet, &ItemAttachmentEditor::addFile, picks({u"report.pdf"_s}));
-    pickInto(sheet, &ItemAttachmentEditor::addFile, {});  // cancelled
+    pickInto(sheet, &ItemAttachmentEditor::addFile, {}); // cancelled
     pickInto(sheet, &ItemAttachmentEditor::addFile, {root.filePath(u"vanished.txt"_s)});
 
     EXPECT_EQ(picker.asked, (QList<FilePicker::Kind>{FilePicker::Kind::images, FilePicker::Kind::anyFile,

@@ -142,8 +142,8 @@ TEST_F(ItemRowTest, DateAnswersOfThePickerSetOrClearTheDate)
     };
     const Case cases[] = {
         {u"2024-05-01"_s, u"2024-05-01"_s},
-        {QString(), QString()},          // cancelled: the date goes
-        {u"2024-02-30"_s, QString()},    // no such day
+        {QString(), QString()},       // cancelled: the date goes
+        {u"2024-02-30"_s, QString()}, // no such day
     };
     const auto row = rowFor(u"shop"_s, u"eggs"_s);
     for (const Case& c : cases) {

@@ -13,8 +13,8 @@ QStringList rowsOf(const ListItemsModel& model)
     QStringList rows;
     for (int i = 0; i < model.count(); ++i) {
         const QModelIndex index = model.index(i);
-        rows.append(index.data(ListItemsModel::TitleRole).toString() +
-                    (index.data(ListItemsModel::DoneRole).toBool() ? u"✓"_s : QString()));
+        rows.append(index.data(ListItemsModel::TitleRole).toString()
+                    + (index.data(ListItemsModel::DoneRole).toBool() ? u"✓"_s : QString()));
     }
     return rows;
 }

@@ -28,7 +28,7 @@ TEST(ListTrashAgeTest, AgesAreWholeMinutesHoursAndDays)
         {0, u"旧数据，无删除时间"_s},
         {-5, u"旧数据，无删除时间"_s},
         {now - 59'000, u"删除于刚刚"_s},
-        {now + 3'600'000, u"删除于刚刚"_s},  // the deleting device's clock ran ahead
+        {now + 3'600'000, u"删除于刚刚"_s}, // the deleting device's clock ran ahead
         {now - 60'000, u"删除于 1 分钟前"_s},
         {now - 59 * 60'000 - 59'999, u"删除于 59 分钟前"_s},
         {now - 61 * 60'000, u"删除于 1 小时前"_s},
@@ -43,7 +43,7 @@ TEST(ListTrashAgeTest, AgesAreWholeMinutesHoursAndDays)
 
 TEST_F(ListTrashTest, RowsShowTitleSourceAndColourNewestFirst)
 {
-    store->addListItem(unfiledListId(), u"x"_s);  // no such list yet: nothing
+    store->addListItem(unfiledListId(), u"x"_s); // no such list yet: nothing
     const QString unfiled = store->ensureUnfiled().id;
     store->addListItem(unfiled, u"  "_s);
     store->mutableData().lists.first().items = {ListItem{.id = u"blank"_s, .title = u"  "_s}};

@@ -21,11 +21,15 @@ protected:
         toast.setHosted(true);
         TopToast::setCurrent(&toast);
         store->mutableData().lists = {
-            TaskList{.id = u"shop"_s, .name = u"买菜"_s, .color = u"C9A227"_s,
+            TaskList{.id = u"shop"_s,
+                     .name = u"买菜"_s,
+                     .color = u"C9A227"_s,
                      .items = {ListItem{.id = u"milk"_s, .title = u"牛奶"_s},
                                ListItem{.id = u"eggs"_s, .title = u"鸡蛋"_s, .date = u"2024-03-07"_s},
                                ListItem{.id = u"salt"_s, .title = u"盐"_s, .done = true}}},
-            TaskList{.id = u"trip"_s, .name = u"旅行"_s, .color = u"4F6E78"_s,
+            TaskList{.id = u"trip"_s,
+                     .name = u"旅行"_s,
+                     .color = u"4F6E78"_s,
                      .items = {ListItem{.id = u"tent"_s, .title = u"帐篷"_s}}},
         };
         store->_changed();
@@ -56,7 +60,6 @@ protected:
     RecordingHaptics haptics;
     ManualTimers timers;
     TopToast toast{timers};
-
 };
 
 } // namespace veyra::test

@@ -50,7 +50,8 @@ protected:
 TEST_F(ListsPageTest, ChipsNameEveryListButUnfiledWithItsUndoneCount)
 {
     setLists({TaskList{.id = u"unfiled"_s, .name = u"未分类"_s, .items = {undone(u"a"_s)}},
-              TaskList{.id = u"books"_s, .name = u"想读的书"_s,
+              TaskList{.id = u"books"_s,
+                       .name = u"想读的书"_s,
                        .items = {undone(u"b1"_s), undone(u"b2"_s), undone(u"b3"_s), done(u"b4"_s), done(u"b5"_s)}},
               TaskList{.id = u"films"_s, .name = u"观影记录"_s, .items = {done(u"f1"_s)}}});
     ListSummaryModel chips;
@@ -77,12 +78,14 @@ TEST_F(ListsPageTest, GroupsShowUnfiledWhileItHoldsItemsAndOtherListsWhileAnythi
          {u"未分类"_s, u"想读的书"_s},
          {u"1/2"_s, u"共 1 项"_s}},
         {"unfiled with only done items keeps its card",
-         {TaskList{.id = u"unfiled"_s, .name = u"未分类"_s,
+         {TaskList{.id = u"unfiled"_s,
+                   .name = u"未分类"_s,
                    .items = {done(u"a"_s), done(u"b"_s), done(u"c"_s), done(u"d"_s)}}},
          {u"未分类"_s},
          {u"0/4"_s}},
         {"an empty unfiled and nothing undone: no groups",
-         {TaskList{.id = u"unfiled"_s, .name = u"未分类"_s}, TaskList{.id = u"x"_s, .name = u"x"_s, .items = {done(u"x1"_s)}}},
+         {TaskList{.id = u"unfiled"_s, .name = u"未分类"_s},
+          TaskList{.id = u"x"_s, .name = u"x"_s, .items = {done(u"x1"_s)}}},
          {},
          {}},
     };
@@ -151,7 +154,7 @@ TEST_F(ListsPageTest, NamesAreRefusedWhenUnfiledOrTaken)
 {
     const struct {
         const char* name;
-        QString listId;  // empty: the create sheet
+        QString listId; // empty: the create sheet
         QString typed;
         bool taken;
     } cases[] = {

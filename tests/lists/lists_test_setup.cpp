@@ -47,11 +47,13 @@ public:
             const QVariantMap given = value.toMap();
             veyra::TaskList list{.id = given.value(QStringLiteral("id")).toString(),
                                  .name = given.value(QStringLiteral("name")).toString(),
-                                 .color = QStringLiteral("1685A9"), .shared = true,
+                                 .color = QStringLiteral("1685A9"),
+                                 .shared = true,
                                  .coEdit = given.value(QStringLiteral("coEdit")).toBool()};
             const QStringList titles = given.value(QStringLiteral("items")).toStringList();
             for (qsizetype i = 0; i < titles.size(); ++i)
-                list.items.append({.id = list.id + u'-' + QString::number(i), .title = titles.at(i),
+                list.items.append({.id = list.id + u'-' + QString::number(i),
+                                   .title = titles.at(i),
                                    .done = given.value(QStringLiteral("done")).toStringList().contains(titles.at(i))});
             partner.data.lists.append(list);
         }
@@ -65,7 +67,8 @@ public:
     {
         QVariantMap edits;
         for (const veyra::ListItem& item : _store.data().coedits.value(listId))
-            edits.insert(item.id, QVariantMap{{QStringLiteral("title"), item.title}, {QStringLiteral("done"), item.done}});
+            edits.insert(item.id,
+                         QVariantMap{{QStringLiteral("title"), item.title}, {QStringLiteral("done"), item.done}});
         return edits;
     }
     Q_INVOKABLE void setItemNote(const QString& listId, const QString& itemId, const QString& note,
@@ -92,14 +95,17 @@ public:
         const std::optional<veyra::TaskList> list = _store.listById(listId);
         if (!list)
             return {};
-        return {{QStringLiteral("name"), list->name}, {QStringLiteral("color"), list->color},
-                {QStringLiteral("shared"), list->shared}, {QStringLiteral("coEdit"), list->coEdit}};
+        return {{QStringLiteral("name"), list->name},
+                {QStringLiteral("color"), list->color},
+                {QStringLiteral("shared"), list->shared},
+                {QStringLiteral("coEdit"), list->coEdit}};
     }
     // The titles of the list's undone items in display order.
     Q_INVOKABLE QStringList undoneTitles(const QString& listId) const
     {
         QStringList titles;
-        for (const veyra::ListItem& item : veyra::AppStore::undoneOf(_store.listById(listId).value_or(veyra::TaskList{})))
+        for (const veyra::ListItem& item :
+             veyra::AppStore::undoneOf(_store.listById(listId).value_or(veyra::TaskList{})))
             titles.append(item.title);
         return titles;
     }
@@ -129,7 +135,8 @@ public:
     {
         QVariantList lists;
         for (const veyra::TaskList& list : _store.data().lists)
-            lists.append(QVariantMap{{QStringLiteral("id"), list.id}, {QStringLiteral("name"), list.name},
+            lists.append(QVariantMap{{QStringLiteral("id"), list.id},
+                                     {QStringLiteral("name"), list.name},
                                      {QStringLiteral("items"), int(list.items.size())}});
         return lists;
     }
@@ -140,10 +147,7 @@ public:
             ids.append(entry.item.id);
         return ids;
     }
-    Q_INVOKABLE QStringList attachmentFiles() const
-    {
-        return _store.files().filesIn(veyra::itemAttachmentsFolder());
-    }
+    Q_INVOKABLE QStringList attachmentFiles() const { return _store.files().filesIn(veyra::itemAttachmentsFolder()); }
     // A small picture outside the application's folders, as a user would pick it.
     Q_INVOKABLE QString makePicture(const QString& name) const
     {

@@ -63,8 +63,9 @@ protected:
 
 TEST_F(PartnerListsTest, OnlySharedListsWithItemsOfABoundPartnerAreShown)
 {
-    const QList<TaskList> lists{partnerList(u"私人"_s, ListShareMode::off, 2), partnerList(u"书单"_s, ListShareMode::readOnly, 1),
-                                partnerList(u"空的"_s, ListShareMode::coEdit, 0), partnerList(u"家务"_s, ListShareMode::coEdit, 3)};
+    const QList<TaskList> lists{
+        partnerList(u"私人"_s, ListShareMode::off, 2), partnerList(u"书单"_s, ListShareMode::readOnly, 1),
+        partnerList(u"空的"_s, ListShareMode::coEdit, 0), partnerList(u"家务"_s, ListShareMode::coEdit, 3)};
     pair(lists);
     EXPECT_EQ(role(PartnerListsModel::ListIdRole), (QStringList{u"书单"_s, u"家务"_s}));
     EXPECT_EQ(role(PartnerListsModel::HeadingRole), (QStringList{u"小雨 的「书单」"_s, u"小雨 的「家务」"_s}));

@@ -13,8 +13,8 @@ protected:
     {
         QStringList names;
         for (const QVariant& choice : sheet.choices())
-            names.append(choice.toMap()[u"name"_s].toString() +
-                         (choice.toMap()[u"current"_s].toBool() ? u"*"_s : QString()));
+            names.append(choice.toMap()[u"name"_s].toString()
+                         + (choice.toMap()[u"current"_s].toBool() ? u"*"_s : QString()));
         return names;
     }
 };
@@ -50,7 +50,7 @@ TEST_F(QuickAddTest, ChoicesListUnfiledFirstAndAGoneTargetFallsBackToTheFirst)
 
     int rebuilt = 0;
     QObject::connect(&sheet, &QuickAddForm::choicesChanged, [&rebuilt] { ++rebuilt; });
-    store->deleteList(u"shop"_s);  // as a merge would
+    store->deleteList(u"shop"_s); // as a merge would
     EXPECT_GT(rebuilt, 0);
     EXPECT_EQ(choiceNames(sheet), (QStringList{u"未分类*"_s, u"旅行"_s}));
 }
@@ -111,14 +111,14 @@ TEST_F(QuickAddTest, InlineFieldAddsEachTypedTextOnce)
     field.focusChanged(true);
     field.setText(u"地图 "_s);
     EXPECT_TRUE(field.saveShown());
-    field.submit();  // Enter
+    field.submit(); // Enter
     EXPECT_TRUE(field.text().isEmpty());
     EXPECT_FALSE(field.saveShown());
-    field.focusChanged(false);  // the cleared field loses the focus: nothing more
+    field.focusChanged(false); // the cleared field loses the focus: nothing more
 
     field.focusChanged(true);
     field.setText(u"水壶"_s);
-    field.focusChanged(false);  // a click elsewhere
+    field.focusChanged(false); // a click elsewhere
     field.focusChanged(false);
     field.setText(u"   "_s);
     field.focusChanged(true);

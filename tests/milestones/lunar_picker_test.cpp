@@ -60,7 +60,7 @@ TEST(LunarPicker, EveryMonthOffersItsThirtiethAndSaysWhereAShortYearShowsIt)
         QString notice;
     };
     const Case cases[] = {
-        {2026, 0, 0, QString()},  // nothing chosen yet
+        {2026, 0, 0, QString()}, // nothing chosen yet
         {2026, 1, 30, QString()},
         {2024, 12, 30, u"2024 年的腊月只有 29 天，这一年在廿九显示"_s},
         {2024, 12, 29, QString()},

@@ -20,8 +20,8 @@ namespace {
 // The fixture's clock stands on Tuesday 2024-03-05.
 Milestone milestone(const QString& id, const QString& date, const QString& repeat = u"none"_s)
 {
-    return Milestone{.id = id, .title = id, .date = date, .color = u"3E6B4F"_s, .repeat = repeat,
-                     .icon = u"cake"_s, .reminds = {0}};
+    return Milestone{
+        .id = id, .title = id, .date = date, .color = u"3E6B4F"_s, .repeat = repeat, .icon = u"cake"_s, .reminds = {0}};
 }
 
 Milestone pinned(Milestone m)
@@ -103,9 +103,9 @@ TEST_F(MilestoneBookTest, SectionsPinnedUpcomingPastInBookOrder)
               (QStringList{u"pinnedPast"_s, u"yearly"_s, u"weekly"_s, u"nextWeek"_s, u"monthly"_s, u"yesterday"_s,
                            u"longAgo"_s}));
     // A pinned milestone whose day has passed stands with the pinned ones; repeating ones are never past.
-    EXPECT_EQ(column(journal.pageRows(), MilestoneBookRowModel::SectionRole),
-              (QStringList{u"置顶"_s, u"即将到来"_s, u"即将到来"_s, u"即将到来"_s, u"即将到来"_s, u"已过去"_s,
-                           u"已过去"_s}));
+    EXPECT_EQ(
+        column(journal.pageRows(), MilestoneBookRowModel::SectionRole),
+        (QStringList{u"置顶"_s, u"即将到来"_s, u"即将到来"_s, u"即将到来"_s, u"即将到来"_s, u"已过去"_s, u"已过去"_s}));
 }
 
 TEST_F(MilestoneBookTest, PartnerRowsAreReadOnlyAndTheBooksHideThemByTheirOwnSwitch)
@@ -155,7 +155,7 @@ TEST_F(MilestoneBookTest, RowTextsFollowTheBooksLunarAndPastDaysSwitches)
 
     struct Case {
         QString id;
-        QString dateLine;       // the days tab's book: lunar labels and days passed on
+        QString dateLine; // the days tab's book: lunar labels and days passed on
         QString daysText;
         QString coupleDateLine; // the couple book: both off
         QString coupleDaysText;
@@ -164,7 +164,8 @@ TEST_F(MilestoneBookTest, RowTextsFollowTheBooksLunarAndPastDaysSwitches)
     const Case cases[] = {
         {u"midAutumn"_s, u"农历八月十五"_s, u"还有 196 天"_s, u"2024年9月17日"_s, u"还有 196 天"_s, false},
         // Without the lunar labels a yearly lunar milestone names the solar day it falls on next.
-        {u"yearlyLunar"_s, u"农历八月十五 · 每年"_s, u"还有 196 天"_s, u"2024年9月17日 · 每年"_s, u"还有 196 天"_s, false},
+        {u"yearlyLunar"_s, u"农历八月十五 · 每年"_s, u"还有 196 天"_s, u"2024年9月17日 · 每年"_s, u"还有 196 天"_s,
+         false},
         {u"monthly"_s, u"每月31号 · 每月"_s, u"还有 26 天"_s, u"每月31号 · 每月"_s, u"还有 26 天"_s, false},
         {u"threeDays"_s, u"2024年3月8日"_s, u"还有 3 天"_s, u"2024年3月8日"_s, u"还有 3 天"_s, true},
         {u"fourDays"_s, u"2024年3月9日"_s, u"还有 4 天"_s, u"2024年3月9日"_s, u"还有 4 天"_s, false},
@@ -189,7 +190,8 @@ TEST_F(MilestoneBookTest, TheCardShowsFeaturedMilestonesUpToItsCount)
     const auto days = [](int count, int notFeaturedCount) {
         QList<Milestone> milestones;
         for (int i = 0; i < count + notFeaturedCount; ++i) {
-            const Milestone m = milestone(u"m%1"_s.arg(i, 2, 10, QChar(u'0')), QDate(2024, 4, 1 + i).toString(Qt::ISODate));
+            const Milestone m
+                = milestone(u"m%1"_s.arg(i, 2, 10, QChar(u'0')), QDate(2024, 4, 1 + i).toString(Qt::ISODate));
             milestones.append(i < count ? m : notFeatured(m));
         }
         return milestones;

@@ -17,8 +17,8 @@ TEST(RepeatPicker, EachKeyHasItsLabelAndOtherKeysReadAsNoRepeat)
         QString label;
     };
     const Case cases[] = {
-        {u"none"_s, u"不重复"_s}, {u"week"_s, u"每周重复"_s}, {u"month"_s, u"每月重复"_s},
-        {u"year"_s, u"每年重复"_s}, {u"daily"_s, u"不重复"_s}, {QString(), u"不重复"_s},
+        {u"none"_s, u"不重复"_s},   {u"week"_s, u"每周重复"_s}, {u"month"_s, u"每月重复"_s},
+        {u"year"_s, u"每年重复"_s}, {u"daily"_s, u"不重复"_s},  {QString(), u"不重复"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(repeatLabel(c.key), c.label) << c.key.toStdString();

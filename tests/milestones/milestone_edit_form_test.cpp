@@ -89,7 +89,7 @@ TEST_F(MilestoneEditFormTest, OnlyANameWithTextAndATenCharacterDateAreSaved)
 {
     struct Case {
         QString name;
-        QString storedDate;  // empty: a new milestone
+        QString storedDate; // empty: a new milestone
         bool saved;
     };
     const Case cases[] = {
@@ -132,12 +132,21 @@ TEST_F(MilestoneEditFormTest, TheDateRowFollowsTheCalendarAndTheRepeat)
         {{.date = u"2026-9-25"_s, .repeat = u"none"_s}, u"2026年9月25日"_s, u"可选过去或未来的某一天。"_s},
         {{.date = u"明天"_s, .repeat = u"none"_s}, u"选择日期"_s, u"可选过去或未来的某一天。"_s},
         {{.date = u"2026-09-25"_s, .repeat = u"year"_s, .lunar = true, .lunarMonth = 8, .lunarDay = 15},
-         u"农历八月十五"_s, u"按农历逐年推算"_s},
-        {{.date = u"2025-07-29"_s, .repeat = u"year"_s, .lunar = true, .lunarMonth = 6, .lunarDay = 5, .lunarLeap = true},
-         u"农历闰六月初五"_s, u"按农历逐年推算"_s},
+         u"农历八月十五"_s,
+         u"按农历逐年推算"_s},
+        {{.date = u"2025-07-29"_s,
+          .repeat = u"year"_s,
+          .lunar = true,
+          .lunarMonth = 6,
+          .lunarDay = 5,
+          .lunarLeap = true},
+         u"农历闰六月初五"_s,
+         u"按农历逐年推算"_s},
         // A lunar flag without a lunar date reads as the solar date.
         {{.date = u"2026-03-08"_s, .repeat = u"year"_s, .lunar = true}, u"2026年3月8日"_s, u"按农历逐年推算"_s},
-        {{.date = u"2026-03-08"_s, .repeat = u"year"_s, .featured = false}, u"2026年3月8日"_s, u"只在「查看全部」里显示"_s},
+        {{.date = u"2026-03-08"_s, .repeat = u"year"_s, .featured = false},
+         u"2026年3月8日"_s,
+         u"只在「查看全部」里显示"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text.toStdString());
@@ -187,7 +196,7 @@ TEST_F(MilestoneEditFormTest, APickedLunarDateGetsTheSolarDayOfItsComingOccurren
 {
     struct Case {
         QDateTime now;
-        int month;  // negative: the leap month
+        int month; // negative: the leap month
         int day;
         QString date;
         QString dateText;
@@ -244,8 +253,12 @@ TEST_F(MilestoneEditFormTest, TheSolarDatePickerOffersAHundredYearsBackAndTenAhe
 
 TEST_F(MilestoneEditFormTest, OnlyARealChangeCountsAsUnsaved)
 {
-    const QString id = stored({.title = u"纪念"_s, .date = u"2024-05-20"_s, .color = u"1685A9"_s, .repeat = u"year"_s,
-                               .icon = u"cake"_s, .reminds = {3, 7}});
+    const QString id = stored({.title = u"纪念"_s,
+                               .date = u"2024-05-20"_s,
+                               .color = u"1685A9"_s,
+                               .repeat = u"year"_s,
+                               .icon = u"cake"_s,
+                               .reminds = {3, 7}});
     struct Case {
         const char* what;
         std::function<void()> change;
@@ -253,12 +266,27 @@ TEST_F(MilestoneEditFormTest, OnlyARealChangeCountsAsUnsaved)
     };
     const Case cases[] = {
         {"nothing", [] {}, false},
-        {"a character typed and deleted", [this] { form.setTitle(u"纪念日"_s); form.setTitle(u"纪念"_s); }, false},
-        {"the colour changed back", [this] { form.chooseColor(u"9D2933"_s); form.chooseColor(u"1685A9"_s); }, false},
+        {"a character typed and deleted",
+         [this] {
+             form.setTitle(u"纪念日"_s);
+             form.setTitle(u"纪念"_s);
+         },
+         false},
+        {"the colour changed back",
+         [this] {
+             form.chooseColor(u"9D2933"_s);
+             form.chooseColor(u"1685A9"_s);
+         },
+         false},
         {"the highlight", [this] { form.setHighlight(true); }, true},
         {"a space after the name", [this] { form.setTitle(u"纪念 "_s); }, true},
         {"the reminder", [this] { form.chooseRemindDays(3); }, true},
-        {"lunar and back", [this] { form.toggleLunar(true); form.toggleLunar(false); }, true},
+        {"lunar and back",
+         [this] {
+             form.toggleLunar(true);
+             form.toggleLunar(false);
+         },
+         true},
         {"the plus-one day", [this] { form.setPlusOne(true); }, true},
     };
     for (const Case& c : cases) {
@@ -293,7 +321,7 @@ TEST_F(MilestoneEditFormTest, ALunarYearlyMilestoneIsSavedWithEveryField)
     ASSERT_TRUE(form.load({}));
     form.setTitle(u" 奶奶生日 "_s);
     form.toggleLunar(true);
-    form.chooseLunarDate(-6, 5);  // 2026 has no leap sixth month: its ordinary one
+    form.chooseLunarDate(-6, 5); // 2026 has no leap sixth month: its ordinary one
     form.chooseRemindDays(7);
     form.chooseColor(u"FFA631"_s);
     form.chooseIcon(u"cake"_s);
@@ -321,8 +349,12 @@ TEST_F(MilestoneEditFormTest, ALunarYearlyMilestoneIsSavedWithEveryField)
 
 TEST_F(MilestoneEditFormTest, EditingKeepsWhatTheFormDidNotTouch)
 {
-    const QString id = stored({.title = u"房租"_s, .date = u"2026-01-05"_s, .color = u"B0623C"_s, .repeat = u"month"_s,
-                               .icon = u"rocket"_s, .reminds = {3, 7}});
+    const QString id = stored({.title = u"房租"_s,
+                               .date = u"2026-01-05"_s,
+                               .color = u"B0623C"_s,
+                               .repeat = u"month"_s,
+                               .icon = u"rocket"_s,
+                               .reminds = {3, 7}});
     ASSERT_TRUE(form.load(id));
     EXPECT_TRUE(form.isEdit());
     EXPECT_EQ(form.saveLabel(), u"保存"_s);

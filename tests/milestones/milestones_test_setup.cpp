@@ -40,8 +40,8 @@ public:
     {
         veyra::PartnerData partner;
         for (const QVariant& fields : milestones) {
-            if (std::optional<veyra::Milestone> milestone =
-                    veyra::Milestone::fromJson(QJsonObject::fromVariantMap(fields.toMap())))
+            if (std::optional<veyra::Milestone> milestone
+                = veyra::Milestone::fromJson(QJsonObject::fromVariantMap(fields.toMap())))
                 partner.data.milestones.append(*milestone);
         }
         _sync.partner = partner;
@@ -51,8 +51,8 @@ public:
     Q_INVOKABLE QString addJournal(const QString& id, const QString& title, const QString& text,
                                    const QString& mood = {})
     {
-        _store.addJournalEntry(veyra::JournalEntry{.date = todayKey(), .id = id, .title = title, .text = text,
-                                                   .mood = veyra::moodFromString(mood)});
+        _store.addJournalEntry(veyra::JournalEntry{
+            .date = todayKey(), .id = id, .title = title, .text = text, .mood = veyra::moodFromString(mood)});
         return id;
     }
     Q_INVOKABLE void deleteJournal(const QString& id) { _store.deleteJournalEntry(id); }
@@ -94,9 +94,9 @@ public slots:
     void applicationAvailable()
     {
         veyra::test::QmlTestEngines::useApplicationLook();
-        qmlRegisterSingletonType<TestMilestones>("VeyraTest", 1, 0, "TestMilestones", [](QQmlEngine* engine, QJSEngine*) {
-            return new TestMilestones(*veyra::AppServices::of(*engine));
-        });
+        qmlRegisterSingletonType<TestMilestones>(
+            "VeyraTest", 1, 0, "TestMilestones",
+            [](QQmlEngine* engine, QJSEngine*) { return new TestMilestones(*veyra::AppServices::of(*engine)); });
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)

@@ -35,7 +35,7 @@ public:
                                     std::optional<QString> emoji, QString text) override
     {
         sent << Sent{displayTitle, targetId, targetKind, emoji, text};
-        co_return QString(failure);  // a copy: the promise moves from what it is given
+        co_return QString(failure); // a copy: the promise moves from what it is given
     }
 
     // An own comment on a partner task: a reaction when `kind` is "emoji", else a note.

@@ -164,7 +164,10 @@ TEST_F(EvaluateSheetTest, SendsReactionsAndTrimmedNotes)
         QList<Sent> sent;
     } cases[] = {
         {"a reaction", true, u"cheer"_qs, true, {{u"早起"_qs, u"h1"_qs, u"habit"_qs, u"cheer"_qs, {}}}},
-        {"a note without its blanks", false, u"  明天也要早起 \n"_qs, true,
+        {"a note without its blanks",
+         false,
+         u"  明天也要早起 \n"_qs,
+         true,
          {{u"早起"_qs, u"h1"_qs, u"habit"_qs, std::nullopt, u"明天也要早起"_qs}}},
         {"a blank note sends nothing", false, u" \t "_qs, false, {}},
     };

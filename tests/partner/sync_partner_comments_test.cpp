@@ -29,8 +29,8 @@ TEST_F(SyncPartnerCommentsTest, AFailureIsTheCallsOwn)
         {"an old error, then a reaction that goes through", [](ExposedSyncService&) {}, {}},
         {"an old error, then a refusal the engine gives no reason for",
          [](ExposedSyncService& s) { s.status = CoupleStatus::unbound; }, u"请稍后再试"_s},
-        {"an old error, then the server refuses",
-         [](ExposedSyncService& s) { s.token = u"tk-expired"_s; }, u"登录已失效，请重新登录"_s},
+        {"an old error, then the server refuses", [](ExposedSyncService& s) { s.token = u"tk-expired"_s; },
+         u"登录已失效，请重新登录"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

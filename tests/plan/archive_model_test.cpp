@@ -53,8 +53,11 @@ TEST(ArchiveModel, AMessageIsDatedByWhenItWasSent)
 TEST(ArchiveModel, EveryPartOfAnEntryIsShownAsText)
 {
     const ScopedClock clock(shanghaiTime(2024, 3, 5, 9));
-    const QJsonObject entry{{u"id"_s, 42}, {u"sender"_s, QJsonValue::Null}, {u"text"_s, u"<b>晚安</b>"_s},
-                            {u"createdAt"_s, double(shanghaiMs(2024, 3, 5, 8))}, {u"archivedAt"_s, 1}};
+    const QJsonObject entry{{u"id"_s, 42},
+                            {u"sender"_s, QJsonValue::Null},
+                            {u"text"_s, u"<b>晚安</b>"_s},
+                            {u"createdAt"_s, double(shanghaiMs(2024, 3, 5, 8))},
+                            {u"archivedAt"_s, 1}};
     const QVariantMap shown = ArchiveModel::messageEntry(entry, QDate(2024, 3, 5));
     EXPECT_EQ(shown.value(u"messageId"_s).toString(), u"42"_s);
     EXPECT_EQ(shown.value(u"sender"_s).toString(), QString());

@@ -28,7 +28,10 @@ PlanTask task(const QString& id, QString date = todayKey)
 
 PlanTask daily(const QString& id, QStringList doneDates = {})
 {
-    return PlanTask{.id = id, .title = id, .date = u"2024-03-01"_s, .repeatMode = TaskRepeatMode::daily,
+    return PlanTask{.id = id,
+                    .title = id,
+                    .date = u"2024-03-01"_s,
+                    .repeatMode = TaskRepeatMode::daily,
                     .doneDates = std::move(doneDates)};
 }
 
@@ -119,7 +122,7 @@ TEST_F(DayViewTest, FilterAndPairingDecideTheSectionsAndTheEmptyCard)
         Filter filter;
         bool own;
         bool partner;
-        QString emptyTitle;  // empty: no empty card
+        QString emptyTitle; // empty: no empty card
     };
     const Case cases[] = {
         {"unpaired with tasks", true, false, false, Filter::All, true, false, {}},
@@ -158,8 +161,8 @@ TEST_F(DayViewTest, FilterAndPairingDecideTheSectionsAndTheEmptyCard)
 TEST_F(DayViewTest, FilterLabelNamesThePartner)
 {
     pair({}, u"小雨"_s);
-    const std::pair<Filter, QString> labels[] = {
-        {Filter::All, u"全部"_s}, {Filter::Mine, u"我的"_s}, {Filter::Ta, u"小雨"_s}};
+    const std::pair<Filter, QString> labels[]
+        = {{Filter::All, u"全部"_s}, {Filter::Mine, u"我的"_s}, {Filter::Ta, u"小雨"_s}};
     for (const auto& [filter, label] : labels) {
         day.setFilter(filter);
         EXPECT_EQ(day.filterLabel(), label);
@@ -237,9 +240,9 @@ TEST_F(DayViewTest, DragsAndArrowsReorderTheUndoneTasksOfTheDay)
     EXPECT_EQ(day.undoneTasks()->ids(), (QStringList{u"b"_s, u"c"_s, u"a"_s}));
     day.move(u"b"_s, +1);
     EXPECT_EQ(day.undoneTasks()->ids(), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
-    day.move(u"c"_s, -1);  // already first
+    day.move(u"c"_s, -1); // already first
     EXPECT_EQ(day.undoneTasks()->ids(), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
-    day.reorder(0, 3);     // the done task is no place to go
+    day.reorder(0, 3); // the done task is no place to go
     EXPECT_EQ(day.undoneTasks()->ids(), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
     EXPECT_EQ(day.doneTasks()->ids(), (QStringList{u"ticked"_s}));
 }
@@ -260,7 +263,7 @@ TEST_F(DayViewTest, ReorderModeNeedsTwoUndoneTasksAndEndsWithTheSectionOrTheDay)
     EXPECT_TRUE(day.reorderMode());
     EXPECT_EQ(haptics.taps, (std::vector<std::string>{"selection"}));
 
-    store->setTaskDoneOn(u"a"_s, QDate(2024, 3, 5), true);  // the section stays: the mode survives
+    store->setTaskDoneOn(u"a"_s, QDate(2024, 3, 5), true); // the section stays: the mode survives
     EXPECT_TRUE(day.reorderMode());
     seed({});
     EXPECT_FALSE(day.reorderMode());

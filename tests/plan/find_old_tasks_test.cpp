@@ -47,12 +47,15 @@ TEST(FindOldTasks, OffersTheLatestOverdueUndoneOneOffTaskOfEachTitle)
         task(u"run-3"_s, u"跑步"_s, u"2024-03-03"_s),
         task(u"run-5-old"_s, u"跑步"_s, u"2024-03-04"_s, 10),
         task(u"run-4a"_s, u"跑步"_s, u"2024-03-04"_s, 20),
-        task(u"run-4b"_s, u"跑步"_s, u"2024-03-04"_s, 20),  // equal: the later in stored order wins
+        task(u"run-4b"_s, u"跑步"_s, u"2024-03-04"_s, 20), // equal: the later in stored order wins
         task(u"read"_s, u"读书"_s, u"2024-03-02"_s, 5),
         task(u"call"_s, u"电话"_s, u"2024-03-02"_s, 9),
         task(u"today"_s, u"今天"_s, u"2024-03-05"_s),
         task(u"undated"_s, u"未定"_s, {}),
-        done, archived, repeating, tickedOnItsDay,
+        done,
+        archived,
+        repeating,
+        tickedOnItsDay,
     };
     EXPECT_EQ(idsOf(FindOldTasksModel::candidates(data, QDate(2024, 3, 5))),
               (QStringList{u"run-4b"_s, u"call"_s, u"read"_s}));

@@ -47,7 +47,10 @@ protected:
 // The fixture's clock stands on Tuesday 2024-03-05; 90 days back is 2023-12-06.
 TEST_F(HistoryModelTest, DoneTasksOfTheNinetyDaysBeforeTodayGroupByMonthNewestFirst)
 {
-    PlanTask daily{.id = u"daily"_s, .title = u"晨跑"_s, .date = u"2024-01-01"_s, .repeatMode = TaskRepeatMode::daily,
+    PlanTask daily{.id = u"daily"_s,
+                   .title = u"晨跑"_s,
+                   .date = u"2024-01-01"_s,
+                   .repeatMode = TaskRepeatMode::daily,
                    .doneDates = {u"2024-03-04"_s, u"2024-03-02"_s, u"2024-03-01"_s, u"2024-03-05"_s}};
     PlanTask archived = oneOff(u"archived"_s, u"2024-03-03"_s, true);
     archived.archived = true;
@@ -128,15 +131,22 @@ TEST_F(HistoryModelTest, EntriesCountTheirTasks)
 
 TEST_F(HistoryModelTest, ACopyToTodayIsAFreshUndoneTaskWithTheSameTimesAndNote)
 {
-    PlanTask done{.id = u"t"_s, .title = u"写周报"_s, .date = u"2024-03-04"_s, .start = u"09:00"_s, .end = u"10:00"_s,
-                  .done = true, .note = u"发给组长"_s, .starred = true, .remindBefore = 15};
+    PlanTask done{.id = u"t"_s,
+                  .title = u"写周报"_s,
+                  .date = u"2024-03-04"_s,
+                  .start = u"09:00"_s,
+                  .end = u"10:00"_s,
+                  .done = true,
+                  .note = u"发给组长"_s,
+                  .starred = true,
+                  .remindBefore = 15};
     setTasks({done});
     HistoryModel model;
     model.setStore(store.get());
     model.addToToday(u"2024-03-04"_s, u"t"_s);
     model.addToToday(u"2024-03-04"_s, u"t"_s); // once per entry
     EXPECT_EQ(model.entry(u"2024-03-04"_s).value(u"tasks"_s).toList().first().toMap().value(u"added"_s), true);
-    model.addToToday(u"week"_s, u"t"_s);       // the same task from another entry
+    model.addToToday(u"week"_s, u"t"_s); // the same task from another entry
     const QList<PlanTask> copies = store->tasksOn(u"2024-03-05"_s);
     ASSERT_EQ(copies.size(), 2);
     for (const PlanTask& copy : copies) {

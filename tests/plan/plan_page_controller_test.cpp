@@ -135,12 +135,9 @@ TEST_F(PlanPageTest, AFastSidewaysFlingSwitchesBetweenDayAndWeek)
         bool haptic;
     };
     const Case cases[] = {
-        {Mode::Day, -351, Mode::Week, true},
-        {Mode::Day, -350, Mode::Day, false},
-        {Mode::Day, 900, Mode::Day, false},
-        {Mode::Week, 351, Mode::Day, true},
-        {Mode::Week, 350, Mode::Week, false},
-        {Mode::Week, -900, Mode::Week, false},
+        {Mode::Day, -351, Mode::Week, true},  {Mode::Day, -350, Mode::Day, false},
+        {Mode::Day, 900, Mode::Day, false},   {Mode::Week, 351, Mode::Day, true},
+        {Mode::Week, 350, Mode::Week, false}, {Mode::Week, -900, Mode::Week, false},
     };
     for (const Case& c : cases) {
         plan.setMode(c.from);
@@ -155,13 +152,13 @@ TEST_F(PlanPageTest, TheDayTurningFollowsTodayButNotAnotherChosenDay)
 {
     struct Case {
         const char* name;
-        int shownOffset;     // days from today before the day turns
-        QDate stayingDay;    // the shown day afterwards, unless it follows to the new today
+        int shownOffset;  // days from today before the day turns
+        QDate stayingDay; // the shown day afterwards, unless it follows to the new today
     };
     const Case cases[] = {
         {"left on today", 0, QDate()},
         {"left on yesterday", -1, QDate(2024, 3, 4)},
-        {"left on tomorrow", 1, QDate(2024, 3, 6)},  // once today, or still a day of its own
+        {"left on tomorrow", 1, QDate(2024, 3, 6)}, // once today, or still a day of its own
     };
     for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
         for (const Case& c : cases) {
@@ -246,8 +243,8 @@ TEST_F(PlanPageTest, TheWeekViewFollowsTheNewWeekOnlyFromTheCurrentWeek)
     store->_changed();
     const struct Case {
         const char* name;
-        int shownWeeks;      // weeks from this one before the day turns into the next week
-        QString stayingDay;  // the shown day afterwards, unless it follows to the new today
+        int shownWeeks;     // weeks from this one before the day turns into the next week
+        QString stayingDay; // the shown day afterwards, unless it follows to the new today
     } cases[] = {
         {"left on this week", 0, QString()},
         {"left on last week", -1, u"2024-03-03"_s},
@@ -264,7 +261,7 @@ TEST_F(PlanPageTest, TheWeekViewFollowsTheNewWeekOnlyFromTheCurrentWeek)
             turn.turn(days);
             EXPECT_EQ(page.dayKey(), c.stayingDay.isEmpty() ? dateKey(turn.after) : c.stayingDay);
             EXPECT_EQ(page.isCurrentWeek(), c.stayingDay.isEmpty());
-            EXPECT_EQ(page.weekTotal(), 1);  // "本周" counts the new week
+            EXPECT_EQ(page.weekTotal(), 1); // "本周" counts the new week
         }
     }
 }

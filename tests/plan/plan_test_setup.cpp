@@ -15,7 +15,6 @@
 #include <map>
 #include <memory>
 
-
 namespace {
 
 using namespace Qt::Literals::StringLiterals;

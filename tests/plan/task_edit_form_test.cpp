@@ -66,10 +66,8 @@ TEST_F(TaskEditFormTest, ANewTaskStartsOnTheDayItWasOpenedFor)
         bool custom;
         QString customLabel;
     } cases[] = {
-        {todayKey, 0, false, u"选择日期…"_s},
-        {tomorrowKey, 1, false, u"选择日期…"_s},
-        {nextWeekKey, 7, false, u"选择日期…"_s},
-        {u"2024-03-09"_s, -1, true, u"3月9日"_s},
+        {todayKey, 0, false, u"选择日期…"_s},    {tomorrowKey, 1, false, u"选择日期…"_s},
+        {nextWeekKey, 7, false, u"选择日期…"_s}, {u"2024-03-09"_s, -1, true, u"3月9日"_s},
         {{}, -1, false, u"选择日期…"_s},
     };
     for (const Case& c : cases) {
@@ -85,15 +83,15 @@ TEST_F(TaskEditFormTest, ANewTaskStartsOnTheDayItWasOpenedFor)
         EXPECT_EQ(form.repeat(), u"none"_s);
         EXPECT_TRUE(form.weekdays().isEmpty());
         EXPECT_EQ(form.remind(), 0);
-        EXPECT_FALSE(form.canSave());  // no title yet
+        EXPECT_FALSE(form.canSave()); // no title yet
         EXPECT_FALSE(form.dirty());
     }
 }
 
 TEST_F(TaskEditFormTest, AnExistingTaskStartsFromTheStore)
 {
-    const PlanTask stored = store.addTask(tomorrowKey, u"跑步"_s, TaskRepeatMode::weekly, {5, 1}, u"07:00"_s,
-                                          u"08:00"_s, 30);
+    const PlanTask stored
+        = store.addTask(tomorrowKey, u"跑步"_s, TaskRepeatMode::weekly, {5, 1}, u"07:00"_s, u"08:00"_s, 30);
     store.updateTask(stored.id, u"带水"_s, {.starred = true});
     ASSERT_TRUE(form.load(stored.id, todayKey));
     EXPECT_TRUE(form.isEdit());
@@ -101,7 +99,7 @@ TEST_F(TaskEditFormTest, AnExistingTaskStartsFromTheStore)
     EXPECT_EQ(form.saveLabel(), u"保存"_s);
     EXPECT_EQ(form.title(), u"跑步"_s);
     EXPECT_EQ(form.note(), u"带水"_s);
-    EXPECT_EQ(form.date(), tomorrowKey);  // the task's own date, not the day shown
+    EXPECT_EQ(form.date(), tomorrowKey); // the task's own date, not the day shown
     EXPECT_EQ(form.repeat(), u"weekly"_s);
     EXPECT_EQ(form.weekdays(), (QList<int>{1, 5}));
     EXPECT_EQ(form.start(), u"07:00"_s);
@@ -126,7 +124,8 @@ TEST_F(TaskEditFormTest, DateChipsChooseAndClearDays)
         {"next week", [](TaskEditForm& f) { f.chooseQuickDate(7); }, nextWeekKey},
         {"picked day", [](TaskEditForm& f) { f.pickDate(u"2024-04-01"_s); }, u"2024-04-01"_s},
         {"picked day then its chip clears it",
-         [](TaskEditForm& f) { f.pickDate(u"2024-04-01"_s), (void)f.tapCustomDate(); }, {}},
+         [](TaskEditForm& f) { f.pickDate(u"2024-04-01"_s), (void)f.tapCustomDate(); },
+         {}},
         {"the picker's first day", [](TaskEditForm& f) { f.pickDate(u"2023-03-06"_s); }, u"2023-03-06"_s},
         {"the picker's last day", [](TaskEditForm& f) { f.pickDate(u"2026-03-05"_s); }, u"2026-03-05"_s},
         {"a day before the picker's range", [](TaskEditForm& f) { f.pickDate(u"2023-03-05"_s); }, {}},
@@ -177,20 +176,35 @@ TEST_F(TaskEditFormTest, RepeatAndWeekdayChipsFollowTheirRules)
         QList<int> weekdays;
         bool weeklyInvalid;
     } cases[] = {
-        {"weekly starts on today's weekday", [](TaskEditForm& f) { f.tapRepeat(u"weekly"_s); }, u"weekly"_s, {2},
+        {"weekly starts on today's weekday",
+         [](TaskEditForm& f) { f.tapRepeat(u"weekly"_s); },
+         u"weekly"_s,
+         {2},
          false},
         {"weekdays stay sorted",
-         [](TaskEditForm& f) { f.tapRepeat(u"weekly"_s), f.tapWeekday(7), f.tapWeekday(1); }, u"weekly"_s,
-         {1, 2, 7}, false},
+         [](TaskEditForm& f) { f.tapRepeat(u"weekly"_s), f.tapWeekday(7), f.tapWeekday(1); },
+         u"weekly"_s,
+         {1, 2, 7},
+         false},
         {"the last weekday off leaves weekly invalid",
-         [](TaskEditForm& f) { f.tapRepeat(u"weekly"_s), f.tapWeekday(2); }, u"weekly"_s, {}, true},
+         [](TaskEditForm& f) { f.tapRepeat(u"weekly"_s), f.tapWeekday(2); },
+         u"weekly"_s,
+         {},
+         true},
         {"daily clears the weekdays",
-         [](TaskEditForm& f) { f.tapRepeat(u"weekly"_s), f.tapWeekday(4), f.tapRepeat(u"daily"_s); }, u"daily"_s,
-         {}, false},
+         [](TaskEditForm& f) { f.tapRepeat(u"weekly"_s), f.tapWeekday(4), f.tapRepeat(u"daily"_s); },
+         u"daily"_s,
+         {},
+         false},
         {"the chosen chip again means no repeat",
-         [](TaskEditForm& f) { f.tapRepeat(u"daily"_s), f.tapRepeat(u"daily"_s); }, u"none"_s, {}, false},
+         [](TaskEditForm& f) { f.tapRepeat(u"daily"_s), f.tapRepeat(u"daily"_s); },
+         u"none"_s,
+         {},
+         false},
         {"a weekday out of range is ignored",
-         [](TaskEditForm& f) { f.tapRepeat(u"weekly"_s), f.tapWeekday(8), f.tapWeekday(0); }, u"weekly"_s, {2},
+         [](TaskEditForm& f) { f.tapRepeat(u"weekly"_s), f.tapWeekday(8), f.tapWeekday(0); },
+         u"weekly"_s,
+         {2},
          false},
     };
     for (const Case& c : cases) {
@@ -285,12 +299,12 @@ TEST_F(TaskEditFormTest, TheCustomOffsetDialogAcceptsOneMinuteToSevenDays)
     const struct Case {
         QString hours;
         QString minutes;
-        int remind;  // the offset afterwards; 45 = unchanged
+        int remind; // the offset afterwards; 45 = unchanged
         bool refused;
     } cases[] = {
-        {u"1"_s, u"30"_s, 90, false},  {u""_s, u"5"_s, 5, false},     {u"168"_s, u"0"_s, 10080, false},
-        {u"0"_s, u"0"_s, 45, true},    {u""_s, u""_s, 45, true},      {u"168"_s, u"1"_s, 45, true},
-        {u"x"_s, u"20"_s, 20, false},  {u"1000"_s, u"1"_s, 1, false},
+        {u"1"_s, u"30"_s, 90, false}, {u""_s, u"5"_s, 5, false},     {u"168"_s, u"0"_s, 10080, false},
+        {u"0"_s, u"0"_s, 45, true},   {u""_s, u""_s, 45, true},      {u"168"_s, u"1"_s, 45, true},
+        {u"x"_s, u"20"_s, 20, false}, {u"1000"_s, u"1"_s, 1, false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE((c.hours + u'/' + c.minutes).toStdString());
@@ -327,21 +341,66 @@ TEST_F(TaskEditFormTest, CreatingStoresTheFormsValues)
         bool toast;
     } cases[] = {
         {"a plain task on its day", [](TaskEditForm&) {}, todayKey, TaskRepeatMode::none, {}, {}, {}, 0, {}, false},
-        {"a week task keeps no date", [](TaskEditForm& f) { f.chooseQuickDate(0); }, {}, TaskRepeatMode::none, {},
-         {}, {}, 0, {}, false},
+        {"a week task keeps no date",
+         [](TaskEditForm& f) { f.chooseQuickDate(0); },
+         {},
+         TaskRepeatMode::none,
+         {},
+         {},
+         {},
+         0,
+         {},
+         false},
         {"a repeating task without a date starts today",
-         [](TaskEditForm& f) { f.chooseQuickDate(0), f.tapRepeat(u"daily"_s); }, todayKey, TaskRepeatMode::daily,
-         {}, {}, {}, 0, {}, false},
-        {"weekly with its days", [](TaskEditForm& f) { f.tapRepeat(u"weekly"_s), f.tapWeekday(6); }, todayKey,
-         TaskRepeatMode::weekly, {2, 6}, {}, {}, 0, {}, false},
+         [](TaskEditForm& f) { f.chooseQuickDate(0), f.tapRepeat(u"daily"_s); },
+         todayKey,
+         TaskRepeatMode::daily,
+         {},
+         {},
+         {},
+         0,
+         {},
+         false},
+        {"weekly with its days",
+         [](TaskEditForm& f) { f.tapRepeat(u"weekly"_s), f.tapWeekday(6); },
+         todayKey,
+         TaskRepeatMode::weekly,
+         {2, 6},
+         {},
+         {},
+         0,
+         {},
+         false},
         {"times and a reminder",
-         [](TaskEditForm& f) { f.pickTime(false, 9, 0), f.pickTime(true, 10, 0), f.setRemind(15); }, todayKey,
-         TaskRepeatMode::none, {}, u"09:00"_s, u"10:00"_s, 15, {}, false},
+         [](TaskEditForm& f) { f.pickTime(false, 9, 0), f.pickTime(true, 10, 0), f.setRemind(15); },
+         todayKey,
+         TaskRepeatMode::none,
+         {},
+         u"09:00"_s,
+         u"10:00"_s,
+         15,
+         {},
+         false},
         {"a reminder without an end time is dropped",
-         [](TaskEditForm& f) { f.pickTime(true, 10, 0), f.setRemind(60), (void)f.tapTime(true); }, todayKey,
-         TaskRepeatMode::none, {}, {}, {}, 0, {}, true},
-        {"the note, trimmed", [](TaskEditForm& f) { f.setNote(u"  带伞 "_s); }, todayKey, TaskRepeatMode::none, {},
-         {}, {}, 0, u"带伞"_s, false},
+         [](TaskEditForm& f) { f.pickTime(true, 10, 0), f.setRemind(60), (void)f.tapTime(true); },
+         todayKey,
+         TaskRepeatMode::none,
+         {},
+         {},
+         {},
+         0,
+         {},
+         true},
+        {"the note, trimmed",
+         [](TaskEditForm& f) { f.setNote(u"  带伞 "_s); },
+         todayKey,
+         TaskRepeatMode::none,
+         {},
+         {},
+         {},
+         0,
+         u"带伞"_s,
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -373,7 +432,7 @@ TEST_F(TaskEditFormTest, SavingAnEditChangesTheTaskInPlace)
     ASSERT_TRUE(form.load(stored.id, {}));
     form.setTitle(u" 慢跑 "_s);
     form.setNote(u"公园"_s);
-    form.tapRepeat(u"weekly"_s);  // weekly again: no repeat
+    form.tapRepeat(u"weekly"_s); // weekly again: no repeat
     form.chooseQuickDate(1);
     (void)form.tapTime(false);
     ASSERT_TRUE(form.save());
@@ -447,7 +506,7 @@ TEST_F(TaskEditFormTest, DeletingAsksByTheStoredRepeat)
     const PlanTask once = store.addTask(todayKey, u"一次"_s);
     const PlanTask daily = store.addTask(todayKey, u"每天"_s, TaskRepeatMode::daily);
     ASSERT_TRUE(form.load(daily.id, {}));
-    form.tapRepeat(u"daily"_s);  // the form's own choice does not decide
+    form.tapRepeat(u"daily"_s); // the form's own choice does not decide
     EXPECT_EQ(form.deleteQuestionText(), u"重复计划的全部记录都会被删除"_s);
     form.deleteTask();
     EXPECT_FALSE(store.taskById(daily.id));
@@ -467,21 +526,46 @@ TEST_F(TaskEditFormAiTest, APlanAnswerFillsTheFormForReview)
     const struct Case {
         const char* name;
         QVariantMap pick;
-        QString note;  // typed before
+        QString note; // typed before
         QString title, date, start, end, noteAfter;
     } cases[] = {
         {"every field",
-         {{u"type"_s, u"plan"_s}, {u"title"_s, u"开会"_s}, {u"date"_s, tomorrowKey}, {u"time"_s, u"15:00"_s},
-          {u"endTime"_s, u"16:00"_s}, {u"location"_s, u"三楼"_s}},
-         {}, u"开会"_s, tomorrowKey, u"15:00"_s, u"16:00"_s, u"地点：三楼"_s},
+         {{u"type"_s, u"plan"_s},
+          {u"title"_s, u"开会"_s},
+          {u"date"_s, tomorrowKey},
+          {u"time"_s, u"15:00"_s},
+          {u"endTime"_s, u"16:00"_s},
+          {u"location"_s, u"三楼"_s}},
+         {},
+         u"开会"_s,
+         tomorrowKey,
+         u"15:00"_s,
+         u"16:00"_s,
+         u"地点：三楼"_s},
         {"an end time without a start is left out",
          {{u"type"_s, u"plan"_s}, {u"title"_s, u"交报告"_s}, {u"endTime"_s, u"18:00"_s}},
-         {}, u"交报告"_s, todayKey, {}, {}, {}},
+         {},
+         u"交报告"_s,
+         todayKey,
+         {},
+         {},
+         {}},
         {"a typed note stays",
          {{u"type"_s, u"plan"_s}, {u"title"_s, u"吃饭"_s}, {u"location"_s, u"食堂"_s}},
-         u"和小王"_s, u"吃饭"_s, todayKey, {}, {}, u"和小王"_s},
-        {"an unknown type counts as a plan", {{u"type"_s, u"other"_s}, {u"title"_s, u"散步"_s}}, {}, u"散步"_s,
-         todayKey, {}, {}, {}},
+         u"和小王"_s,
+         u"吃饭"_s,
+         todayKey,
+         {},
+         {},
+         u"和小王"_s},
+        {"an unknown type counts as a plan",
+         {{u"type"_s, u"other"_s}, {u"title"_s, u"散步"_s}},
+         {},
+         u"散步"_s,
+         todayKey,
+         {},
+         {},
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -510,41 +594,48 @@ TEST_F(TaskEditFormAiTest, OtherKindsAreCreatedAndTheSheetCloses)
         std::function<void(const AppData&)> check;
     } cases[] = {
         {"countdown on its date",
-         {{u"type"_s, u"countdown"_s}, {u"title"_s, u"生日"_s}, {u"date"_s, u"2024-05-01"_s}}, true,
+         {{u"type"_s, u"countdown"_s}, {u"title"_s, u"生日"_s}, {u"date"_s, u"2024-05-01"_s}},
+         true,
          [](const AppData& d) {
              ASSERT_EQ(d.milestones.size(), 1);
              EXPECT_EQ(d.milestones[0].title, u"生日"_s);
              EXPECT_EQ(d.milestones[0].date, u"2024-05-01"_s);
          }},
         {"countdown without a date: a week from today",
-         {{u"type"_s, u"countdown"_s}, {u"title"_s, u"考试"_s}}, true,
+         {{u"type"_s, u"countdown"_s}, {u"title"_s, u"考试"_s}},
+         true,
          [](const AppData& d) {
              ASSERT_EQ(d.milestones.size(), 1);
              EXPECT_EQ(d.milestones[0].date, nextWeekKey);
          }},
-        {"habit", {{u"type"_s, u"habit"_s}, {u"title"_s, u"喝水"_s}}, true,
+        {"habit",
+         {{u"type"_s, u"habit"_s}, {u"title"_s, u"喝水"_s}},
+         true,
          [](const AppData& d) {
              ASSERT_EQ(d.habits.size(), 1);
              EXPECT_EQ(d.habits[0].name, u"喝水"_s);
              EXPECT_EQ(d.habits[0].color, u"3E6B4F"_s);
          }},
         {"list items in order",
-         {{u"type"_s, u"list"_s}, {u"title"_s, u"购物"_s}, {u"items"_s, QStringList{u"牛奶"_s, u"面包"_s}}}, true,
+         {{u"type"_s, u"list"_s}, {u"title"_s, u"购物"_s}, {u"items"_s, QStringList{u"牛奶"_s, u"面包"_s}}},
+         true,
          [](const AppData& d) {
              ASSERT_EQ(d.lists.size(), 1);
              ASSERT_EQ(d.lists[0].items.size(), 2);
-             EXPECT_EQ(d.lists[0].items[0].title, u"面包"_s);  // each goes to the front
+             EXPECT_EQ(d.lists[0].items[0].title, u"面包"_s); // each goes to the front
              EXPECT_EQ(d.lists[0].items[1].title, u"牛奶"_s);
          }},
         {"a list without items takes the title",
-         {{u"type"_s, u"list"_s}, {u"title"_s, u"买灯泡"_s}}, true,
+         {{u"type"_s, u"list"_s}, {u"title"_s, u"买灯泡"_s}},
+         true,
          [](const AppData& d) {
              ASSERT_EQ(d.lists.size(), 1);
              ASSERT_EQ(d.lists[0].items.size(), 1);
              EXPECT_EQ(d.lists[0].items[0].title, u"买灯泡"_s);
          }},
         {"the catch-all list is made when missing",
-         {{u"type"_s, u"list"_s}, {u"title"_s, u"买灯泡"_s}}, false,
+         {{u"type"_s, u"list"_s}, {u"title"_s, u"买灯泡"_s}},
+         false,
          [](const AppData& d) {
              ASSERT_EQ(d.lists.size(), 1);
              EXPECT_EQ(d.lists[0].id, u"unfiled"_s);
@@ -576,11 +667,14 @@ TEST_F(TaskEditFormAiTest, ABadAnswerIsRefusedWithItsMessageAndChangesNothing)
         QString message;
     } cases[] = {
         {"the service's own failure", {{u"error"_s, u"AI 没有返回内容"_s}}, u"AI 没有返回内容"_s},
-        {"no such day", {{u"type"_s, u"plan"_s}, {u"title"_s, u"开会"_s}, {u"date"_s, u"2024-02-30"_s}},
+        {"no such day",
+         {{u"type"_s, u"plan"_s}, {u"title"_s, u"开会"_s}, {u"date"_s, u"2024-02-30"_s}},
          u"AI 给出的日期「2024-02-30」无效，请重新识别或手动选择日期"_s},
-        {"a date in another form", {{u"type"_s, u"plan"_s}, {u"title"_s, u"开会"_s}, {u"date"_s, u"下周三"_s}},
+        {"a date in another form",
+         {{u"type"_s, u"plan"_s}, {u"title"_s, u"开会"_s}, {u"date"_s, u"下周三"_s}},
          u"AI 给出的日期「下周三」无效，请重新识别或手动选择日期"_s},
-        {"no such time", {{u"type"_s, u"plan"_s}, {u"title"_s, u"开会"_s}, {u"time"_s, u"25:00"_s}},
+        {"no such time",
+         {{u"type"_s, u"plan"_s}, {u"title"_s, u"开会"_s}, {u"time"_s, u"25:00"_s}},
          u"AI 给出的时间「25:00」无效，请重新识别或手动选择时间"_s},
         {"a bad end time",
          {{u"type"_s, u"plan"_s}, {u"title"_s, u"开会"_s}, {u"time"_s, u"09:00"_s}, {u"endTime"_s, u"9:61"_s}},
@@ -618,7 +712,7 @@ TEST_F(TaskEditFormAiTest, AnAnswerAfterTheSheetClosedChangesNothing)
     startNew(u"每天喝水"_s);
     form.recognize();
     EXPECT_TRUE(form.recognizing());
-    form.recognize();  // ignored while one is on its way
+    form.recognize(); // ignored while one is on its way
     EXPECT_EQ(ai.requests().size(), 1);
     releaseAnswer();
     EXPECT_EQ(store.data().habits.size(), 1) << "an answer to the open sheet counts";

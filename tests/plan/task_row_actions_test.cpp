@@ -29,8 +29,11 @@ protected:
         TopToast::setCurrent(&toast);
         store->mutableData().tasks = {
             PlanTask{.id = u"once"_s, .title = u"买菜"_s, .date = u"2024-03-05"_s},
-            PlanTask{.id = u"daily"_s, .title = u"跑步"_s, .date = u"2024-03-01"_s,
-                     .repeatMode = TaskRepeatMode::daily, .doneDates = {u"2024-03-04"_s}},
+            PlanTask{.id = u"daily"_s,
+                     .title = u"跑步"_s,
+                     .date = u"2024-03-01"_s,
+                     .repeatMode = TaskRepeatMode::daily,
+                     .doneDates = {u"2024-03-04"_s}},
         };
         store->_changed();
     }
@@ -138,7 +141,7 @@ TEST_F(TaskRowTest, ArchiveAndDeleteHappenOnceAfterTheAnimation)
         EXPECT_TRUE(row->busy());
         EXPECT_FALSE(row->beginArchive());
         EXPECT_FALSE(row->beginDelete());
-        EXPECT_FALSE(row->setDone(true));  // busy rows ignore the tick
+        EXPECT_FALSE(row->setDone(true)); // busy rows ignore the tick
         EXPECT_EQ(changes, 0);
 
         row->finishRemoval();
@@ -188,7 +191,7 @@ TEST(TaskRowRegistryTest, RowsAreFoundByKeyAndRemoveOnlyTheirOwnEntry)
     auto second = std::make_unique<QObject>();
     registry.add(key, &first);
     registry.add(key, second.get());
-    registry.remove(key, &first);  // the older row goes after the newer one took the key
+    registry.remove(key, &first); // the older row goes after the newer one took the key
     EXPECT_EQ(registry.find(key), second.get());
     second.reset();
     EXPECT_EQ(registry.find(key), nullptr);

@@ -180,8 +180,11 @@ TEST_F(WeekViewTest, MoreThanEightTasksShowAsProgressInsteadOfDots)
 
 TEST_F(WeekViewTest, ARepeatingTaskIsListedOnEveryDayWithItsOwnDoneState)
 {
-    seed({PlanTask{.id = u"daily"_s, .title = u"daily"_s, .date = u"2024-03-01"_s,
-                   .repeatMode = TaskRepeatMode::daily, .doneDates = {u"2024-03-06"_s}}});
+    seed({PlanTask{.id = u"daily"_s,
+                   .title = u"daily"_s,
+                   .date = u"2024-03-01"_s,
+                   .repeatMode = TaskRepeatMode::daily,
+                   .doneDates = {u"2024-03-06"_s}}});
     EXPECT_EQ(daysWithTasks().size(), 7);
     for (int weekday = 0; weekday < 7; ++weekday) {
         SCOPED_TRACE(weekday);
@@ -200,8 +203,8 @@ TEST(WeekViewDays, AWeekThatChangesItsClocksHasSevenCalendarDays)
     QStringList keys;
     for (int weekday = 0; weekday < 7; ++weekday)
         keys.append(week.days()->data(week.days()->index(weekday), WeekDayModel::DayKeyRole).toString());
-    EXPECT_EQ(keys, (QStringList{u"2026-03-23"_s, u"2026-03-24"_s, u"2026-03-25"_s, u"2026-03-26"_s,
-                                 u"2026-03-27"_s, u"2026-03-28"_s, u"2026-03-29"_s}));
+    EXPECT_EQ(keys, (QStringList{u"2026-03-23"_s, u"2026-03-24"_s, u"2026-03-25"_s, u"2026-03-26"_s, u"2026-03-27"_s,
+                                 u"2026-03-28"_s, u"2026-03-29"_s}));
 }
 
 TEST_F(WeekViewTest, WeekTasksReorderOnlyWithTwoUndoneAndMoveInTheStore)

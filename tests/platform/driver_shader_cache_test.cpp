@@ -16,7 +16,7 @@ TEST(DriverShaderCache, IsTurnedOffOnlyWhereItsDiskHasNoRoom)
     struct Case {
         const char* name;
         bool full;
-        std::optional<QByteArray> ownFolder;  // the person's own MESA_SHADER_CACHE_DIR
+        std::optional<QByteArray> ownFolder; // the person's own MESA_SHADER_CACHE_DIR
         bool turnedOff;
     };
     const Case cases[] = {

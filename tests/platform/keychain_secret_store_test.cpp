@@ -23,7 +23,7 @@ TEST(RealKeyring, StoresReplacesAndRemovesSecrets)
     const QString longValue = QString(5000, u'密');
     struct Step {
         const char* label;
-        std::optional<QString> write;  // nothing: remove
+        std::optional<QString> write; // nothing: remove
         SecretRead::State expected;
         QString value;
     } const steps[] = {

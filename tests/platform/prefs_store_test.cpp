@@ -79,8 +79,8 @@ std::optional<PrefsValue> load(const PrefsStore& prefs, const QString& key, Pref
     return std::nullopt;
 }
 
-constexpr PrefsType allTypes[] = {PrefsType::Text, PrefsType::Flag, PrefsType::Integer, PrefsType::Number,
-                                  PrefsType::TextList};
+constexpr PrefsType allTypes[]
+    = {PrefsType::Text, PrefsType::Flag, PrefsType::Integer, PrefsType::Number, PrefsType::TextList};
 
 } // namespace
 
@@ -336,8 +336,10 @@ TEST_F(PrefsStoreTest, UnreadableRowsArePresentAndCopiedAsTheyAre)
     sqlite3* db = nullptr;
     ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
     sqlite3_stmt* statement = nullptr;
-    ASSERT_EQ(sqlite3_prepare_v2(db, "SELECT count(*) FROM prefs p JOIN prefs c ON c.key = p.key || ':copy' "
-                                     "WHERE c.type = p.type AND c.value = p.value", -1, &statement, nullptr),
+    ASSERT_EQ(sqlite3_prepare_v2(db,
+                                 "SELECT count(*) FROM prefs p JOIN prefs c ON c.key = p.key || ':copy' "
+                                 "WHERE c.type = p.type AND c.value = p.value",
+                                 -1, &statement, nullptr),
               SQLITE_OK);
     ASSERT_EQ(sqlite3_step(statement), SQLITE_ROW);
     EXPECT_EQ(sqlite3_column_int(statement, 0), 3);

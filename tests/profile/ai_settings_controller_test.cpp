@@ -47,16 +47,51 @@ TEST_F(AiSettingsTest, SavingClosesUnlessSwitchedOnWithoutAUsableAddressOrKey)
     const QString base = u"https://ai.example.com/v1"_s;
     const Case cases[] = {
         {"complete", true, base, u"m"_s, u" sk-1 "_s, true, QString(), true, {true, base, u"m"_s, u"sk-1"_s}},
-        {"a key of spaces", true, base, u"m"_s, u"   "_s, true, AiSettingsController::incompleteText, false,
+        {"a key of spaces",
+         true,
+         base,
+         u"m"_s,
+         u"   "_s,
+         true,
+         AiSettingsController::incompleteText,
+         false,
          {true, base, u"m"_s, QString()}},
-        {"not an http address", true, u"ai.example.com"_s, u"m"_s, u"sk-1"_s, true, AiSettingsController::incompleteText,
-         false, {true, u"ai.example.com"_s, u"m"_s, u"sk-1"_s}},
-        {"blank fields take the defaults", true, u" "_s, QString(), u"sk-1"_s, true, QString(), true,
+        {"not an http address",
+         true,
+         u"ai.example.com"_s,
+         u"m"_s,
+         u"sk-1"_s,
+         true,
+         AiSettingsController::incompleteText,
+         false,
+         {true, u"ai.example.com"_s, u"m"_s, u"sk-1"_s}},
+        {"blank fields take the defaults",
+         true,
+         u" "_s,
+         QString(),
+         u"sk-1"_s,
+         true,
+         QString(),
+         true,
          {true, AiConfig::defaultBaseUrl(), AiConfig::defaultModel(), u"sk-1"_s}},
-        {"switched off", false, QString(), QString(), QString(), true, QString(), true,
+        {"switched off",
+         false,
+         QString(),
+         QString(),
+         QString(),
+         true,
+         QString(),
+         true,
          {false, AiConfig::defaultBaseUrl(), AiConfig::defaultModel(), QString()}},
-        {"no keyring: kept for this run", true, base, u"m"_s, u"sk-1"_s, false, AiSettingsController::keyNotKeptText,
-         true, {true, base, u"m"_s, u"sk-1"_s}},
+        {"no keyring: kept for this run",
+         true,
+         base,
+         u"m"_s,
+         u"sk-1"_s,
+         false,
+         AiSettingsController::keyNotKeptText,
+         true,
+         {true, base, u"m"_s, u"sk-1"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -86,8 +121,9 @@ TEST_F(AiSettingsTest, SavingClosesUnlessSwitchedOnWithoutAUsableAddressOrKey)
 
 TEST_F(AiSettingsTest, TheSheetStartsFromTheSavedSettings)
 {
-    (void)QCoro::waitFor(AiConfig{.enabled = true, .baseUrl = u"https://a.test/v1"_s, .model = u"m1"_s, .apiKey = u"sk-9"_s}
-                             .save(prefs, secrets));
+    (void)QCoro::waitFor(
+        AiConfig{.enabled = true, .baseUrl = u"https://a.test/v1"_s, .model = u"m1"_s, .apiKey = u"sk-9"_s}.save(
+            prefs, secrets));
     AiSettingsController sheet;
     sheet.setAiQuickEntry(&entry);
     ASSERT_TRUE(waitUntil([&] { return sheet.apiKey() == u"sk-9"_s; }));
@@ -134,7 +170,8 @@ TEST(AiSettingsSlowKeyring, NothingIsTestedOrSavedBeforeTheSavedSettingsAreRead)
     HeldSecretStore secrets;
     AiService service{[&] { return AiConfig::load(prefs, secrets); }};
     ServiceAiQuickEntry entry{service, prefs, secrets};
-    const AiConfig mine{.enabled = true, .baseUrl = u"https://mine.example.com/v1"_s, .model = u"m1"_s, .apiKey = u"sk-9"_s};
+    const AiConfig mine{
+        .enabled = true, .baseUrl = u"https://mine.example.com/v1"_s, .model = u"m1"_s, .apiKey = u"sk-9"_s};
     ASSERT_TRUE(QCoro::waitFor(mine.save(prefs, secrets)));
     (void)QCoro::waitFor(AiConfig::load(prefs, secrets));
 
@@ -153,7 +190,8 @@ TEST(AiSettingsSlowKeyring, NothingIsTestedOrSavedBeforeTheSavedSettingsAreRead)
 
     secrets.release();
     ASSERT_TRUE(waitUntil([&] { return sheet.ready(); }));
-    EXPECT_EQ(sheet.draft(), (AiConfig{.enabled = true, .baseUrl = mine.baseUrl, .model = u"m2"_s, .apiKey = u"sk-9"_s}));
+    EXPECT_EQ(sheet.draft(),
+              (AiConfig{.enabled = true, .baseUrl = mine.baseUrl, .model = u"m2"_s, .apiKey = u"sk-9"_s}));
     sheet.save();
     ASSERT_TRUE(waitUntil([&] { return !closes.isEmpty(); }));
     const AiConfig stored = QCoro::waitFor(AiConfig::load(prefs, secrets));

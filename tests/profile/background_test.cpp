@@ -62,11 +62,12 @@ QString writeTaggedJpeg(const QString& path, QSize stored, quint8 orientation)
     EXPECT_TRUE(file.open(QIODevice::ReadOnly));
     QByteArray bytes = file.readAll();
     file.close();
-    const char exif[] = {'\xFF', '\xE1', 0, 34, 'E', 'x', 'i', 'f', 0, 0,
-                         'I', 'I', 42, 0, 8, 0, 0, 0,                            // little-endian TIFF, first IFD at 8
-                         1, 0,                                                   // one entry
-                         0x12, 0x01, 3, 0, 1, 0, 0, 0, char(orientation), 0, 0, 0, // Orientation, SHORT, 1 value
-                         0, 0, 0, 0};                                            // no next IFD
+    const char exif[] = {'\xFF', '\xE1', 0,   34, 'E', 'x', 'i', 'f', 0,
+                         0,      'I',    'I', 42, 0,   8,   0,   0,   0, // little-endian TIFF, first IFD at 8
+                         1,      0,                                      // one entry
+                         0x12,   0x01,   3,   0,  1,   0,   0,   0,   char(orientation),
+                         0,      0,      0,       // Orientation, SHORT, 1 value
+                         0,      0,      0,   0}; // no next IFD
     bytes.insert(2, exif, sizeof exif);
     EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
@@ -111,9 +112,9 @@ TEST(BackgroundFiles, OnlyTheOwnCopiesInTheFolderCount)
         {photo, false},
         {lettersInName, false},
         {png, false},
-        {folder + u"/bg_2.jpg"_s, false},  // a folder
-        {folder + u"/bg_3.jpg"_s, false},  // a link to a file elsewhere
-        {folder + u"/bg_4.jpg"_s, false},  // missing
+        {folder + u"/bg_2.jpg"_s, false}, // a folder
+        {folder + u"/bg_3.jpg"_s, false}, // a link to a file elsewhere
+        {folder + u"/bg_4.jpg"_s, false}, // missing
         {folder, false},
         {QString(), false},
     };
@@ -192,11 +193,12 @@ TEST(PictureCopy, RefusesWhatItCannotReadAndLeavesTheTargetAlone)
         {"text named as a picture", writeFile(root.filePath(u"notes.png"_s), "not a picture at all")},
         {"empty file", writeFile(root.filePath(u"empty.jpg"_s), {})},
         {"missing", root.filePath(u"missing.jpg"_s)},
-        {"cut short", writeFile(root.filePath(u"cut.png"_s), [&] {
-             QFile whole(writePicture(root.filePath(u"whole.png"_s), {300, 300}, "png"));
-             EXPECT_TRUE(whole.open(QIODevice::ReadOnly));
-             return whole.read(40);
-         }())},
+        {"cut short", writeFile(root.filePath(u"cut.png"_s),
+                                [&] {
+                                    QFile whole(writePicture(root.filePath(u"whole.png"_s), {300, 300}, "png"));
+                                    EXPECT_TRUE(whole.open(QIODevice::ReadOnly));
+                                    return whole.read(40);
+                                }())},
         {"too many pixels", hugePath},
     };
     for (const Case& c : cases) {
@@ -302,7 +304,7 @@ TEST_F(BackgroundSheetTest, TransparencyIsTheInverseOfTheStoredOpacity)
         double transparency;
         QString percent;
     } const cases[] = {
-        {0.35, 0.65, u"65%"_s}, {0.0, 1.0, u"100%"_s}, {1.0, 0.0, u"0%"_s},
+        {0.35, 0.65, u"65%"_s},   {0.0, 1.0, u"100%"_s},     {1.0, 0.0, u"0%"_s},
         {0.333, 0.667, u"67%"_s}, {0.005, 0.995, u"100%"_s},
     };
     for (const Case& c : cases) {

@@ -65,9 +65,15 @@ TEST(BackupCardAgo, RelativeTimesInWholeUnits)
         qint64 ms;
         QString text;
     } const cases[] = {
-        {0, u"尚未备份"_s},           {now - 59'999, u"刚刚"_s},          {now + 5'000, u"刚刚"_s},
-        {now - 60'000, u"1 分钟前"_s}, {now - 3'599'999, u"59 分钟前"_s}, {now - 3'600'000, u"1 小时前"_s},
-        {now - 86'399'999, u"23 小时前"_s}, {now - 86'400'000, u"1 天前"_s}, {now - 10 * 86'400'000LL, u"10 天前"_s},
+        {0, u"尚未备份"_s},
+        {now - 59'999, u"刚刚"_s},
+        {now + 5'000, u"刚刚"_s},
+        {now - 60'000, u"1 分钟前"_s},
+        {now - 3'599'999, u"59 分钟前"_s},
+        {now - 3'600'000, u"1 小时前"_s},
+        {now - 86'399'999, u"23 小时前"_s},
+        {now - 86'400'000, u"1 天前"_s},
+        {now - 10 * 86'400'000LL, u"10 天前"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(BackupCardController::agoText(c.ms, now), c.text) << c.ms;
@@ -104,8 +110,12 @@ TEST_F(BackupCardTest, TheStatusLineAndWarningsFollowTheEngine)
         {"other error", [&] { sync.lastError = u"同步内容过大"_s; }, u"备份未完成：同步内容过大"_s},
         {"waiting for a restore", [&] { sync.restoreBlocked = true; }, u"等待从云端恢复 · 自动备份暂停中"_s, true,
          false, false},
-        {"locked", [&] { sync.restoreBlocked = true; sync.pendingUnlock = true; }, u"备份未解锁 · 自动备份暂停中"_s,
-         true, true, false},
+        {"locked",
+         [&] {
+             sync.restoreBlocked = true;
+             sync.pendingUnlock = true;
+         },
+         u"备份未解锁 · 自动备份暂停中"_s, true, true, false},
         // Last: coming back online starts a round.
         {"offline", [&] { sync._onConnectivity({}); }, u"离线中 · 联网后自动备份"_s},
         {"offline with changes", [&] { sync.dirty = true; }, u"离线中 · 改动已保存，联网后自动备份"_s},
@@ -195,8 +205,7 @@ TEST_F(BackupCardTest, RebuildingStartsTheCloudCopyOverAndClearsThePause)
     alice.sync->pendingUnlock = true;
     BackupCardController card;
     card.setSync(alice.sync.get());
-    EXPECT_EQ(toastAfter(card, [&] { card.backupNow(); }),
-              u"备份未完成：先解锁云端备份或完成一次恢复，再试手动备份"_s);
+    EXPECT_EQ(toastAfter(card, [&] { card.backupNow(); }), u"备份未完成：先解锁云端备份或完成一次恢复，再试手动备份"_s);
     ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
     EXPECT_EQ(toastAfter(card, [&] { card.rebuildFromLocal(); }), QString());
     EXPECT_FALSE(card.restoreBlocked());

@@ -53,7 +53,7 @@ TEST(Changelog, MajorKeysComeFromVersionHeadingsOnly)
         QString key;
     } const cases[] = {
         {u"## v5.16.28"_s, u"v5"_s}, {u"  ## v12.0  "_s, u"v12"_s}, {u"## v7"_s, u"v7"_s},
-        {u"## 5.0"_s, u""_s},        {u"# v5.1"_s, u""_s},         {u"- ## v5.1"_s, u""_s},
+        {u"## 5.0"_s, u""_s},        {u"# v5.1"_s, u""_s},          {u"- ## v5.1"_s, u""_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(majorKeyOf(c.line), c.key) << c.line.toStdString();

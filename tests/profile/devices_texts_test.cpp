@@ -38,16 +38,11 @@ TEST(DevicesTexts, LastSeenReadsInWholeUnits)
         QString expected;
     };
     const Case cases[] = {
-        {QVariant(), u"时间未知"_s},
-        {0, u"时间未知"_s},
-        {u"1699999999000"_s, u"时间未知"_s},
-        {now + 5'000, u"刚刚"_s},
-        {now - 59'999, u"刚刚"_s},
-        {now - 60'000, u"1 分钟前"_s},
-        {now - 3'599'999, u"59 分钟前"_s},
-        {now - 86'399'999, u"23 小时前"_s},
-        {now - 86'400'000, u"1 天前"_s},
-        {double(now - 3 * 86'400'000), u"3 天前"_s},
+        {QVariant(), u"时间未知"_s},         {0, u"时间未知"_s},
+        {u"1699999999000"_s, u"时间未知"_s}, {now + 5'000, u"刚刚"_s},
+        {now - 59'999, u"刚刚"_s},           {now - 60'000, u"1 分钟前"_s},
+        {now - 3'599'999, u"59 分钟前"_s},   {now - 86'399'999, u"23 小时前"_s},
+        {now - 86'400'000, u"1 天前"_s},     {double(now - 3 * 86'400'000), u"3 天前"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(devices::ago(c.updatedAt, now), c.expected) << c.updatedAt.toString().toStdString();

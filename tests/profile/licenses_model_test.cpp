@@ -48,14 +48,18 @@ TEST(LicensesModel, GroupsFollowTheFirstOccurrenceOfEachLicence)
         QStringList licenses;
         QList<QStringList> names;
     } const cases[] = {
-        {"ordered", {row(u"Apache-2.0"_s, u"a"_s), row(u"BSD"_s, u"b"_s), row(u"MIT"_s, u"c"_s), row(u"MIT"_s, u"d"_s)},
-         {u"Apache-2.0"_s, u"BSD"_s, u"MIT"_s}, {{u"a"_s}, {u"b"_s}, {u"c"_s, u"d"_s}}},
+        {"ordered",
+         {row(u"Apache-2.0"_s, u"a"_s), row(u"BSD"_s, u"b"_s), row(u"MIT"_s, u"c"_s), row(u"MIT"_s, u"d"_s)},
+         {u"Apache-2.0"_s, u"BSD"_s, u"MIT"_s},
+         {{u"a"_s}, {u"b"_s}, {u"c"_s, u"d"_s}}},
         {"interleaved",
          {row(u"MIT"_s, u"m1"_s), row(u"BSD"_s, u"b1"_s), row(u"MIT"_s, u"m2"_s), row(u"BSD"_s, u"b2"_s)},
-         {u"MIT"_s, u"BSD"_s}, {{u"m1"_s, u"m2"_s}, {u"b1"_s, u"b2"_s}}},
+         {u"MIT"_s, u"BSD"_s},
+         {{u"m1"_s, u"m2"_s}, {u"b1"_s, u"b2"_s}}},
         {"unexplained licence in the middle",
          {row(u"Apache-2.0"_s, u"a"_s), row(u"WTFPL"_s, u"w"_s), row(u"MIT"_s, u"m"_s)},
-         {u"Apache-2.0"_s, u"WTFPL"_s, u"MIT"_s}, {{u"a"_s}, {u"w"_s}, {u"m"_s}}},
+         {u"Apache-2.0"_s, u"WTFPL"_s, u"MIT"_s},
+         {{u"a"_s}, {u"w"_s}, {u"m"_s}}},
         {"empty", {}, {}, {}},
     };
     for (const Case& c : cases) {
@@ -73,7 +77,8 @@ TEST(LicensesModel, HeadingsExplanationsAndRowsReadAsThePageShowsThem)
     model.setTable({row(u"MIT"_s, u"QCoro"_s), row(u"WTFPL"_s, u"odd"_s)});
     const QModelIndex mit = model.index(0, 0);
     EXPECT_EQ(mit.data(LicensesModel::HeadingRole).toString(), u"MIT 许可"_s);
-    EXPECT_EQ(mit.data(LicensesModel::ExplanationRole).toString(), u"宽松许可。保留版权与许可声明即可使用、修改、分发。"_s);
+    EXPECT_EQ(mit.data(LicensesModel::ExplanationRole).toString(),
+              u"宽松许可。保留版权与许可声明即可使用、修改、分发。"_s);
     const QVariantMap first = mit.data(LicensesModel::ComponentsRole).toList().first().toMap();
     EXPECT_EQ(first.value(u"subtitle"_s).toString(), u"用途 · 作者"_s);
     // A licence the explanations lack still has its group, with an empty explanation line.
@@ -136,8 +141,9 @@ TEST(LicensesModel, LicenceTextsComeFromTheCopyrightFilesAsTheyStand)
     const QString core = docs.filePath(u"libqt6core6/copyright"_s);
     const QString qml = docs.filePath(u"libqt6qml6/copyright"_s);
     const QString missing = docs.filePath(u"libmissing/copyright"_s);
-    EXPECT_EQ(qt, core + u"\n\nFiles: *\nLicense: LGPL-3 <b>bold</b>\n\n"_s + qml + u"\n\nQML part\n\n本机没有这些许可文件："_s
-                      + missing + u"。完整许可文本见该组件的源码仓库。"_s);
+    EXPECT_EQ(qt, core + u"\n\nFiles: *\nLicense: LGPL-3 <b>bold</b>\n\n"_s + qml
+                      + u"\n\nQML part\n\n本机没有这些许可文件："_s + missing
+                      + u"。完整许可文本见该组件的源码仓库。"_s);
 
     const QString huge = model.licenseText(1, 0);
     EXPECT_TRUE(huge.endsWith(u"（以下省略，全文见 "_s + docs.filePath(u"libhuge/copyright"_s) + u"）"_s));

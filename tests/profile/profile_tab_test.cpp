@@ -103,8 +103,8 @@ TEST(BuildInformation, LinesFollowWhatIsKnown)
     const ProfilePageController::SystemInfo linux{u"Debian GNU/Linux 12 (bookworm)"_s, u"linux 6.1.0"_s, u"x86_64"_s,
                                                   u"x86_64"_s, u"studio"_s};
 
-    const QVariantList full = ProfilePageController::buildLines(app, u"/home/a/.local/share/Veyra"_s, linux, true,
-                                                                u"alice@example.com"_s);
+    const QVariantList full
+        = ProfilePageController::buildLines(app, u"/home/a/.local/share/Veyra"_s, linux, true, u"alice@example.com"_s);
     EXPECT_EQ(labels(full), (QStringList{u"package"_s, u"build"_s, u"storage"_s, u"os"_s, u"abi"_s, u"brand"_s,
                                          u"theme"_s, u"sync"_s}));
     EXPECT_EQ(lineValue(full, u"build"_s), u"5.16.2 (136)"_s);
@@ -291,9 +291,11 @@ protected:
         taskId = alice.store->data().tasks.first().id;
         ASSERT_EQ(alice.runCycle(true), std::optional(true));
         // The other installation's snapshot holds the task too; every full reply brings it.
-        const SnapshotCodec::Sealed other = SnapshotCodec::seal(alice.store->data(), {}, alice.sync->_snapshotKeys(), false);
+        const SnapshotCodec::Sealed other
+            = SnapshotCodec::seal(alice.store->data(), {}, alice.sync->_snapshotKeys(), false);
         ASSERT_TRUE(other.snapshot);
-        loopback.peer.storeSnapshot(token(), u"other-installation"_s, QJsonDocument::fromJson(*other.snapshot).object());
+        loopback.peer.storeSnapshot(token(), u"other-installation"_s,
+                                    QJsonDocument::fromJson(*other.snapshot).object());
         cloudBefore = loopback.peer.cloudCopy(token());
         ASSERT_TRUE(cloudBefore);
 

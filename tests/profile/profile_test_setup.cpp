@@ -45,7 +45,8 @@ public:
     Q_INVOKABLE void saveSettings(bool enabled, const QString& baseUrl, const QString& model, const QString& key)
     {
         (void)QCoro::waitFor(
-            veyra::AiConfig{.enabled = enabled, .baseUrl = baseUrl, .model = model, .apiKey = key}.save(_prefs, _secrets));
+            veyra::AiConfig{.enabled = enabled, .baseUrl = baseUrl, .model = model, .apiKey = key}.save(_prefs,
+                                                                                                        _secrets));
     }
     Q_INVOKABLE void setKeyringAvailable(bool available) { _secrets.available = available; }
     // The next request is answered with this status and JSON body.

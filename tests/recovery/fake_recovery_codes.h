@@ -22,7 +22,7 @@ public:
             co_await qCoro(this, &FakeRecoveryCodes::released);
         if (!failure.isEmpty())
             throw SyncException(failure, SyncErrorKind::other);
-        co_return QStringList(codes);  // a copy: the promise moves from what it is given
+        co_return QStringList(codes); // a copy: the promise moves from what it is given
     }
 
     Q_INVOKABLE void setUp(bool existing, const QString& failureMessage)

@@ -110,8 +110,13 @@ TEST_F(RecoveryFlowTest, TheAnswersLeadThroughTheSteps)
         {"replacing", true, true, true, {}, {Step::Intro, Step::ConfirmReplace, Step::Generating, Step::Codes}, 1, {}},
         {"replacing declined", true, true, false, {}, {Step::Intro, Step::ConfirmReplace, Step::Done}, 0, {}},
         {"later", true, false, false, {}, {Step::Intro, Step::Done}, 0, {}},
-        {"generation fails", false, true, false, u"这次没有更换恢复码，原来那套仍然有效；等网络恢复后再试一次"_qs,
-         {Step::Intro, Step::Generating, Step::Done}, 1,
+        {"generation fails",
+         false,
+         true,
+         false,
+         u"这次没有更换恢复码，原来那套仍然有效；等网络恢复后再试一次"_qs,
+         {Step::Intro, Step::Generating, Step::Done},
+         1,
          u"生成失败：这次没有更换恢复码，原来那套仍然有效；等网络恢复后再试一次"_qs},
     };
     for (const Case& c : cases) {

@@ -26,8 +26,12 @@ QDateTime at(const char* zone, int y, int m, int d, int h, int min)
 
 PlanTask task(QString id, QString title, QString date, QString start, QString end, qint64 remindBefore = 0)
 {
-    return PlanTask{.id = std::move(id), .title = std::move(title), .date = std::move(date), .start = std::move(start),
-                    .end = std::move(end), .remindBefore = remindBefore};
+    return PlanTask{.id = std::move(id),
+                    .title = std::move(title),
+                    .date = std::move(date),
+                    .start = std::move(start),
+                    .end = std::move(end),
+                    .remindBefore = remindBefore};
 }
 
 ReminderInputs inputsAt(const QDateTime& now)
@@ -52,7 +56,8 @@ protected:
         store = std::make_unique<AppStore>(AttachmentFiles(root.filePath(u"docs"_s)));
         store->load(prefs.get());
         store->replaceData(document);
-        scheduler = std::make_unique<ReminderScheduler>(*prefs, [this](const ScheduledReminder& r) { shown.append(r); });
+        scheduler
+            = std::make_unique<ReminderScheduler>(*prefs, [this](const ScheduledReminder& r) { shown.append(r); });
         scheduler->start();
         reminders = std::make_unique<Reminders>(*prefs, *scheduler);
     }
@@ -85,10 +90,10 @@ protected:
 TEST(ReminderTimes, OnlyRealClockTimesAreRead)
 {
     const std::pair<const char*, std::optional<QTime>> cases[] = {
-        {"09:00", QTime(9, 0)}, {"9:05", QTime(9, 5)}, {"23:59", QTime(23, 59)}, {"0:0", QTime(0, 0)},
-        {" 7:30 ", QTime(7, 30)}, {"25:70", std::nullopt}, {"24:00", std::nullopt}, {"12:60", std::nullopt},
-        {"-1:30", std::nullopt}, {"12:00:00", std::nullopt}, {"ab:cd", std::nullopt}, {"", std::nullopt},
-        {"1230", std::nullopt}, {"１２:００", std::nullopt},
+        {"09:00", QTime(9, 0)},   {"9:05", QTime(9, 5)},       {"23:59", QTime(23, 59)}, {"0:0", QTime(0, 0)},
+        {" 7:30 ", QTime(7, 30)}, {"25:70", std::nullopt},     {"24:00", std::nullopt},  {"12:60", std::nullopt},
+        {"-1:30", std::nullopt},  {"12:00:00", std::nullopt},  {"ab:cd", std::nullopt},  {"", std::nullopt},
+        {"1230", std::nullopt},   {"１２:００", std::nullopt},
     };
     for (const auto& [text, expected] : cases)
         EXPECT_EQ(Reminders::parseClockTime(QString::fromUtf8(text)), expected) << text;
@@ -105,14 +110,22 @@ TEST(PendingReminders, ATaskGivesItsStartReminderAndItsEndWarning)
         QList<QDateTime> times;
     };
     const Case cases[] = {
-        {"before the start", shanghaiTime(2024, 3, 5, 8, 0), {u"计划提醒 · 今天"_s, u"计划即将结束 · 今天"_s},
+        {"before the start",
+         shanghaiTime(2024, 3, 5, 8, 0),
+         {u"计划提醒 · 今天"_s, u"计划即将结束 · 今天"_s},
          {shanghaiTime(2024, 3, 5, 9, 0), shanghaiTime(2024, 3, 5, 9, 45)}},
-        {"start passed, warning to come", shanghaiTime(2024, 3, 5, 9, 30), {u"计划即将结束 · 今天"_s},
+        {"start passed, warning to come",
+         shanghaiTime(2024, 3, 5, 9, 30),
+         {u"计划即将结束 · 今天"_s},
          {shanghaiTime(2024, 3, 5, 9, 45)}},
         {"both passed", shanghaiTime(2024, 3, 5, 9, 50), {}, {}},
-        {"the day before", shanghaiTime(2024, 3, 4, 20, 0), {u"计划提醒 · 明天"_s, u"计划即将结束 · 明天"_s},
+        {"the day before",
+         shanghaiTime(2024, 3, 4, 20, 0),
+         {u"计划提醒 · 明天"_s, u"计划即将结束 · 明天"_s},
          {shanghaiTime(2024, 3, 5, 9, 0), shanghaiTime(2024, 3, 5, 9, 45)}},
-        {"days before", shanghaiTime(2024, 3, 1, 20, 0), {u"计划提醒 · 3月5日"_s, u"计划即将结束 · 3月5日"_s},
+        {"days before",
+         shanghaiTime(2024, 3, 1, 20, 0),
+         {u"计划提醒 · 3月5日"_s, u"计划即将结束 · 3月5日"_s},
          {shanghaiTime(2024, 3, 5, 9, 0), shanghaiTime(2024, 3, 5, 9, 45)}},
     };
     for (const Case& c : cases) {
@@ -129,7 +142,8 @@ TEST(PendingReminders, ATaskGivesItsStartReminderAndItsEndWarning)
         EXPECT_EQ(titles, c.titles);
         EXPECT_EQ(times, c.times);
     }
-    const QList<PendingReminder> first = Reminders::pendingReminders(data, {}, inputsAt(shanghaiTime(2024, 3, 5, 8, 0)));
+    const QList<PendingReminder> first
+        = Reminders::pendingReminders(data, {}, inputsAt(shanghaiTime(2024, 3, 5, 8, 0)));
     ASSERT_EQ(first.size(), 2);
     EXPECT_EQ(first[0].liveStart, shanghaiTime(2024, 3, 5, 9, 0));
     EXPECT_EQ(first[0].liveEnd, shanghaiTime(2024, 3, 5, 10, 0));
@@ -144,12 +158,14 @@ TEST(PendingReminders, TasksThatGiveNoReminder)
     PlanTask done = task(u"d"_s, u"d"_s, u"2024-03-05"_s, u"09:00"_s, {});
     done.done = true;
     AppData data;
-    data.tasks = {archived, done,
+    data.tasks = {archived,
+                  done,
                   task(u"w"_s, u"week task"_s, {}, u"09:00"_s, {}),
                   task(u"n"_s, u"no time"_s, u"2024-03-05"_s, {}, {}),
                   task(u"b"_s, u"bad time"_s, u"2024-03-05"_s, u"25:70"_s, u"26:00"_s, 10),
                   task(u"e"_s, u"end only"_s, u"2024-03-05"_s, {}, u"18:00"_s)};
-    const QList<PendingReminder> pending = Reminders::pendingReminders(data, {}, inputsAt(shanghaiTime(2024, 3, 5, 8, 0)));
+    const QList<PendingReminder> pending
+        = Reminders::pendingReminders(data, {}, inputsAt(shanghaiTime(2024, 3, 5, 8, 0)));
     QStringList bodies;
     for (const PendingReminder& reminder : pending)
         bodies.append(reminder.body);
@@ -213,7 +229,8 @@ TEST(PendingReminders, TheWeekNudgeComesOnSundayEvening)
         QDateTime now;
         qsizetype expected;
     };
-    const Case cases[] = {{shanghaiTime(2024, 3, 5, 8, 0), 1}, {shanghaiTime(2024, 3, 10, 19, 59), 1},
+    const Case cases[] = {{shanghaiTime(2024, 3, 5, 8, 0), 1},
+                          {shanghaiTime(2024, 3, 10, 19, 59), 1},
                           {shanghaiTime(2024, 3, 10, 20, 0), 0}};
     for (const Case& c : cases) {
         const QList<PendingReminder> pending = Reminders::pendingReminders(data, {}, inputsAt(c.now));
@@ -240,7 +257,9 @@ TEST(ReminderSignature, DifferentSetsNeverShareASignature)
     const Case cases[] = {
         {"a separator moved between fields", one(u"a|b"_s, u"c"_s), one(u"a"_s, u"b|c"_s)},
         {"a line break inside a text", one(u"a\nb"_s, u"c"_s), one(u"a"_s, u"b\nc"_s)},
-        {"one reminder or two", one(u"x"_s, u"y\n" "1709600400000|x|y|false|1709600400000|0|0"_s),
+        {"one reminder or two",
+         one(u"x"_s, u"y\n"
+                     "1709600400000|x|y|false|1709600400000|0|0"_s),
          one(u"x"_s, u"y"_s) + one(u"x"_s, u"y"_s)},
     };
     for (const Case& c : cases)
@@ -249,9 +268,11 @@ TEST(ReminderSignature, DifferentSetsNeverShareASignature)
     const QList<HabitSlot> habit{{u"h1"_s, u"读书"_s, u"21:00"_s}};
     const QList<HabitSlot> renamed{{u"h1"_s, u"看书"_s, u"21:00"_s}};
     const QList<HabitSlot> split{{u"h1:21"_s, u"读书"_s, u"00"_s}};
-    EXPECT_EQ(Reminders::signature(u"Z"_s, {}, habit), Reminders::signature(u"Z"_s, {}, renamed)) << "names are left out";
+    EXPECT_EQ(Reminders::signature(u"Z"_s, {}, habit), Reminders::signature(u"Z"_s, {}, renamed))
+        << "names are left out";
     EXPECT_NE(Reminders::signature(u"Z"_s, {}, habit), Reminders::signature(u"Z"_s, {}, split));
-    EXPECT_NE(Reminders::signature(u"Asia/Shanghai"_s, {}, habit), Reminders::signature(u"Asia/Chongqing"_s, {}, habit));
+    EXPECT_NE(Reminders::signature(u"Asia/Shanghai"_s, {}, habit),
+              Reminders::signature(u"Asia/Chongqing"_s, {}, habit));
     EXPECT_EQ(Reminders::signature(u"Z"_s, {}, {}).size(), 64);
 }
 
@@ -311,7 +332,8 @@ TEST_F(RemindersTest, CancellingCoversEveryIdTheSchedulerHolds)
 TEST_F(RemindersTest, HabitsTakeTheFirstThirtyIds)
 {
     for (int i = 0; i < 31; ++i)
-        document.habits.append(Habit{.id = u"h%1"_s.arg(i), .name = u"习惯%1"_s.arg(i), .time = u"21:00"_s, .remind = true});
+        document.habits.append(
+            Habit{.id = u"h%1"_s.arg(i), .name = u"习惯%1"_s.arg(i), .time = u"21:00"_s, .remind = true});
     document.habits.append(Habit{.id = u"off"_s, .name = u"不提醒"_s, .remind = false});
     document.tasks = {task(u"t1"_s, u"a"_s, u"2024-03-05"_s, u"09:00"_s, {})};
     restart();
@@ -365,7 +387,7 @@ TEST_F(RemindersTest, EachTurnOfTheDayMovesTheDayLabelsOn)
         turn.turn(days);
         const QStringList expected = turn.after == QDate(2024, 3, 6)
                                          ? QStringList{u"计划提醒 · 今天"_s, u"计划提醒 · 明天"_s}
-                                         : QStringList{u"计划提醒 · 今天"_s};  // the 6th's 09:00 has passed
+                                         : QStringList{u"计划提醒 · 今天"_s}; // the 6th's 09:00 has passed
         EXPECT_EQ(titles(), expected);
         EXPECT_EQ(reminders->zone().id(), clock.clock().zone().id());
     }
@@ -406,7 +428,8 @@ TEST_F(RemindersTest, TheSchedulerShowsDueRemindersAndThoseMissedToday)
     clock.clock().setNow(now.addSecs(40 * 60));
     scheduler->showDue();
     ASSERT_EQ(shown.size(), 1);
-    EXPECT_EQ(shown[0], (ScheduledReminder{3, u"soon"_s, u"b"_s, u"plan"_s, shanghaiTime(2024, 3, 5, 8, 10).toMSecsSinceEpoch()}));
+    EXPECT_EQ(shown[0], (ScheduledReminder{3, u"soon"_s, u"b"_s, u"plan"_s,
+                                           shanghaiTime(2024, 3, 5, 8, 10).toMSecsSinceEpoch()}));
     EXPECT_EQ(scheduler->timerIntervalMs(), 60 * 1000);
     clock.clock().setNow(shanghaiTime(2024, 3, 5, 9, 29).addSecs(30));
     scheduler->showDue();

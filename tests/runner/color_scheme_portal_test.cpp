@@ -50,7 +50,8 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(bus.isConnected()) << "run under dbus-run-session";
-        ASSERT_TRUE(bus.registerObject(u"/org/freedesktop/portal/desktop"_s, &portal, QDBusConnection::ExportScriptableSlots));
+        ASSERT_TRUE(
+            bus.registerObject(u"/org/freedesktop/portal/desktop"_s, &portal, QDBusConnection::ExportScriptableSlots));
         ASSERT_TRUE(bus.registerService(u"org.freedesktop.portal.Desktop"_s));
     }
     void TearDown() override

@@ -26,14 +26,9 @@ int main(int argc, char** argv)
     }
     veyra::SingleInstance instance(arguments[1]);
     switch (instance.start(arguments.mid(2))) {
-    case veyra::SingleInstance::Start::handedOver:
-        std::puts("handed over");
-        return 0;
-    case veyra::SingleInstance::Start::busy:
-        std::puts("busy");
-        return 4;
-    case veyra::SingleInstance::Start::first:
-        break;
+    case veyra::SingleInstance::Start::handedOver: std::puts("handed over"); return 0;
+    case veyra::SingleInstance::Start::busy: std::puts("busy"); return 4;
+    case veyra::SingleInstance::Start::first: break;
     }
     std::puts("listening");
     std::fflush(stdout);

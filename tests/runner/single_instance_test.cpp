@@ -125,7 +125,8 @@ TEST_F(SingleInstanceTest, TheFolderIsFreeAgainWhenItsHolderIsKilled)
 TEST_F(SingleInstanceTest, AHolderThatTakesNoStartKeepsTheFolder)
 {
     // Holds the lock without listening, as a hung instance does.
-    const int held = ::open(QFile::encodeName(SingleInstance::lockPathFor(first.path())).constData(), O_RDWR | O_CREAT, 0600);
+    const int held
+        = ::open(QFile::encodeName(SingleInstance::lockPathFor(first.path())).constData(), O_RDWR | O_CREAT, 0600);
     ASSERT_GE(held, 0);
     ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
     SingleInstance instance(first.path(), std::chrono::milliseconds(200));

@@ -31,9 +31,8 @@ protected:
             SyncService& sync = *side.device->sync;
             sync.legacyKeyIterations = quickIterations;
             sync.onCoupleEvent = [events = side.events](const CoupleEvent& event) { events->append(event); };
-            sync.showCoupleNotification = [notified = side.notified](const CoupleEvent& event, const QString&) {
-                notified->append(event);
-            };
+            sync.showCoupleNotification
+                = [notified = side.notified](const CoupleEvent& event, const QString&) { notified->append(event); };
         }
     }
 
@@ -64,15 +63,15 @@ protected:
         // Once both are seen on the key and idle, the cycles that bound them have ended.
         ASSERT_TRUE(waitUntil([this] {
             return onAgreedKey(alice) && onAgreedKey(bob) && !alice.sync->isBusy() && !bob.sync->isBusy();
-        }))
-            << "alice ver " << alice.sync->coupleKeyVer << ", bob ver " << bob.sync->coupleKeyVer;
+        })) << "alice ver "
+            << alice.sync->coupleKeyVer << ", bob ver " << bob.sync->coupleKeyVer;
         ASSERT_EQ(alice.sync->coupleKey, bob.sync->coupleKey);
     }
 
     [[nodiscard]] static bool onAgreedKey(const SyncDevice& device)
     {
         return device.sync->status == CoupleStatus::bound && device.sync->coupleKeyVer == 2
-            && !device.sync->peerIdentityPub.isEmpty();
+               && !device.sync->peerIdentityPub.isEmpty();
     }
 
     // The titles of the events a side raised, in order.

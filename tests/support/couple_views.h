@@ -22,8 +22,8 @@ namespace veyra::test {
 // A list of a document by its name, as a person finds it on the screen.
 [[nodiscard]] inline std::optional<TaskList> listNamed(const AppData& data, const QString& name)
 {
-    const auto found = std::find_if(data.lists.cbegin(), data.lists.cend(),
-                                    [&](const TaskList& list) { return list.name == name; });
+    const auto found
+        = std::find_if(data.lists.cbegin(), data.lists.cend(), [&](const TaskList& list) { return list.name == name; });
     return found == data.lists.cend() ? std::nullopt : std::optional(*found);
 }
 

@@ -7,9 +7,10 @@ using namespace Qt::Literals::StringLiterals;
 bool FakeNotificationServer::start()
 {
     _bus = QDBusConnection::connectToBus(QDBusConnection::SessionBus, u"fake-notification-server"_s);
-    return _bus.isConnected() && _bus.registerObject(u"/org/freedesktop/Notifications"_s, this,
-                                                     QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals) &&
-           _bus.registerService(u"org.freedesktop.Notifications"_s);
+    return _bus.isConnected()
+           && _bus.registerObject(u"/org/freedesktop/Notifications"_s, this,
+                                  QDBusConnection::ExportAllSlots | QDBusConnection::ExportAllSignals)
+           && _bus.registerService(u"org.freedesktop.Notifications"_s);
 }
 
 void FakeNotificationServer::stop()

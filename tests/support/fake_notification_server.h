@@ -22,7 +22,7 @@ public:
         QString body;
         QStringList actions;
         QVariantMap hints;
-        uint id = 0;  // the id it answered with
+        uint id = 0; // the id it answered with
     };
 
     // Registers under the well-known name; false when that failed.

@@ -18,8 +18,8 @@ struct LoopbackPeer {
 
     explicit LoopbackPeer(SyncLimits limits = {})
     {
-        SyncApi::setInstallation({.host = server.hostName(), .port = 8443, .pin = server.pin(),
-                                  .appKey = QString::fromLatin1(appKey)});
+        SyncApi::setInstallation(
+            {.host = server.hostName(), .port = 8443, .pin = server.pin(), .appKey = QString::fromLatin1(appKey)});
         SyncApi::setLimits(limits);
         SyncApi::client().setProxy(proxy.proxy());
         Updater::client().setProxy(proxy.proxy());

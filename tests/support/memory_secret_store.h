@@ -38,7 +38,7 @@ public:
 
     bool available = true;
     QHash<QString, QString> values;
-    QStringList writtenKeys;  // every write that the storage took, in order
+    QStringList writtenKeys; // every write that the storage took, in order
 };
 
 } // namespace veyra::test

@@ -23,7 +23,8 @@ public:
         if (!qEnvironmentVariableIsSet("VEYRA_PRIVATE_MOUNTS") || !_mountPoint.isValid())
             return;
         const QByteArray options = "size=" + QByteArray::number(sizeBytes);
-        _mounted = ::mount("tmpfs", path().toUtf8().constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
+        _mounted
+            = ::mount("tmpfs", path().toUtf8().constData(), "tmpfs", MS_NOSUID | MS_NODEV, options.constData()) == 0;
         if (!_mounted)
             _error = QString::fromUtf8(std::strerror(errno));
     }

@@ -22,7 +22,7 @@ protected:
 
     void reopen()
     {
-        store.reset();  // finishes its saves
+        store.reset(); // finishes its saves
         prefs.reset();
         prefs = std::make_unique<PrefsStore>(root.filePath(QStringLiteral("prefs.sqlite")));
         store = std::make_unique<AppStore>(AttachmentFiles(root.filePath(QStringLiteral("docs"))));

@@ -43,18 +43,18 @@ inline SyncIntervals quickIntervals()
 // The engine with its loop state open to the tests that drive it.
 class ExposedSyncService : public SyncService {
 public:
-    using SyncService::SyncService;
     using SyncService::_busy;
     using SyncService::_codeGraceUntil;
     using SyncService::_failures;
-    using SyncService::_pollTimer;
-    using SyncService::_pushTimer;
-    using SyncService::_pushPausedUntil;
-    using SyncService::_roomRev;
+    using SyncService::_messagesTruncated;
     using SyncService::_olderBeforeAt;
     using SyncService::_olderBeforeId;
     using SyncService::_olderPages;
-    using SyncService::_messagesTruncated;
+    using SyncService::_pollTimer;
+    using SyncService::_pushPausedUntil;
+    using SyncService::_pushTimer;
+    using SyncService::_roomRev;
+    using SyncService::SyncService;
 };
 
 // One installation: its own preferences, secrets, document and sync engine, signed in to an

@@ -147,7 +147,7 @@ void TestSyncPeer::serve(const RecordedRequest& request, const TestSyncServer::R
         return;
     }
     const bool somethingNew = params.value("since"_L1).toInteger(-1) != account.revision
-        || params.value("wantOlder"_L1) == QJsonValue(true);
+                              || params.value("wantOlder"_L1) == QJsonValue(true);
     if (push || somethingNew) {
         _answers.append(u"full"_s);
         QJsonObject state = fullState(account, device, params);
@@ -243,8 +243,8 @@ QJsonObject TestSyncPeer::fullState(const Account& account, const QString& devic
     QJsonArray others;
     for (const DeviceSnapshot& entry : account.devices) {
         if (entry.device != device)
-            others.append(QJsonObject{{u"device"_s, entry.device}, {u"data"_s, entry.snapshot},
-                                      {u"updatedAt"_s, entry.updatedAt}});
+            others.append(QJsonObject{
+                {u"device"_s, entry.device}, {u"data"_s, entry.snapshot}, {u"updatedAt"_s, entry.updatedAt}});
     }
     QJsonObject state{
         {u"serverSnapshot"_s, account.cloud ? QJsonValue(*account.cloud) : QJsonValue()},

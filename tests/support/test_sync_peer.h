@@ -35,7 +35,7 @@ class TestSyncPeer : public QObject {
 public:
     // When a scripted fault strikes.
     enum class FaultTiming {
-        instead,         // the request never takes effect
+        instead,           // the request never takes effect
         afterTakingEffect, // the push is stored and other devices woken; the answer is replaced
     };
 
@@ -200,8 +200,8 @@ private:
     };
     struct Room {
         QString code;
-        QString owner;   // account id of the creator
-        QString joiner;  // account id of the partner; empty while waiting
+        QString owner;  // account id of the creator
+        QString joiner; // account id of the partner; empty while waiting
         qint64 boundAt = 0;
         QString anniversary;
         QString bookName;
@@ -266,12 +266,12 @@ private:
 
     TestSyncServer& _server;
     QHash<QString, Account> _accounts; // by the account's first token
-    QHash<QString, User> _users;        // by sign-in name
-    QHash<QString, QString> _sessions;  // later session token to the account's first token
+    QHash<QString, User> _users;       // by sign-in name
+    QHash<QString, QString> _sessions; // later session token to the account's first token
     QHash<QString, QString> _mailedCodes;
     CodeMailer _codeMailer;
-    QHash<QString, Member> _members;    // by account id
-    QHash<QString, Room> _rooms;        // by room id
+    QHash<QString, Member> _members; // by account id
+    QHash<QString, Room> _rooms;     // by room id
     QStringList _actions;
     int _nextId = 0;
     std::list<HeldPoll> _held;
@@ -285,7 +285,7 @@ private:
     qint64 _maxSnapshotBytes = 32 * 1024 * 1024;
     int _pushCount = 0;
     QStringList _answers;
-    QHash<QString, Board> _boards; // by room id
+    QHash<QString, Board> _boards;               // by room id
     QHash<QString, QList<QJsonObject>> _devices; // by the account's first token
     int _messagePage = std::numeric_limits<int>::max();
 

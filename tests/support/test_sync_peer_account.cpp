@@ -39,12 +39,18 @@ QString TestSyncPeer::bindCodeOf(const QString& accountId) const
 std::optional<ScriptedReply> TestSyncPeer::handleAccountAction(const QString& action, const QJsonObject& params)
 {
     static const QHash<QString, std::optional<ScriptedReply> (TestSyncPeer::*)(const QJsonObject&)> handlers{
-        {u"requestCode"_s, &TestSyncPeer::requestCode}, {u"register"_s, &TestSyncPeer::signUp},
-        {u"login"_s, &TestSyncPeer::signIn},             {u"logout"_s, &TestSyncPeer::signOut},
-        {u"profile"_s, &TestSyncPeer::profile},          {u"createRoom"_s, &TestSyncPeer::createRoom},
-        {u"joinRoom"_s, &TestSyncPeer::joinRoom},        {u"unbind"_s, &TestSyncPeer::unbind},
-        {u"setAnniversary"_s, &TestSyncPeer::setAnniversary}, {u"setBookName"_s, &TestSyncPeer::setBookName},
-        {u"listDevices"_s, &TestSyncPeer::listDevices},  {u"dropDevice"_s, &TestSyncPeer::dropDevice},
+        {u"requestCode"_s, &TestSyncPeer::requestCode},
+        {u"register"_s, &TestSyncPeer::signUp},
+        {u"login"_s, &TestSyncPeer::signIn},
+        {u"logout"_s, &TestSyncPeer::signOut},
+        {u"profile"_s, &TestSyncPeer::profile},
+        {u"createRoom"_s, &TestSyncPeer::createRoom},
+        {u"joinRoom"_s, &TestSyncPeer::joinRoom},
+        {u"unbind"_s, &TestSyncPeer::unbind},
+        {u"setAnniversary"_s, &TestSyncPeer::setAnniversary},
+        {u"setBookName"_s, &TestSyncPeer::setBookName},
+        {u"listDevices"_s, &TestSyncPeer::listDevices},
+        {u"dropDevice"_s, &TestSyncPeer::dropDevice},
         {u"renameDevice"_s, &TestSyncPeer::renameDevice},
     };
     const auto handler = handlers.constFind(action);
@@ -74,8 +80,8 @@ QJsonObject TestSyncPeer::session(const QString& username, User& user)
     }
     _sessions.insert(token, user.firstToken);
     const Member& member = _members[user.accountId];
-    QJsonObject reply{{u"token"_s, token}, {u"accountId"_s, user.accountId}, {u"username"_s, username},
-                      {u"name"_s, member.name}};
+    QJsonObject reply{
+        {u"token"_s, token}, {u"accountId"_s, user.accountId}, {u"username"_s, username}, {u"name"_s, member.name}};
     if (!member.avatar.isEmpty())
         reply.insert(u"avatar"_s, member.avatar);
     return reply;
@@ -154,8 +160,9 @@ std::optional<ScriptedReply> TestSyncPeer::joinRoom(const QJsonObject& params)
     if (accountId.isEmpty())
         return failure(expiredLogin);
     const QString code = text(params, "code"_L1);
-    auto room = std::find_if(_rooms.begin(), _rooms.end(),
-                             [&](const Room& candidate) { return candidate.joiner.isEmpty() && candidate.code == code; });
+    auto room = std::find_if(_rooms.begin(), _rooms.end(), [&](const Room& candidate) {
+        return candidate.joiner.isEmpty() && candidate.code == code;
+    });
     if (room == _rooms.end())
         return failure(u"绑定码无效或已过期"_s);
     if (room->owner == accountId)
@@ -223,10 +230,9 @@ void TestSyncPeer::noteMember(const QString& accountId, const QJsonObject& param
     // Each request of a device names that device's keys: with two devices, the last one speaks,
     // and the partner hears of every change.
     bool keysChanged = false;
-    for (const auto& [key, field] : {std::pair{"pubKey"_L1, &Member::pubKey},
-                                     std::pair{"identityPub"_L1, &Member::identityPub},
-                                     std::pair{"pubKeySig"_L1, &Member::pubKeySig},
-                                     std::pair{"pubKeyAtSig"_L1, &Member::pubKeyAtSig}}) {
+    for (const auto& [key, field] :
+         {std::pair{"pubKey"_L1, &Member::pubKey}, std::pair{"identityPub"_L1, &Member::identityPub},
+          std::pair{"pubKeySig"_L1, &Member::pubKeySig}, std::pair{"pubKeyAtSig"_L1, &Member::pubKeyAtSig}}) {
         if (params.contains(key) && member.*field != text(params, key)) {
             member.*field = text(params, key);
             keysChanged = true;
@@ -272,15 +278,15 @@ void TestSyncPeer::addRoomState(const Account& account, QJsonObject& state) cons
     const Member partner = _members.value(partnerId);
     state.insert(u"partnerAccountId"_s, partnerId);
     state.insert(u"partnerName"_s, partner.name);
-    state.insert(u"memberInfo"_s, QJsonObject{{partnerId, QJsonObject{{u"email"_s, partner.email},
-                                                                        {u"avatar"_s, partner.avatar}}}});
+    state.insert(u"memberInfo"_s,
+                 QJsonObject{{partnerId, QJsonObject{{u"email"_s, partner.email}, {u"avatar"_s, partner.avatar}}}});
     state.insert(u"boundAt"_s, room.boundAt);
     state.insert(u"anniversary"_s, room.anniversary);
     state.insert(u"bookName"_s, room.bookName);
-    for (const auto& [key, value] : {std::pair{u"partnerPubKey"_s, partner.pubKey},
-                                     std::pair{u"partnerIdentityPub"_s, partner.identityPub},
-                                     std::pair{u"partnerPubKeySig"_s, partner.pubKeySig},
-                                     std::pair{u"partnerPubKeyAtSig"_s, partner.pubKeyAtSig}}) {
+    for (const auto& [key, value] :
+         {std::pair{u"partnerPubKey"_s, partner.pubKey}, std::pair{u"partnerIdentityPub"_s, partner.identityPub},
+          std::pair{u"partnerPubKeySig"_s, partner.pubKeySig},
+          std::pair{u"partnerPubKeyAtSig"_s, partner.pubKeyAtSig}}) {
         if (!value.isEmpty())
             state.insert(key, value);
     }

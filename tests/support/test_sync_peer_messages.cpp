@@ -149,9 +149,8 @@ bool TestSyncPeer::handleBoardAction(const QString& action, const QJsonObject& p
         respond(ScriptedReply::result(QJsonObject{{u"message"_s, message}}));
     } else if (action == "deleteMessage"_L1) {
         const QString messageId = params.value("messageId"_L1).toString();
-        auto message = std::find_if(board.messages.begin(), board.messages.end(), [&](const QJsonObject& m) {
-            return m.value("id"_L1).toString() == messageId;
-        });
+        auto message = std::find_if(board.messages.begin(), board.messages.end(),
+                                    [&](const QJsonObject& m) { return m.value("id"_L1).toString() == messageId; });
         if (message == board.messages.end() || message->value("byAccountId"_L1).toString() != found->accountId) {
             respond(failure(u"消息不存在"_s));
             return true;
@@ -161,9 +160,7 @@ bool TestSyncPeer::handleBoardAction(const QString& action, const QJsonObject& p
         touchRoom(roomId);
         respond(ScriptedReply::result(QJsonObject{}));
     } else {
-        QJsonObject comment{{u"id"_s, id},
-                            {u"byAccountId"_s, found->accountId},
-                            {u"createdAt"_s, board.lastStamp}};
+        QJsonObject comment{{u"id"_s, id}, {u"byAccountId"_s, found->accountId}, {u"createdAt"_s, board.lastStamp}};
         for (const char* member : {"targetOwnerAccountId", "targetId", "targetKind", "kind", "emoji", "text",
                                    "displayTitle", "enc", "authorSeal", "sentAt"}) {
             const QString name = QString::fromLatin1(member);

@@ -53,7 +53,8 @@ ScriptedReply ScriptedReply::ranged(const RecordedRequest& request, const QByteA
         return refused;
     }
     ScriptedReply partial = text(206, content.mid(from));
-    partial.headers = {{"Content-Range", "bytes " + QByteArray::number(from) + '-' + QByteArray::number(content.size() - 1) + '/' + total}};
+    partial.headers = {{"Content-Range", "bytes " + QByteArray::number(from) + '-'
+                                             + QByteArray::number(content.size() - 1) + '/' + total}};
     return partial;
 }
 
@@ -200,9 +201,7 @@ void TestSyncServer::answer(QSslSocket* socket, Connection& connection, const Sc
     case Framing::contentLength:
         head += "Content-Length: " + QByteArray::number(reply.declaredLength.value_or(reply.body.size())) + "\r\n";
         break;
-    case Framing::chunked:
-        head += "Transfer-Encoding: chunked\r\n";
-        break;
+    case Framing::chunked: head += "Transfer-Encoding: chunked\r\n"; break;
     case Framing::untilClose:
         head += "Connection: close\r\n";
         connection.finished = true;
@@ -225,7 +224,7 @@ void TestSyncServer::answer(QSslSocket* socket, Connection& connection, const Sc
     }
     if (reply.framing == Framing::chunked)
         body = (body.isEmpty() ? QByteArray() : QByteArray::number(body.size(), 16) + "\r\n" + body + "\r\n")
-            + "0\r\n\r\n";
+               + "0\r\n\r\n";
     const bool closeAfter = reply.framing == Framing::untilClose;
     auto sendBody = [socket, body, closeAfter] {
         socket->write(body);

@@ -51,7 +51,7 @@ struct ScriptedReply {
     HeaderList headers;
     Step step = Step::reply;
     Framing framing = Framing::contentLength;
-    std::optional<qint64> declaredLength; // Content-Length to announce instead of the body's size
+    std::optional<qint64> declaredLength;    // Content-Length to announce instead of the body's size
     std::chrono::milliseconds replyDelay{0}; // pause between the request and the reply
     std::chrono::milliseconds bodyDelay{0};  // pause between the headers and the body
     qint64 bodyBytesSent = 0;                // how much of the body a cut or stall in it lets through

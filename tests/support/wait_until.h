@@ -9,7 +9,8 @@
 namespace veyra::test {
 
 // Processes events until the condition holds or the generous limit is up; true when it held.
-inline bool waitUntil(const std::function<bool()>& condition, std::chrono::milliseconds limit = std::chrono::seconds(20))
+inline bool waitUntil(const std::function<bool()>& condition,
+                      std::chrono::milliseconds limit = std::chrono::seconds(20))
 {
     QDeadlineTimer deadline(limit);
     while (!condition()) {

@@ -73,8 +73,8 @@ TEST_F(AccountSessionTest, SignUpWithTheMailedCodeSignsInPullsOnceAndStartsTheLo
     EXPECT_FALSE(device.sync->lastError);
     EXPECT_EQ(device.secrets.values.value(u"lm2_token"_s), *device.sync->token);
     const QJsonObject sent = requestsOf(u"register"_s).last();
-    EXPECT_EQ(sent.keys(), (QStringList{u"action"_s, u"appKey"_s, u"code"_s, u"device"_s, u"name"_s, u"password"_s,
-                                        u"username"_s}));
+    EXPECT_EQ(sent.keys(),
+              (QStringList{u"action"_s, u"appKey"_s, u"code"_s, u"device"_s, u"name"_s, u"password"_s, u"username"_s}));
     EXPECT_EQ(sent.value("device"_L1), device.sync->deviceId);
     // One pull right after the sign-in, then the loop's own cycles.
     EXPECT_EQ(actionsSent().indexOf(u"sync"_s), actionsSent().lastIndexOf(u"register"_s) + 1);
@@ -105,11 +105,21 @@ TEST_F(AccountSessionTest, SignInTakesNamesFromTheReplyOrFromWhatWasTyped)
     const Case cases[] = {
         {"sign-up, trimmed nickname", u"register"_s, u" ann@example.com "_s, u"  安 "_s, session, u"ann@example.com"_s,
          u"安"_s},
-        {"sign-in, address before the at sign", u"login"_s, u"  bo.li@example.com  "_s, {}, session,
-         u"bo.li@example.com"_s, u"bo.li"_s},
+        {"sign-in, address before the at sign",
+         u"login"_s,
+         u"  bo.li@example.com  "_s,
+         {},
+         session,
+         u"bo.li@example.com"_s,
+         u"bo.li"_s},
         {"sign-in, name without an at sign", u"login"_s, u"carol"_s, {}, session, u"carol"_s, u"carol"_s},
-        {"the reply's own names", u"login"_s, u"d@example.com"_s, {},
-         with({{u"username"_s, u"D@Example.com"_s}, {u"name"_s, u"小迪"_s}}), u"D@Example.com"_s, u"小迪"_s},
+        {"the reply's own names",
+         u"login"_s,
+         u"d@example.com"_s,
+         {},
+         with({{u"username"_s, u"D@Example.com"_s}, {u"name"_s, u"小迪"_s}}),
+         u"D@Example.com"_s,
+         u"小迪"_s},
     };
     loopback.peer.addAccount(u"tk-9"_s, u"account-9999"_s);
     for (const Case& c : cases) {
@@ -275,8 +285,8 @@ TEST_F(AccountSessionTest, SignOutEndsSignedOutWhateverTheServerAnswers)
         EXPECT_FALSE(device.sync->_pollTimer);
         EXPECT_EQ(device.secrets.values.value(u"lm2_journal_key_last"_s), journalKey);
         EXPECT_FALSE(device.secrets.values.contains(u"lm2_token"_s));
-        EXPECT_FALSE(device.secrets.values.contains(u"lm2_journal_key"_s) &&
-                     !device.secrets.values.value(u"lm2_journal_key"_s).isEmpty());
+        EXPECT_FALSE(device.secrets.values.contains(u"lm2_journal_key"_s)
+                     && !device.secrets.values.value(u"lm2_journal_key"_s).isEmpty());
     }
 }
 
@@ -327,8 +337,7 @@ TEST_F(AccountSessionTest, AfterASilentSignOutOnlyTheSameAccountGetsItsKeysBack)
 
         // The keys stay across a restart of the installation while signed out.
         device.stop();
-        ExposedSyncService restarted(*device.store, *device.prefs, device.secrets,
-                                     device.dir.filePath(u"support"_s));
+        ExposedSyncService restarted(*device.store, *device.prefs, device.secrets, device.dir.filePath(u"support"_s));
         QCoro::waitFor(restarted.init());
         restarted.intervals = quickIntervals();
         QCoro::waitFor(restarted.login(c.sameAccount ? first : second, u"pw-123456"_s));

@@ -31,8 +31,8 @@ CoupleComment comment(const QString& id, const QString& by, const QString& targe
 
 // What a pass showed, through steps that stand in for the engine's sync cycle and notifications.
 struct RecordedSteps {
-    std::function<void(SyncService&)> reply;  // what the sync cycle brings
-    QSet<QString> notifiedBefore;             // keys some process showed already
+    std::function<void(SyncService&)> reply; // what the sync cycle brings
+    QSet<QString> notifiedBefore;            // keys some process showed already
     QStringList messageKeys;
     QStringList eventKeys;
     QList<CoupleEvent> events;
@@ -42,22 +42,25 @@ struct RecordedSteps {
     AlarmPassSteps bind(SyncService& sync)
     {
         return {
-            .syncNow = [this, &sync](bool) {
-                ++cycles;
-                cycleRanAsBackgroundEngine = SyncService::backgroundEngine();
-                if (reply)
-                    reply(sync);
-                return finished();
-            },
-            .alreadyNotified = [this](const QString& key) { return notifiedBefore.contains(key) || messageKeys.contains(key); },
+            .syncNow =
+                [this, &sync](bool) {
+                    ++cycles;
+                    cycleRanAsBackgroundEngine = SyncService::backgroundEngine();
+                    if (reply)
+                        reply(sync);
+                    return finished();
+                },
+            .alreadyNotified
+            = [this](const QString& key) { return notifiedBefore.contains(key) || messageKeys.contains(key); },
             .showMessage = [this](const QString&, const QString&, const QString& key) { messageKeys.append(key); },
-            .notifyEventOnce = [this](const CoupleEvent& event, const QString& key) {
-                if (notifiedBefore.contains(key))
-                    return false;
-                events.append(event);
-                eventKeys.append(key);
-                return true;
-            },
+            .notifyEventOnce =
+                [this](const CoupleEvent& event, const QString& key) {
+                    if (notifiedBefore.contains(key))
+                        return false;
+                    events.append(event);
+                    eventKeys.append(key);
+                    return true;
+                },
         };
     }
 };
@@ -92,7 +95,7 @@ TEST_F(BackgroundPassTest, MainEngineIsAliveForUnder45Seconds)
 {
     struct Case {
         const char* label;
-        std::optional<qint64> beatAge;  // nothing: no heartbeat stored
+        std::optional<qint64> beatAge; // nothing: no heartbeat stored
         std::optional<qint64> beatValue;
         bool alive;
     } const cases[] = {
@@ -130,27 +133,67 @@ TEST_F(BackgroundPassTest, NewPartnerMessagesAndCommentsAreShownAndCounted)
         int unreadAfter, unseenAfter;
     } const cases[] = {
         {"two messages and a comment",
-         {message(u"m1"_s, u"p1"_s, 200), message(u"m2"_s, u"p1"_s, 300)}, {comment(u"c1"_s, u"p1"_s)}, {},
-         5, 5, {u"msg:m1"_s, u"msg:m2"_s}, {u"cmt:c1"_s}, 3, 2},
+         {message(u"m1"_s, u"p1"_s, 200), message(u"m2"_s, u"p1"_s, 300)},
+         {comment(u"c1"_s, u"p1"_s)},
+         {},
+         5,
+         5,
+         {u"msg:m1"_s, u"msg:m2"_s},
+         {u"cmt:c1"_s},
+         3,
+         2},
         {"counters never go below zero",
-         {message(u"m1"_s, u"p1"_s, 200), message(u"m2"_s, u"p1"_s, 300)}, {comment(u"c1"_s, u"p1"_s)}, {},
-         1, 2, {u"msg:m1"_s, u"msg:m2"_s}, {u"cmt:c1"_s}, 0, 0},
+         {message(u"m1"_s, u"p1"_s, 200), message(u"m2"_s, u"p1"_s, 300)},
+         {comment(u"c1"_s, u"p1"_s)},
+         {},
+         1,
+         2,
+         {u"msg:m1"_s, u"msg:m2"_s},
+         {u"cmt:c1"_s},
+         0,
+         0},
         {"four messages show the first three",
          {message(u"m1"_s, u"p1"_s, 200), message(u"m2"_s, u"p1"_s, 300), message(u"m3"_s, u"p1"_s, 400),
           message(u"m4"_s, u"p1"_s, 500)},
-         {}, {}, 4, 4, {u"msg:m1"_s, u"msg:m2"_s, u"msg:m3"_s}, {}, 1, 1},
+         {},
+         {},
+         4,
+         4,
+         {u"msg:m1"_s, u"msg:m2"_s, u"msg:m3"_s},
+         {},
+         1,
+         1},
         {"own, system, foreign and older messages are not the partner's news",
          {message(u"mine"_s, u"me"_s, 200), message(u"sys"_s, u"system"_s, 210, u"system"_s),
           message(u"stranger"_s, u"x9"_s, 220), message(u"early"_s, u"p1"_s, 90), message(u"m1"_s, u"p1"_s, 230)},
-         {comment(u"c-mine"_s, u"me"_s), comment(u"c1"_s, u"p1"_s)}, {}, 3, 3, {u"msg:m1"_s}, {u"cmt:c1"_s}, 2, 1},
+         {comment(u"c-mine"_s, u"me"_s), comment(u"c1"_s, u"p1"_s)},
+         {},
+         3,
+         3,
+         {u"msg:m1"_s},
+         {u"cmt:c1"_s},
+         2,
+         1},
         {"what another process showed is neither shown nor counted",
          {message(u"m1"_s, u"p1"_s, 200), message(u"m2"_s, u"p1"_s, 300)},
-         {comment(u"c1"_s, u"p1"_s), comment(u"c2"_s, u"p1"_s)}, {u"msg:m1"_s, u"cmt:c2"_s}, 3, 3,
-         {u"msg:m2"_s}, {u"cmt:c1"_s}, 2, 1},
+         {comment(u"c1"_s, u"p1"_s), comment(u"c2"_s, u"p1"_s)},
+         {u"msg:m1"_s, u"cmt:c2"_s},
+         3,
+         3,
+         {u"msg:m2"_s},
+         {u"cmt:c1"_s},
+         2,
+         1},
         {"four comments show the first three",
          {},
          {comment(u"c1"_s, u"p1"_s), comment(u"c2"_s, u"p1"_s), comment(u"c3"_s, u"p1"_s), comment(u"c4"_s, u"p1"_s)},
-         {}, 0, 9, {}, {u"cmt:c1"_s, u"cmt:c2"_s, u"cmt:c3"_s}, 0, 6},
+         {},
+         0,
+         9,
+         {},
+         {u"cmt:c1"_s, u"cmt:c2"_s, u"cmt:c3"_s},
+         0,
+         6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);
@@ -161,14 +204,14 @@ TEST_F(BackgroundPassTest, NewPartnerMessagesAndCommentsAreShownAndCounted)
         steps.notifiedBefore = c.notifiedBefore;
         steps.reply = [&c](SyncService& s) {
             s.messages.append(c.arriving);
-            s.comments = c.arrivingComments + s.comments;  // newest first
+            s.comments = c.arrivingComments + s.comments; // newest first
         };
         pass();
         EXPECT_EQ(steps.messageKeys, c.messageKeys);
         EXPECT_EQ(steps.eventKeys, c.commentKeys);
         EXPECT_EQ(sync->unreadMessages, c.unreadAfter);
         EXPECT_EQ(sync->unseen, c.unseenAfter);
-        EXPECT_EQ(prefs->integer(keys::unseen).valueOr(-1), c.unseenAfter);  // saved
+        EXPECT_EQ(prefs->integer(keys::unseen).valueOr(-1), c.unseenAfter); // saved
         for (const CoupleEvent& event : steps.events)
             EXPECT_FALSE(event.isMessage);
     }
@@ -229,7 +272,7 @@ TEST_F(BackgroundPassTest, KeepAliveEngineClearsTheCountersItsCallbackShowed)
         steps = {};
         steps.reply = [](SyncService& s) { s.messages.append(message(u"m1"_s, u"p1"_s, 200)); };
         pass();
-        EXPECT_TRUE(steps.messageKeys.isEmpty());  // the callback shows, not the pass
+        EXPECT_TRUE(steps.messageKeys.isEmpty()); // the callback shows, not the pass
         EXPECT_EQ(sync->unreadMessages, 0);
         EXPECT_EQ(sync->unseen, 0);
         EXPECT_EQ(prefs->contains(keys::unseen), c.saved) << c.unread << c.unseen;
@@ -294,7 +337,10 @@ protected:
         prefs.setInteger(keys::mainBeat, clock.clock().nowMs() - beatAge);
     }
 
-    [[nodiscard]] qint64 storedUnread() const { return PrefsStore(host.prefsPath).integer(keys::unreadMessages).valueOr(-1); }
+    [[nodiscard]] qint64 storedUnread() const
+    {
+        return PrefsStore(host.prefsPath).integer(keys::unreadMessages).valueOr(-1);
+    }
 
     QTemporaryDir root;
     ScopedClock clock;

@@ -158,7 +158,8 @@ TEST_F(BackgroundUpdateTest, ADownloadCutByAClosedApplicationResumesAtTheNextSta
     BackgroundUpdate nextRun(support.path());
     EXPECT_TRUE(nextRun.resumeInterrupted(offer().toVariantMap()));
     ASSERT_TRUE(waitUntil([&] { return nextRun.state() && nextRun.state()->phase != BackgroundPhase::downloading; }));
-    EXPECT_EQ(nextRun.state()->phase, BackgroundPhase::ready) << nextRun.state()->error.value_or(QString()).toStdString();
+    EXPECT_EQ(nextRun.state()->phase, BackgroundPhase::ready)
+        << nextRun.state()->error.value_or(QString()).toStdString();
     ASSERT_EQ(loopback.peer.downloadRanges().size(), 2);
     EXPECT_EQ(loopback.peer.downloadRanges()[1], "bytes=120000-");
     EXPECT_FALSE(other.exists());
@@ -200,8 +201,8 @@ TEST(ProgressGate, LetsThroughAPercentPointOrAQuarterSecond)
         double progress;
         bool admitted;
     } const steps[] = {
-        {0ms, 0.0, true},     {0ms, 0.004, false}, {100ms, 0.009, false}, {0ms, 0.01, true},
-        {249ms, 0.015, false}, {1ms, 0.016, true}, {0ms, 0.5, true},     {0ms, 0.5, false},
+        {0ms, 0.0, true},      {0ms, 0.004, false}, {100ms, 0.009, false}, {0ms, 0.01, true},
+        {249ms, 0.015, false}, {1ms, 0.016, true},  {0ms, 0.5, true},      {0ms, 0.5, false},
     };
     for (const Step& step : steps) {
         now += step.after;

@@ -31,7 +31,8 @@ TEST(CouplePairingRulesTest, BothSidesComputeTheSameCodesWhateverTheOrder)
     const QString pubB = JournalCrypto::generateCoupleKeyPair().value().publicKey;
     const QString fingerprint = CouplePairing::fingerprint(pubA, pubB);
     EXPECT_EQ(fingerprint, CouplePairing::fingerprint(pubB, pubA));
-    EXPECT_TRUE(QRegularExpression(u"^[0-9A-F]{4}-[0-9A-F]{4}$"_s).match(fingerprint).hasMatch()) << fingerprint.toStdString();
+    EXPECT_TRUE(QRegularExpression(u"^[0-9A-F]{4}-[0-9A-F]{4}$"_s).match(fingerprint).hasMatch())
+        << fingerprint.toStdString();
     EXPECT_NE(fingerprint, CouplePairing::fingerprint(pubA, JournalCrypto::generateCoupleKeyPair().value().publicKey));
     EXPECT_EQ(CouplePairing::fingerprint(pubA, {}), u""_s);
 
@@ -55,9 +56,8 @@ TEST(CouplePairingRulesTest, TogetherDaysCountTheFirstDayAsOne)
         int days;
     };
     const Case cases[] = {
-        {u"2024-03-10"_s, 1}, {u"2024-03-01"_s, 10}, {u"2023-03-10"_s, 367}, {u"2025-01-01"_s, 1},
-        {u"2024-3-9"_s, 2},   {u"abc"_s, 0},         {u"2024-03"_s, 0},      {u"2024-03-x"_s, 0},
-        {u""_s, 0},
+        {u"2024-03-10"_s, 1}, {u"2024-03-01"_s, 10}, {u"2023-03-10"_s, 367}, {u"2025-01-01"_s, 1}, {u"2024-3-9"_s, 2},
+        {u"abc"_s, 0},        {u"2024-03"_s, 0},     {u"2024-03-x"_s, 0},    {u""_s, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(CouplePairing::togetherDays(c.since, today), c.days) << c.since.toStdString();
@@ -119,9 +119,9 @@ protected:
         QJsonObject reply{{u"partnerPubKey"_s, pub}};
         if (identity) {
             reply.insert(u"partnerIdentityPub"_s, identity->publicKey);
-            reply.insert(u"partnerPubKeySig"_s,
-                         JournalCrypto::signWithIdentity(identity->privateKey, QByteArray::fromBase64(pub.toLatin1()))
-                             .value());
+            reply.insert(
+                u"partnerPubKeySig"_s,
+                JournalCrypto::signWithIdentity(identity->privateKey, QByteArray::fromBase64(pub.toLatin1())).value());
         }
         return reply;
     }
@@ -131,9 +131,10 @@ protected:
     {
         QJsonObject reply = partnerKeys(pub, &partnerIdentity);
         reply.insert(u"partnerPubKeyAt"_s, madeAt);
-        reply.insert(u"partnerPubKeyAtSig"_s,
-                     JournalCrypto::signWithIdentity(partnerIdentity.privateKey, CouplePairing::stampedKeyMessage(pub, madeAt))
-                         .value());
+        reply.insert(
+            u"partnerPubKeyAtSig"_s,
+            JournalCrypto::signWithIdentity(partnerIdentity.privateKey, CouplePairing::stampedKeyMessage(pub, madeAt))
+                .value());
         return reply;
     }
 
@@ -192,8 +193,8 @@ TEST_F(CoupleKeysTest, BothPartnersDeriveTheSameBindCodeKeyAndShortIdsDeriveNoth
     EXPECT_EQ(keys[0], keys[1]);
     // The same derivation the other side runs, at the same cost.
     const QString salt = CouplePairing::legacySalt(ownId, partnerId);
-    EXPECT_EQ(keys[0], JournalCrypto::keyToBase64(
-                           JournalCrypto::deriveKeyFromSecretBlocking(u"BD0003"_s, salt, 1'000).value()));
+    EXPECT_EQ(keys[0],
+              JournalCrypto::keyToBase64(JournalCrypto::deriveKeyFromSecretBlocking(u"BD0003"_s, salt, 1'000).value()));
 
     // Once on the agreed key, a new bind-code key only goes to the legacy slot.
     sync.accountId = ownId;
@@ -270,7 +271,8 @@ TEST_F(CoupleKeysTest, OnlyAKeySignedByThePinnedIdentityIsUsed)
     const KeyPairText otherIdentity = JournalCrypto::generateIdentityKeyPair().value();
     const KeyPairText otherPair = JournalCrypto::generateCoupleKeyPair().value();
     QJsonObject badSignature = partnerKeys(partnerPair.publicKey, &partnerIdentity);
-    badSignature.insert(u"partnerPubKeySig"_s, partnerKeys(partnerPair.publicKey, &otherIdentity)["partnerPubKeySig"_L1]);
+    badSignature.insert(u"partnerPubKeySig"_s,
+                        partnerKeys(partnerPair.publicKey, &otherIdentity)["partnerPubKeySig"_L1]);
     QJsonObject unsignedKey = partnerKeys(partnerPair.publicKey, &partnerIdentity);
     unsignedKey.remove(u"partnerPubKeySig"_s);
     struct Case {
@@ -283,7 +285,11 @@ TEST_F(CoupleKeysTest, OnlyAKeySignedByThePinnedIdentityIsUsed)
     };
     const QString pinned = partnerIdentity.publicKey;
     const Case cases[] = {
-        {"signed by the identity seen first", {}, partnerKeys(partnerPair.publicKey, &partnerIdentity), false, agreed,
+        {"signed by the identity seen first",
+         {},
+         partnerKeys(partnerPair.publicKey, &partnerIdentity),
+         false,
+         agreed,
          std::nullopt},
         {"signed by the pinned identity", pinned, partnerKeys(partnerPair.publicKey, &partnerIdentity), false, agreed,
          std::nullopt},
@@ -323,8 +329,8 @@ TEST_F(CoupleKeysTest, ThePartnersKeyIdNeverMovesTheCurrentKeyBackToAnOlderOne)
 
     // An older snapshot of the partner, replayed: it opens with the bind-code key.
     const QString replayed = JournalCrypto::encryptWithBase64(bindCodeKey, u"{}"_s).value();
-    const std::optional<CouplePairing::Opened> opened =
-        CouplePairing::openWithRing(replayed, sync._snapshotKeys().coupleRing());
+    const std::optional<CouplePairing::Opened> opened
+        = CouplePairing::openWithRing(replayed, sync._snapshotKeys().coupleRing());
     ASSERT_TRUE(opened);
     QCoro::waitFor(sync._followPeerKey(opened->key));
     EXPECT_EQ(sync.coupleKey, agreed);
@@ -359,7 +365,8 @@ TEST_F(CoupleKeysTest, APartnerKeyReplacesTheCurrentOneOnlyWhenSignedLaterOrNeve
         {"the replaced key again, as signed back then", {first, stampedKeys(second.publicKey, 200)}, first, false},
         {"the replaced key again without its time",
          {partnerKeys(partnerPair.publicKey, &partnerIdentity), partnerKeys(second.publicKey, &partnerIdentity)},
-         partnerKeys(partnerPair.publicKey, &partnerIdentity), false},
+         partnerKeys(partnerPair.publicKey, &partnerIdentity),
+         false},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

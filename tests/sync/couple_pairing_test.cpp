@@ -97,7 +97,7 @@ TEST_F(CouplePairingTest, TwoAccountsPairThenSeeWhatTheOtherSendsOnceAndUnbind)
     const auto listBobSees = [&] { return b.partner ? listNamed(b.partner->data, weekend->name) : std::nullopt; };
     ASSERT_TRUE(waitUntil([&] {
         return a.partner && a.partner->data.tasks.size() == 1 && b.partner && b.partner->data.tasks.size() == 1
-            && listBobSees() && listBobSees()->items.size() == 2;
+               && listBobSees() && listBobSees()->items.size() == 2;
     }));
 
     // A message each way, then a comment each on the task the other shares.
@@ -123,11 +123,10 @@ TEST_F(CouplePairingTest, TwoAccountsPairThenSeeWhatTheOtherSendsOnceAndUnbind)
     }
     const auto bothTicked = [](const std::optional<TaskList>& list) {
         return list && list->items.size() == 2
-            && std::all_of(list->items.cbegin(), list->items.cend(), [](const ListItem& item) { return item.done; });
+               && std::all_of(list->items.cbegin(), list->items.cend(), [](const ListItem& item) { return item.done; });
     };
-    ASSERT_TRUE(waitUntil([&] {
-        return bothTicked(ownList()) && bothTicked(listBobSees()) && bob.store->data().coedits.isEmpty();
-    }));
+    ASSERT_TRUE(waitUntil(
+        [&] { return bothTicked(ownList()) && bothTicked(listBobSees()) && bob.store->data().coedits.isEmpty(); }));
 
     // A few more cycles: both sides hold the same board, each was told once of what the other
     // sent and of nothing it sent itself, and the ticks stay. A sound pairing warns of no key.
@@ -138,12 +137,16 @@ TEST_F(CouplePairingTest, TwoAccountsPairThenSeeWhatTheOtherSendsOnceAndUnbind)
     EXPECT_EQ(b.comments, a.comments);
     const QList<CoupleEvent> toldAlice{
         {.title = u"阿博"_s, .body = u"好呀"_s, .isMessage = true, .key = u"msg:"_s + a.messages.at(1).id},
-        {.title = u"阿博 祝贺了你的任务"_s, .body = u"点击查看"_s, .isMessage = true,
+        {.title = u"阿博 祝贺了你的任务"_s,
+         .body = u"点击查看"_s,
+         .isMessage = true,
          .key = u"cmt:"_s + a.comments.at(0).id},
     };
     const QList<CoupleEvent> toldBob{
         {.title = u"小艾"_s, .body = u"今晚一起吃饭？"_s, .isMessage = true, .key = u"msg:"_s + a.messages.at(0).id},
-        {.title = u"小艾 评价了你的任务"_s, .body = u"坚持住"_s, .isMessage = true,
+        {.title = u"小艾 评价了你的任务"_s,
+         .body = u"坚持住"_s,
+         .isMessage = true,
          .key = u"cmt:"_s + a.comments.at(1).id},
     };
     EXPECT_EQ(aliceEvents.mid(paired.size()), toldAlice);
@@ -205,7 +208,8 @@ TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKe
     second.sync->keptKeysAccount = *alice.sync->accountId; // hers, as a silent sign-out records
     QCoro::waitFor(second.sync->login(aliceEmail, password));
     ASSERT_TRUE(second.sync->isLoggedIn());
-    ASSERT_TRUE(waitUntil([&] { return second.sync->status == CoupleStatus::bound && second.sync->coupleKeyVer == 2; }));
+    ASSERT_TRUE(
+        waitUntil([&] { return second.sync->status == CoupleStatus::bound && second.sync->coupleKeyVer == 2; }));
     // The room is found again; no device code, as this device never saw the bind code.
     EXPECT_EQ(titles(secondEvents), (QStringList{u"已恢复情侣绑定"_s, u"登录成功"_s}));
     const QJsonObject firstDevice = *loopback.peer.snapshotOf(*alice.sync->token, alice.sync->deviceId);
@@ -225,7 +229,8 @@ TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKe
     // rides along sealed with it (the way for a restore to bring the couple's key over).
     const QString journalKey = second.sync->journalKey;
     EXPECT_TRUE(JournalCrypto::decryptWithBase64(journalKey, priv["journal"_L1]["_encrypted"_L1].toString()));
-    const CryptoResult<QString> carried = JournalCrypto::decryptWithBase64(journalKey, priv["coupleKeyEnc"_L1].toString());
+    const CryptoResult<QString> carried
+        = JournalCrypto::decryptWithBase64(journalKey, priv["coupleKeyEnc"_L1].toString());
     ASSERT_TRUE(carried);
     EXPECT_EQ(carried.value(), alice.sync->coupleKey);
 
@@ -235,10 +240,10 @@ TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKe
     ASSERT_TRUE(waitUntil([&] { return bob.sync->identityKeyChanged; }));
     waitUntil([] { return false; }, 300ms);
     EXPECT_EQ(bob.sync->coupleKey, coupleKey);
-    EXPECT_EQ(bobNotified, (QList<CoupleEvent>{
-                               {.title = u"配对安全码对不上"_s,
-                                .body = u"TA 的身份密钥和之前不一样。先核对情侣页的安全码，不一致就先解绑重配"_s,
-                                .key = u"idkey:"_s + bob.sync->peerIdentityPub}}))
+    EXPECT_EQ(bobNotified,
+              (QList<CoupleEvent>{{.title = u"配对安全码对不上"_s,
+                                   .body = u"TA 的身份密钥和之前不一样。先核对情侣页的安全码，不一致就先解绑重配"_s,
+                                   .key = u"idkey:"_s + bob.sync->peerIdentityPub}}))
         << titles(bobNotified).join(u',').toStdString();
     second.stop();
 }

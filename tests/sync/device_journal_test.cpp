@@ -53,7 +53,8 @@ TEST_F(DeviceJournalTest, PrivateEntriesOfEveryOwnDeviceReachTheOthersAndTheClou
     a.store().saveJournal(QDate(2024, 3, 7), u"一号机后来删了"_s, u"草稿"_s, std::nullopt);
     second.store().saveJournal(QDate(2024, 3, 5), u"二号机的私密"_s, u"也只给自己"_s, std::nullopt);
     syncAll();
-    const QStringList written{u"2024-03-05=二号机的私密"_s, u"2024-03-06=一号机的私密"_s, u"2024-03-07=一号机后来删了"_s};
+    const QStringList written{u"2024-03-05=二号机的私密"_s, u"2024-03-06=一号机的私密"_s,
+                              u"2024-03-07=一号机后来删了"_s};
     EXPECT_EQ(journalOf(a.store().data()), written);
     EXPECT_EQ(journalOf(second.store().data()), written);
 

@@ -11,15 +11,47 @@ using namespace Qt::Literals::StringLiterals;
 TEST(HostGuard, RefusesThisMachinePrivateAndLinkLocalAddressesInEverySpelling)
 {
     const QString refused[] = {
-        u""_s, u"   "_s, u" LocalHost "_s, u"localhost."_s, u"api.localhost"_s, u"ｌｏｃａｌｈｏｓｔ"_s,
-        u"127.0.0.1"_s, u"127.255.0.9"_s, u"127.1"_s, u"0177.0.0.1"_s, u"0x7f.0.0.1"_s, u"0x7f000001"_s,
-        u"2130706433"_s, u"127.0.0.1."_s, u"0"_s, u"0.0.0.0"_s,
-        u"10.1.2.3"_s, u"012.1.2.3"_s, u"167772161"_s, u"192.168.1.1"_s, u"0xc0.0xa8.1.1"_s,
-        u"169.254.169.254"_s, u"172.16.0.1"_s, u"172.31.255.255"_s,
-        u"::1"_s, u"[::1]"_s, u"[0:0:0:0:0:0:0:1]"_s, u"::"_s, u"[::ffff:127.0.0.1]"_s, u"::ffff:10.0.0.1"_s,
-        u"[::ffff:c0a8:101]"_s, u"fc00::1"_s, u"FD12:3456::1"_s, u"[fe80::1]"_s, u"fe80::1%eth0"_s, u"febf::1"_s,
+        u""_s,
+        u"   "_s,
+        u" LocalHost "_s,
+        u"localhost."_s,
+        u"api.localhost"_s,
+        u"ｌｏｃａｌｈｏｓｔ"_s,
+        u"127.0.0.1"_s,
+        u"127.255.0.9"_s,
+        u"127.1"_s,
+        u"0177.0.0.1"_s,
+        u"0x7f.0.0.1"_s,
+        u"0x7f000001"_s,
+        u"2130706433"_s,
+        u"127.0.0.1."_s,
+        u"0"_s,
+        u"0.0.0.0"_s,
+        u"10.1.2.3"_s,
+        u"012.1.2.3"_s,
+        u"167772161"_s,
+        u"192.168.1.1"_s,
+        u"0xc0.0xa8.1.1"_s,
+        u"169.254.169.254"_s,
+        u"172.16.0.1"_s,
+        u"172.31.255.255"_s,
+        u"::1"_s,
+        u"[::1]"_s,
+        u"[0:0:0:0:0:0:0:1]"_s,
+        u"::"_s,
+        u"[::ffff:127.0.0.1]"_s,
+        u"::ffff:10.0.0.1"_s,
+        u"[::ffff:c0a8:101]"_s,
+        u"fc00::1"_s,
+        u"FD12:3456::1"_s,
+        u"[fe80::1]"_s,
+        u"fe80::1%eth0"_s,
+        u"febf::1"_s,
         // not a host at all: the text would change what the URL names
-        u"sync.example.com/evil"_s, u"user@sync.example.com"_s, u"sync.example.com:443"_s, u"1.2.3.4.5"_s,
+        u"sync.example.com/evil"_s,
+        u"user@sync.example.com"_s,
+        u"sync.example.com:443"_s,
+        u"1.2.3.4.5"_s,
     };
     for (const QString& host : refused)
         EXPECT_FALSE(actionUrl(host, 8443)) << host.toStdString();
@@ -83,9 +115,17 @@ TEST(TransientRule, MessagesWorthRetrying)
         bool transient;
     };
     const Case cases[] = {
-        {u"服务暂时不可用（503）"_s, true}, {u"服务暂时不可用"_s, true}, {u"网络不可用"_s, true},
-        {u"连接超时"_s, true}, {u"安全连接失败"_s, true}, {u"连接被中断"_s, true}, {u"服务返回异常"_s, true},
-        {u"连接超时了"_s, false}, {u"请求失败"_s, false}, {u"登录已失效"_s, false}, {u""_s, false},
+        {u"服务暂时不可用（503）"_s, true},
+        {u"服务暂时不可用"_s, true},
+        {u"网络不可用"_s, true},
+        {u"连接超时"_s, true},
+        {u"安全连接失败"_s, true},
+        {u"连接被中断"_s, true},
+        {u"服务返回异常"_s, true},
+        {u"连接超时了"_s, false},
+        {u"请求失败"_s, false},
+        {u"登录已失效"_s, false},
+        {u""_s, false},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(SyncApi::isTransientMessage(c.message), c.transient) << c.message.toStdString();

@@ -56,12 +56,13 @@ protected:
     void rewriteForAlice(std::function<void(QJsonObject&)> rewrite)
     {
         rewritten = 0;
-        loopback.peer.setReplyRewriter([this, rewrite = std::move(rewrite)](const QString& account, QJsonObject& reply) {
-            if (account != *alice.sync->accountId)
-                return;
-            rewrite(reply);
-            ++rewritten;
-        });
+        loopback.peer.setReplyRewriter(
+            [this, rewrite = std::move(rewrite)](const QString& account, QJsonObject& reply) {
+                if (account != *alice.sync->accountId)
+                    return;
+                rewrite(reply);
+                ++rewritten;
+            });
     }
 
     // Alice has taken in a rewritten reply.
@@ -145,13 +146,18 @@ TEST_F(HostileServerTest, TheBindCodeKeySpeaksForThePartnerNoMoreOnceTheAgreedKe
 
     // The server seals a message, a comment and a whole snapshot of Bob's with the key it computed.
     const qint64 later = clock.clock().nowMs() + 60'000;
-    loopback.peer.postMessage(roomId, {{u"id"_s, u"f1"_s}, {u"byAccountId"_s, *bob.sync->accountId},
-                                       {u"kind"_s, u"text"_s}, {u"enc"_s, true},
+    loopback.peer.postMessage(roomId, {{u"id"_s, u"f1"_s},
+                                       {u"byAccountId"_s, *bob.sync->accountId},
+                                       {u"kind"_s, u"text"_s},
+                                       {u"enc"_s, true},
                                        {u"text"_s, JournalCrypto::encryptWithBase64(bindKey, u"伪造的消息"_s).value()},
                                        {u"createdAt"_s, later}});
-    loopback.peer.postComment(roomId, {{u"id"_s, u"f2"_s}, {u"byAccountId"_s, *bob.sync->accountId},
-                                       {u"targetOwnerAccountId"_s, *alice.sync->accountId}, {u"targetId"_s, u"t1"_s},
-                                       {u"kind"_s, u"text"_s}, {u"enc"_s, true},
+    loopback.peer.postComment(roomId, {{u"id"_s, u"f2"_s},
+                                       {u"byAccountId"_s, *bob.sync->accountId},
+                                       {u"targetOwnerAccountId"_s, *alice.sync->accountId},
+                                       {u"targetId"_s, u"t1"_s},
+                                       {u"kind"_s, u"text"_s},
+                                       {u"enc"_s, true},
                                        {u"text"_s, JournalCrypto::encryptWithBase64(bindKey, u"伪造的评论"_s).value()},
                                        {u"createdAt"_s, later}});
     AppData forged;
@@ -159,7 +165,9 @@ TEST_F(HostileServerTest, TheBindCodeKeySpeaksForThePartnerNoMoreOnceTheAgreedKe
     QJsonObject shared = forged.toJson();
     shared.insert(u"sealedAt"_s, later);
     const QString sharedText = QString::fromUtf8(QJsonDocument(shared).toJson(QJsonDocument::Compact));
-    const QJsonObject snapshot{{u"v"_s, 2}, {u"shared_enc"_s, true}, {u"shared_key"_s, u"couple"_s},
+    const QJsonObject snapshot{{u"v"_s, 2},
+                               {u"shared_enc"_s, true},
+                               {u"shared_key"_s, u"couple"_s},
                                {u"shared"_s, JournalCrypto::encryptWithBase64(bindKey, sharedText).value()},
                                {u"shared_kid"_s, SyncService::coupleKid(bindKey)}};
     rewriteForAlice([snapshot, later](QJsonObject& reply) {
@@ -189,10 +197,13 @@ TEST_F(HostileServerTest, WhatTheBindCodeKeyOpenedBeforeItRetiredStaysReadable)
     // As before Bob was first seen on the agreed key: his snapshot, which would retire it, held back.
     rewriteForAlice([](QJsonObject& reply) { reply.remove(u"partnerSnapshot"_s); });
     alice.sync->bindKeyRetiredAt = 0;
-    loopback.peer.postMessage(roomId, {{u"id"_s, u"b1"_s}, {u"byAccountId"_s, *bob.sync->accountId},
-                                       {u"kind"_s, u"text"_s}, {u"enc"_s, true},
-                                       {u"text"_s, JournalCrypto::encryptWithBase64(bindCodeKey(), u"配对时说的话"_s).value()},
-                                       {u"createdAt"_s, clock.clock().nowMs()}});
+    loopback.peer.postMessage(roomId,
+                              {{u"id"_s, u"b1"_s},
+                               {u"byAccountId"_s, *bob.sync->accountId},
+                               {u"kind"_s, u"text"_s},
+                               {u"enc"_s, true},
+                               {u"text"_s, JournalCrypto::encryptWithBase64(bindCodeKey(), u"配对时说的话"_s).value()},
+                               {u"createdAt"_s, clock.clock().nowMs()}});
     ASSERT_TRUE(aliceSettlesOn([&] { return aliceMessage(u"b1"_s).has_value(); }));
     ASSERT_EQ(aliceMessage(u"b1"_s)->text, u"配对时说的话"_s);
 
@@ -208,11 +219,18 @@ TEST_F(HostileServerTest, PlainPartnerContentIsMarkedAndToldToNobody)
 {
     const qsizetype told = aliceEvents.size();
     const QString bob_ = *bob.sync->accountId;
-    loopback.peer.postMessage(roomId, {{u"id"_s, u"p1"_s}, {u"byAccountId"_s, bob_}, {u"kind"_s, u"text"_s},
-                                       {u"text"_s, u"今晚不回来了"_s}, {u"createdAt"_s, clock.clock().nowMs()}});
-    loopback.peer.postComment(roomId, {{u"id"_s, u"p2"_s}, {u"byAccountId"_s, bob_},
-                                       {u"targetOwnerAccountId"_s, *alice.sync->accountId}, {u"targetId"_s, u"t1"_s},
-                                       {u"kind"_s, u"emoji"_s}, {u"emoji"_s, u"👍"_s}, {u"text"_s, QString()},
+    loopback.peer.postMessage(roomId, {{u"id"_s, u"p1"_s},
+                                       {u"byAccountId"_s, bob_},
+                                       {u"kind"_s, u"text"_s},
+                                       {u"text"_s, u"今晚不回来了"_s},
+                                       {u"createdAt"_s, clock.clock().nowMs()}});
+    loopback.peer.postComment(roomId, {{u"id"_s, u"p2"_s},
+                                       {u"byAccountId"_s, bob_},
+                                       {u"targetOwnerAccountId"_s, *alice.sync->accountId},
+                                       {u"targetId"_s, u"t1"_s},
+                                       {u"kind"_s, u"emoji"_s},
+                                       {u"emoji"_s, u"👍"_s},
+                                       {u"text"_s, QString()},
                                        {u"createdAt"_s, clock.clock().nowMs()}});
     ASSERT_TRUE(aliceSettlesOn([&] { return aliceMessage(u"p1"_s) && aliceComment(u"p2"_s); }));
 
@@ -360,8 +378,9 @@ TEST_F(HostileServerTest, APartnerSnapshotThatNamesNoAuthorIsShownMarkedAndNever
     AppData earlier;
     earlier.tasks.append(PlanTask{.id = u"e1"_s, .title = u"旧设备的任务"_s, .done = true});
     const qint64 later = clock.clock().nowMs() + 60'000;
-    const QJsonObject unnamed = QJsonDocument::fromJson(
-        *SnapshotCodec::seal(earlier, {}, bob.sync->_snapshotKeys(), true, later).snapshot).object();
+    const QJsonObject unnamed
+        = QJsonDocument::fromJson(*SnapshotCodec::seal(earlier, {}, bob.sync->_snapshotKeys(), true, later).snapshot)
+              .object();
     rewriteForAlice([unnamed, later](QJsonObject& reply) {
         reply.insert(u"partnerSnapshot"_s, QJsonObject{{u"data"_s, unnamed}, {u"updatedAt"_s, later}});
     });
@@ -434,7 +453,7 @@ TEST_F(HostileServerTest, AReplayedOlderPartnerKeyIsRefusedWithTheIdentityWarnin
     bob.sync->dirty = true;
     ASSERT_TRUE(waitUntil([&] {
         return alice.sync->couplePeerPub == bob.sync->couplePub && alice.sync->coupleKey == bob.sync->coupleKey
-            && alice.sync->coupleKey != oldKey;
+               && alice.sync->coupleKey != oldKey;
     }));
     const QString newKey = alice.sync->coupleKey;
 

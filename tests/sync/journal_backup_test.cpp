@@ -110,8 +110,8 @@ protected:
         scratch.addTask(u"2024-03-05"_s, u"云端任务"_s);
         for (const JournalEntry& written : journal)
             scratch.mutableData().journal.insert(journalKeyOf(written), written);
-        const QJsonObject snapshot =
-            QJsonDocument::fromJson(*SnapshotCodec::seal(scratch.data(), {}, sealedWith, bound).snapshot).object();
+        const QJsonObject snapshot
+            = QJsonDocument::fromJson(*SnapshotCodec::seal(scratch.data(), {}, sealedWith, bound).snapshot).object();
         loopback.peer.storeSnapshot(token, u"other-device"_s, snapshot);
         return snapshot;
     }
@@ -218,7 +218,8 @@ TEST_F(JournalBackupTest, ANewAccountGetsItsCodesOnTheFirstTry)
         {"before its first push", [](SyncDevice&) {}},
         {"after its first push, with a journal key and no journal",
          [](SyncDevice& d) { ASSERT_EQ(d.runCycle(true), true); }},
-        {"in the quiet time of a fresh bind code", [](SyncDevice& d) {
+        {"in the quiet time of a fresh bind code",
+         [](SyncDevice& d) {
              QCoro::waitFor(d.sync->ensureMyCode());
              ASSERT_EQ(d.sync->status, CoupleStatus::waiting);
              d.sync->_stopLoop();
@@ -293,15 +294,15 @@ TEST_F(JournalBackupTest, RestoreEndsWithoutTouchingAnythingWhenItCannotGoAhead)
         {"signed out", [](TestSyncPeer&, SyncDevice& d) { d.sync->token.reset(); }, RestoreOutcome::Kind::failed,
          std::nullopt},
         {"no cloud copy", [](TestSyncPeer&, SyncDevice&) {}, RestoreOutcome::Kind::noCloudCopy, std::nullopt},
-        {"a cycle is running", [](TestSyncPeer&, SyncDevice& d) { d.sync->_busy = true; },
-         RestoreOutcome::Kind::failed, u"正在同步中，请稍后再试"_s},
+        {"a cycle is running", [](TestSyncPeer&, SyncDevice& d) { d.sync->_busy = true; }, RestoreOutcome::Kind::failed,
+         u"正在同步中，请稍后再试"_s},
         {"the cloud copy cannot be read as a document",
          [](TestSyncPeer& peer, SyncDevice& d) {
-             QJsonObject broken{{u"v"_s, 2},
-                                {u"shared_enc"_s, true},
-                                {u"shared_key"_s, u"own"_s},
-                                {u"shared"_s, JournalCrypto::encryptWithBase64(d.sync->journalKey,
-                                                                               uR"({"tasks":7})"_s).value()}};
+             QJsonObject broken{
+                 {u"v"_s, 2},
+                 {u"shared_enc"_s, true},
+                 {u"shared_key"_s, u"own"_s},
+                 {u"shared"_s, JournalCrypto::encryptWithBase64(d.sync->journalKey, uR"({"tasks":7})"_s).value()}};
              peer.storeSnapshot(token, u"other-device"_s, broken);
          },
          RestoreOutcome::Kind::failed, std::nullopt},
@@ -501,8 +502,8 @@ TEST_F(JournalBackupTest, RebuildStartsOverWithANewKeyAndForgetsTheOldCodes)
     EXPECT_FALSE(sync.restoreBlocked);
     for (QLatin1StringView key : {keys::lockedJournal, keys::pendingCoupleKeyEnc, keys::pendingCoupleLegacyEnc})
         EXPECT_FALSE(installed->prefs->contains(QString(key))) << key.data();
-    const std::optional<QJsonObject> shared =
-        SnapshotCodec::openDeviceSnapshot(loopback.peer.cloudCopy(token).value(), {.journalKey = sync.journalKey});
+    const std::optional<QJsonObject> shared
+        = SnapshotCodec::openDeviceSnapshot(loopback.peer.cloudCopy(token).value(), {.journalKey = sync.journalKey});
     ASSERT_TRUE(shared);
     EXPECT_EQ(shared->value("tasks"_L1).toArray().first()["title"_L1].toString(), u"本地任务"_s);
 
@@ -545,8 +546,8 @@ TEST_F(JournalBackupTest, UnversionedCloudCopyIsRestoredAndItsJournalOpensOnlyWi
     scratch.addTask(u"2024-03-05"_s, u"旧版任务"_s);
     scratch.mutableData().journal.insert(u"2024-03-06"_s, entry(u"2024-03-06"_s, u"旧版日记"_s, 100));
     QJsonObject document = scratch.data().toJson();
-    const QString journalText =
-        QString::fromUtf8(QJsonDocument(document.value("journal"_L1).toObject()).toJson(QJsonDocument::Compact));
+    const QString journalText
+        = QString::fromUtf8(QJsonDocument(document.value("journal"_L1).toObject()).toJson(QJsonDocument::Compact));
     const QString envelope = JournalCrypto::encryptWithBase64(cloudKey, journalText).value();
     document.insert(u"journal"_s, QJsonObject{{u"_encrypted"_s, envelope}});
     loopback.peer.storeSnapshot(token, u"other-device"_s, document);

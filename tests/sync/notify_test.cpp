@@ -25,8 +25,8 @@ TEST(NotifyIds, HashIsFnv1aOverUtf16Units)
     } const cases[] = {
         {u""_s, 0x811C9DC5u},
         {u"abc"_s, 440'920'331u},
-        {u"我"_s, 0x14A6BABCu},          // one unit above 8 bits
-        {u"msg:😀"_s, 0x3340599Du},      // a surrogate pair: two units
+        {u"我"_s, 0x14A6BABCu},    // one unit above 8 bits
+        {u"msg:😀"_s, 0x3340599Du}, // a surrogate pair: two units
     };
     for (const Case& c : cases)
         EXPECT_EQ(Notify::_stableHash(c.text), c.hash) << c.text.toStdString();
@@ -38,13 +38,13 @@ TEST(NotifyIds, SameKeyKeepsItsIdAndEachKindHasItsRange)
     Notify other(QDBusConnection(u"unused"_s));
     const int message = notify._messageNotificationId(u"msg:1"_s);
     EXPECT_EQ(notify._messageNotificationId(u"msg:1"_s), message);
-    EXPECT_EQ(other._messageNotificationId(u"msg:1"_s), message);  // another process: the same id
+    EXPECT_EQ(other._messageNotificationId(u"msg:1"_s), message); // another process: the same id
     EXPECT_EQ(message, Notify::messageIdBase + int(Notify::_stableHash(u"msg:1"_s) & Notify::idRangeMask));
 
     const int event = notify._eventNotificationId(u"sys:1"_s);
     EXPECT_GE(event, Notify::eventIdBase);
     EXPECT_LE(event, Notify::eventIdBase + Notify::idRangeMask);
-    EXPECT_LT(event, 2'000'000'000);  // below the reminders' ids
+    EXPECT_LT(event, 2'000'000'000); // below the reminders' ids
 }
 
 TEST(NotifyIds, CollidingKeysTakeNeighbouringIdsInOrderOfFirstSight)
@@ -123,7 +123,7 @@ TEST_F(NotifyBusTest, SameIdReplacesItsNotificationAndOtherIdsAddTheirOwn)
         const char* label;
         QString key;
         QString body;
-        int replacesShown;  // index of the earlier notification it replaces; -1 for a new one
+        int replacesShown; // index of the earlier notification it replaces; -1 for a new one
     } const steps[] = {
         {"first event", u"sys:a"_s, u"一"_s, -1},
         {"same event again", u"sys:a"_s, u"二"_s, 0},
@@ -154,7 +154,7 @@ TEST_F(NotifyBusTest, ShowsOfOneIdInQuickSuccessionStillReplace)
     notify._show(u"T"_s, u"三"_s, 42);
     ASSERT_TRUE(waitForShown(2));
     settle();
-    ASSERT_EQ(server.shown.size(), 2);  // the middle one was superseded while the first was under way
+    ASSERT_EQ(server.shown.size(), 2); // the middle one was superseded while the first was under way
     EXPECT_EQ(server.shown[1].body, u"三"_s);
     EXPECT_EQ(server.shown[1].replacesId, server.shown[0].id);
 }
@@ -233,7 +233,8 @@ TEST_F(NotifyBusTest, PermissionMeansAServerAnswers)
     notify._show(u"T"_s, u"无人接收"_s, 9);
     ASSERT_TRUE(server.start());
     notify._show(u"T"_s, u"有人"_s, 10);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return !server.shown.isEmpty() && server.shown.last().body == u"有人"_s; }, 5000));
+    ASSERT_TRUE(
+        QTest::qWaitFor([&] { return !server.shown.isEmpty() && server.shown.last().body == u"有人"_s; }, 5000));
 }
 
 TEST(NotifyWithoutBus, NothingIsShownAndInitIsRetried)

@@ -151,7 +151,8 @@ TEST_F(SecondDevicePairingTest, EveryDeviceOfAnAccountIsOnePartner)
     const RestoreOutcome locked = QCoro::waitFor(alice2.sync->restoreFromCloud());
     ASSERT_EQ(locked.kind, RestoreOutcome::Kind::restored);
     ASSERT_TRUE(locked.result.lockedJournal);
-    ASSERT_TRUE(QCoro::waitFor(alice2.sync->unlockJournalWithKey(alice.sync->journalKey, *locked.result.lockedJournal)));
+    ASSERT_TRUE(
+        QCoro::waitFor(alice2.sync->unlockJournalWithKey(alice.sync->journalKey, *locked.result.lockedJournal)));
     const RestoreOutcome restored = QCoro::waitFor(alice2.sync->restoreFromCloud());
     ASSERT_EQ(restored.kind, RestoreOutcome::Kind::restored);
     ASSERT_FALSE(restored.result.sharedLocked);

@@ -108,15 +108,16 @@ QStringList sessionOf(const World& world)
         // The held round itself ends, whatever it brought.
         if (qstrcmp(meta->property(i).name(), "busy") == 0)
             continue;
-        state.append(u"%1=%2"_s.arg(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(&sync).toString()));
+        state.append(
+            u"%1=%2"_s.arg(QString::fromLatin1(meta->property(i).name()), meta->property(i).read(&sync).toString()));
     }
     const PrefsStore& prefs = *world.alice.prefs;
     for (QLatin1StringView key :
-         {keys::accountId, keys::username, keys::avatarData, keys::keptKeysAccount, keys::roomId, keys::myCode,
-          keys::lastBindCode, keys::partnerAccount, keys::partnerName, keys::boundAt, keys::anniversary,
-          keys::coupleBookName, keys::unbindPending, keys::lastSync, keys::serverUpdated, keys::dirty,
-          keys::pendingUnlock, keys::restoreBlocked, keys::lockedJournal, keys::messages, keys::comments,
-          keys::unseen, keys::unreadMessages}) {
+         {keys::accountId,   keys::username,       keys::avatarData,     keys::keptKeysAccount, keys::roomId,
+          keys::myCode,      keys::lastBindCode,   keys::partnerAccount, keys::partnerName,     keys::boundAt,
+          keys::anniversary, keys::coupleBookName, keys::unbindPending,  keys::lastSync,        keys::serverUpdated,
+          keys::dirty,       keys::pendingUnlock,  keys::restoreBlocked, keys::lockedJournal,   keys::messages,
+          keys::comments,    keys::unseen,         keys::unreadMessages}) {
         const QString name(key);
         const QString value = prefs.text(name).valueOr(QString::number(prefs.integer(name).valueOr(-1)));
         state.append(u"pref %1=%2 %3"_s.arg(name, value, prefs.flag(name).valueOr(false) ? u"set"_s : u""_s));
@@ -159,12 +160,8 @@ QCoro::Task<> changeSession(World& world, Change change)
 {
     SyncService& sync = *world.alice.sync;
     switch (change) {
-    case Change::signOut:
-        co_await sync.logout();
-        break;
-    case Change::unbind:
-        co_await sync.unbind();
-        break;
+    case Change::signOut: co_await sync.logout(); break;
+    case Change::unbind: co_await sync.unbind(); break;
     case Change::otherAccount: {
         co_await sync.logout();
         const QString other = u"carol@example.com"_s;
@@ -179,10 +176,17 @@ using Action = std::function<QCoro::Task<>(World&)>;
 
 TEST(SessionGuardTest, AnAnswerOrFailureFromBeforeTheSessionChangedChangesNothing)
 {
-    const QJsonObject sentMessage{{u"id"_s, u"m-held"_s}, {u"byAccountId"_s, u"someone"_s}, {u"kind"_s, u"text"_s},
-                                  {u"text"_s, u"在吗"_s}, {u"createdAt"_s, qint64(1'700'000'000'000)}};
-    const QJsonObject sentComment{{u"id"_s, u"c-held"_s}, {u"byAccountId"_s, u"someone"_s}, {u"targetId"_s, u"t1"_s},
-                                  {u"targetKind"_s, u"task"_s}, {u"kind"_s, u"emoji"_s}, {u"emoji"_s, u"like"_s},
+    const QJsonObject sentMessage{{u"id"_s, u"m-held"_s},
+                                  {u"byAccountId"_s, u"someone"_s},
+                                  {u"kind"_s, u"text"_s},
+                                  {u"text"_s, u"在吗"_s},
+                                  {u"createdAt"_s, qint64(1'700'000'000'000)}};
+    const QJsonObject sentComment{{u"id"_s, u"c-held"_s},
+                                  {u"byAccountId"_s, u"someone"_s},
+                                  {u"targetId"_s, u"t1"_s},
+                                  {u"targetKind"_s, u"task"_s},
+                                  {u"kind"_s, u"emoji"_s},
+                                  {u"emoji"_s, u"like"_s},
                                   {u"createdAt"_s, qint64(1'700'000'000'000)}};
     const Action pull = [](World& w) -> QCoro::Task<> { co_await w.alice.sync->syncNow(false, {.forceShort = true}); };
     const Action push = [](World& w) -> QCoro::Task<> { co_await w.alice.sync->syncNow(true, {.forceShort = true}); };
@@ -206,8 +210,7 @@ TEST(SessionGuardTest, AnAnswerOrFailureFromBeforeTheSessionChangedChangesNothin
         {"a snapshot too large", Start::unbound, u"sync"_s, push, Change::signOut,
          ScriptedReply::json(413, QJsonObject{{u"error"_s, u"同步内容过大，请精简后再试"_s}})},
         {"a long poll", Start::bound, u"sync"_s,
-         [](World& w) -> QCoro::Task<> { co_await w.alice.sync->syncNow(false); }, Change::otherAccount,
-         std::nullopt},
+         [](World& w) -> QCoro::Task<> { co_await w.alice.sync->syncNow(false); }, Change::otherAccount, std::nullopt},
         {"a new bind code", Start::unbound, u"createRoom"_s,
          [](World& w) -> QCoro::Task<> { co_await w.alice.sync->ensureMyCode(); }, Change::signOut, std::nullopt},
         {"a bind code refused while a room exists", Start::unbound, u"createRoom"_s,
@@ -219,8 +222,8 @@ TEST(SessionGuardTest, AnAnswerOrFailureFromBeforeTheSessionChangedChangesNothin
         {"joining a room, then another account", Start::partnerWaiting, u"joinRoom"_s,
          [](World& w) -> QCoro::Task<> { co_await w.alice.sync->join(*w.bob.sync->myCode); }, Change::otherAccount,
          std::nullopt},
-        {"unbinding", Start::bound, u"unbind"_s,
-         [](World& w) -> QCoro::Task<> { co_await w.alice.sync->unbind(); }, Change::otherAccount, std::nullopt},
+        {"unbinding", Start::bound, u"unbind"_s, [](World& w) -> QCoro::Task<> { co_await w.alice.sync->unbind(); },
+         Change::otherAccount, std::nullopt},
         {"the anniversary", Start::bound, u"setAnniversary"_s,
          [](World& w) -> QCoro::Task<> { (void)co_await w.alice.sync->setAnniversary(u"2024-02-14"_s); },
          Change::unbind, std::nullopt},
@@ -243,14 +246,10 @@ TEST(SessionGuardTest, AnAnswerOrFailureFromBeforeTheSessionChangedChangesNothin
          [](World& w) -> QCoro::Task<> { (void)co_await w.alice.sync->sendMessage(u"在吗"_s); }, Change::signOut,
          refusal(u"发送失败"_s)},
         {"a comment", Start::bound, u"addComment"_s,
-         [](World& w) -> QCoro::Task<> {
-             co_await w.alice.sync->addComment(u"买菜"_s, u"t1"_s, u"task"_s, u"like"_s);
-         },
+         [](World& w) -> QCoro::Task<> { co_await w.alice.sync->addComment(u"买菜"_s, u"t1"_s, u"task"_s, u"like"_s); },
          Change::signOut, ScriptedReply::result(QJsonObject{{u"comment"_s, sentComment}})},
         {"a comment refused", Start::bound, u"addComment"_s,
-         [](World& w) -> QCoro::Task<> {
-             co_await w.alice.sync->addComment(u"买菜"_s, u"t1"_s, u"task"_s, u"like"_s);
-         },
+         [](World& w) -> QCoro::Task<> { co_await w.alice.sync->addComment(u"买菜"_s, u"t1"_s, u"task"_s, u"like"_s); },
          Change::unbind, refusal(u"评论失败"_s)},
         {"a manual backup", Start::unbound, u"sync"_s,
          [](World& w) -> QCoro::Task<> { (void)co_await w.alice.sync->backupNow(); }, Change::signOut, std::nullopt},

@@ -49,8 +49,8 @@ QJsonObject sealOrFail(const AppData& data, const TombstoneMap& tombs, const Sna
 // The shared part of a snapshot opened with the given keys; empty when none opens it.
 QJsonObject openShared(const QJsonObject& snapshot, const SnapshotKeys& keys)
 {
-    const std::optional<QString> text =
-        SnapshotCodec::tryDecryptShared(snapshot.value("shared"_L1).toString(), keys, true);
+    const std::optional<QString> text
+        = SnapshotCodec::tryDecryptShared(snapshot.value("shared"_L1).toString(), keys, true);
     return text ? QJsonDocument::fromJson(text->toUtf8()).object() : QJsonObject();
 }
 
@@ -86,10 +86,14 @@ QJsonObject sharedObjectOf(const AppData& data, const TombstoneMap& tombs, qint6
     for (auto tomb = tombs.cbegin(); tomb != tombs.cend(); ++tomb)
         tombObject.insert(tomb.key(), tomb.value());
     QJsonObject shared{
-        {u"tasks"_s, document.value("tasks"_L1)},   {u"lists"_s, document.value("lists"_L1)},
-        {u"habits"_s, document.value("habits"_L1)}, {u"milestones"_s, document.value("milestones"_L1)},
-        {u"unfiledTrash"_s, QJsonValue()},           {u"trash"_s, document.value("trash"_L1)},
-        {u"tombs"_s, tombObject},                    {u"sharedJournal"_s, journalPart(data, true)},
+        {u"tasks"_s, document.value("tasks"_L1)},
+        {u"lists"_s, document.value("lists"_L1)},
+        {u"habits"_s, document.value("habits"_L1)},
+        {u"milestones"_s, document.value("milestones"_L1)},
+        {u"unfiledTrash"_s, QJsonValue()},
+        {u"trash"_s, document.value("trash"_L1)},
+        {u"tombs"_s, tombObject},
+        {u"sharedJournal"_s, journalPart(data, true)},
         {u"sealedAt"_s, sealedAt},
     };
     if (document.contains("coedits"_L1))
@@ -108,8 +112,8 @@ AppData richDocument(AppStore& store)
     store.addHabit(u"跑步"_s, u"#00aa00"_s, u"07:30"_s, true);
     store.addMilestone(QDate(2024, 5, 20), u"纪念日"_s);
     store.addJournalEntry({.date = u"2024-03-05"_s, .text = u"只给自己"_s, .images = {u"/img/own.jpg"_s}});
-    store.addJournalEntry({.date = u"2024-03-05"_s, .id = u"b"_s, .text = u"一起看"_s, .shared = true,
-                           .images = {u"/img/1.jpg"_s}});
+    store.addJournalEntry(
+        {.date = u"2024-03-05"_s, .id = u"b"_s, .text = u"一起看"_s, .shared = true, .images = {u"/img/1.jpg"_s}});
     AppData data = store.data();
     data.coedits[u"partner-list"_s][u"item-1"_s] = ListItem{.updatedAt = 5, .id = u"item-1"_s, .title = u"代办"_s};
     return data;
@@ -142,8 +146,8 @@ TEST_F(SnapshotCodecTest, SealedTextsAreWhatQJsonDocumentWritesOfTheSameObjects)
         const QJsonObject snapshot = objectOf(sealed);
         EXPECT_EQ(*sealed.snapshot, compact(snapshot)) << c.name;
 
-        const CryptoResult<QString> shared =
-            JournalCrypto::decryptWithBase64(c.sharedKey, snapshot.value("shared"_L1).toString());
+        const CryptoResult<QString> shared
+            = JournalCrypto::decryptWithBase64(c.sharedKey, snapshot.value("shared"_L1).toString());
         ASSERT_TRUE(shared) << c.name;
         EXPECT_EQ(shared.value().toUtf8(), compact(sharedObjectOf(data, tombs, now()))) << c.name;
         const CryptoResult<QString> journal = JournalCrypto::decryptWithBase64(
@@ -160,14 +164,17 @@ TEST_F(SnapshotCodecTest, SnapshotsSealedFromJsonObjectsOpenAsTheSameDocument)
     // Sealed the way any other writer of the format does: text of the objects, sealed as text,
     // the envelope's digest from Qt's own SHA-256.
     const QJsonObject sharedObject = sharedObjectOf(data, tombs, now());
-    const QString envelope =
-        JournalCrypto::encryptWithBase64(keys.own.coupleKey, QString::fromUtf8(compact(sharedObject))).value();
-    const QString digest = QString::fromLatin1(
-        QCryptographicHash::hash(envelope.toLatin1(), QCryptographicHash::Sha256).toHex());
+    const QString envelope
+        = JournalCrypto::encryptWithBase64(keys.own.coupleKey, QString::fromUtf8(compact(sharedObject))).value();
+    const QString digest
+        = QString::fromLatin1(QCryptographicHash::hash(envelope.toLatin1(), QCryptographicHash::Sha256).toHex());
     const QJsonObject byObjects{
-        {u"v"_s, 2}, {u"shared_enc"_s, true}, {u"shared_key"_s, u"couple"_s}, {u"shared"_s, envelope},
-        {u"priv"_s, QJsonObject{{u"sharedDigestEnc"_s,
-                                  JournalCrypto::encryptWithBase64(keys.own.journalKey, digest).value()}}},
+        {u"v"_s, 2},
+        {u"shared_enc"_s, true},
+        {u"shared_key"_s, u"couple"_s},
+        {u"shared"_s, envelope},
+        {u"priv"_s,
+         QJsonObject{{u"sharedDigestEnc"_s, JournalCrypto::encryptWithBase64(keys.own.journalKey, digest).value()}}},
     };
     QJsonObject documentForm = sharedObject;
     documentForm.insert(u"journal"_s, documentForm.take("sharedJournal"_L1));
@@ -226,8 +233,8 @@ TEST_F(SnapshotCodecTest, AJournalThatCannotBeSealedGivesNoSnapshot)
 TEST_F(SnapshotCodecTest, SharedJournalEntriesTravelOnlyInTheSharedPartAndWithoutImages)
 {
     store->addJournalEntry({.date = u"2024-03-05"_s, .id = u"a"_s, .text = u"私密"_s});
-    store->addJournalEntry({.date = u"2024-03-05"_s, .id = u"b"_s, .text = u"一起看"_s, .shared = true,
-                            .images = {u"/img/1.jpg"_s}});
+    store->addJournalEntry(
+        {.date = u"2024-03-05"_s, .id = u"b"_s, .text = u"一起看"_s, .shared = true, .images = {u"/img/1.jpg"_s}});
     const QJsonObject snapshot = sealOrFail(store->data(), store->tombs(), keys.own, true);
 
     const QJsonObject shared = openShared(snapshot, keys.own);
@@ -236,8 +243,10 @@ TEST_F(SnapshotCodecTest, SharedJournalEntriesTravelOnlyInTheSharedPartAndWithou
     EXPECT_FALSE(sharedJournal.value("2024-03-05#b"_L1).toObject().contains("images"_L1));
     EXPECT_FALSE(shared.contains("journal"_L1));
 
-    const QString privateJournal = JournalCrypto::decryptWithBase64(
-        keys.own.journalKey, snapshot.value("priv"_L1)["journal"_L1]["_encrypted"_L1].toString()).value();
+    const QString privateJournal
+        = JournalCrypto::decryptWithBase64(keys.own.journalKey,
+                                           snapshot.value("priv"_L1)["journal"_L1]["_encrypted"_L1].toString())
+              .value();
     EXPECT_EQ(QJsonDocument::fromJson(privateJournal.toUtf8()).object().keys(), QStringList{u"2024-03-05#a"_s});
 }
 
@@ -320,8 +329,8 @@ TEST_F(SnapshotCodecTest, OpensOnlySealedVersionTwoSnapshotsThatAnOwnKeyVouchesF
     heldBack.insert(u"shared_enc"_s, false);
     QJsonObject mislabelled = ownUnpaired;
     mislabelled.insert(u"shared_key"_s, u"couple"_s);
-    SnapshotKeys afterNewJournalKey{.journalKey = freshKey(), .journalKeyPrev = keys.own.journalKey,
-                                    .coupleKey = keys.own.coupleKey};
+    SnapshotKeys afterNewJournalKey{
+        .journalKey = freshKey(), .journalKeyPrev = keys.own.journalKey, .coupleKey = keys.own.coupleKey};
 
     struct Case {
         const char* name;
@@ -357,7 +366,8 @@ TEST_F(SnapshotCodecTest, SharedEnvelopesOpenWithTheKeysTheCallerAllows)
 {
     const QString underJournalKey = JournalCrypto::encryptWithBase64(keys.own.journalKey, u"{}"_s).value();
     const QString underCoupleKey = JournalCrypto::encryptWithBase64(keys.own.coupleKey, u"{}"_s).value();
-    SnapshotKeys legacy{.journalKey = keys.own.journalKey, .coupleKey = freshKey(),
+    SnapshotKeys legacy{.journalKey = keys.own.journalKey,
+                        .coupleKey = freshKey(),
                         .coupleKeyExtras = {freshKey(), keys.own.coupleKey}};
     struct Case {
         const char* name;
@@ -384,7 +394,7 @@ TEST_F(SnapshotCodecTest, SharedEnvelopesOpenWithTheKeysTheCallerAllows)
 
 TEST_F(SnapshotCodecTest, ReadsRemoteTombstonesTolerantly)
 {
-    const QJsonObject tombs{{u"int"_s, 123}, {u"text"_s, u"456"_s}, {u"fraction"_s, 78.9},
+    const QJsonObject tombs{{u"int"_s, 123},   {u"text"_s, u"456"_s}, {u"fraction"_s, 78.9},
                             {u"flag"_s, true}, {u"word"_s, u"abc"_s}, {u"null"_s, QJsonValue()}};
     const TombstoneMap expected{{u"int"_s, 123}, {u"text"_s, 456}, {u"fraction"_s, 78}};
     EXPECT_EQ(SnapshotCodec::remoteTombs(tombs), expected);
@@ -411,7 +421,8 @@ TEST_F(SnapshotCodecTest, MergesDeviceSnapshotsInListOrderWithTheirTombstones)
         QJsonObject{{u"data"_s, deviceOne}},
     };
     const SyncReply reply = replyWith(replies);
-    const auto merged = SnapshotCodec::mergeDeviceSnapshots(reply.deviceSnapshots(), store->data(), store->tombs(), keys.own);
+    const auto merged
+        = SnapshotCodec::mergeDeviceSnapshots(reply.deviceSnapshots(), store->data(), store->tombs(), keys.own);
     ASSERT_TRUE(merged);
     EXPECT_TRUE(merged->first.tasks.isEmpty());
     EXPECT_TRUE(merged->second.contains(task.id));
@@ -465,12 +476,14 @@ TEST(SnapshotWireFormTest, SnapshotsAboveTheLimitTravelCompressed)
     for (const Case& c : cases) {
         const QJsonObject snapshot{{u"pad"_s, QString(c.textBytes - 10, u'x')}}; // {"pad":"…"}
         ASSERT_EQ(QJsonDocument(snapshot).toJson(QJsonDocument::Compact).size(), c.textBytes);
-        const auto [parameter, value] = SnapshotCodec::wireForm(QJsonDocument(snapshot).toJson(QJsonDocument::Compact)).value();
+        const auto [parameter, value]
+            = SnapshotCodec::wireForm(QJsonDocument(snapshot).toJson(QJsonDocument::Compact)).value();
         EXPECT_EQ(parameter, c.parameter) << c.textBytes;
-        const QJsonObject sent = value.isObject()
-            ? value.toObject()
-            : QJsonDocument::fromJson(*gzipDecompress(QByteArray::fromBase64(value.toString().toLatin1()), 1 << 20))
-                  .object();
+        const QJsonObject sent
+            = value.isObject() ? value.toObject()
+                               : QJsonDocument::fromJson(
+                                     *gzipDecompress(QByteArray::fromBase64(value.toString().toLatin1()), 1 << 20))
+                                     .object();
         EXPECT_EQ(sent, snapshot) << c.textBytes;
     }
 }

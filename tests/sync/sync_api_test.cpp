@@ -15,7 +15,6 @@
 
 #include <gtest/gtest.h>
 
-
 using namespace veyra;
 using namespace veyra::test;
 using namespace Qt::Literals::StringLiterals;
@@ -100,7 +99,8 @@ protected:
         changed.pin = pin;
         SyncApi::setInstallation(changed);
     }
-    void setLimits(std::chrono::milliseconds connect, std::chrono::milliseconds request, std::chrono::milliseconds grace)
+    void setLimits(std::chrono::milliseconds connect, std::chrono::milliseconds request,
+                   std::chrono::milliseconds grace)
     {
         SyncApi::setLimits({.connect = connect, .request = request, .bodyGrace = grace});
     }
@@ -182,7 +182,12 @@ TEST_F(SyncApiTest, RepliesBecomeResultsOrFailuresOfTheirClass)
         {200, R"({"ok":1,"error":7})", {}, u"请求失败"_s, SyncErrorKind::parameter, false},
         {200, R"({"ok":false,"error":""})", {}, u"请求失败"_s, SyncErrorKind::parameter, false},
         {200, R"({"ok":false,"error":"昵称太长"})", {}, u"昵称太长"_s, SyncErrorKind::parameter, false},
-        {200, R"({"ok":false,"error":"登录已失效，请重新登录"})", {}, u"登录已失效，请重新登录"_s, SyncErrorKind::auth, false},
+        {200,
+         R"({"ok":false,"error":"登录已失效，请重新登录"})",
+         {},
+         u"登录已失效，请重新登录"_s,
+         SyncErrorKind::auth,
+         false},
         {200, "<html>", {}, u"服务返回异常"_s, SyncErrorKind::server, false},
         {200, "[true]", {}, u"服务返回异常"_s, SyncErrorKind::server, false},
         {200, "{\"ok\":true,\"result\":\"\xff\"}", {}, u"服务返回异常"_s, SyncErrorKind::server, false},
@@ -257,7 +262,10 @@ TEST_F(SyncApiTest, ResultsAreWhatQJsonDocumentReadOfTheReply)
         {"numbers", R"({"ok":true,"result":[2.0,1.5,-0,9007199254740993,12345678901234567890,1e19]})", true},
         {"escapes", R"({"ok":true,"result":{"b":"\"\\\/\n\u00e9\ud83d\ude00","a":[],"b":"last"}})", true},
         {"a lone surrogate escape", R"({"ok":true,"result":"a\ud800b\udc00"})", true},
-        {"a control character left unescaped", "{\"ok\":true,\"result\":\"a\x01" "b\"}", true},
+        {"a control character left unescaped",
+         "{\"ok\":true,\"result\":\"a\x01"
+         "b\"}",
+         true},
         {"a number beyond a double", R"({"ok":true,"result":[1e400]})", false},
         {"not UTF-8 beside an escape", "{\"ok\":true,\"result\":\"\\ud800\xff\"}", false},
         {"a member after the object", R"({"ok":true,"result":1} 2)", false},
@@ -272,7 +280,8 @@ TEST_F(SyncApiTest, ResultsAreWhatQJsonDocumentReadOfTheReply)
         }
         const QJsonValue before = QJsonDocument::fromJson(c.body).object().value("result"_L1);
         EXPECT_EQ(*outcome.result, before) << c.name;
-        EXPECT_EQ(QJsonDocument(QJsonArray{*outcome.result}).toJson(), QJsonDocument(QJsonArray{before}).toJson()) << c.name;
+        EXPECT_EQ(QJsonDocument(QJsonArray{*outcome.result}).toJson(), QJsonDocument(QJsonArray{before}).toJson())
+            << c.name;
     }
 }
 
@@ -475,7 +484,8 @@ TEST_F(SyncApiTest, NothingSecretReachesTheLog)
 TEST_F(SyncApiTest, ListsDevicesAndSkipsEntriesThatAreNotRecords)
 {
     server.enqueue(ScriptedReply::result(QJsonObject{
-        {u"devices"_s, QJsonArray{7, QJsonObject{{u"device"_s, u"d2"_s}, {u"name"_s, u"书房电脑"_s}, {u"current"_s, true}}}}}));
+        {u"devices"_s,
+         QJsonArray{7, QJsonObject{{u"device"_s, u"d2"_s}, {u"name"_s, u"书房电脑"_s}, {u"current"_s, true}}}}}));
     const std::optional<QList<QVariantMap>> devices = QCoro::waitFor(SyncApi::listDevices(u"tk"_s, u"d1"_s));
     ASSERT_TRUE(devices);
     ASSERT_EQ(devices->size(), 1);
@@ -506,9 +516,9 @@ TEST_F(SyncApiTest, DeviceOperationsReportFailuresInsteadOfThrowing)
     server.enqueue(ScriptedReply::result(QJsonValue()));
     EXPECT_TRUE(QCoro::waitFor(SyncApi::renameDevice(u"tk"_s, u"d1"_s, u"客厅"_s)));
     EXPECT_EQ(server.requests().last().json().value(u"name"_s).toString(), u"客厅"_s);
-    EXPECT_EQ(server.requests().last().body.indexOf("\"token\""), server.requests().last().body.indexOf("\"renameDevice\"") + 15);
+    EXPECT_EQ(server.requests().last().body.indexOf("\"token\""),
+              server.requests().last().body.indexOf("\"renameDevice\"") + 15);
 }
-
 
 TEST_F(SyncApiTest, AnActionWhoseReplyIsLostReachesTheServerOnce)
 {

@@ -32,8 +32,7 @@ using Expected = QHash<QString, QString>;
 // Random edits of the tasks each device made itself, each device on its own day: new and starred
 // tasks renumber their day's siblings, and an edit that lands after a deletion rightly brings
 // the task back.
-void editAtRandom(std::array<SyncDevice*, 2> devices, quint32 seed, int steps,
-                  std::array<Expected, 2>& expected)
+void editAtRandom(std::array<SyncDevice*, 2> devices, quint32 seed, int steps, std::array<Expected, 2>& expected)
 {
     QRandomGenerator random(seed);
     for (int step = 0; step < steps; ++step) {
@@ -55,9 +54,7 @@ void editAtRandom(std::array<SyncDevice*, 2> devices, quint32 seed, int steps,
             own.insert(id, title);
             break;
         }
-        case 2:
-            store.setTaskStarred(id, true);
-            break;
+        case 2: store.setTaskStarred(id, true); break;
         default:
             store.deleteTask(id);
             own.remove(id);
@@ -80,7 +77,7 @@ struct Fault {
     const char* name;
     std::function<void(TestSyncPeer&)> arrange;
     std::function<void(TestSyncPeer&)> heal; // after the edits
-    QString errorSeen;                        // a message some device showed on the way
+    QString errorSeen;                       // a message some device showed on the way
     SyncLimits limits{.request = 2s};
     std::chrono::milliseconds longPollTimeout{2'000};
 };
@@ -116,15 +113,19 @@ TEST(SyncConvergenceTest, TwoDevicesEndEqualWithNothingLostWhateverFailsOnTheWay
              repeat(p, 3, step(ScriptedReply::Step::cutBeforeReply), TestSyncPeer::FaultTiming::afterTakingEffect);
          },
          nothing, u"连接被中断"_s},
-        {"stall past the phase limit", [](TestSyncPeer& p) { repeat(p, 2, step(ScriptedReply::Step::stallBeforeReply)); },
-         nothing, u"连接超时"_s, SyncLimits{.request = 300ms}},
-        {"long polls that time out", [](TestSyncPeer& p) { p.setPollHold(5s); },
+        {"stall past the phase limit",
+         [](TestSyncPeer& p) { repeat(p, 2, step(ScriptedReply::Step::stallBeforeReply)); }, nothing, u"连接超时"_s,
+         SyncLimits{.request = 300ms}},
+        {"long polls that time out",
+         [](TestSyncPeer& p) { p.setPollHold(5s); },
          [](TestSyncPeer& p) {
              // A quiet spell, so that the held polls outlast their time limit.
              waitUntil([] { return false; }, 600ms);
              p.setPollHold(100ms);
          },
-         {}, SyncLimits{.request = 2s}, 300ms},
+         {},
+         SyncLimits{.request = 2s},
+         300ms},
         {"replies too large", nothing, [](TestSyncPeer&) { SyncApi::setLimits({.request = 2s}); }, u"服务返回异常"_s,
          SyncLimits{.request = 2s, .maxReplyBytes = 600}},
         {"snapshot refused as too large", [](TestSyncPeer& p) { p.setMaxSnapshotBytes(300); },
@@ -159,15 +160,18 @@ TEST(SyncConvergenceTest, TwoDevicesEndEqualWithNothingLostWhateverFailsOnTheWay
 
         Expected all = expected[0];
         all.insert(expected[1]);
-        const bool converged = waitUntil([&] {
-            return !first.sync->dirty && !second.sync->dirty && titlesOf(*first.store) == all
-                && first.store->data().encode() == second.store->data().encode();
-        }, 30s);
+        const bool converged = waitUntil(
+            [&] {
+                return !first.sync->dirty && !second.sync->dirty && titlesOf(*first.store) == all
+                       && first.store->data().encode() == second.store->data().encode();
+            },
+            30s);
         EXPECT_TRUE(converged);
         EXPECT_EQ(titlesOf(*first.store), all);
         EXPECT_EQ(titlesOf(*second.store), all);
         if (!fault.errorSeen.isEmpty()) {
-            EXPECT_TRUE(errorsSeen.contains(fault.errorSeen)) << QStringList(errorsSeen.values()).join(u" | "_s).toStdString();
+            EXPECT_TRUE(errorsSeen.contains(fault.errorSeen))
+                << QStringList(errorsSeen.values()).join(u" | "_s).toStdString();
         }
         first.stop();
         second.stop();

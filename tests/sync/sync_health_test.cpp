@@ -20,9 +20,9 @@ TEST(SyncIntervalsTest, PollIntervalsBackOffPerFailureUpToTheCap)
         std::chrono::milliseconds expected;
     };
     const Case cases[] = {
-        {false, 0, true, 1s},   {true, 0, true, 2s},   {true, 0, false, 2s},  {false, 0, false, 15s},
-        {false, 3, true, 8s},   {false, 7, true, 15s}, {false, 2, false, 45s}, {true, 1, true, 4s},
-        {true, 3, false, 16s},  {true, 5, false, 45s}, {false, -1, true, 1s},
+        {false, 0, true, 1s},  {true, 0, true, 2s},   {true, 0, false, 2s},   {false, 0, false, 15s},
+        {false, 3, true, 8s},  {false, 7, true, 15s}, {false, 2, false, 45s}, {true, 1, true, 4s},
+        {true, 3, false, 16s}, {true, 5, false, 45s}, {false, -1, true, 1s},
     };
     const SyncIntervals intervals;
     for (const Case& c : cases) {
@@ -43,21 +43,29 @@ TEST(SyncHealthTest, HealthAndStatusLineFollowTheEngineState)
         QString line;
     };
     const Case cases[] = {
-        {{.loggedIn = false, .lastError = u"连接超时"_s}, SyncHealth::authFailed, u"登录已过期，重新登录后会自动恢复同步"_s},
+        {{.loggedIn = false, .lastError = u"连接超时"_s},
+         SyncHealth::authFailed,
+         u"登录已过期，重新登录后会自动恢复同步"_s},
         {{.loggedIn = true, .busy = true, .offline = true, .lastSyncAt = fiveMinutesAgo}, SyncHealth::syncing, ago},
-        {{.loggedIn = true, .offline = true, .dirty = true}, SyncHealth::offline, u"离线中 · 改动已保存，联网后自动同步"_s},
+        {{.loggedIn = true, .offline = true, .dirty = true},
+         SyncHealth::offline,
+         u"离线中 · 改动已保存，联网后自动同步"_s},
         {{.loggedIn = true, .offline = true}, SyncHealth::offline, u"离线中 · 联网后自动同步"_s},
         {{.loggedIn = true}, SyncHealth::ok, u"等待首次同步…"_s},
         {{.loggedIn = true, .lastSyncAt = fiveMinutesAgo}, SyncHealth::ok, ago},
-        {{.loggedIn = true, .lastError = u"登录已失效，请重新登录"_s}, SyncHealth::authFailed,
+        {{.loggedIn = true, .lastError = u"登录已失效，请重新登录"_s},
+         SyncHealth::authFailed,
          u"登录已过期，重新登录后会自动恢复同步"_s},
         {{.loggedIn = true, .lastError = u"连接超时"_s}, SyncHealth::serverDown, u"暂时连不上服务器 · 连接超时"_s},
         {{.loggedIn = true, .lastError = u"服务暂时不可用（503）"_s, .lastSyncAt = fiveMinutesAgo},
-         SyncHealth::serverDown, ago + u" · 服务暂时不可用（503），自动重试中"_s},
+         SyncHealth::serverDown,
+         ago + u" · 服务暂时不可用（503），自动重试中"_s},
         // The retry under way does not hide the failure before it.
         {{.loggedIn = true, .busy = true, .lastError = u"服务器无法访问"_s, .lastSyncAt = fiveMinutesAgo},
-         SyncHealth::serverDown, ago + u" · 服务器无法访问，自动重试中"_s},
-        {{.loggedIn = true, .lastError = u"共享密钥未就绪，已暂缓上传"_s}, SyncHealth::error,
+         SyncHealth::serverDown,
+         ago + u" · 服务器无法访问，自动重试中"_s},
+        {{.loggedIn = true, .lastError = u"共享密钥未就绪，已暂缓上传"_s},
+         SyncHealth::error,
          u"同步出错：共享密钥未就绪，已暂缓上传"_s},
     };
     for (const Case& c : cases) {

@@ -51,8 +51,8 @@ protected:
         const std::optional<QJsonObject> snapshot = loopback.peer.snapshotOf(token, device.sync->deviceId);
         if (!snapshot)
             return {};
-        const std::optional<QJsonObject> shared =
-            SnapshotCodec::openDeviceSnapshot(*snapshot, SnapshotKeys{.journalKey = journalKey});
+        const std::optional<QJsonObject> shared
+            = SnapshotCodec::openDeviceSnapshot(*snapshot, SnapshotKeys{.journalKey = journalKey});
         QStringList titles;
         for (const QJsonValue& task : shared.value_or(QJsonObject()).value("tasks"_L1).toArray())
             titles.append(task["title"_L1].toString());
@@ -72,10 +72,7 @@ ScriptedReply step(ScriptedReply::Step kind)
 }
 
 // A connection cut before the reply; the client never sends an action twice.
-void cutNext(TestSyncPeer& peer)
-{
-    peer.failNext(step(ScriptedReply::Step::cutBeforeReply));
-}
+void cutNext(TestSyncPeer& peer) { peer.failNext(step(ScriptedReply::Step::cutBeforeReply)); }
 
 } // namespace
 
@@ -92,18 +89,24 @@ TEST_F(SyncLoopTest, EveryPushEndsWithExactlyOneResult)
         {"disposed", [](SyncDevice& d, TestSyncPeer&) { d.sync->dispose(); }, false},
         {"push held while the cloud copy is locked", [](SyncDevice& d, TestSyncPeer&) { d.sync->pendingUnlock = true; },
          false},
-        {"fresh bind code", [](SyncDevice& d, TestSyncPeer&) {
+        {"fresh bind code",
+         [](SyncDevice& d, TestSyncPeer&) {
              d.sync->status = CoupleStatus::waiting;
              d.sync->_codeGraceUntil = Clock::current().nowMs() + 20'000;
-         }, false},
+         },
+         false},
         {"server error", [](SyncDevice&, TestSyncPeer& p) { p.failNext(ScriptedReply::text(503, {})); }, false},
         {"connection cut", [](SyncDevice&, TestSyncPeer& p) { cutNext(p); }, false},
-        {"woken instead of answered", [](SyncDevice&, TestSyncPeer& p) {
+        {"woken instead of answered",
+         [](SyncDevice&, TestSyncPeer& p) {
              p.failNext(ScriptedReply::result(QJsonObject{{u"woken"_s, true}}));
-         }, false},
-        {"unchanged instead of answered", [](SyncDevice&, TestSyncPeer& p) {
+         },
+         false},
+        {"unchanged instead of answered",
+         [](SyncDevice&, TestSyncPeer& p) {
              p.failNext(ScriptedReply::result(QJsonObject{{u"unchanged"_s, true}}));
-         }, false},
+         },
+         false},
     };
     for (const Case& c : cases) {
         std::unique_ptr<SyncDevice> device = quietDevice();
@@ -111,9 +114,9 @@ TEST_F(SyncLoopTest, EveryPushEndsWithExactlyOneResult)
         int calls = 0;
         std::optional<bool> result;
         QCoro::waitFor(device->sync->syncNow(true, {.onPushResult = [&](bool pushed) {
-                                                       ++calls;
-                                                       result = pushed;
-                                                   }}));
+                                                 ++calls;
+                                                 result = pushed;
+                                             }}));
         EXPECT_EQ(calls, 1) << c.name;
         EXPECT_EQ(result, c.pushed) << c.name;
         loopback.peer.clearFaults();
@@ -183,10 +186,8 @@ TEST_F(SyncLoopTest, OnlyAForegroundPullAsksTheServerToHoldItsReply)
         bool longPoll;
     };
     const Case cases[] = {
-        {"foreground pull", false, true, false, false, true},
-        {"push", true, true, false, false, false},
-        {"background", false, false, false, false, false},
-        {"hidden to the tray", false, true, true, false, false},
+        {"foreground pull", false, true, false, false, true}, {"push", true, true, false, false, false},
+        {"background", false, false, false, false, false},    {"hidden to the tray", false, true, true, false, false},
         {"forced short", false, true, false, true, false},
     };
     for (const Case& c : cases) {
@@ -218,14 +219,21 @@ TEST_F(SyncLoopTest, FailuresStretchTheIntervalAndTheFirstSuccessResetsIt)
     const Case cases[] = {
         {"503", [](TestSyncPeer& p) { p.failNext(ScriptedReply::text(503, {})); }, u"服务暂时不可用（503）"_s, 1,
          SyncHealth::serverDown},
-        {"500 with a text", [](TestSyncPeer& p) { p.failNext(ScriptedReply::json(500, {{u"error"_s, u"维护中"_s}})); },
+        {"500 with a text",
+         [](TestSyncPeer& p) {
+             p.failNext(ScriptedReply::json(500, {{u"error"_s, u"维护中"_s}}));
+         },
          u"维护中"_s, 0, SyncHealth::error},
         {"cut", cutNext, u"连接被中断"_s, 1, SyncHealth::serverDown},
         {"broken reply", [](TestSyncPeer& p) { p.failNext(ScriptedReply::text(200, "<html>")); }, u"服务返回异常"_s, 1,
          SyncHealth::serverDown},
-        {"expired login", [](TestSyncPeer& p) {
+        {"expired login",
+         [](TestSyncPeer& p) {
              p.failNext(ScriptedReply::json(200, {{u"ok"_s, false}, {u"error"_s, u"登录已失效，请重新登录"_s}}));
-         }, {}, 0, SyncHealth::authFailed},
+         },
+         {},
+         0,
+         SyncHealth::authFailed},
     };
     for (const Case& c : cases) {
         std::unique_ptr<SyncDevice> device = quietDevice();

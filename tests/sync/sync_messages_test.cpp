@@ -59,7 +59,8 @@ TEST_F(BoardTest, SendingNeedsTextABindingAndTheCoupleKey)
 
 TEST_F(BoardTest, AReplyIdIsSentOnlyWhenGiven)
 {
-    for (const std::optional<QString>& replyTo : {std::optional<QString>(), std::optional(u""_s), std::optional(u"7"_s)}) {
+    for (const std::optional<QString>& replyTo :
+         {std::optional<QString>(), std::optional(u""_s), std::optional(u"7"_s)}) {
         ASSERT_TRUE(QCoro::waitFor(a.sync().sendMessage(u"嗯"_s, replyTo)));
         const QJsonObject sent = lastRequest();
         EXPECT_EQ(sent.value("enc"_L1), QJsonValue(true));
@@ -92,8 +93,8 @@ TEST_F(BoardTest, OnlyAnOwnLiveMessageCanBeRecalled)
 
 TEST_F(BoardTest, ARecallTheServerRefusesPutsTheMessageBack)
 {
-    const CoupleMessage local{.id = u"404"_s, .byAccountId = a.account, .kind = u"text"_s, .text = u"还在"_s,
-                              .createdAt = 5};
+    const CoupleMessage local{
+        .id = u"404"_s, .byAccountId = a.account, .kind = u"text"_s, .text = u"还在"_s, .createdAt = 5};
     a.sync().messages.append(local);
     QCoro::waitFor(a.sync().archiveMessage(local, b.name));
     EXPECT_FALSE(QCoro::waitFor(a.sync().recallMessage(local.id)));
@@ -269,9 +270,8 @@ protected:
     NotifyOnceTest()
     {
         for (SyncService* engine : {static_cast<SyncService*>(device.sync.get()), &*background}) {
-            engine->showCoupleNotification = [this](const CoupleEvent& event, const QString& key) {
-                shown.append(key + u"|"_s + event.title);
-            };
+            engine->showCoupleNotification
+                = [this](const CoupleEvent& event, const QString& key) { shown.append(key + u"|"_s + event.title); };
         }
     }
 
@@ -298,7 +298,7 @@ TEST_F(NotifyOnceTest, EachKeyIsShownOnceByWhicheverEngineSeesItFirst)
     EXPECT_FALSE(device.sync->notifyCoupleEventOnce(bound));
     EXPECT_TRUE(device.sync->notifyCoupleEventOnce(bound, u"cmt:5"_s)); // the given key, not the text
     EXPECT_EQ(shown, (QStringList{u"msg:1|小安"_s, u"evt:绑定成功:你和 小安 的内容开始同步了|绑定成功"_s,
-                                   u"cmt:5|绑定成功"_s}));
+                                  u"cmt:5|绑定成功"_s}));
     EXPECT_TRUE(QFile::exists(markerOf(u"msg:1"_s)));
     EXPECT_EQ(QFileInfo(markerOf(u"msg:1"_s)).size(), 0);
 }
@@ -320,8 +320,8 @@ TEST_F(NotifyOnceTest, AKeyWarningIsShownOncePerPinnedKeyWhicheverEngineRaisesIt
     device.sync->peerPubPinned = repinned;
     device.sync->_raisePeerKeyChangedOnce();
     EXPECT_EQ(shown, (QStringList{u"pairkey:"_s + pinned + u"|TA 的密钥变了"_s,
-                                   u"idkey:"_s + identity + u"|配对安全码对不上"_s,
-                                   u"pairkey:"_s + repinned + u"|TA 的密钥变了"_s}));
+                                  u"idkey:"_s + identity + u"|配对安全码对不上"_s,
+                                  u"pairkey:"_s + repinned + u"|TA 的密钥变了"_s}));
 }
 
 TEST_F(NotifyOnceTest, AMarkerOlderThanTwoHoursIsPrunedAndTheKeyMayShowAgain)

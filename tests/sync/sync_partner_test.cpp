@@ -47,7 +47,9 @@ TEST_F(PartnerRoadTest, MessagesAndCommentsReachThePartnerExactlyOnce)
     cycle(b);
     EXPECT_EQ(messageTexts(b.sync().messages), QStringList{u"晚上吃什么？"_s});
     ASSERT_EQ(b.events.size(), 1);
-    EXPECT_EQ(b.events.first(), (CoupleEvent{.title = a.name, .body = u"晚上吃什么？"_s, .isMessage = true,
+    EXPECT_EQ(b.events.first(), (CoupleEvent{.title = a.name,
+                                             .body = u"晚上吃什么？"_s,
+                                             .isMessage = true,
                                              .key = u"msg:"_s + b.sync().messages.first().id}));
     EXPECT_EQ(b.sync().unreadMessages, 1);
 
@@ -58,9 +60,13 @@ TEST_F(PartnerRoadTest, MessagesAndCommentsReachThePartnerExactlyOnce)
     cycle(a);
     cycle(a);
     const QList<CoupleEvent> expected{
-        {.title = u"小博 评价了你的任务"_s, .body = u"真棒"_s, .isMessage = true,
+        {.title = u"小博 评价了你的任务"_s,
+         .body = u"真棒"_s,
+         .isMessage = true,
          .key = u"cmt:"_s + a.sync().comments.at(0).id},
-        {.title = u"小博 祝贺了你的任务"_s, .body = u"点击查看"_s, .isMessage = true,
+        {.title = u"小博 祝贺了你的任务"_s,
+         .body = u"点击查看"_s,
+         .isMessage = true,
          .key = u"cmt:"_s + a.sync().comments.at(1).id},
     };
     EXPECT_EQ(a.events, expected);
@@ -74,20 +80,31 @@ TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
 {
     settle();
     const QString sealed = JournalCrypto::encryptWithBase64(coupleKey, u"冒充的话"_s).value();
-    loopback.peer.postMessage(roomId, {{u"id"_s, u"90"_s}, {u"byAccountId"_s, u"acc-x"_s}, {u"kind"_s, u"text"_s},
-                                       {u"text"_s, sealed}, {u"enc"_s, true}, {u"createdAt"_s, 1000}});
-    loopback.peer.postMessage(roomId, {{u"id"_s, u"91"_s}, {u"byAccountId"_s, u"system"_s},
-                                       {u"kind"_s, u"system"_s}, {u"text"_s, u"一起打卡第 7 天"_s},
+    loopback.peer.postMessage(roomId, {{u"id"_s, u"90"_s},
+                                       {u"byAccountId"_s, u"acc-x"_s},
+                                       {u"kind"_s, u"text"_s},
+                                       {u"text"_s, sealed},
+                                       {u"enc"_s, true},
+                                       {u"createdAt"_s, 1000}});
+    loopback.peer.postMessage(roomId, {{u"id"_s, u"91"_s},
+                                       {u"byAccountId"_s, u"system"_s},
+                                       {u"kind"_s, u"system"_s},
+                                       {u"text"_s, u"一起打卡第 7 天"_s},
                                        {u"createdAt"_s, 1001}});
-    loopback.peer.postComment(roomId, {{u"id"_s, u"92"_s}, {u"byAccountId"_s, u"acc-x"_s},
-                                       {u"targetOwnerAccountId"_s, a.account}, {u"targetId"_s, u"task-1"_s},
-                                       {u"kind"_s, u"text"_s}, {u"text"_s, u"路人评论"_s}, {u"createdAt"_s, 1002}});
+    loopback.peer.postComment(roomId, {{u"id"_s, u"92"_s},
+                                       {u"byAccountId"_s, u"acc-x"_s},
+                                       {u"targetOwnerAccountId"_s, a.account},
+                                       {u"targetId"_s, u"task-1"_s},
+                                       {u"kind"_s, u"text"_s},
+                                       {u"text"_s, u"路人评论"_s},
+                                       {u"createdAt"_s, 1002}});
     cycle(a);
 
     EXPECT_EQ(messageTexts(a.sync().messages), QStringList{u"一起打卡第 7 天"_s});
     EXPECT_TRUE(a.sync().comments.isEmpty());
-    EXPECT_EQ(a.events, (QList<CoupleEvent>{{.title = u"小博 的动态"_s, .body = u"一起打卡第 7 天"_s,
-                                              .isMessage = false, .key = u"sys:91"_s}}));
+    EXPECT_EQ(a.events,
+              (QList<CoupleEvent>{
+                  {.title = u"小博 的动态"_s, .body = u"一起打卡第 7 天"_s, .isMessage = false, .key = u"sys:91"_s}}));
     EXPECT_EQ(a.sync().unreadMessages, 0);
 }
 
@@ -115,15 +132,22 @@ TEST_F(PartnerRoadTest, AMessageOrCommentWithoutItsAuthorsSealIsShownMarkedAndTo
     };
     int id = 100;
     for (const Case& c : cases) {
-        QJsonObject message{{u"id"_s, QString::number(++id)}, {u"byAccountId"_s, b.account},
-                            {u"kind"_s, u"text"_s}, {u"text"_s, c.text}, {u"createdAt"_s, 2000 + id}};
+        QJsonObject message{{u"id"_s, QString::number(++id)},
+                            {u"byAccountId"_s, b.account},
+                            {u"kind"_s, u"text"_s},
+                            {u"text"_s, c.text},
+                            {u"createdAt"_s, 2000 + id}};
         if (c.enc)
             message.insert(u"enc"_s, *c.enc);
         loopback.peer.postMessage(roomId, message);
     }
-    loopback.peer.postComment(roomId, {{u"id"_s, u"c1"_s}, {u"byAccountId"_s, b.account},
-                                       {u"targetOwnerAccountId"_s, a.account}, {u"targetId"_s, u"t1"_s},
-                                       {u"kind"_s, u"text"_s}, {u"text"_s, underOther}, {u"enc"_s, true},
+    loopback.peer.postComment(roomId, {{u"id"_s, u"c1"_s},
+                                       {u"byAccountId"_s, b.account},
+                                       {u"targetOwnerAccountId"_s, a.account},
+                                       {u"targetId"_s, u"t1"_s},
+                                       {u"kind"_s, u"text"_s},
+                                       {u"text"_s, underOther},
+                                       {u"enc"_s, true},
                                        {u"createdAt"_s, 3000}});
     cycle(a);
     ASSERT_EQ(a.sync().comments.size(), 1);
@@ -178,10 +202,10 @@ TEST_F(PartnerRoadTest, CoEditedListsFlowBothWays)
         ASSERT_TRUE(shown) << listName.toStdString();
         EXPECT_FALSE(shown->done);
         editor->store().coEditToggleItem(listNamed(editor->sync().partner->data, listName)->id, *shown);
-        cycle(*editor);  // publishes the edit
-        cycle(*owner);   // applies it to the own list
-        cycle(*owner);   // and publishes the list
-        cycle(*editor);  // sees it applied and drops the pending edit
+        cycle(*editor); // publishes the edit
+        cycle(*owner);  // applies it to the own list
+        cycle(*owner);  // and publishes the list
+        cycle(*editor); // sees it applied and drops the pending edit
         EXPECT_TRUE(itemOf(owner->store().data(), listName)->done) << listName.toStdString();
         EXPECT_TRUE(itemOf(editor->sync().partner->data, listName)->done) << listName.toStdString();
         EXPECT_TRUE(editor->store().data().coedits.isEmpty()) << listName.toStdString();
@@ -202,8 +226,9 @@ TEST_F(PartnerRoadTest, OlderMessagesArriveOnePageAtATime)
     EXPECT_EQ(messageTexts(b.sync().messages),
               (QStringList{u"第 1 条"_s, u"第 2 条"_s, u"第 3 条"_s, u"第 4 条"_s, u"第 5 条"_s}));
     // Two older pages were asked for; the last one was complete and ended the paging.
-    const auto olderRequests = std::count_if(loopback.server.requests().cbegin(), loopback.server.requests().cend(),
-                                             [](const RecordedRequest& r) { return r.json().contains("wantOlder"_L1); });
+    const auto olderRequests
+        = std::count_if(loopback.server.requests().cbegin(), loopback.server.requests().cend(),
+                        [](const RecordedRequest& r) { return r.json().contains("wantOlder"_L1); });
     EXPECT_EQ(olderRequests, 2);
     EXPECT_EQ(b.sync()._olderPages, 0);
     EXPECT_EQ(b.events.size(), 5);
@@ -356,10 +381,11 @@ TEST_F(PartnerSnapshotTest, ThePartnersKeyIdIsFollowedOnlyUnderThatKey)
         sync.status = CoupleStatus::bound;
         sync.partner = PartnerData{.accountId = u"acc-a"_s, .updatedAt = 200, .sealedAt = 200};
         const QString shared = u"{\"sealedAt\":%1}"_s.arg(c.sealedAt);
-        const QJsonObject snapshot{
-            {u"v"_s, 2}, {u"shared_enc"_s, true}, {u"shared_key"_s, u"couple"_s},
-            {u"shared"_s, JournalCrypto::encryptWithBase64(c.sealedWith, shared).value()},
-            {u"shared_kid"_s, SyncService::coupleKid(c.named)}};
+        const QJsonObject snapshot{{u"v"_s, 2},
+                                   {u"shared_enc"_s, true},
+                                   {u"shared_key"_s, u"couple"_s},
+                                   {u"shared"_s, JournalCrypto::encryptWithBase64(c.sealedWith, shared).value()},
+                                   {u"shared_kid"_s, SyncService::coupleKid(c.named)}};
         const QJsonObject reply{{u"partnerSnapshot"_s, QJsonObject{{u"data"_s, snapshot}, {u"updatedAt"_s, 300}}}};
         ASSERT_TRUE(QCoro::waitFor(sync._applyPartnerPart(reply, u"acc-a"_s, false))) << c.name;
         EXPECT_EQ(sync.coupleKey, c.currentAfter) << c.name;
@@ -382,7 +408,9 @@ TEST_F(PartnerSnapshotTest, ASnapshotUnderTheBindCodeKeyOpensOnceThatKeyIsDerive
     task.title = u"跑步"_s;
     shared.tasks.append(task);
     const QString sharedText = QString::fromUtf8(QJsonDocument(shared.toJson()).toJson(QJsonDocument::Compact));
-    const QJsonObject snapshot{{u"v"_s, 2}, {u"shared_enc"_s, true}, {u"shared_key"_s, u"couple"_s},
+    const QJsonObject snapshot{{u"v"_s, 2},
+                               {u"shared_enc"_s, true},
+                               {u"shared_key"_s, u"couple"_s},
                                {u"shared"_s, JournalCrypto::encryptWithBase64(bindCodeKey, sharedText).value()},
                                {u"shared_kid"_s, SyncService::coupleKid(bindCodeKey)}};
     const QJsonObject reply{{u"partnerSnapshot"_s, QJsonObject{{u"data"_s, snapshot}, {u"updatedAt"_s, 300}}}};
@@ -479,8 +507,8 @@ TEST_F(PagingTest, CommentsKeepTheNewest1200)
 {
     QJsonArray comments;
     for (int i = 0; i < 1500; ++i)
-        comments.append(QJsonObject{{u"id"_s, QString::number(i)}, {u"byAccountId"_s, u"acc-b"_s},
-                                    {u"createdAt"_s, i}});
+        comments.append(
+            QJsonObject{{u"id"_s, QString::number(i)}, {u"byAccountId"_s, u"acc-b"_s}, {u"createdAt"_s, i}});
     take({{u"comments"_s, comments}});
     ASSERT_EQ(device.sync->comments.size(), SyncService::maxComments);
     EXPECT_EQ(device.sync->comments.first().createdAt, 1499);

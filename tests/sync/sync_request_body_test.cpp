@@ -16,8 +16,8 @@ namespace {
 const QString appKey = u"0123456789abcdef0123456789abcdef0123456789abcdef"_s;
 
 // The parameters of a push before its snapshot, with texts that need escaping.
-const SyncParams pushParams{{u"token"_s, u"tk\"1"_s}, {u"name"_s, u"李雷的电脑"_s}, {u"since"_s, 42},
-                            {u"wantOlder"_s, true}};
+const SyncParams pushParams{
+    {u"token"_s, u"tk\"1"_s}, {u"name"_s, u"李雷的电脑"_s}, {u"since"_s, 42}, {u"wantOlder"_s, true}};
 
 // The body as it was written before: the snapshot read back into a QJsonValue and written by
 // QJsonDocument among the other parameters.
@@ -121,9 +121,9 @@ TEST(SyncRequestBody, ASealedSnapshotGoesOutAsBefore)
     AppData data;
     data.tasks.append(PlanTask{.id = u"t1"_s, .updatedAt = 1, .title = u"写周报 \"草稿\""_s});
     data.journal.insert(u"2024-05-01"_s, JournalEntry{.date = u"2024-05-01"_s, .text = u"晴"_s});
-    const SnapshotCodec::Sealed sealed =
-        SnapshotCodec::seal(data, {}, SnapshotKeys{.journalKey = journalKey, .identityPriv = u"priv"_s,
-                                                   .identityPub = u"pub"_s}, false, 1'700'000'000'000);
+    const SnapshotCodec::Sealed sealed = SnapshotCodec::seal(
+        data, {}, SnapshotKeys{.journalKey = journalKey, .identityPriv = u"priv"_s, .identityPub = u"pub"_s}, false,
+        1'700'000'000'000);
     ASSERT_TRUE(sealed.snapshot);
     EXPECT_EQ(bodyAsWritten(*sealed.snapshot), bodyThroughQt(*sealed.snapshot));
 }

@@ -23,17 +23,19 @@ using namespace Qt::Literals::StringLiterals;
 namespace keys = syncKeys;
 
 const QLatin1StringView allSecretKeys[] = {
-    keys::token,      keys::journalKey,   keys::journalKeyPrev, keys::coupleKey,
-    keys::couplePriv, keys::coupleLegacy, keys::identityPriv,   keys::coupleExtras,
-    keys::lastBindCode, keys::journalKeyLast,
+    keys::token,        keys::journalKey,   keys::journalKeyPrev, keys::coupleKey,    keys::couplePriv,
+    keys::coupleLegacy, keys::identityPriv, keys::coupleExtras,   keys::lastBindCode, keys::journalKeyLast,
 };
 
-QString jsonText(const QJsonArray& array) { return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact)); }
+QString jsonText(const QJsonArray& array)
+{
+    return QString::fromUtf8(QJsonDocument(array).toJson(QJsonDocument::Compact));
+}
 
 QJsonObject messageJson(const QString& id, qint64 createdAt)
 {
-    return CoupleMessage{.id = id, .byAccountId = u"p1"_s, .kind = u"text"_s, .text = u"你好"_s,
-                         .createdAt = createdAt}.toJson();
+    return CoupleMessage{.id = id, .byAccountId = u"p1"_s, .kind = u"text"_s, .text = u"你好"_s, .createdAt = createdAt}
+        .toJson();
 }
 
 QList<CoupleMessage> messagesNumbered(int count)
@@ -211,10 +213,8 @@ TEST_F(SyncStateTest, StatusFollowsSessionRoomAndPartner)
         bool token, account, room, partner;
         CoupleStatus expected;
     } const cases[] = {
-        {false, true, true, true, CoupleStatus::unbound},
-        {true, false, true, true, CoupleStatus::unbound},
-        {true, true, false, true, CoupleStatus::unbound},
-        {true, true, true, false, CoupleStatus::waiting},
+        {false, true, true, true, CoupleStatus::unbound}, {true, false, true, true, CoupleStatus::unbound},
+        {true, true, false, true, CoupleStatus::unbound}, {true, true, true, false, CoupleStatus::waiting},
         {true, true, true, true, CoupleStatus::bound},
     };
     for (const Case& c : cases) {
@@ -234,7 +234,7 @@ TEST_F(SyncStateTest, SaveFollowsEachKeysWriteRule)
         const char* label;
         std::function<void(SyncService&)> change;
         QLatin1StringView key;
-        std::optional<PrefsValue> expected;  // nothing: the key is absent
+        std::optional<PrefsValue> expected; // nothing: the key is absent
     } const cases[] = {
         {"empty username removed", [](SyncService& s) { s.username.clear(); }, keys::username, std::nullopt},
         {"empty name still written", [](SyncService& s) { s.name.clear(); }, keys::name, PrefsValue(u""_s)},
@@ -263,7 +263,7 @@ TEST_F(SyncStateTest, SaveFollowsEachKeysWriteRule)
         ASSERT_TRUE(save().ok());
         if (c.expected) {
             ASSERT_TRUE(prefs->contains(c.key));
-            EXPECT_EQ(prefs->text(c.key).hasValue() ? PrefsValue(prefs->text(c.key).value())
+            EXPECT_EQ(prefs->text(c.key).hasValue()   ? PrefsValue(prefs->text(c.key).value())
                       : prefs->flag(c.key).hasValue() ? PrefsValue(prefs->flag(c.key).value())
                                                       : PrefsValue(prefs->integer(c.key).value()),
                       *c.expected);
@@ -292,10 +292,10 @@ TEST_F(SyncStateTest, LongListsAreCutAtTheirLimits)
     save();
     const SyncService& loaded = restart();
     ASSERT_EQ(loaded.messages.size(), 2000);
-    EXPECT_EQ(loaded.messages.first().id, u"500"_s);  // the newest are at the end
+    EXPECT_EQ(loaded.messages.first().id, u"500"_s); // the newest are at the end
     EXPECT_EQ(loaded.messages.last().id, u"2499"_s);
     ASSERT_EQ(loaded.comments.size(), 1200);
-    EXPECT_EQ(loaded.comments.first().id, u"0"_s);  // the newest are at the front
+    EXPECT_EQ(loaded.comments.first().id, u"0"_s); // the newest are at the front
     EXPECT_EQ(loaded.comments.last().id, u"1199"_s);
 }
 
@@ -309,11 +309,19 @@ TEST_F(SyncStateTest, UnreadableStoredValuesAreReportedAndBackedUp)
         int messagesLoaded;
         bool partnerLoaded;
     } const cases[] = {
-        {"a number among messages", keys::messages,
-         jsonText({messageJson(u"m1"_s, 1), 5, messageJson(u"m2"_s, 2)}), {}, 2, false},
+        {"a number among messages",
+         keys::messages,
+         jsonText({messageJson(u"m1"_s, 1), 5, messageJson(u"m2"_s, 2)}),
+         {},
+         2,
+         false},
         {"messages not a list", keys::messages, u"{\"a\":1}"_s, {}, 0, false},
         {"messages not JSON", keys::messages, u"[{"_s, {}, 0, false},
-        {"a message of the wrong shape", keys::messages, jsonText({QJsonObject{{u"createdAt"_s, u"x"_s}}}), {}, 0,
+        {"a message of the wrong shape",
+         keys::messages,
+         jsonText({QJsonObject{{u"createdAt"_s, u"x"_s}}}),
+         {},
+         0,
          false},
         {"partner is a list", keys::partner, u"[1,2]"_s, {}, 0, false},
         {"partner stored as a number", keys::partner, PrefsValue(qint64(5)), u"5"_s, 0, false},
@@ -364,7 +372,7 @@ TEST_F(SyncStateTest, HeldValueIsCopiedOncePerContent)
     start();
     clock.clock().advanceMs(1000);
     save();
-    restart();  // still unreadable, still held: no second copy
+    restart(); // still unreadable, still held: no second copy
     ASSERT_EQ(backups().size(), 1);
     clock.clock().advanceMs(1000);
     prefs->setText(keys::messages, u"[worse"_s);
@@ -375,7 +383,7 @@ TEST_F(SyncStateTest, HeldValueIsCopiedOncePerContent)
 TEST_F(SyncStateTest, FailedBackupIsReportedAndStartGoesOn)
 {
     QFile blocker(supportDir);
-    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));  // a file where the folder should be
+    ASSERT_TRUE(blocker.open(QIODevice::WriteOnly)); // a file where the folder should be
     blocker.close();
     prefs->setText(keys::messages, u"x"_s);
     prefs->setText(keys::name, u"小明"_s);
@@ -486,7 +494,7 @@ TEST_F(SyncStateTest, PlainCopyOfAnEarlierVersionSurvivesAStartWithoutKeyring)
     SyncService& s = start();
     EXPECT_EQ(s.token, u"old-token"_s);
     save();
-    EXPECT_EQ(prefs->text(keys::token).value(), u"old-token"_s);  // still the only copy
+    EXPECT_EQ(prefs->text(keys::token).value(), u"old-token"_s); // still the only copy
 
     // Signing out must not leave the old copy to sign in again at the next start.
     s.token.reset();

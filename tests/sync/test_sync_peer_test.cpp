@@ -53,8 +53,8 @@ TEST_F(TestSyncPeerTest, KeepsEachDevicesSnapshotAndShowsTheOthersToEachDevice)
     const QJsonObject b{{u"v"_s, 2}, {u"from"_s, u"b"_s}};
     const QByteArray bText = QJsonDocument(b).toJson(QJsonDocument::Compact);
     sync(u"dev-a"_s, 0, {{u"snapshot"_s, a}});
-    const QJsonObject reply =
-        sync(u"dev-b"_s, 0, {{u"snapshotGz"_s, QString::fromLatin1(gzipCompress(bText).toBase64())}});
+    const QJsonObject reply
+        = sync(u"dev-b"_s, 0, {{u"snapshotGz"_s, QString::fromLatin1(gzipCompress(bText).toBase64())}});
 
     EXPECT_EQ(peer().snapshotOf(u"tk"_s, u"dev-a"_s), a);
     EXPECT_EQ(peer().snapshotOf(u"tk"_s, u"dev-b"_s), b);
@@ -102,8 +102,12 @@ TEST_F(TestSyncPeerTest, HoldsALongPollUntilAnotherDevicePushesOrTheHoldEnds)
     peer().setPollHold(10s);
     auto held = attempt({{u"token"_s, u"tk"_s}, {u"device"_s, u"dev-a"_s}, {u"since"_s, 0}, {u"wait"_s, 20}});
     // The push of the same device does not wake its own poll; another device's does.
-    QTimer::singleShot(50ms, [&] { (void)attempt({{u"token"_s, u"tk"_s}, {u"device"_s, u"dev-b"_s},
-                                                    {u"since"_s, 0}, {u"snapshot"_s, QJsonObject{{u"v"_s, 2}}}}); });
+    QTimer::singleShot(50ms, [&] {
+        (void)attempt({{u"token"_s, u"tk"_s},
+                       {u"device"_s, u"dev-b"_s},
+                       {u"since"_s, 0},
+                       {u"snapshot"_s, QJsonObject{{u"v"_s, 2}}}});
+    });
     const QJsonObject woken{{u"woken"_s, true}};
     EXPECT_EQ(QCoro::waitFor(std::move(held)).toObject(), woken);
     EXPECT_EQ(peer().heldPolls(), 0);
@@ -143,7 +147,8 @@ TEST_F(TestSyncPeerTest, RefusesSnapshotsThatAreTooLargeOrUnreadable)
         QString failure;
     };
     const Case cases[] = {
-        {"too large", {{u"snapshot"_s, QJsonObject{{u"pad"_s, QString(200, u'x')}}}},
+        {"too large",
+         {{u"snapshot"_s, QJsonObject{{u"pad"_s, QString(200, u'x')}}}},
          u"failed: 同步内容过大，请精简后再试"_s},
         {"broken gzip", {{u"snapshotGz"_s, u"AAAA"_s}}, u"failed: 快照格式错误"_s},
     };
@@ -161,13 +166,16 @@ TEST_F(TestSyncPeerTest, AHeldAnswerLeavesOnlyOnReleaseAfterTheRequestTookEffect
     };
     const Case cases[] = {
         {"its own answer", std::nullopt, true},
-        {"another answer in its place", ScriptedReply::json(200, {{u"ok"_s, false}, {u"error"_s, u"参数错误"_s}}), false},
+        {"another answer in its place", ScriptedReply::json(200, {{u"ok"_s, false}, {u"error"_s, u"参数错误"_s}}),
+         false},
     };
     int pushes = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         peer().holdNext(u"sync"_s);
-        const SyncParams push{{u"token"_s, u"tk"_s}, {u"device"_s, u"dev-a"_s}, {u"since"_s, 0},
+        const SyncParams push{{u"token"_s, u"tk"_s},
+                              {u"device"_s, u"dev-a"_s},
+                              {u"since"_s, 0},
                               {u"snapshot"_s, QJsonObject{{u"v"_s, 2}}}};
         QCoro::Task<QJsonValue> pending = attempt(push);
         ASSERT_TRUE(waitUntil([&] { return peer().holding(); }));

@@ -65,10 +65,8 @@ TEST(UpdateInstaller, FolderNamesKeepOnlyPlainCharactersOfTheVersion)
         QString latest;
         QString folder;
     } const cases[] = {
-        {u"5.17.0"_s, u"veyra-5.17.0"_s},
-        {u"5.17.0 (beta)"_s, u"veyra-5.17.0beta"_s},
-        {u""_s, u"veyra-update"_s},
-        {u"../../x"_s, u"veyra-....x"_s},
+        {u"5.17.0"_s, u"veyra-5.17.0"_s}, {u"5.17.0 (beta)"_s, u"veyra-5.17.0beta"_s},
+        {u""_s, u"veyra-update"_s},       {u"../../x"_s, u"veyra-....x"_s},
         {u"版本"_s, u"veyra-update"_s},
     };
     for (const Case& c : cases)
@@ -79,7 +77,8 @@ TEST(UpdateInstaller, AZipUnpacksBesideItselfReplacingAnEarlierFolder)
 {
     QTemporaryDir updates;
     const QString zip = updates.filePath(u"veyra-5.17.0.zip"_s);
-    writeZip(zip, {{u"veyra/veyra"_s, "program"}, {u"veyra/data/readme.txt"_s, "说明"}, {u"veyra/bin"_s, {}, u"veyra"_s}});
+    writeZip(zip,
+             {{u"veyra/veyra"_s, "program"}, {u"veyra/data/readme.txt"_s, "说明"}, {u"veyra/bin"_s, {}, u"veyra"_s}});
     QDir().mkpath(updates.filePath(u"veyra-5.17.0beta/stale"_s));
 
     const UpdateInstall installed = UpdateInstaller::install(zip, u"5.17.0 (beta)"_s);
@@ -102,7 +101,9 @@ TEST(UpdateInstaller, AZipThatWouldWriteOutsideItsFolderIsRefusedAsAWhole)
         {"a parent step", {{u"veyra/ok.txt"_s, "ok"}, {u"../escaped.txt"_s, "bad"}}, u"escaped.txt"_s},
         {"a parent step deeper down", {{u"veyra/../../escaped.txt"_s, "bad"}}, u"escaped.txt"_s},
         {"an absolute name", {{u"/tmp/veyra-absolute-entry.txt"_s, "bad"}}, {}},
-        {"a link out, then a file through it", {{u"out"_s, {}, u"../.."_s}, {u"out/escaped.txt"_s, "bad"}}, u"escaped.txt"_s},
+        {"a link out, then a file through it",
+         {{u"out"_s, {}, u"../.."_s}, {u"out/escaped.txt"_s, "bad"}},
+         u"escaped.txt"_s},
         {"a link to an absolute target", {{u"etc"_s, {}, u"/etc"_s}}, {}},
     };
     for (const Case& c : cases) {

@@ -167,21 +167,22 @@ TEST_F(UpdaterTest, DownloadsResumeVerifyAndKeepOnlyWhatCanBeContinued)
     auto wholeFile = [](const RecordedRequest&) { return ScriptedReply::text(200, content); };
     auto misplacedRange = [](const RecordedRequest&) {
         ScriptedReply reply = ScriptedReply::text(206, content.mid(1000));
-        reply.headers = {{"Content-Range", "bytes 1000-" + QByteArray::number(content.size() - 1) + '/' +
-                                               QByteArray::number(content.size())}};
+        reply.headers = {{"Content-Range", "bytes 1000-" + QByteArray::number(content.size() - 1) + '/'
+                                               + QByteArray::number(content.size())}};
         return reply;
     };
-    auto longerThanItsDigest = [](const RecordedRequest&) { return ScriptedReply::text(200, content + "trailing bytes"); };
+    auto longerThanItsDigest
+        = [](const RecordedRequest&) { return ScriptedReply::text(200, content + "trailing bytes"); };
     auto missing = [](const RecordedRequest&) { return ScriptedReply::text(404, "not here"); };
 
     struct Case {
         const char* label;
         std::optional<QByteArray> partial; // left before the call
         QString partialVersion;
-        TestSyncServer::Handler server;     // empty: honours ranges
-        QString sha256;                     // "-" for the right digest
-        QByteArray range;                   // the Range header sent
-        QString failure;                    // empty on success
+        TestSyncServer::Handler server; // empty: honours ranges
+        QString sha256;                 // "-" for the right digest
+        QByteArray range;               // the Range header sent
+        QString failure;                // empty on success
         std::optional<qsizetype> partialAfter;
         bool oldPackageStays = false;
     };
@@ -192,13 +193,27 @@ TEST_F(UpdaterTest, DownloadsResumeVerifyAndKeepOnlyWhatCanBeContinued)
         {"half left, server continues", half, version, {}, right, "bytes=100000-", {}, {}},
         {"half left, server sends all", half, version, wholeFile, right, "bytes=100000-", {}, {}},
         {"whole file left, nothing past its end", content, version, {}, right, "bytes=200000-", {}, {}},
-        {"whole but wrong file left", garbage, version, {}, right, "bytes=200000-", u"更新包校验失败，已放弃安装"_s, {}},
+        {"whole but wrong file left",
+         garbage,
+         version,
+         {},
+         right,
+         "bytes=200000-",
+         u"更新包校验失败，已放弃安装"_s,
+         {}},
         {"range from the wrong place", half, version, misplacedRange, right, "bytes=100000-", u"下载失败（206）"_s,
          half.size(), true},
         {"half of an older version left", half, u"5.16.0"_s, wholeFile, right, "", {}, {}},
         {"half left without its version", half, {}, wholeFile, right, "", {}, {}},
         // The declared length is the total; the announced size only bounds it.
-        {"more bytes than the digest covers", {}, {}, longerThanItsDigest, right, "", u"更新包校验失败，已放弃安装"_s, {}},
+        {"more bytes than the digest covers",
+         {},
+         {},
+         longerThanItsDigest,
+         right,
+         "",
+         u"更新包校验失败，已放弃安装"_s,
+         {}},
         {"digest differs", {}, {}, {}, digestOf(garbage), "", u"更新包校验失败，已放弃安装"_s, {}},
         {"no digest announced", {}, {}, {}, u""_s, "", u"更新包缺少校验信息，已放弃安装"_s, content.size(), true},
         {"package missing", {}, {}, missing, right, "", u"下载失败（404）"_s, {}, true},
@@ -374,7 +389,8 @@ TEST_F(UpdaterTest, ACancelledDownloadStopsAfterTheChunkAndKeepsItsProgress)
     half.bodyBytesSent = content.size() / 2;
     server.enqueue(half);
     serve(content);
-    const Downloaded outcome = download(package(), [this](qint64, qint64) { updater.setDownloadCancelRequested(true); });
+    const Downloaded outcome
+        = download(package(), [this](qint64, qint64) { updater.setDownloadCancelRequested(true); });
     ASSERT_TRUE(outcome.failure);
     EXPECT_EQ(outcome.failure->message(), u"下载已取消（进度已保存）"_s);
     EXPECT_TRUE(outcome.failure->message().contains(u"已取消"_s));
@@ -462,21 +478,29 @@ TEST_F(UpdaterTest, OnlyAPackageWithTheExpectedDigestIsFoundAndHandedOn)
 
 TEST_F(UpdaterTest, CleanupKeepsThePackageAndEveryPartialDownload)
 {
-    const QStringList files{u"veyra-5.17.0.zip"_s, u"veyra-5.16.0.zip"_s, u"veyra-5.15.0.apk"_s,
-                            u"veyra-5.18.0.zip.part"_s, u"veyra-5.18.0.zip.part.version"_s, u"notes.txt"_s};
+    const QStringList files{u"veyra-5.17.0.zip"_s,
+                            u"veyra-5.16.0.zip"_s,
+                            u"veyra-5.15.0.apk"_s,
+                            u"veyra-5.18.0.zip.part"_s,
+                            u"veyra-5.18.0.zip.part.version"_s,
+                            u"notes.txt"_s};
     for (const QString& file : files)
         writeFile(file, "x");
     QDir(updater.updatesDir()).mkdir(u"unpacked"_s);
 
     updater.cleanup(u"veyra-5.17.0.zip"_s);
     EXPECT_EQ(QDir(updater.updatesDir()).entryList(QDir::AllEntries | QDir::NoDotAndDotDot, QDir::Name),
-              (QStringList{u"unpacked"_s, u"veyra-5.17.0.zip"_s, u"veyra-5.18.0.zip.part"_s, u"veyra-5.18.0.zip.part.version"_s}));
+              (QStringList{u"unpacked"_s, u"veyra-5.17.0.zip"_s, u"veyra-5.18.0.zip.part"_s,
+                           u"veyra-5.18.0.zip.part.version"_s}));
 }
 
 TEST_F(UpdaterTest, TheUpdateCheckAsksForThisVersionAndGivesTheAnnouncement)
 {
-    const QJsonObject announcement{{u"update"_s, true}, {u"latest"_s, version}, {u"size"_s, 73'400'320},
-                                   {u"notes"_s, u"修复若干问题"_s}, {u"file"_s, u"veyra-5.17.0.zip"_s},
+    const QJsonObject announcement{{u"update"_s, true},
+                                   {u"latest"_s, version},
+                                   {u"size"_s, 73'400'320},
+                                   {u"notes"_s, u"修复若干问题"_s},
+                                   {u"file"_s, u"veyra-5.17.0.zip"_s},
                                    {u"sha256"_s, digestOf(content)}};
     server.enqueue(ScriptedReply::result(announcement));
     server.enqueue(ScriptedReply::result(u"no update"_s));

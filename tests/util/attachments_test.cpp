@@ -68,12 +68,12 @@ TEST_F(AttachmentFilesTest, DeletesOnlyFilesDirectlyInItsFolder)
     ASSERT_TRUE(QFile::link(outsideTarget, link));
 
     const QString escapes[] = {
-        folder + u"/../c.png"_s,              // climbs into the documents folder
+        folder + u"/../c.png"_s, // climbs into the documents folder
         folder + u"/../item_attachments_old/b.png"_s,
-        sibling,                               // shares the folder's name as a text prefix
+        sibling, // shares the folder's name as a text prefix
         inDocs,
         nested,
-        link,                                  // points outside
+        link, // points outside
         QString(),
     };
     for (const QString& path : escapes)
@@ -81,7 +81,7 @@ TEST_F(AttachmentFilesTest, DeletesOnlyFilesDirectlyInItsFolder)
     for (const QString& path : {sibling, inDocs, nested, outsideTarget})
         EXPECT_TRUE(QFile::exists(path)) << path.toStdString();
 
-    files.deleteAttachQuietly(inside, journalImagesFolder());  // wrong folder
+    files.deleteAttachQuietly(inside, journalImagesFolder()); // wrong folder
     EXPECT_TRUE(QFile::exists(inside));
     files.deleteAttachQuietly(inside, itemAttachmentsFolder());
     EXPECT_FALSE(QFile::exists(inside));

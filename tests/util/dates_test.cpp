@@ -27,10 +27,9 @@ TEST(DateKey, RecognisesTheShapeOnly)
         bool isKey;
     };
     const Case cases[] = {
-        {u"2024-03-05"_s, true},  {u"2024-02-31"_s, true},   {u"2024-13-01"_s, false},
-        {u"2024-1-01"_s, false},  {u"2024-00-10"_s, false},  {u"2024-01-00"_s, false},
-        {u"2024-01-32"_s, false}, {u"2024/01/05"_s, false},  {u"20a4-01-05"_s, false},
-        {u"2024-+1-05"_s, false}, {u"2024-01-05 "_s, false}, {QString(), false},
+        {u"2024-03-05"_s, true},  {u"2024-02-31"_s, true},  {u"2024-13-01"_s, false},  {u"2024-1-01"_s, false},
+        {u"2024-00-10"_s, false}, {u"2024-01-00"_s, false}, {u"2024-01-32"_s, false},  {u"2024/01/05"_s, false},
+        {u"20a4-01-05"_s, false}, {u"2024-+1-05"_s, false}, {u"2024-01-05 "_s, false}, {QString(), false},
     };
     for (const Case& c : cases)
         EXPECT_EQ(_isDateKey(c.text), c.isKey) << c.text.toStdString();
@@ -46,8 +45,8 @@ TEST(DateKey, ParsesOnlyRealDays)
 TEST(Today, IsTheLocalDayOfTheInstalledClock)
 {
     // 17:30 UTC is already the next day in Shanghai.
-    test::ScopedClock clock(QDateTime(QDate(2024, 3, 4), QTime(17, 30), QTimeZone::utc())
-                                .toTimeZone(QTimeZone("Asia/Shanghai")));
+    test::ScopedClock clock(
+        QDateTime(QDate(2024, 3, 4), QTime(17, 30), QTimeZone::utc()).toTimeZone(QTimeZone("Asia/Shanghai")));
     EXPECT_EQ(today(), QDate(2024, 3, 5));
 }
 
@@ -60,12 +59,12 @@ TEST(WallClockMoment, ATimeTheClocksSkipHappensAtTheEndOfTheGap)
         QDateTime expected;
     };
     const Case cases[] = {
-        {{2027, 3, 28}, {2, 30}, QDateTime({2027, 3, 28}, {3, 0}, berlin)},  // in the gap
-        {{2027, 3, 28}, {2, 0}, QDateTime({2027, 3, 28}, {3, 0}, berlin)},   // its first minute
-        {{2027, 3, 28}, {3, 15}, QDateTime({2027, 3, 28}, {3, 15}, berlin)}, // after it
-        {{2027, 3, 28}, {1, 59}, QDateTime({2027, 3, 28}, {1, 59}, berlin)}, // before it
+        {{2027, 3, 28}, {2, 30}, QDateTime({2027, 3, 28}, {3, 0}, berlin)},    // in the gap
+        {{2027, 3, 28}, {2, 0}, QDateTime({2027, 3, 28}, {3, 0}, berlin)},     // its first minute
+        {{2027, 3, 28}, {3, 15}, QDateTime({2027, 3, 28}, {3, 15}, berlin)},   // after it
+        {{2027, 3, 28}, {1, 59}, QDateTime({2027, 3, 28}, {1, 59}, berlin)},   // before it
         {{2027, 10, 31}, {2, 30}, QDateTime({2027, 10, 31}, {2, 30}, berlin)}, // the repeated hour
-        {{2027, 3, 29}, {2, 30}, QDateTime({2027, 3, 29}, {2, 30}, berlin)}, // an ordinary day
+        {{2027, 3, 29}, {2, 30}, QDateTime({2027, 3, 29}, {2, 30}, berlin)},   // an ordinary day
     };
     for (const Case& c : cases) {
         const QDateTime moment = wallClockMoment(c.day, c.time, berlin);
@@ -77,10 +76,10 @@ TEST(WallClockMoment, ATimeTheClocksSkipHappensAtTheEndOfTheGap)
 
 TEST(WeekStart, IsTheMondayOfTheWeek)
 {
-    EXPECT_EQ(weekStartOf(QDate(2024, 3, 10)), QDate(2024, 3, 4));  // Sunday
-    EXPECT_EQ(weekStartOf(QDate(2024, 3, 4)), QDate(2024, 3, 4));   // Monday
+    EXPECT_EQ(weekStartOf(QDate(2024, 3, 10)), QDate(2024, 3, 4)); // Sunday
+    EXPECT_EQ(weekStartOf(QDate(2024, 3, 4)), QDate(2024, 3, 4));  // Monday
     EXPECT_EQ(weekStartOf(QDate(2024, 1, 3)), QDate(2024, 1, 1));
-    EXPECT_EQ(weekStartOf(QDate(2025, 1, 1)), QDate(2024, 12, 30));  // across a year
+    EXPECT_EQ(weekStartOf(QDate(2025, 1, 1)), QDate(2024, 12, 30)); // across a year
 }
 
 TEST(ChineseDateTexts, MonthDayAndWeekday)
@@ -100,8 +99,12 @@ TEST(ChineseDateTexts, FriendlyLabelNamesNearDaysByCalendarDay)
         QString label;
     };
     const Case cases[] = {
-        {u"2024-03-10"_s, u"今天"_s},  {u"2024-03-11"_s, u"明天"_s},   {u"2024-03-12"_s, u"3月12日"_s},
-        {u"2024-03-09"_s, u"3月9日"_s}, {u"2025-12-01"_s, u"12月1日"_s}, {u"2024-3"_s, u"2024-3"_s},
+        {u"2024-03-10"_s, u"今天"_s},
+        {u"2024-03-11"_s, u"明天"_s},
+        {u"2024-03-12"_s, u"3月12日"_s},
+        {u"2024-03-09"_s, u"3月9日"_s},
+        {u"2025-12-01"_s, u"12月1日"_s},
+        {u"2024-3"_s, u"2024-3"_s},
         {u""_s, u""_s},
     };
     for (const Case& c : cases)
@@ -139,9 +142,8 @@ TEST(RemindBefore, NamesTheLead)
         QString text;
     };
     const Case cases[] = {
-        {0, u"不提醒"_s},          {-5, u"不提醒"_s},         {2880, u"提前 2天"_s},
-        {1440, u"提前 1天"_s},     {60, u"提前 1小时"_s},     {45, u"提前 45分钟"_s},
-        {90, u"提前 1小时30分钟"_s}, {1500, u"提前 25小时"_s},
+        {0, u"不提醒"_s},      {-5, u"不提醒"_s},      {2880, u"提前 2天"_s},       {1440, u"提前 1天"_s},
+        {60, u"提前 1小时"_s}, {45, u"提前 45分钟"_s}, {90, u"提前 1小时30分钟"_s}, {1500, u"提前 25小时"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(remindBeforeHuman(c.minutes), c.text) << c.minutes;

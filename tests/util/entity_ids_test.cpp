@@ -31,7 +31,7 @@ TEST(EntityIds, AreTimeThenOneThenThreeRandomDigits)
 TEST(EntityIds, NeverRepeatWhileTheClockStandsStill)
 {
     test::ScopedClock clock(test::shanghaiTime(2024, 3, 5, 12));
-    ZeroRandom zero;  // even with the same random digits every time
+    ZeroRandom zero; // even with the same random digits every time
     RandomSource::setCurrent(&zero);
     QSet<QString> seen;
     for (int i = 0; i < 1000; ++i) {

@@ -26,25 +26,13 @@ TEST(LunarFacts, NewYearFallsOnThePublishedDay)
         QDate newYear;
     };
     const Case cases[] = {
-        {2020, {2020, 1, 25}},
-        {2021, {2021, 2, 12}},
-        {2022, {2022, 2, 1}},
-        {2023, {2023, 1, 22}},
-        {2024, {2024, 2, 10}},
-        {2025, {2025, 1, 29}},
-        {2026, {2026, 2, 17}},
-        {2027, {2027, 2, 6}},
-        {2028, {2028, 1, 26}},
-        {2029, {2029, 2, 13}},
-        {2030, {2030, 2, 3}},
-        {2031, {2031, 1, 23}},
-        {2032, {2032, 2, 11}},
-        {2033, {2033, 1, 31}},
-        {2034, {2034, 2, 19}},
-        {2035, {2035, 2, 8}},
+        {2020, {2020, 1, 25}}, {2021, {2021, 2, 12}}, {2022, {2022, 2, 1}},  {2023, {2023, 1, 22}},
+        {2024, {2024, 2, 10}}, {2025, {2025, 1, 29}}, {2026, {2026, 2, 17}}, {2027, {2027, 2, 6}},
+        {2028, {2028, 1, 26}}, {2029, {2029, 2, 13}}, {2030, {2030, 2, 3}},  {2031, {2031, 1, 23}},
+        {2032, {2032, 2, 11}}, {2033, {2033, 1, 31}}, {2034, {2034, 2, 19}}, {2035, {2035, 2, 8}},
     };
     for (const Case& c : cases) {
-        const LunarDate newYear {.year = c.year, .month = 1, .leap = false, .day = 1};
+        const LunarDate newYear{.year = c.year, .month = 1, .leap = false, .day = 1};
         EXPECT_EQ(Lunar::toSolar(newYear), c.newYear) << c.year;
         EXPECT_EQ(Lunar::fromSolar(c.newYear), newYear) << c.year;
         // New Year's Eve is the last day of the previous year's twelfth month.
@@ -65,18 +53,14 @@ TEST(LunarFacts, LeapMonthsSitWhereThePublishedCalendarPutsThem)
         QDate leapStart;
     };
     const Case cases[] = {
-        {2017, 6, 30, {2017, 7, 23}},
-        {2020, 4, 29, {2020, 5, 23}},
-        {2023, 2, 29, {2023, 3, 22}},
-        {2025, 6, 29, {2025, 7, 25}},
-        {2028, 5, 29, {2028, 6, 23}},
-        {2031, 3, 29, {2031, 4, 22}},
+        {2017, 6, 30, {2017, 7, 23}},   {2020, 4, 29, {2020, 5, 23}}, {2023, 2, 29, {2023, 3, 22}},
+        {2025, 6, 29, {2025, 7, 25}},   {2028, 5, 29, {2028, 6, 23}}, {2031, 3, 29, {2031, 4, 22}},
         {2033, 11, 29, {2033, 12, 22}},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Lunar::leapMonth(c.year), c.leapMonth) << c.year;
         EXPECT_EQ(Lunar::monthDays(c.year, c.leapMonth, true), c.leapDays) << c.year;
-        const LunarDate leapStart {.year = c.year, .month = c.leapMonth, .leap = true, .day = 1};
+        const LunarDate leapStart{.year = c.year, .month = c.leapMonth, .leap = true, .day = 1};
         EXPECT_EQ(Lunar::toSolar(leapStart), c.leapStart) << c.year;
         EXPECT_EQ(Lunar::fromSolar(c.leapStart), leapStart) << c.year;
     }
@@ -94,7 +78,7 @@ TEST(LunarFacts, SolarDaysHaveTheirPublishedLunarDates)
         {{1900, 1, 31}, {.year = 1900, .month = 1, .leap = false, .day = 1}},
         {{1901, 2, 18}, {.year = 1900, .month = 12, .leap = false, .day = 30}},
         {{2000, 1, 1}, {.year = 1999, .month = 11, .leap = false, .day = 25}},
-        {{2024, 9, 17}, {.year = 2024, .month = 8, .leap = false, .day = 15}}, // mid-autumn
+        {{2024, 9, 17}, {.year = 2024, .month = 8, .leap = false, .day = 15}},  // mid-autumn
         {{2034, 2, 18}, {.year = 2033, .month = 12, .leap = false, .day = 30}}, // after a leap 11
     };
     for (const Case& c : cases) {
@@ -109,7 +93,7 @@ TEST(LunarFacts, Year1933FollowsTheObservatory)
 {
     EXPECT_EQ(Lunar::monthDays(1933, 5, true), 30);
     EXPECT_EQ(Lunar::monthDays(1933, 6, false), 29);
-    EXPECT_EQ(Lunar::fromSolar(QDate(1933, 7, 22)), (LunarDate {.year = 1933, .month = 5, .leap = true, .day = 30}));
+    EXPECT_EQ(Lunar::fromSolar(QDate(1933, 7, 22)), (LunarDate{.year = 1933, .month = 5, .leap = true, .day = 30}));
 }
 
 // The months of every year follow each other without gap or overlap, and the years too.
@@ -135,7 +119,7 @@ TEST(LunarTable, MonthsAndYearsJoinWithoutGaps)
                 }
                 ASSERT_TRUE(days) << year << '/' << month;
                 ASSERT_TRUE(*days == 29 || *days == 30) << year << '/' << month << ": " << *days;
-                const LunarDate first {.year = year, .month = month, .leap = isLeap, .day = 1};
+                const LunarDate first{.year = year, .month = month, .leap = isLeap, .day = 1};
                 EXPECT_EQ(Lunar::toSolar(first), expectedStart) << year << '/' << month;
                 expectedStart = expectedStart.addDays(*days);
                 ++months;
@@ -163,8 +147,8 @@ TEST(LunarTable, EverySolarDayRoundTrips)
 
 TEST(LunarTable, DaysOutsideTheTableHaveNoLunarDate)
 {
-    const LunarDate firstDay {.year = 1900, .month = 1, .leap = false, .day = 1};
-    const LunarDate lastDay {.year = 2100, .month = 12, .leap = false, .day = *Lunar::monthDays(2100, 12, false)};
+    const LunarDate firstDay{.year = 1900, .month = 1, .leap = false, .day = 1};
+    const LunarDate lastDay{.year = 2100, .month = 12, .leap = false, .day = *Lunar::monthDays(2100, 12, false)};
     const QDate firstSolar = *Lunar::toSolar(firstDay);
     const QDate lastSolar = *Lunar::toSolar(lastDay);
     EXPECT_EQ(firstSolar, QDate(1900, 1, 31));
@@ -236,14 +220,15 @@ TEST(LunarYearName, SolarDaysTakeTheNameOfTheirLunarYear)
         const char16_t* name;
     };
     const Case cases[] = {
-        {QDate(1900, 1, 31), u"庚子"}, {QDate(1984, 2, 1), u"癸亥"}, {QDate(1984, 2, 2), u"甲子"},
-        {QDate(2024, 2, 9), u"癸卯"}, {QDate(2024, 2, 10), u"甲辰"}, {QDate(2024, 4, 13), u"甲辰"},
+        {QDate(1900, 1, 31), u"庚子"},  {QDate(1984, 2, 1), u"癸亥"},  {QDate(1984, 2, 2), u"甲子"},
+        {QDate(2024, 2, 9), u"癸卯"},   {QDate(2024, 2, 10), u"甲辰"}, {QDate(2024, 4, 13), u"甲辰"},
         {QDate(2100, 12, 31), u"庚申"},
     };
     for (const Case& c : cases) {
         const std::optional<LunarDate> lunar = Lunar::fromSolar(c.day);
         ASSERT_TRUE(lunar) << c.day.toString(Qt::ISODate).toStdString();
-        EXPECT_EQ(Lunar::yearName(lunar->year), QString::fromUtf16(c.name)) << c.day.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(Lunar::yearName(lunar->year), QString::fromUtf16(c.name))
+            << c.day.toString(Qt::ISODate).toStdString();
     }
 }
 

@@ -80,7 +80,7 @@ TEST_F(TodaySourceTest, AClockSetBackAnnouncesTheEarlierDay)
 
 TEST_F(TodaySourceTest, AfterAZoneChangeMidnightIsTheNewZones)
 {
-    days.moveToZone(QTimeZone("Asia/Shanghai"));  // 06:59 on the 6th there
+    days.moveToZone(QTimeZone("Asia/Shanghai")); // 06:59 on the 6th there
     spy.clear();
     days.runUntil(QDateTime(QDate(2024, 3, 6), QTime(23, 59), QTimeZone("Asia/Shanghai")));
     EXPECT_TRUE(spy.isEmpty());
@@ -90,7 +90,7 @@ TEST_F(TodaySourceTest, AfterAZoneChangeMidnightIsTheNewZones)
 
 TEST(TodaySourceFollowers, AScreenOnTodayFollowsAndOneOnAnotherDayStays)
 {
-    const QDate previous(2024, 3, 10);  // a Sunday
+    const QDate previous(2024, 3, 10); // a Sunday
     const QDate next(2024, 3, 11);
     struct Case {
         const char* name;

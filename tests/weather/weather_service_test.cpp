@@ -73,10 +73,13 @@ struct WeatherRig {
         const QUrl origin(u"https://"_s + server.hostName());
         service = std::make_unique<WeatherService>(
             prefs, location, WeatherEndpoints{.forecast = origin, .ipPrimary = origin, .ipSecondary = origin},
-            WeatherLimits{.forecast = {.open = 30s, .headers = waits.forecast, .body = waits.forecast,
-                                       .maxBytes = 64 * 1024},
-                          .geolocation = {.open = 30s, .headers = waits.geolocation, .body = waits.geolocation,
-                                          .maxBytes = 1024 * 1024, .onlyStatus200 = true}});
+            WeatherLimits{.forecast
+                          = {.open = 30s, .headers = waits.forecast, .body = waits.forecast, .maxBytes = 64 * 1024},
+                          .geolocation = {.open = 30s,
+                                          .headers = waits.geolocation,
+                                          .body = waits.geolocation,
+                                          .maxBytes = 1024 * 1024,
+                                          .onlyStatus200 = true}});
         service->client().setProxy(proxy.proxy());
         server.setHandler([this](const RecordedRequest& request) {
             const QByteArray path = pathOf(request.target);
@@ -102,7 +105,8 @@ struct WeatherRig {
     TestSyncServer server{u"weather.veyra.test"_s};
     ScopedTrust trust{server.certificate()};
     ConnectProxy proxy{server.port()};
-    std::map<QByteArray, ScriptedReply> replies{{"/v1/forecast", weather({{u"weathercode"_s, 2}, {u"temperature"_s, 22.5}})}};
+    std::map<QByteArray, ScriptedReply> replies{
+        {"/v1/forecast", weather({{u"weathercode"_s, 2}, {u"temperature"_s, 22.5}})}};
     std::unique_ptr<WeatherService> service;
 };
 
@@ -192,7 +196,8 @@ TEST(WeatherService, TheSecondGeolocationServiceIsAskedWhenTheFirstGivesNoUsable
                                                             : QList<QByteArray>{"/", "/v1/forecast"};
         EXPECT_EQ(fresh.paths(), expected);
         const QByteArray target = fresh.server.requests().last().target;
-        EXPECT_TRUE(target.contains(c.secondaryAsked ? "latitude=-33.5&longitude=151.25" : "latitude=1.5&longitude=2.5"))
+        EXPECT_TRUE(
+            target.contains(c.secondaryAsked ? "latitude=-33.5&longitude=151.25" : "latitude=1.5&longitude=2.5"))
             << target.toStdString();
     }
 }
@@ -314,16 +319,16 @@ TEST_F(WeatherServiceTest, PermissionIsAskedOnlyWhileItMayStillBeGiven)
 TEST(WeatherTexts, CodesAndCoordinates)
 {
     const std::pair<int, QString> codes[] = {
-        {0, u"晴"_s},   {1, u"基本晴"_s}, {2, u"多云"_s}, {3, u"阴"_s},     {45, u"雾"_s},     {48, u"雾凇"_s},
-        {51, u"毛毛雨"_s}, {55, u"毛毛雨"_s}, {61, u"小雨"_s}, {63, u"中雨"_s}, {65, u"大雨"_s}, {71, u"小雪"_s},
-        {73, u"中雪"_s}, {75, u"大雪"_s}, {80, u"阵雨"_s}, {81, u"阵雨"_s}, {82, u"强阵雨"_s}, {95, u"雷阵雨"_s},
-        {99, u"雷阵雨"_s}, {4, u"天气"_s}, {-1, u"天气"_s}, {56, u"天气"_s},
+        {0, u"晴"_s},      {1, u"基本晴"_s},  {2, u"多云"_s},  {3, u"阴"_s},    {45, u"雾"_s},     {48, u"雾凇"_s},
+        {51, u"毛毛雨"_s}, {55, u"毛毛雨"_s}, {61, u"小雨"_s}, {63, u"中雨"_s}, {65, u"大雨"_s},   {71, u"小雪"_s},
+        {73, u"中雪"_s},   {75, u"大雪"_s},   {80, u"阵雨"_s}, {81, u"阵雨"_s}, {82, u"强阵雨"_s}, {95, u"雷阵雨"_s},
+        {99, u"雷阵雨"_s}, {4, u"天气"_s},    {-1, u"天气"_s}, {56, u"天气"_s},
     };
     for (const auto& [code, text] : codes)
         EXPECT_EQ(WeatherService::_weatherCodeToCn(code), text) << code;
 
     const std::pair<double, QString> coordinates[] = {
-        {31, u"31.0"_s}, {-0.5, u"-0.5"_s}, {121.4737, u"121.4737"_s}, {0.1 + 0.2, u"0.30000000000000004"_s},
+        {31, u"31.0"_s},      {-0.5, u"-0.5"_s}, {121.4737, u"121.4737"_s}, {0.1 + 0.2, u"0.30000000000000004"_s},
         {1e-5, u"0.00001"_s}, {0, u"0.0"_s},
     };
     for (const auto& [degrees, text] : coordinates)

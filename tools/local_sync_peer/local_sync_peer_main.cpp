@@ -65,17 +65,15 @@ int main(int argc, char** argv)
     QCommandLineParser options;
     options.setApplicationDescription(u"Runs a local sync server for two instances of the application."_s);
     options.addHelpOption();
-    const QCommandLineOption envFile(u"env-file"_s, u"Also write the settings to <file> as export lines."_s,
-                                     u"file"_s);
+    const QCommandLineOption envFile(u"env-file"_s, u"Also write the settings to <file> as export lines."_s, u"file"_s);
     options.addOption(envFile);
     options.process(app);
 
     veyra::test::TestSyncServer server;
     veyra::test::ConnectProxy proxy(server.port());
     veyra::test::TestSyncPeer peer(server);
-    peer.setCodeMailer([](const QString& username, const QString& code) {
-        say(u"e-mail code for %1: %2"_s.arg(username, code));
-    });
+    peer.setCodeMailer(
+        [](const QString& username, const QString& code) { say(u"e-mail code for %1: %2"_s.arg(username, code)); });
     const QString appKey = randomAppKey();
     const QString settings = settingsLine(server, proxy, appKey);
 
@@ -91,8 +89,8 @@ int main(int argc, char** argv)
     say(u"Local sync server running; start each instance with its own data folders:"_s);
     for (const char16_t* who : {u"a", u"b"}) {
         const QString home = u"/tmp/veyra-"_s + QString::fromUtf16(who);
-        say(u"  env %1 XDG_DATA_HOME=%2/data XDG_CONFIG_HOME=%2/config build/release/src/runner/veyra"_s
-                .arg(settings, home));
+        say(u"  env %1 XDG_DATA_HOME=%2/data XDG_CONFIG_HOME=%2/config build/release/src/runner/veyra"_s.arg(settings,
+                                                                                                             home));
     }
     say(u"The e-mail codes of sign-ups appear below. Ctrl+C stops the server."_s);
 

@@ -59,12 +59,10 @@ UiPrefs::UiPrefs(PrefsStore& store, QObject* parent) : QObject(parent), _store(s
 
 void UiPrefs::load()
 {
-    const auto flag = [this](const QString& key, bool& field) {
-        take(_store.flag(key), key, [&](bool on) { field = on; });
-    };
+    const auto flag
+        = [this](const QString& key, bool& field) { take(_store.flag(key), key, [&](bool on) { field = on; }); };
     const auto count = [this](const QString& key, int& field) {
-        take(_store.integer(key), key,
-             [&](qint64 n) { field = clampedCollapsedCount(n); });
+        take(_store.integer(key), key, [&](qint64 n) { field = clampedCollapsedCount(n); });
     };
     flag(bookLunarKey, _bookLunar);
     flag(bookPastDaysKey, _bookPastDays);
@@ -117,7 +115,10 @@ void UiPrefs::setCBookCollapsedCount(int count)
     setInt(_cBookCollapsedCount, clampedCollapsedCount(count), cBookCollapsedCountKey);
 }
 
-void UiPrefs::setGlassStrength(int strength) { setInt(_glassStrength, clampedGlassStrength(strength), glassStrengthKey); }
+void UiPrefs::setGlassStrength(int strength)
+{
+    setInt(_glassStrength, clampedGlassStrength(strength), glassStrengthKey);
+}
 
 void UiPrefs::setBgPath(const QString& path)
 {

@@ -67,8 +67,8 @@ public:
     void setBookCollapsedCount(int count); // 1 … 20
     void setCBookCollapsedCount(int count);
     void setBgPath(const QString& path);
-    void setBgOpacity(double opacity);     // 0 … 1; NaN changes nothing
-    void setGlassStrength(int strength);   // 0 … 2
+    void setBgOpacity(double opacity);   // 0 … 1; NaN changes nothing
+    void setGlassStrength(int strength); // 0 … 2
 
 signals:
     void changed();

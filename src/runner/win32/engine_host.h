@@ -50,7 +50,8 @@ public:
     virtual void setNextFrameCallback(std::function<void()> callback) = 0;
     // The engine's top-level window-procedure hook: a result when it claims the message.
     [[nodiscard]] virtual std::optional<LRESULT> claimTopLevelMessage(HWND window, UINT message, WPARAM wparam,
-                                                                     LPARAM lparam) = 0;
+                                                                      LPARAM lparam)
+        = 0;
     virtual void reloadSystemFonts() = 0;
     virtual void forceRedraw() = 0;
 };
@@ -60,7 +61,8 @@ public:
     virtual ~EngineHost() = default;
     [[nodiscard]] virtual unsigned monitorDpi(HMONITOR monitor) const = 0;
     [[nodiscard]] virtual unsigned windowDpi(HWND window) const = 0;
-    [[nodiscard]] virtual std::unique_ptr<EngineView> createView(int width, int height, const EngineProject& project) = 0;
+    [[nodiscard]] virtual std::unique_ptr<EngineView> createView(int width, int height, const EngineProject& project)
+        = 0;
     // After a console was opened: the engine's output streams follow the process's again.
     virtual void resynchroniseOutput() = 0;
 };

@@ -51,7 +51,10 @@ struct ViewHostWindow::CallRunner {
         return true;
     }
     bool operator()(const calls::Minimize&) const { return show(SW_MINIMIZE); }
-    bool operator()(const calls::ToggleMaximize&) const { return show(window && IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE); }
+    bool operator()(const calls::ToggleMaximize&) const
+    {
+        return show(window && IsZoomed(window) ? SW_RESTORE : SW_MAXIMIZE);
+    }
     bool operator()(const calls::CloseWindow&) const
     {
         if (window)
@@ -198,8 +201,7 @@ LRESULT ViewHostWindow::HandleWindowMessage(HWND window, UINT message, WPARAM wp
             return LRESULT(area);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     if (viewController) {
         if (const auto claimed = viewController->claimTopLevelMessage(window, message, wparam, lparam))
@@ -223,8 +225,7 @@ LRESULT ViewHostWindow::HandleWindowMessage(HWND window, UINT message, WPARAM wp
             return activateFrom(*data);
         break;
     }
-    default:
-        break;
+    default: break;
     }
     return Win32Window::HandleWindowMessage(window, message, wparam, lparam);
 }
@@ -244,8 +245,9 @@ bool ViewHostWindow::OnWindowCreated()
     viewController->registerNativePlugins();
     AttachChildView(viewController->nativeWindow());
     windowChannel = viewController->openChannel(kChannelName);
-    windowChannel->setCallHandler(
-        [this](const std::string& method, const ChannelValue& argument) { return HandleChannelCall(method, argument); });
+    windowChannel->setCallHandler([this](const std::string& method, const ChannelValue& argument) {
+        return HandleChannelCall(method, argument);
+    });
     viewController->setNextFrameCallback([this] { RevealWindow(); });
     viewController->forceRedraw();
     return true;

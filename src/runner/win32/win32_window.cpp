@@ -49,7 +49,8 @@ void enableNonClientDpiScaling(HWND window)
     if (!user32)
         return;
     using Enable = BOOL(WINAPI*)(HWND);
-    if (const auto enable = reinterpret_cast<Enable>(reinterpret_cast<void*>(GetProcAddress(user32, "EnableNonClientDpiScaling"))))
+    if (const auto enable
+        = reinterpret_cast<Enable>(reinterpret_cast<void*>(GetProcAddress(user32, "EnableNonClientDpiScaling"))))
         enable(window);
     FreeLibrary(user32);
 }
@@ -87,9 +88,9 @@ bool Win32Window::OpenWindow(const std::wstring& title, POINT origin, SIZE size)
     const double scale = _engine.monitorDpi(monitor) / 96.0;
     const ScreenRect frame = initialWindowRect(origin.x, origin.y, size.cx, size.cy, scale, workAreaOf(monitor));
 
-    const HWND window = CreateWindowExW(0, kWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE,
-                                        frame.left, frame.top, frame.width(), frame.height(), nullptr, nullptr,
-                                        GetModuleHandleW(nullptr), this);
+    const HWND window
+        = CreateWindowExW(0, kWindowClassName, title.c_str(), WS_OVERLAPPEDWINDOW | WS_VISIBLE, frame.left, frame.top,
+                          frame.width(), frame.height(), nullptr, nullptr, GetModuleHandleW(nullptr), this);
     if (!window)
         return false;
     RestoreWindowPlacement(window, _engine.windowDpi(window));
@@ -159,9 +160,7 @@ LRESULT Win32Window::HandleWindowMessage(HWND window, UINT message, WPARAM wpara
         if (quitWhenClosed)
             PostQuitMessage(0);
         return 0;
-    case WM_SIZE:
-        FitChildView();
-        return 0;
+    case WM_SIZE: FitChildView(); return 0;
     case WM_ACTIVATE:
         if (childView)
             SetFocus(childView);
@@ -183,11 +182,8 @@ LRESULT Win32Window::HandleWindowMessage(HWND window, UINT message, WPARAM wpara
                      suggested->bottom - suggested->top, SWP_NOZORDER | SWP_NOACTIVATE);
         return 0;
     }
-    case WM_DWMCOLORIZATIONCOLORCHANGED:
-        ApplySystemTheme(window, _system);
-        return 0;
-    default:
-        return DefWindowProcW(window, message, wparam, lparam);
+    case WM_DWMCOLORIZATIONCOLORCHANGED: ApplySystemTheme(window, _system); return 0;
+    default: return DefWindowProcW(window, message, wparam, lparam);
     }
 }
 

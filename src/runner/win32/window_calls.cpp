@@ -66,10 +66,7 @@ std::uint32_t colourReference(std::uint32_t argb)
     return ((argb >> 16) & 0xFF) | (argb & 0xFF00) | ((argb & 0xFF) << 16);
 }
 
-std::uint32_t accentColour(std::uint32_t argb)
-{
-    return (argb & 0xFF000000) | colourReference(argb);
-}
+std::uint32_t accentColour(std::uint32_t argb) { return (argb & 0xFF000000) | colourReference(argb); }
 
 WindowCall decodeWindowCall(std::string_view method, const ChannelValue& argument)
 {

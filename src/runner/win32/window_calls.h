@@ -25,7 +25,9 @@ struct ChannelValue {
 
     ChannelValue() = default;
     template <typename T>
-    ChannelValue(T v) : value(std::move(v)) {}
+    ChannelValue(T v) : value(std::move(v))
+    {
+    }
     ChannelValue(const char* text) : value(std::string(text)) {}
 
     // The entry of a map by key; nothing for another value or a missing key.
@@ -72,10 +74,10 @@ struct ClearProgress {};
 struct Unknown {};
 } // namespace calls
 
-using WindowCall = std::variant<calls::SetTheme, calls::SetBackdrop, calls::SetMinimizeToTray, calls::QuitApp,
-                                calls::Minimize, calls::ToggleMaximize, calls::CloseWindow, calls::ResetFrame,
-                                calls::HideToTray, calls::ShowFromTray, calls::SetProgress, calls::ClearProgress,
-                                calls::Unknown>;
+using WindowCall
+    = std::variant<calls::SetTheme, calls::SetBackdrop, calls::SetMinimizeToTray, calls::QuitApp, calls::Minimize,
+                   calls::ToggleMaximize, calls::CloseWindow, calls::ResetFrame, calls::HideToTray, calls::ShowFromTray,
+                   calls::SetProgress, calls::ClearProgress, calls::Unknown>;
 
 // The method name is compared exactly; an unknown one decodes to `calls::Unknown`.
 [[nodiscard]] WindowCall decodeWindowCall(std::string_view method, const ChannelValue& argument);

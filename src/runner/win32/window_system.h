@@ -11,7 +11,12 @@
 namespace veyra::runner {
 
 // Desktop window manager attributes the runner sets.
-enum class DwmAttribute : DWORD { immersiveDarkMode = 20, captionColour = 35, captionTextColour = 36, systemBackdrop = 38 };
+enum class DwmAttribute : DWORD {
+    immersiveDarkMode = 20,
+    captionColour = 35,
+    captionTextColour = 36,
+    systemBackdrop = 38
+};
 
 // The taskbar button's progress of one window (the system's taskbar list, third version).
 class TaskbarButton {

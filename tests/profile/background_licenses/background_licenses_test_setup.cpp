@@ -45,7 +45,8 @@ public:
         const auto hill = [&](double top, QColor color) {
             QPainterPath path(QPointF(0, height));
             path.lineTo(0, height * top);
-            path.cubicTo(width * 0.3, height * (top - 0.15), width * 0.6, height * (top + 0.1), width, height * (top - 0.05));
+            path.cubicTo(width * 0.3, height * (top - 0.15), width * 0.6, height * (top + 0.1), width,
+                         height * (top - 0.05));
             path.lineTo(width, height);
             painter.fillPath(path, color);
         };

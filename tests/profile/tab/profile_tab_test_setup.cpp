@@ -53,7 +53,9 @@ struct Desktop {
     [[nodiscard]] std::unique_ptr<veyra::WindowsShell> makeShell(veyra::PrefsStore& prefs)
     {
         return std::make_unique<veyra::WindowsShell>(
-            prefs, veyra::WindowsShell::Facilities{.tray = tray, .effects = effects, .autoStart = autoStart,
+            prefs, veyra::WindowsShell::Facilities{.tray = tray,
+                                                   .effects = effects,
+                                                   .autoStart = autoStart,
                                                    .systemIsDark = [] { return false; },
                                                    .applicationName = u"Veyra"_s,
                                                    .executablePath = u"/opt/veyra/bin/veyra"_s});
@@ -175,7 +177,9 @@ public:
     {
         QImageReader reader(path);
         const QSize size = reader.size();
-        return {{u"format"_s, QString::fromLatin1(reader.format())}, {u"width"_s, size.width()}, {u"height"_s, size.height()}};
+        return {{u"format"_s, QString::fromLatin1(reader.format())},
+                {u"width"_s, size.width()},
+                {u"height"_s, size.height()}};
     }
 
     Q_INVOKABLE void addTask(const QString& title) { (void)_desktop.services.store.addTask(u"2024-03-05"_s, title); }
@@ -184,7 +188,8 @@ public:
     Q_INVOKABLE bool syncNow(bool push)
     {
         bool pushed = false;
-        QCoro::waitFor(_sync.syncNow(push, {.forceShort = true, .onPushResult = [&pushed](bool result) { pushed = result; }}));
+        QCoro::waitFor(
+            _sync.syncNow(push, {.forceShort = true, .onPushResult = [&pushed](bool result) { pushed = result; }}));
         return pushed;
     }
     // The account's cloud copy as JSON text; empty when there is none.
@@ -230,9 +235,10 @@ public slots:
         veyra::test::QmlTestEngines::useApplicationLook();
         _loopback = std::make_unique<veyra::test::LoopbackPeer>(veyra::SyncLimits{.request = std::chrono::seconds(3)});
         _files = std::make_unique<veyra::test::HandedInFiles>();
-        qmlRegisterSingletonType<TestProfileTab>("VeyraTest", 1, 0, "TestProfileTab", [this](QQmlEngine* engine, QJSEngine*) {
-            return new TestProfileTab(*_desktops.at(engine), *_loopback, *_files);
-        });
+        qmlRegisterSingletonType<TestProfileTab>(
+            "VeyraTest", 1, 0, "TestProfileTab", [this](QQmlEngine* engine, QJSEngine*) {
+                return new TestProfileTab(*_desktops.at(engine), *_loopback, *_files);
+            });
     }
 
     void qmlEngineAvailable(QQmlEngine* engine)

@@ -59,9 +59,7 @@ public:
             _loopback.peer.offerUpdate({{u"update"_s, false}}, {});
             return;
         }
-        const QString digest = kind == u"wrongDigest"_s
-            ? u"00"_s.repeated(32)
-            : veyra::test::digestOf(packageBytes);
+        const QString digest = kind == u"wrongDigest"_s ? u"00"_s.repeated(32) : veyra::test::digestOf(packageBytes);
         _loopback.peer.offerUpdate({{u"update"_s, true},
                                     {u"latest"_s, u"5.17.0"_s},
                                     {u"size"_s, packageBytes.size()},
@@ -93,7 +91,10 @@ public:
         }
     }
     // The platform the last update check asked for.
-    Q_INVOKABLE QString checkedPlatform() const { return _loopback.peer.lastUpdateCheck().value(u"platform"_s).toString(); }
+    Q_INVOKABLE QString checkedPlatform() const
+    {
+        return _loopback.peer.lastUpdateCheck().value(u"platform"_s).toString();
+    }
     // The folders and files handed to the desktop, newest last.
     Q_INVOKABLE QStringList opened() const { return _opened; }
     void recordOpened(const QUrl& url) { _opened.append(url.toLocalFile()); }

@@ -7,7 +7,9 @@ using namespace veyra::runner;
 TEST(Activation, ArgumentsSurviveTheHandOverAndBadOnesAreRefused)
 {
     const std::vector<std::vector<std::string>> lists = {
-        {}, {"--open"}, {"", "\xe8\xae\xa1\xe5\x88\x92", "two words"},
+        {},
+        {"--open"},
+        {"", "\xe8\xae\xa1\xe5\x88\x92", "two words"},
     };
     for (const auto& arguments : lists)
         EXPECT_EQ(unpackArguments(packArguments(arguments)), arguments);

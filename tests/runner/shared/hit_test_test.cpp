@@ -10,11 +10,8 @@ TEST(HitTest, BandsScaleWithTheDpiRoundedToTheNearestPixel)
         unsigned dpi;
         HitBands expected;
     } const cases[] = {
-        {96, {6, 38, 150}},
-        {0, {6, 38, 150}}, // unknown DPI counts as 96
-        {120, {8, 48, 188}},
-        {144, {9, 57, 225}},
-        {192, {12, 76, 300}},
+        {96, {6, 38, 150}},  {0, {6, 38, 150}}, // unknown DPI counts as 96
+        {120, {8, 48, 188}}, {144, {9, 57, 225}}, {192, {12, 76, 300}},
     };
     for (const Case& c : cases) {
         const HitBands bands = hitBandsForDpi(c.dpi);

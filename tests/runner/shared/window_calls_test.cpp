@@ -37,8 +37,9 @@ TEST(WindowCalls, SetThemeTakesEachEntryOfItsTypeOrItsDefault)
         std::optional<std::uint32_t> caption;
         std::uint32_t captionText;
     } const cases[] = {
-        {"all given", map({{"dark", true}, {"caption", std::int64_t(0xFF203040)}, {"captionText", std::int64_t(0xFFAABBCC)}}),
-         true, 0x00403020u, 0x00CCBBAAu},
+        {"all given",
+         map({{"dark", true}, {"caption", std::int64_t(0xFF203040)}, {"captionText", std::int64_t(0xFFAABBCC)}}), true,
+         0x00403020u, 0x00CCBBAAu},
         {"no argument", {}, false, 0x00181010u, 0x00F5F0F0u},
         {"not a map", std::string("dark"), false, 0x00181010u, 0x00F5F0F0u},
         {"a negative 64-bit caption leaves the caption", map({{"caption", std::int64_t(-1)}}), false, std::nullopt,
@@ -57,11 +58,13 @@ TEST(WindowCalls, SetThemeTakesEachEntryOfItsTypeOrItsDefault)
 
 TEST(WindowCalls, EveryOtherCallDecodesWithItsDefaults)
 {
-    const auto acrylic = decodeAs<calls::SetBackdrop>("setBackdrop", map({{"mode", "acrylic"}, {"tint", std::int64_t(0xCC101018)}}));
+    const auto acrylic
+        = decodeAs<calls::SetBackdrop>("setBackdrop", map({{"mode", "acrylic"}, {"tint", std::int64_t(0xCC101018)}}));
     EXPECT_EQ(acrylic.mode, calls::BackdropMode::acrylic);
     EXPECT_EQ(acrylic.accent, 0xCC181010u);
     EXPECT_EQ(decodeAs<calls::SetBackdrop>("setBackdrop", map({{"mode", "mica"}})).mode, calls::BackdropMode::mica);
-    const auto fallback = decodeAs<calls::SetBackdrop>("setBackdrop", map({{"mode", "frosted"}, {"tint", std::int32_t(5)}}));
+    const auto fallback
+        = decodeAs<calls::SetBackdrop>("setBackdrop", map({{"mode", "frosted"}, {"tint", std::int32_t(5)}}));
     EXPECT_EQ(fallback.mode, calls::BackdropMode::solid);
     EXPECT_EQ(fallback.accent, 0xCC181010u) << "a 32-bit tint is absent";
 

@@ -50,7 +50,10 @@ public:
         return name == "tessary/window" ? std::make_unique<FakeChannel>(_host) : nullptr;
     }
     void setNextFrameCallback(std::function<void()> callback) override { _host.record.nextFrame = std::move(callback); }
-    [[nodiscard]] std::optional<LRESULT> claimTopLevelMessage(HWND, UINT, WPARAM, LPARAM) override { return std::nullopt; }
+    [[nodiscard]] std::optional<LRESULT> claimTopLevelMessage(HWND, UINT, WPARAM, LPARAM) override
+    {
+        return std::nullopt;
+    }
     void reloadSystemFonts() override { ++_host.record.fontReloads; }
     void forceRedraw() override { ++_host.record.redraws; }
 

@@ -13,7 +13,7 @@ namespace veyra::runner::test {
 // What the fake engine saw: the application's end of the window channel and the engine's calls.
 struct EngineRecord {
     std::vector<std::pair<std::string, ChannelValue>> toApplication; // the runner's calls
-    EngineChannel::CallHandler channelHandler;                        // the runner's end
+    EngineChannel::CallHandler channelHandler;                       // the runner's end
     std::function<void()> nextFrame;
     int plugInRegistrations = 0;
     int fontReloads = 0;

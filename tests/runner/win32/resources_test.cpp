@@ -43,7 +43,7 @@ TEST(Resources, TheProgramCarriesItsIconManifestAndVersion)
         const wchar_t* expected;
     } const cases[] = {
         {L"FileVersion", L"5.16.28+136"}, {L"ProductVersion", L"5.16.28+136"}, {L"ProductName", L"Veyra"},
-        {L"FileDescription", L"Veyra"},   {L"InternalName", L"veyra"},          {L"OriginalFilename", L"veyra.exe"},
+        {L"FileDescription", L"Veyra"},   {L"InternalName", L"veyra"},         {L"OriginalFilename", L"veyra.exe"},
         {L"CompanyName", L"com.orvik"},
     };
     for (const Case& c : cases)

@@ -40,7 +40,8 @@ int runProbeIfAsked(int argc, wchar_t** argv)
         return -1;
     const std::wstring log = argv[2];
     engine.onInvoke = [log](const std::string& method, const ChannelValue& argument) {
-        std::ofstream(std::filesystem::path(log), std::ios::app | std::ios::binary) << describe(method, argument) << '\n';
+        std::ofstream(std::filesystem::path(log), std::ios::app | std::ios::binary)
+            << describe(method, argument) << '\n';
     };
     return RunRunner(engine, system);
 }

@@ -37,7 +37,8 @@ public:
         std::wstring line = L"\"" + thisProgram() + L"\" " + arguments;
         STARTUPINFOW startup{};
         startup.cb = sizeof startup;
-        _started = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &_process);
+        _started
+            = CreateProcessW(nullptr, line.data(), nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &_process);
     }
     ~RunnerProcess()
     {
@@ -94,8 +95,8 @@ TEST(RunnerProcess, ASecondStartHandsItsArgumentsToTheFirstAndEndsWithZero)
     EXPECT_EQ(second.exitCode(), 0u);
 
     // The first instance's own log line: the probe's arguments come first on its command line.
-    const std::string expected = "activate --runner-probe|" + WideToUtf8(log.c_str())
-                                 + "|\xe8\xae\xa1\xe5\x88\x92|--from-notification\n";
+    const std::string expected
+        = "activate --runner-probe|" + WideToUtf8(log.c_str()) + "|\xe8\xae\xa1\xe5\x88\x92|--from-notification\n";
     EXPECT_TRUE(pumpUntil([&] { return readWholeFile(log) == expected; })) << readWholeFile(log).value_or("no log");
     EXPECT_TRUE(IsWindowVisible(window)) << "brought back from the tray";
 

@@ -100,7 +100,8 @@ TEST_F(ViewHostWindowTest, EdgesResizeTheCaptionBandDragsAndTheRestIsClient)
             {"below the caption", r.left + 300, r.top + bands.caption, HTCLIENT},
         };
         for (const Case& c : cases)
-            EXPECT_EQ(SendMessageW(handle, WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), c.expected) << c.name << " at " << dpi;
+            EXPECT_EQ(SendMessageW(handle, WM_NCHITTEST, 0, MAKELPARAM(c.x, c.y)), c.expected)
+                << c.name << " at " << dpi;
         window.reset();
     }
 }
