@@ -2,6 +2,7 @@
 
 #include "ai/ai_quick_entry.h"
 #include "ai/ai_service.h"
+#include "app/app_logging.h"
 #include "theme/app_services.h"
 #include "theme/theme.h"
 #include "app/app_wiring.h"
@@ -368,7 +369,7 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
                                [wiring] { (void)wiring->syncFromTray(); });
         WindowBridge::onCloseRequested([wiring] { return wiring->closeRequested(); });
     } catch (const std::exception& error) {
-        qDebug().noquote() << u"windows shell init failed: "_s + QString::fromUtf8(error.what());
+        qCDebug(lcApp).noquote() << u"windows shell init failed: "_s + QString::fromUtf8(error.what());
     }
 }
 

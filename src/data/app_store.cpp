@@ -1,5 +1,6 @@
 #include "data/app_store.h"
 
+#include "data/store_logging.h"
 #include "data/store_records.h"
 #include "platform/prefs_store.h"
 #include "util/clock.h"
@@ -90,7 +91,7 @@ void AppStore::_keepUnreadableDocument(const PrefsRead<QString>& stored)
     // unless that copy is safe.
     const bool kept = _backUpDocument(stored);
     _documentState = kept ? DocumentState::unreadableKept : DocumentState::unreadableLocked;
-    qWarning() << "stored document is unreadable;" << (kept ? "kept" : "could not be backed up");
+    qCWarning(lcStore) << "stored document is unreadable;" << (kept ? "kept" : "could not be backed up");
 }
 
 bool AppStore::_backUpDocument(const PrefsRead<QString>& stored)
@@ -105,7 +106,7 @@ bool AppStore::_backUpDocument(const PrefsRead<QString>& stored)
     QFuture<PrefsWriteResult> backup = _prefs->copy(documentKey, backupKey);
     backup.waitForFinished();
     const bool kept = backup.result().ok();
-    qWarning() << "stored document" << (kept ? "backed up under" : "could not be backed up to") << backupKey;
+    qCWarning(lcStore) << "stored document" << (kept ? "backed up under" : "could not be backed up to") << backupKey;
     return kept;
 }
 

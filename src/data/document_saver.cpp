@@ -1,5 +1,6 @@
 #include "data/document_saver.h"
 
+#include "data/store_logging.h"
 #include "platform/prefs_store.h"
 
 #include <QDeadlineTimer>
@@ -40,7 +41,7 @@ DocumentSaver::~DocumentSaver()
     if (_flushGaveUp)
         return;
     if (!flush())
-        qWarning() << "the document could not be saved before closing:" << _lastError;
+        qCWarning(lcStore) << "the document could not be saved before closing:" << _lastError;
 }
 
 void DocumentSaver::requestSave()
@@ -98,7 +99,7 @@ void DocumentSaver::written(const PrefsWriteResult& result)
         ++_failures;
         const bool wasFailing = isFailing();
         _lastError = result.error;
-        qWarning() << "saving the document failed, retrying:" << result.error;
+        qCWarning(lcStore) << "saving the document failed, retrying:" << result.error;
         _phase = Phase::waitingToRetry;
         _retryTimer.start(retryDelayMs());
         _freeAtFailure = freeBytes();

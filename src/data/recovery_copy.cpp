@@ -1,4 +1,5 @@
 #include "data/recovery_copy.h"
+#include "data/store_logging.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -62,7 +63,7 @@ bool RecoveryCopy::keep(const AppData& document, const TombstoneMap& tombstones)
     QDir().mkpath(QFileInfo(_path).absolutePath());
     QSaveFile file(_path);
     if (!file.open(QIODevice::WriteOnly)) {
-        qWarning() << "recovery copy: cannot write" << _path << ":" << file.errorString();
+        qCWarning(lcStore) << "cannot write the recovery copy" << _path << ":" << file.errorString();
         return false;
     }
     file.write(document.encode());
@@ -70,7 +71,7 @@ bool RecoveryCopy::keep(const AppData& document, const TombstoneMap& tombstones)
     file.write(encodeTombstones(tombstones));
     file.write("\n");
     if (!file.commit()) {
-        qWarning() << "recovery copy: cannot write" << _path << ":" << file.errorString();
+        qCWarning(lcStore) << "cannot write the recovery copy" << _path << ":" << file.errorString();
         return false;
     }
     return true;
@@ -85,7 +86,7 @@ std::optional<RecoveryCopy::Content> RecoveryCopy::read() const
     std::optional<AppData> document = lines.size() >= 2 ? AppData::decode(lines[0]) : std::nullopt;
     std::optional<TombstoneMap> tombstones = lines.size() >= 2 ? decodeTombstones(lines[1]) : std::nullopt;
     if (!document || !tombstones) {
-        qWarning() << "recovery copy: cannot read" << _path << "; it stays where it is";
+        qCWarning(lcStore) << "cannot read the recovery copy" << _path << "; it stays where it is";
         return std::nullopt;
     }
     return Content{std::move(*document), std::move(*tombstones)};
@@ -94,7 +95,7 @@ std::optional<RecoveryCopy::Content> RecoveryCopy::read() const
 void RecoveryCopy::discard() const
 {
     if (exists() && !QFile::remove(_path))
-        qWarning() << "recovery copy: cannot remove" << _path;
+        qCWarning(lcStore) << "cannot remove the recovery copy" << _path;
 }
 
 } // namespace veyra

@@ -1,6 +1,7 @@
 #include "data/unsaved_changes.h"
 
 #include "data/app_store.h"
+#include "data/store_logging.h"
 
 #include <QDebug>
 
@@ -22,7 +23,7 @@ bool UnsavedChanges::restore()
         _store.setTombs(std::move(tombstones));
         _store.replaceData(std::move(document));
         _restored.append(place);
-        qInfo() << "unsaved changes of an earlier session restored from" << place.path();
+        qCInfo(lcStore) << "unsaved changes of an earlier session restored from" << place.path();
     }
     if (_restored.isEmpty())
         return false;
@@ -44,11 +45,11 @@ UnsavedChanges::Outcome UnsavedChanges::finish()
     for (const RecoveryCopy& place : std::as_const(_places)) {
         if (place.keep(_store.data(), _store.tombs())) {
             _keptAt = place.path();
-            qWarning() << "the last changes could not be saved; they are kept in" << _keptAt;
+            qCWarning(lcStore) << "the last changes could not be saved; they are kept in" << _keptAt;
             return Outcome::kept;
         }
     }
-    qCritical() << "the last changes could not be saved, nor kept in a recovery copy";
+    qCCritical(lcStore) << "the last changes could not be saved, nor kept in a recovery copy";
     return Outcome::lost;
 }
 

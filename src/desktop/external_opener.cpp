@@ -1,4 +1,5 @@
 #include "desktop/external_opener.h"
+#include "desktop/desktop_logging.h"
 
 #include <QDebug>
 #include <QDesktopServices>
@@ -66,11 +67,11 @@ bool ExternalOpener::mayOpen(const QString& path) const
 bool ExternalOpener::openExternally(const QString& path) const
 {
     if (!mayOpen(path)) {
-        qDebug().noquote() << u"openExternally refused a path outside the application's files"_s;
+        qCDebug(lcDesktop).noquote() << u"openExternally refused a path outside the application's files"_s;
         return false;
     }
     if (!_launcher(QUrl::fromLocalFile(canonical(path)))) {
-        qDebug().noquote() << u"openExternally: the desktop could not open the file"_s;
+        qCDebug(lcDesktop).noquote() << u"openExternally: the desktop could not open the file"_s;
         return false;
     }
     return true;

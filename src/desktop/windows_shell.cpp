@@ -1,5 +1,6 @@
 #include "desktop/windows_shell.h"
 
+#include "desktop/desktop_logging.h"
 #include "desktop/window_bridge.h"
 #include "platform/autostart.h"
 #include "platform/prefs_store.h"
@@ -69,7 +70,7 @@ QCoro::Task<void> WindowsShell::setup(std::function<void()> onQuit, std::functio
     connect(&tray, &TrayIcon::rightPressed, &tray, &TrayIcon::popUpMenu);
     connect(&tray, &TrayIcon::menuEntryChosen, this, &WindowsShell::menuEntryChosen);
     if (!tray.setIcon(_facilities.trayIconPath))
-        qDebug().noquote() << u"tray icon not shown: "_s + _facilities.trayIconPath;
+        qCDebug(lcDesktop).noquote() << u"tray icon not shown: "_s + _facilities.trayIconPath;
     tray.setToolTip(normalToolTip);
     _menu = trayMenu(_syncAvailable);
     tray.setMenu(_menu);
@@ -126,7 +127,7 @@ bool WindowsShell::setAutoStart(bool value)
     autoStart.setup(name, _facilities.executablePath);
     const QString error = value ? autoStart.enable() : autoStart.disable();
     if (!error.isEmpty()) {
-        qDebug().noquote() << u"auto start failed: "_s + error;
+        qCDebug(lcDesktop).noquote() << u"auto start failed: "_s + error;
         return false;
     }
     (void)_prefs.setFlag(launchAtStartupKey, value);

@@ -1,4 +1,5 @@
 #include "platform/prefs_database.h"
+#include "platform/platform_logging.h"
 
 #include <QDebug>
 #include <QFileInfo>
@@ -217,7 +218,7 @@ bool PrefsDatabase::readAll(QHash<QString, PrefsValue>& rows, QSet<QString>& unr
         const auto* typeName = reinterpret_cast<const char*>(sqlite3_column_text(select.get(), 1));
         const std::optional<PrefsType> type = typeName ? typeNamed(typeName) : std::nullopt;
         if (!type || !takeValue(select.get(), *type, key, rows)) {
-            qWarning() << "prefs: the value of" << key << "cannot be read";
+            qCWarning(lcPlatform) << "the value of" << key << "cannot be read";
             unreadable.insert(key);
         }
     }

@@ -1,5 +1,6 @@
 #include "platform/prefs_store.h"
 
+#include "platform/platform_logging.h"
 #include "platform/prefs_writer.h"
 #include "util/clock.h"
 
@@ -52,7 +53,7 @@ void PrefsStore::open()
         _errorText = database->lastError();
         break;
     }
-    qWarning() << "prefs: cannot use" << _path << ":" << _errorText;
+    qCWarning(lcPlatform) << "cannot use" << _path << ":" << _errorText;
 }
 
 void PrefsStore::setAside()

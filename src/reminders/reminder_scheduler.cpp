@@ -1,6 +1,7 @@
 #include "reminders/reminder_scheduler.h"
 
 #include "platform/prefs_store.h"
+#include "reminders/reminders_logging.h"
 #include "sync/notify.h"
 #include "util/clock.h"
 
@@ -85,7 +86,7 @@ void ReminderScheduler::start()
         }
     }
     if (_queueLost)
-        qDebug().noquote() << u"[reminders] stored queue unreadable, kept %1"_s.arg(_queue.size());
+        qCDebug(lcReminders).noquote() << u"stored queue unreadable, kept %1"_s.arg(_queue.size());
     std::stable_sort(_queue.begin(), _queue.end(), [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
     showDue();
 }
@@ -146,7 +147,7 @@ void ReminderScheduler::takeDue()
         if (onDayOf(due.atMs, now))
             _show(due);
         else
-            qDebug().noquote() << u"[reminders] missed id=%1 dropped"_s.arg(due.id);
+            qCDebug(lcReminders).noquote() << u"missed id=%1 dropped"_s.arg(due.id);
     }
     if (changed)
         (void)persist();

@@ -3,6 +3,7 @@
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
 #include "reminders/reminder_scheduler.h"
+#include "reminders/reminders_logging.h"
 #include "util/clock.h"
 #include "util/dates.h"
 #include "util/today_source.h"
@@ -34,7 +35,7 @@ constexpr qint64 maxRemindBeforeMinutes = 366LL * 24 * 60;
 const QTime milestoneTime(9, 30);
 const QTime weekNudgeTime(20, 0);
 
-void log(const QString& line) { qDebug().noquote() << u"[reminders] "_s + line; }
+void log(const QString& line) { qCDebug(lcReminders).noquote() << line; }
 
 QString flag(bool value) { return value ? u"true"_s : u"false"_s; }
 

@@ -5,6 +5,7 @@
 #include "data/json_tape.h"
 #include "data/json_text_writer.h"
 #include "sync/gzip.h"
+#include "sync/sync_logging.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -113,7 +114,7 @@ std::optional<QByteArray> sharedPlaintext(const Object& snapshot, const Snapshot
     const Object inner = innerSnapshot(snapshot);
     const auto sealed = sealedEnvelope(inner);
     if (!sealed) {
-        qDebug() << "device snapshot not sealed as version 2, ignored";
+        qCDebug(lcSync) << "device snapshot not sealed as version 2, ignored";
         return std::nullopt;
     }
     const auto& envelope = *sealed;
@@ -280,7 +281,7 @@ SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMa
     CryptoResult<QByteArray> journalEnvelope
         = JournalCrypto::encryptBytesWithBase64(keys.journalKey, privateJournal.take());
     if (!journalEnvelope) {
-        qDebug().noquote() << u"journal encrypt failed: "_s + journalEnvelope.error();
+        qCDebug(lcSync).noquote() << u"journal encrypt failed: "_s + journalEnvelope.error();
         return failed;
     }
 

@@ -3,6 +3,7 @@
 #include "data/json_tape.h"
 #include "sync/action_reply.h"
 #include "sync/single_send_body.h"
+#include "sync/sync_logging.h"
 
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
@@ -124,8 +125,8 @@ struct ReplyDeleter {
 
 void logDeviceFailure(const QString& operation, const SyncException& failure)
 {
-    qDebug().noquote() << u"SyncApi.%1 failed[%2]: %3"_s.arg(operation, syncErrorKindName(failure.kind()),
-                                                             failure.message());
+    qCDebug(lcSync).noquote() << u"SyncApi.%1 failed[%2]: %3"_s.arg(operation, syncErrorKindName(failure.kind()),
+                                                                    failure.message());
 }
 
 SyncException expiredLogin() { return SyncException(u"登录已失效，请重新登录"_s, SyncErrorKind::auth); }
@@ -176,7 +177,7 @@ QCoro::Task<ActionReply::Received> send(QString action, SyncParams params,
         endable->attach(reply.get());
     co_await qCoro(reply.get()).waitForFinished();
     ActionReply::Received received = watch->received();
-    qDebug().noquote() << u"SyncApi %1: HTTP %2"_s.arg(action).arg(received.status);
+    qCDebug(lcSync).noquote() << u"SyncApi %1: HTTP %2"_s.arg(action).arg(received.status);
     co_return received;
 }
 

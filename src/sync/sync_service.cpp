@@ -3,6 +3,7 @@
 #include "platform/prefs_store.h"
 #include "platform/secret_store.h"
 #include "sync/sync_keys.h"
+#include "sync/sync_logging.h"
 #include "util/clock.h"
 
 #include <QCoroFuture>
@@ -340,7 +341,7 @@ QCoro::Task<void> SyncService::_persistSecret(QLatin1StringView key, std::option
         co_return;
     }
     _secretsStored.remove(name);
-    qDebug().noquote() << u"secret store write failed key=%1 err=%2"_s.arg(name, result.error);
+    qCDebug(lcSync).noquote() << u"secret store write failed key=%1 err=%2"_s.arg(name, result.error);
     // An old copy in the preferences is kept only while it still is the value in use, so that a
     // restart without a keyring neither loses the value nor brings back a replaced one.
     if (legacy && legacy != value)
@@ -377,14 +378,14 @@ QCoro::Task<std::optional<QString>> SyncService::_readSecret(QLatin1StringView k
             _secretsStored.insert(name, legacy);
             _prefs.remove(name);
         } else {
-            qDebug().noquote() << u"secret store write failed key=%1 err=%2"_s.arg(name, moved.error);
+            qCDebug(lcSync).noquote() << u"secret store write failed key=%1 err=%2"_s.arg(name, moved.error);
             _setSecretsRemembered(false);
         }
         co_return legacy;
     }
     // Said once per outage: without a keyring every key of a start fails alike.
     if (_secretsRemembered)
-        qDebug().noquote() << u"secret store unavailable key=%1 err=%2"_s.arg(name, read.error);
+        qCDebug(lcSync).noquote() << u"secret store unavailable key=%1 err=%2"_s.arg(name, read.error);
     _setSecretsRemembered(false);
     if (legacy)
         co_return legacy;
@@ -401,7 +402,7 @@ QStringList SyncService::_parseSecretList(QLatin1StringView key, const std::opti
     const QJsonDocument document = QJsonDocument::fromJson(text->toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !document.isArray()) {
         // Never copied to a file: the text is key material.
-        qDebug().noquote() << u"本地数据损坏 key=%1 err=%2"_s.arg(key, u"不是 JSON 列表"_s);
+        qCDebug(lcSync).noquote() << u"stored value corrupt key=%1 err=%2"_s.arg(key, u"not a JSON list"_s);
         _hold(key);
         return {};
     }
@@ -530,7 +531,7 @@ std::optional<PartnerData> SyncService::_loadJson()
 
 void SyncService::_reportCorruptPrefs(QLatin1StringView key, const QString& raw, const QString& error)
 {
-    qDebug().noquote() << u"本地数据损坏 key=%1 err=%2，已备份原始内容"_s.arg(key, error);
+    qCDebug(lcSync).noquote() << u"stored value corrupt key=%1 err=%2; its raw text is backed up"_s.arg(key, error);
     _backupCorruptPrefs(key, raw);
 }
 
@@ -544,7 +545,8 @@ void SyncService::_backupCorruptPrefs(QLatin1StringView key, const QString& raw)
     for (const QFileInfo& earlier : QDir(folder).entryInfoList({prefix + u"*.json"_s}, QDir::Files)) {
         QFile copy(earlier.filePath());
         if (earlier.size() == bytes.size() && copy.open(QIODevice::ReadOnly) && copy.readAll() == bytes) {
-            qDebug().noquote() << u"本地数据损坏备份: "_s + QDir::toNativeSeparators(earlier.filePath());
+            qCDebug(lcSync).noquote() << u"corrupt stored value backed up to: "_s
+                                             + QDir::toNativeSeparators(earlier.filePath());
             return;
         }
     }
@@ -559,10 +561,10 @@ void SyncService::_backupCorruptPrefs(QLatin1StringView key, const QString& raw)
     else if (file.write(bytes) < 0 || !file.flush())
         failure = file.errorString();
     if (!failure.isEmpty()) {
-        qDebug().noquote() << u"本地数据损坏备份失败: "_s + failure;
+        qCDebug(lcSync).noquote() << u"corrupt stored value could not be backed up: "_s + failure;
         return;
     }
-    qDebug().noquote() << u"本地数据损坏备份: "_s + path;
+    qCDebug(lcSync).noquote() << u"corrupt stored value backed up to: "_s + path;
 }
 
 void SyncService::_fixHeldForms()

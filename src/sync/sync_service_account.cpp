@@ -2,6 +2,7 @@
 // own name and avatar.
 
 #include "sync/sync_service.h"
+#include "sync/sync_logging.h"
 
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
@@ -49,7 +50,7 @@ QCoro::Task<void> sendIgnoringFailure(QString action, QString sessionToken)
         SyncParams params{{u"token"_s, std::move(sessionToken)}};
         (void)co_await SyncApi::post(std::move(action), std::move(params));
     } catch (const std::exception& failure) {
-        qDebug().noquote() << u"sign-out request failed: "_s + QString::fromUtf8(failure.what());
+        qCDebug(lcSync).noquote() << u"sign-out request failed: "_s + QString::fromUtf8(failure.what());
     }
 }
 
@@ -182,7 +183,8 @@ QCoro::Task<void> SyncService::_forgetAccount()
         if (!self)
             co_return;
         if (!written.ok())
-            qDebug().noquote() << u"secret store write failed key=%1 err=%2"_s.arg(keys::journalKeyLast, written.error);
+            qCDebug(lcSync).noquote() << u"secret store write failed key=%1 err=%2"_s.arg(keys::journalKeyLast,
+                                                                                          written.error);
     }
     co_await _removeLockedState();
     if (!self)
@@ -380,7 +382,7 @@ QCoro::Task<void> SyncService::_storeDataUrlAsAvatar(QString dataUrl)
     QSaveFile file(path);
     if (bytes.isEmpty() || !QDir().mkpath(folder) || !file.open(QIODevice::WriteOnly)
         || file.write(bytes) != bytes.size() || !file.commit()) {
-        qDebug().noquote() << u"cloud avatar not stored: "_s + file.errorString();
+        qCDebug(lcSync).noquote() << u"cloud avatar not stored: "_s + file.errorString();
         co_return;
     }
     avatarData = dataUrl;

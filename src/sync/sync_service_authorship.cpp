@@ -3,6 +3,7 @@
 // compute, kept from speaking for the partner once the agreed key is in use.
 
 #include "sync/sync_service.h"
+#include "sync/sync_logging.h"
 
 #include "crypto/journal_crypto.h"
 #include "sync/author_seal.h"
@@ -78,7 +79,7 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
             }
         }
         if (sealKey.isEmpty()) {
-            qDebug().noquote() << u"record %1 does not match its author seal, dropped"_s.arg(id);
+            qCDebug(lcSync).noquote() << u"record %1 does not match its author seal, dropped"_s.arg(id);
             return std::nullopt;
         }
     } else {
@@ -109,7 +110,7 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
         const QJsonValue sentAt = record.value(AuthorSeal::sentAtMember);
         const qint64 createdAt = record.value("createdAt"_L1).toInteger();
         if (sentAt.isDouble() && std::abs(createdAt - sentAt.toInteger()) > sentAtToleranceMs) {
-            qDebug().noquote() << u"record %1 served at another time than sent, placed when sent"_s.arg(id);
+            qCDebug(lcSync).noquote() << u"record %1 served at another time than sent, placed when sent"_s.arg(id);
             record.insert("createdAt"_L1, sentAt.toInteger());
             quiet = true;
         }

@@ -5,6 +5,7 @@
 // kept (locked) rather than overwritten, and a key that may have sealed the cloud copy is kept.
 
 #include "sync/sync_service.h"
+#include "sync/sync_logging.h"
 
 #include "crypto/journal_crypto.h"
 #include "data/app_store.h"
@@ -147,7 +148,8 @@ QCoro::Task<bool> SyncService::_recoverKeyMaterial(QJsonObject priv, QJsonObject
         if (publicKey) {
             const QString claimed = nonEmptyText(priv.value("identityPub"_L1));
             if (!claimed.isEmpty() && claimed != publicKey.value()) {
-                qDebug().noquote() << u"恢复的身份公钥与私钥不一致，丢弃并重建"_s;
+                qCDebug(lcSync).noquote()
+                    << u"the restored identity public key does not match its private key; both are made anew"_s;
                 identityPriv.clear();
                 identityPub.clear();
                 co_await _ensureIdentityKeyPair();
@@ -381,7 +383,7 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
         } catch (const std::exception& failure) {
             if (self) {
                 _restoring = false;
-                qDebug().noquote() << u"restore failed: "_s + QString::fromUtf8(failure.what());
+                qCDebug(lcSync).noquote() << u"restore failed: "_s + QString::fromUtf8(failure.what());
             }
             co_return RestoreOutcome{};
         }

@@ -2,6 +2,7 @@
 // status the screens show.
 
 #include "sync/sync_service.h"
+#include "sync/sync_logging.h"
 
 #include "crypto/journal_crypto.h"
 #include "data/app_store.h"
@@ -434,7 +435,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         }
     } catch (const std::exception& failure) {
         if (self && !outlived() && !endedOnPurpose()) {
-            qDebug().noquote() << u"sync error: "_s + QString::fromUtf8(failure.what());
+            qCDebug(lcSync).noquote() << u"sync error: "_s + QString::fromUtf8(failure.what());
             lastError = u"同步出错了，稍后会自动重试"_s;
             notifyListeners();
         }

@@ -2,6 +2,7 @@
 // events shown once as system notifications, even across the processes of one installation.
 
 #include "sync/sync_service.h"
+#include "sync/sync_logging.h"
 
 #include "crypto/journal_crypto.h"
 #include "platform/prefs_store.h"
@@ -211,7 +212,7 @@ QCoro::Task<bool> SyncService::_saveMsgArchive()
     QFuture<PrefsWriteResult> write = _prefs.setText(QString(syncKeys::msgArchive), text);
     const PrefsWriteResult written = co_await qCoro(write).waitForFinished();
     if (!written.ok())
-        qDebug().noquote() << u"消息归档保存失败: "_s + written.error;
+        qCDebug(lcSync).noquote() << u"message archive not saved: "_s + written.error;
     co_return written.ok();
 }
 
@@ -246,7 +247,7 @@ void SyncService::_loadMsgArchive()
     if (!raw.isEmpty())
         _reportCorruptPrefs(syncKeys::msgArchive, raw, error);
     else
-        qDebug().noquote() << u"消息归档读取失败: "_s + error;
+        qCDebug(lcSync).noquote() << u"message archive unreadable: "_s + error;
 }
 
 void SyncService::markSeen()

@@ -5,6 +5,7 @@
 // partner's pinned identity key signed it, and only such a key ever becomes the current one.
 
 #include "sync/sync_service.h"
+#include "sync/sync_logging.h"
 
 #include "crypto/journal_crypto.h"
 #include "data/app_store.h"
@@ -407,7 +408,7 @@ QCoro::Task<bool> SyncService::_checkPartnerKeys(QJsonObject reply)
     if (verified && !couplePeerPub.isEmpty() && partnerPub != couplePeerPub) {
         const bool later = madeAt ? *madeAt > peerPubAt : !replacedPeerPubs.contains(partnerPub);
         if (!later) {
-            qDebug() << "partner couple key older than the one in use, refused";
+            qCDebug(lcSync) << "partner couple key older than the one in use, refused";
             lastError = identityMismatch;
             _raiseIdentityIssueOnce();
             co_return true;

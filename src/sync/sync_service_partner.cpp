@@ -3,6 +3,7 @@
 // and the paging of older messages.
 
 #include "sync/sync_service.h"
+#include "sync/sync_logging.h"
 
 #include "crypto/journal_crypto.h"
 #include "data/app_store.h"
@@ -67,7 +68,7 @@ std::optional<OpenedSnapshot> openPartnerSnapshot(const QJsonObject& wrapper, co
     if (snapshot.value("v"_L1) != QJsonValue(SnapshotCodec::version))
         return std::nullopt;
     if (snapshot.value("shared_enc"_L1) != QJsonValue(true)) {
-        qDebug() << "v2 snapshot without shared_enc, ignored";
+        qCDebug(lcSync) << "v2 snapshot without shared_enc, ignored";
         return std::nullopt;
     }
     const QJsonValue envelope = snapshot.value("shared"_L1);
@@ -83,7 +84,7 @@ std::optional<OpenedSnapshot> openPartnerSnapshot(const QJsonObject& wrapper, co
         QJsonObject shared = document.object();
         const QJsonValue sealedBy = shared.take(SnapshotCodec::sealedByMember);
         if (sealedBy.isString() ? sealedBy.toString() != partnerId : sealedByOwnAccount(snapshot, ownRing)) {
-            qDebug() << "partner snapshot sealed by another account, ignored";
+            qCDebug(lcSync) << "partner snapshot sealed by another account, ignored";
             return std::nullopt;
         }
         return OpenedSnapshot{std::move(shared), key, sealedBy.isString()};
@@ -180,7 +181,7 @@ Taken<Record> takeRecords(const QJsonArray& served, const QList<Record>& held, O
         if (!record->authorSeal.isEmpty()) {
             const QString owner = sealOwners.value(record->authorSeal, record->id);
             if (owner != record->id) {
-                qDebug().noquote() << u"record %1 repeats the seal of %2, dropped"_s.arg(record->id, owner);
+                qCDebug(lcSync).noquote() << u"record %1 repeats the seal of %2, dropped"_s.arg(record->id, owner);
                 continue;
             }
             sealOwners.insert(record->authorSeal, record->id);
@@ -229,7 +230,7 @@ SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partner
         }
         // Once the partner's part names its author, one that does not is a downgrade.
         if (opened && !opened->authorBound && partner && partner->verified) {
-            qDebug() << "partner snapshot without its author after one with it, ignored";
+            qCDebug(lcSync) << "partner snapshot without its author after one with it, ignored";
             opened.reset();
         }
         if (opened)
@@ -245,7 +246,7 @@ SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partner
                     co_return std::nullopt;
             }
         } else {
-            qDebug() << "partner snapshot undecryptable, keep current view";
+            qCDebug(lcSync) << "partner snapshot undecryptable, keep current view";
         }
     }
 
@@ -406,7 +407,7 @@ QCoro::Task<void> SyncService::_mirrorPeerSharedKid(QJsonObject wrapper, QString
     const QString kid = named.toString();
     // The id travels in the clear; only the key that really sealed the snapshot counts.
     if (kid != coupleKid(openedWith)) {
-        qDebug() << "partner snapshot names another key than it is sealed with, ignored";
+        qCDebug(lcSync) << "partner snapshot names another key than it is sealed with, ignored";
         co_return;
     }
     // Which key to seal with next is decided only by keys the pinned identity vouched for.

@@ -1,6 +1,7 @@
 #include "sync/sync_api.h"
 
 #include "support/connect_proxy.h"
+#include "support/debug_capture.h"
 #include "support/qt_printers.h"
 #include "support/test_sync_server.h"
 
@@ -51,26 +52,6 @@ std::string failureText(const Outcome& outcome)
 {
     return outcome.failure ? outcome.failure->message().toStdString() : "no failure";
 }
-
-// Collects what the code writes to the debug console.
-class CapturedLog {
-public:
-    CapturedLog() { _previous = qInstallMessageHandler(&CapturedLog::record); }
-    ~CapturedLog()
-    {
-        qInstallMessageHandler(_previous);
-        lines().clear();
-    }
-    static QStringList& lines()
-    {
-        static QStringList captured;
-        return captured;
-    }
-
-private:
-    static void record(QtMsgType, const QMessageLogContext&, const QString& line) { lines().append(line); }
-    QtMessageHandler _previous;
-};
 
 // A client set up for the loopback test server, reached under its test name through the proxy.
 class SyncApiTest : public ::testing::Test {
@@ -471,11 +452,11 @@ TEST_F(SyncApiTest, StalledRepliesEndAtTheLimit)
 
 TEST_F(SyncApiTest, NothingSecretReachesTheLog)
 {
-    CapturedLog log;
+    DebugCapture log;
     server.enqueue(ScriptedReply::result(QJsonObject{{u"token"_s, u"server-token-42"_s}}));
     ASSERT_TRUE(post(u"login"_s, {{u"username"_s, u"hanmeimei"_s}, {u"password"_s, u"pa55word"_s}}).result);
-    ASSERT_FALSE(CapturedLog::lines().isEmpty());
-    for (const QString& line : CapturedLog::lines()) {
+    ASSERT_FALSE(log.lines.isEmpty());
+    for (const QString& line : log.lines) {
         for (const QString& secret : {appKey, u"pa55word"_s, u"server-token-42"_s, u"hanmeimei"_s})
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     }
@@ -497,19 +478,19 @@ TEST_F(SyncApiTest, ListsDevicesAndSkipsEntriesThatAreNotRecords)
 
 TEST_F(SyncApiTest, DeviceOperationsReportFailuresInsteadOfThrowing)
 {
-    CapturedLog log;
+    DebugCapture log;
     EXPECT_FALSE(QCoro::waitFor(SyncApi::listDevices(u""_s, u"d1"_s)));
     EXPECT_FALSE(QCoro::waitFor(SyncApi::dropDevice(u""_s, u"d1"_s)));
     EXPECT_TRUE(server.requests().isEmpty());
-    EXPECT_EQ(CapturedLog::lines().value(0), u"SyncApi.listDevices failed[auth]: 登录已失效，请重新登录"_s);
+    EXPECT_EQ(log.lines.value(0), u"SyncApi.listDevices failed[auth]: 登录已失效，请重新登录"_s);
 
     server.enqueue(ScriptedReply::result(QJsonObject{{u"devices"_s, u"none"_s}}));
     EXPECT_FALSE(QCoro::waitFor(SyncApi::listDevices(u"tk"_s, u"d1"_s)));
-    EXPECT_TRUE(CapturedLog::lines().last().endsWith(u"failed[server]: 设备列表格式异常"_s));
+    EXPECT_TRUE(log.lines.last().endsWith(u"failed[server]: 设备列表格式异常"_s));
 
     server.enqueue(ScriptedReply::json(200, {{u"ok"_s, false}, {u"error"_s, u"设备不存在"_s}}));
     EXPECT_FALSE(QCoro::waitFor(SyncApi::dropDevice(u"tk"_s, u"d9"_s)));
-    EXPECT_EQ(CapturedLog::lines().last(), u"SyncApi.dropDevice failed[parameter]: 设备不存在"_s);
+    EXPECT_EQ(log.lines.last(), u"SyncApi.dropDevice failed[parameter]: 设备不存在"_s);
 
     server.enqueue(ScriptedReply::result(QJsonValue()));
     EXPECT_TRUE(QCoro::waitFor(SyncApi::dropDevice(u"tk"_s, u"d9"_s)));

@@ -335,7 +335,7 @@ TEST_F(SyncStateTest, UnreadableStoredValuesAreReportedAndBackedUp)
         const SyncService& s = start();
         EXPECT_EQ(s.messages.size(), c.messagesLoaded);
         EXPECT_EQ(s.partner.has_value(), c.partnerLoaded);
-        const QStringList reports = debug.linesContaining(u"本地数据损坏 key="_s + c.key);
+        const QStringList reports = debug.linesContaining(u"stored value corrupt key="_s + c.key);
         EXPECT_EQ(reports.size(), 1) << reports.join(u'\n').toStdString();
         const QString expectedName = QString(c.key) + u'_' + QString::number(now()) + u".json"_s;
         ASSERT_EQ(backups(), QStringList{expectedName});
@@ -343,7 +343,7 @@ TEST_F(SyncStateTest, UnreadableStoredValuesAreReportedAndBackedUp)
         ASSERT_TRUE(backup.open(QIODevice::ReadOnly));
         const QString raw = c.backupText.isEmpty() ? std::get<QString>(c.stored) : c.backupText;
         EXPECT_EQ(QString::fromUtf8(backup.readAll()), raw);
-        EXPECT_EQ(debug.linesContaining(u"本地数据损坏备份: "_s).size(), 1);
+        EXPECT_EQ(debug.linesContaining(u"corrupt stored value backed up to: "_s).size(), 1);
         prefs->remove(c.key);
     }
 }
@@ -389,7 +389,7 @@ TEST_F(SyncStateTest, FailedBackupIsReportedAndStartGoesOn)
     prefs->setText(keys::name, u"小明"_s);
     DebugCapture debug;
     EXPECT_EQ(start().name, u"小明"_s);
-    EXPECT_EQ(debug.linesContaining(u"本地数据损坏备份失败: "_s).size(), 1);
+    EXPECT_EQ(debug.linesContaining(u"corrupt stored value could not be backed up: "_s).size(), 1);
 }
 
 TEST_F(SyncStateTest, TokenOfAnEarlierVersionMovesToTheSecretStore)

@@ -1,5 +1,6 @@
 #include "data/prefs/ui_prefs.h"
 
+#include "platform/platform_logging.h"
 #include "platform/prefs_store.h"
 
 #include <QDebug>
@@ -48,7 +49,7 @@ template <typename T, typename Apply>
 void take(const PrefsRead<T>& read, const QString& key, Apply apply)
 {
     if (read.isWrongType())
-        qWarning() << "ui prefs: ignoring" << key << "stored with another type";
+        qCWarning(lcPlatform) << "ignoring the preference" << key << "stored with another type";
     else if (read.hasValue())
         apply(read.value());
 }

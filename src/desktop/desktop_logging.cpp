@@ -1,0 +1,3 @@
+#include "desktop/desktop_logging.h"
+
+Q_LOGGING_CATEGORY(lcDesktop, "veyra.desktop")
