@@ -24,7 +24,7 @@ using namespace Qt::StringLiterals;
 
 namespace {
 
-constexpr int generousMs = 60'000;
+constexpr int generousMs = 180'000;
 
 // Warnings that QML wrote (binding loops, TypeErrors, ReferenceErrors) name the file they come from.
 QStringList& qmlWarnings()

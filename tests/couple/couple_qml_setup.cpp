@@ -315,7 +315,7 @@ public slots:
         veyra::test::QmlTestEngines::useApplicationLook();
         veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
-        _loopback = std::make_unique<veyra::test::LoopbackPeer>(veyra::SyncLimits{.request = std::chrono::seconds(3)});
+        _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         qmlRegisterSingletonType<CoupleRoad>("VeyraTest", 1, 0, "CoupleRoad", [this](QQmlEngine* engine, QJSEngine*) {
             veyra::AppServices* services = veyra::AppServices::of(*engine);
             return new CoupleRoad(*_loopback, *services->sync(), *services->store());

@@ -51,7 +51,7 @@ TEST(DevicesTexts, LastSeenReadsInWholeUnits)
 // The tile's count against the test peer.
 TEST(DevicesTile, CountsTheAccountsDevicesAndSaysWhenItCannot)
 {
-    LoopbackPeer loopback{SyncLimits{.request = std::chrono::seconds(3)}};
+    LoopbackPeer loopback;
     SyncDevice device;
     DevicesTileController tile;
     tile.setSync(device.sync.get());

@@ -290,6 +290,10 @@ protected:
         alice.store->addTask(u"2024-03-05"_s, u"买牛奶"_s);
         taskId = alice.store->data().tasks.first().id;
         ASSERT_EQ(alice.runCycle(true), std::optional(true));
+        // The copy taken below is the one no cycle of this installation changes any more.
+        if (alice.sync->_pushTimer)
+            alice.sync->_pushTimer->stop();
+        ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
         // The other installation's snapshot holds the task too; every full reply brings it.
         const SnapshotCodec::Sealed other
             = SnapshotCodec::seal(alice.store->data(), {}, alice.sync->_snapshotKeys(), false);

@@ -136,7 +136,7 @@ public slots:
         veyra::test::QmlTestEngines::useApplicationLook();
         veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
-        _loopback = std::make_unique<veyra::test::LoopbackPeer>(veyra::SyncLimits{.request = std::chrono::seconds(30)});
+        _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         _aiServer = std::make_unique<veyra::test::TestSyncServer>(u"ai.veyra.test"_s);
         _aiTrust = std::make_unique<veyra::test::ScopedTrust>(_aiServer->certificate());
         _aiProxy = std::make_unique<veyra::test::ConnectProxy>(_aiServer->port());

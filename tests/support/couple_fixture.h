@@ -60,11 +60,12 @@ protected:
         QCoro::waitFor(bob.sync->join(QStringLiteral(" %1 ").arg(alice.sync->myCode->toLower())));
         ASSERT_EQ(bob.sync->status, CoupleStatus::bound) << bob.sync->lastError.value_or(QString()).toStdString();
         clock.clock().advanceMs(21'000); // past the quiet period of Alice's new code
-        // Once both are seen on the key and idle, the cycles that bound them have ended.
-        ASSERT_TRUE(waitUntil([this] {
-            return onAgreedKey(alice) && onAgreedKey(bob) && !alice.sync->isBusy() && !bob.sync->isBusy();
-        })) << "alice ver "
-            << alice.sync->coupleKeyVer << ", bob ver " << bob.sync->coupleKeyVer;
+        // Once both are on the key and each was seen idle, the cycles that bound them have ended.
+        // Each is waited for on its own: two loops that poll all the time are seldom idle at once.
+        ASSERT_TRUE(waitUntil([this] { return onAgreedKey(alice) && onAgreedKey(bob); }))
+            << "alice ver " << alice.sync->coupleKeyVer << ", bob ver " << bob.sync->coupleKeyVer;
+        ASSERT_TRUE(waitUntil([this] { return !alice.sync->isBusy(); }));
+        ASSERT_TRUE(waitUntil([this] { return !bob.sync->isBusy(); }));
         ASSERT_EQ(alice.sync->coupleKey, bob.sync->coupleKey);
     }
 
@@ -86,7 +87,7 @@ protected:
     const QString password = QStringLiteral("pw-123456");
     const QString aliceEmail = QStringLiteral("alice@example.com");
     const QString bobEmail = QStringLiteral("bob@example.com");
-    LoopbackPeer loopback{SyncLimits{.request = std::chrono::seconds(3)}};
+    LoopbackPeer loopback;
     ScopedClock clock{QDateTime::currentDateTime()};
     // Declared before the devices: a cycle that ends while a device stops still reports here.
     QList<CoupleEvent> aliceEvents;

@@ -16,7 +16,12 @@ namespace veyra::test {
 struct LoopbackPeer {
     static constexpr char appKey[] = "0123456789abcdef0123456789abcdef0123456789abcdef";
 
-    explicit LoopbackPeer(SyncLimits limits = {})
+    // Generous by default: on a loaded machine a loopback reply can take seconds, and a limit that
+    // fires then fails a test that is not about limits. A test of a limit names its own.
+    static constexpr SyncLimits generousLimits{.connect = std::chrono::seconds(60),
+                                               .request = std::chrono::seconds(60)};
+
+    explicit LoopbackPeer(SyncLimits limits = generousLimits)
     {
         SyncApi::setInstallation(
             {.host = server.hostName(), .port = 8443, .pin = server.pin(), .appKey = QString::fromLatin1(appKey)});

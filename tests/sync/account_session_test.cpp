@@ -50,7 +50,7 @@ protected:
         return found;
     }
 
-    LoopbackPeer loopback{SyncLimits{.request = 3s}};
+    LoopbackPeer loopback;
 };
 
 TEST_F(AccountSessionTest, SignUpWithTheMailedCodeSignsInPullsOnceAndStartsTheLoop)

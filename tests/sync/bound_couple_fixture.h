@@ -68,7 +68,7 @@ public:
         sync.status = CoupleStatus::bound;
     }
 
-    LoopbackPeer loopback{SyncLimits{.request = std::chrono::seconds(2)}};
+    LoopbackPeer loopback;
     const QString roomId = QStringLiteral("room-1");
     const QString coupleKey = freshKey();
     Side a{QStringLiteral("tk-a"), QStringLiteral("acc-a"), QStringLiteral("小安"), nullptr, {}};

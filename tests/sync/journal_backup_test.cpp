@@ -116,7 +116,7 @@ protected:
         return snapshot;
     }
 
-    LoopbackPeer loopback{SyncLimits{.request = 2s}};
+    LoopbackPeer loopback;
 };
 
 } // namespace

@@ -75,7 +75,7 @@ QJsonObject withRoom(QJsonObject reply)
 
 TEST(SyncReplyTest, EachReplyLeavesTheDocumentRoomKeysAndLocksAsItSays)
 {
-    LoopbackPeer loopback{SyncLimits{.request = 5s}};
+    LoopbackPeer loopback;
     loopback.peer.addAccount(token, account);
     const QString journalKey = freshKey();
 

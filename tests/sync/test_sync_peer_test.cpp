@@ -42,7 +42,7 @@ protected:
 
     TestSyncPeer& peer() { return loopback.peer; }
 
-    LoopbackPeer loopback{SyncLimits{.request = 5s}};
+    LoopbackPeer loopback;
 };
 
 } // namespace

@@ -233,7 +233,7 @@ public slots:
     void applicationAvailable()
     {
         veyra::test::QmlTestEngines::useApplicationLook();
-        _loopback = std::make_unique<veyra::test::LoopbackPeer>(veyra::SyncLimits{.request = std::chrono::seconds(3)});
+        _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         _files = std::make_unique<veyra::test::HandedInFiles>();
         qmlRegisterSingletonType<TestProfileTab>(
             "VeyraTest", 1, 0, "TestProfileTab", [this](QQmlEngine* engine, QJSEngine*) {
