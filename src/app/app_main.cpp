@@ -15,7 +15,7 @@ int veyra_app_main(int argc, char** argv, std::int64_t startedAtNs)
     QApplication application(argc, argv);
     veyra::applyApplicationIdentity();
     // Before the first window creates the graphics context that reads it.
-    veyra::DriverShaderCache::turnOffWhereSpaceIsShort();
+    veyra::DriverShaderCache::placeForThisRun();
     // One instance per data folder: a later start hands its arguments to the running one and ends.
     veyra::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     switch (instance.start(QCoreApplication::arguments().mid(1))) {
