@@ -23,11 +23,12 @@ int veyra_app_main(int argc, char** argv, std::int64_t startedAtNs)
     case veyra::SingleInstance::Start::busy: return 1;
     case veyra::SingleInstance::Start::first: break;
     }
-    // A kill or the end of the desktop session quits as the tray's quit does: saving first.
-    veyra::TerminationSignals termination;
-    QObject::connect(&termination, &veyra::TerminationSignals::terminationRequested, &application,
-                     &QCoreApplication::quit);
     veyra::AppStartup startup(startedAtNs);
+    // A kill or the end of the desktop session quits as the tray's quit does, saving first, but
+    // asks nothing.
+    veyra::TerminationSignals termination;
+    QObject::connect(&termination, &veyra::TerminationSignals::terminationRequested, &startup,
+                     &veyra::AppStartup::quitWithoutAsking);
     startup.forwardLaterStarts(instance);
     // The sequence awaits services that answer inside the event loop; it ends the loop itself
     // when the window cannot be shown.
