@@ -15,7 +15,7 @@ int veyra_app_main(int argc, char** argv, std::int64_t startedAtNs)
     QApplication application(argc, argv);
     veyra::applyApplicationIdentity();
     // Before the first window creates the graphics context that reads it.
-    veyra::DriverShaderCache::turnOffWhereSpaceIsShort();
+    veyra::DriverShaderCache::placeForThisRun();
     // One instance per data folder: a later start hands its arguments to the running one and ends.
     veyra::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     switch (instance.start(QCoreApplication::arguments().mid(1))) {
@@ -23,11 +23,12 @@ int veyra_app_main(int argc, char** argv, std::int64_t startedAtNs)
     case veyra::SingleInstance::Start::busy: return 1;
     case veyra::SingleInstance::Start::first: break;
     }
-    // A kill or the end of the desktop session quits as the tray's quit does: saving first.
-    veyra::TerminationSignals termination;
-    QObject::connect(&termination, &veyra::TerminationSignals::terminationRequested, &application,
-                     &QCoreApplication::quit);
     veyra::AppStartup startup(startedAtNs);
+    // A kill or the end of the desktop session quits as the tray's quit does, saving first, but
+    // asks nothing.
+    veyra::TerminationSignals termination;
+    QObject::connect(&termination, &veyra::TerminationSignals::terminationRequested, &startup,
+                     &veyra::AppStartup::quitWithoutAsking);
     startup.forwardLaterStarts(instance);
     // The sequence awaits services that answer inside the event loop; it ends the loop itself
     // when the window cannot be shown.

@@ -22,6 +22,7 @@
 #include "platform/window_effects.h"
 #include "plan/yesterday_offer.h"
 #include "app/post_frame_steps.h"
+#include "app/quit_guard.h"
 #include "runner/application_identity.h"
 #include "runner/color_scheme_portal.h"
 #include "runner/launcher_entry_progress.h"
@@ -165,6 +166,9 @@ void AppStartup::loadServices()
     _store->load(_prefs.get());
     _unsaved = std::make_unique<UnsavedChanges>(*_store, RecoveryCopy::placesFor(prefsPath()));
     const bool restored = _unsaved->restore();
+    // Queued: the quit closes the window, and the person's answer comes from inside it.
+    _quitGuard = std::make_unique<QuitGuard>(
+        *_store, *_unsaved, [] { QMetaObject::invokeMethod(qApp, &QCoreApplication::quit, Qt::QueuedConnection); });
     _saveBanner = std::make_unique<SaveBannerController>(
         *_store,
         SaveBannerController::StartFindings{.storeSetAsidePath = _prefs->setAsidePath(), .changesRestored = restored});
@@ -235,7 +239,7 @@ void AppStartup::wireServices()
                                      theme->setGlassEnabled(applied);
                              },
                          .finishSaving
-                         = [unsaved = _unsaved.get()] { return unsaved->finish() == UnsavedChanges::Outcome::saved; }});
+                         = [guard = _quitGuard.get()] { return guard->finish() == UnsavedChanges::Outcome::saved; }});
     const bool force = _prefs->flag(kExactRescheduleNeeded).valueOr(false);
     _wiring->rescheduleReminders(force);
     if (force)
@@ -244,6 +248,12 @@ void AppStartup::wireServices()
     Notify::instance().tapHandler
         = [wiring = _wiring.get()](const QString& payload) { wiring->notificationTapped(payload); };
     _wiring->connectListeners();
+    // A quit from the tray asks in the window, which may be hidden there.
+    connect(_quitGuard.get(), &QuitGuard::askingChanged, _wiring.get(),
+            [guard = _quitGuard.get(), wiring = _wiring.get()] {
+                if (guard->asking())
+                    wiring->showFromTray();
+            });
     connect(services, &AppServices::foregroundChanged, _wiring.get(), &AppWiring::applicationShown);
 
     // The one update download of the process, with its progress on the taskbar through the runner.
@@ -286,6 +296,7 @@ QQuickWindow* AppStartup::showRootView()
     _engine = std::make_unique<QQmlApplicationEngine>();
     _engine->addImportPath(u"qrc:/"_s);
     _services->attach(*_engine);
+    _engine->setInitialProperties({{u"quitGuard"_s, QVariant::fromValue<QObject*>(_quitGuard.get())}});
     // Watch the window from its creation on, before it can draw.
     QQuickWindow* window = nullptr;
     const QMetaObject::Connection created
@@ -310,6 +321,9 @@ QQuickWindow* AppStartup::showRootView()
 
 void AppStartup::attachWindowHost(QQuickWindow& window)
 {
+    // Before the host, whose filter then comes first: a close that only hides the window to the
+    // tray is no quit.
+    _quitGuard->watch(window);
     _windowHost = std::make_unique<WindowHost>(WindowBridge::channel(), window, [] { QCoreApplication::quit(); });
     _progress = std::make_unique<LauncherEntryProgress>(QString::fromLatin1(kDesktopFileName));
     _windowHost->setProgressSink([progress = _progress.get()](std::optional<double> value) { progress->show(value); });
@@ -373,6 +387,14 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
     }
 }
 
+void AppStartup::quitWithoutAsking()
+{
+    if (_quitGuard)
+        _quitGuard->quitAnyway();
+    else
+        QCoreApplication::quit();
+}
+
 void AppStartup::shutDown()
 {
     // Quitting is the real close: the tray hides the window without coming here.
@@ -382,8 +404,8 @@ void AppStartup::shutDown()
     WindowBridge::onCloseRequested({});
     if (_wiring)
         (void)_wiring->shutDown();
-    else if (_unsaved)
-        (void)_unsaved->finish();
+    else if (_quitGuard)
+        (void)_quitGuard->finish();
     // The document has had its bounded flush and, failing that, its recovery copy; the other
     // preferences get a moment more, never the busy timeout of another process's lock.
     if (_prefs && !_prefs->finishWrites(QDeadlineTimer(preferencesGraceAtQuit)))

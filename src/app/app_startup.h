@@ -27,6 +27,7 @@ class LauncherEntryProgress;
 class MainWindowFrame;
 class PostFrameSteps;
 class PrefsStore;
+class QuitGuard;
 class ReminderScheduler;
 class SaveBannerController;
 class Reminders;
@@ -53,7 +54,8 @@ class WindowsShell;
 // shows the root view with the shared services, and once its first frame is drawn prepares the
 // rest in a fixed order (notifications, the sync engine, reminders, the listeners and callbacks
 // between them, the desktop shell). It owns the services for the life of the process; on quit it
-// stops the sync engine and makes the document durable before anything is destroyed.
+// stops the sync engine and makes the document durable before anything is destroyed, and a quit
+// that would lose changes asks the person first.
 class AppStartup : public QObject {
     Q_OBJECT
 
@@ -68,6 +70,9 @@ public:
     // Later starts of the program bring the window forward with their arguments once the window
     // host is up; until then they wait.
     void forwardLaterStarts(SingleInstance& instance) { _instance = &instance; }
+    // A kill or the end of the desktop session: nobody may be there to answer, so the quit goes
+    // on at once, within its bound, with the changes saved or copied where they can be.
+    void quitWithoutAsking();
 
     // Where the preferences store lives, in the application-data folder.
     [[nodiscard]] static QString prefsPath();
@@ -110,6 +115,8 @@ private:
     std::unique_ptr<AppStore> _store;
     // What the store could not save at the last quit comes back at start, and goes aside at quit.
     std::unique_ptr<UnsavedChanges> _unsaved;
+    // Asks before a quit that would lose them.
+    std::unique_ptr<QuitGuard> _quitGuard;
     std::unique_ptr<SaveBannerController> _saveBanner;
     std::unique_ptr<SyncService> _sync;
     std::unique_ptr<SecretStorageNotice> _secretNotice;

@@ -3,7 +3,7 @@
 #include "platform/platform_logging.h"
 
 #include <QDir>
-#include <QFileInfo>
+#include <QFile>
 #include <QStandardPaths>
 #include <QStorageInfo>
 
@@ -15,19 +15,20 @@ namespace {
 
 constexpr char disableVariable[] = "MESA_SHADER_CACHE_DISABLE";
 constexpr char folderVariable[] = "MESA_SHADER_CACHE_DIR";
+// A number without a unit counts as gigabytes there.
+constexpr char maxSizeVariable[] = "MESA_SHADER_CACHE_MAX_SIZE";
 
-// The free bytes of the disk that holds `path`, judged at its nearest existing folder; -1 when
-// nothing can be said.
-qint64 freeBytesAt(QString path)
+// The session's runtime folder when it is a file system in memory with at least `minimumFree`
+// bytes free; empty otherwise.
+QString roomyRuntimeFolder(qint64 minimumFree)
 {
-    while (!path.isEmpty() && !QFileInfo::exists(path)) {
-        const QString parent = QFileInfo(path).absolutePath();
-        if (parent == path)
-            break;
-        path = parent;
-    }
-    const QStorageInfo disk(path);
-    return disk.isValid() ? disk.bytesAvailable() : -1;
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    if (runtime.isEmpty() || !QDir(runtime).exists())
+        return {};
+    const QStorageInfo disk(runtime);
+    if (!disk.isValid() || disk.fileSystemType() != "tmpfs" || disk.bytesAvailable() < minimumFree)
+        return {};
+    return QDir(runtime).filePath(u"veyra-shader-cache"_s);
 }
 
 } // namespace
@@ -40,17 +41,20 @@ QString DriverShaderCache::folder()
         .filePath(u"mesa_shader_cache"_s);
 }
 
-bool DriverShaderCache::turnOffWhereSpaceIsShort(qint64 minimumFree)
+DriverShaderCache::Placement DriverShaderCache::placeForThisRun(qint64 minimumFree)
 {
     if (qEnvironmentVariableIsSet(disableVariable) || qEnvironmentVariableIsSet(folderVariable))
-        return false;
-    const qint64 free = freeBytesAt(folder());
-    if (free < 0 || free >= minimumFree)
-        return false;
-    qCWarning(lcPlatform) << "little room on the disk of the graphics cache (" << free
-                          << "bytes free): the driver's shader cache is off for this run";
-    qputenv(disableVariable, "true");
-    return true;
+        return Placement::asSetUp;
+    const QString runtime = roomyRuntimeFolder(minimumFree);
+    if (runtime.isEmpty()) {
+        qCWarning(lcPlatform) << "no runtime folder in memory with room for the graphics cache: the driver's shader "
+                                 "cache is off for this run";
+        qputenv(disableVariable, "true");
+        return Placement::off;
+    }
+    qputenv(folderVariable, QFile::encodeName(runtime));
+    qputenv(maxSizeVariable, QByteArray::number(maxMegabytes) + 'M');
+    return Placement::runtimeFolder;
 }
 
 } // namespace veyra

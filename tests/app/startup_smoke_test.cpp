@@ -128,6 +128,17 @@ private slots:
         QVERIFY(!_startup->services()->sync()->hiddenToTray);
     }
 
+    // The question before a quit that would lose changes listens to the guard of the quit.
+    void theQuitDialogFollowsTheQuitGuard()
+    {
+        auto* guard = _window->property("quitGuard").value<QObject*>();
+        QVERIFY(guard);
+        QCOMPARE(guard->metaObject()->className(), "veyra::QuitGuard");
+        auto* dialog = _window->findChild<QObject*>(u"quitDialog"_s);
+        QVERIFY(dialog);
+        QCOMPARE(dialog->property("guard").value<QObject*>(), guard);
+    }
+
     // Last: it replaces the window host's handler with a recording one.
     void theWindowHostHearsTheCaptionColours()
     {

@@ -27,6 +27,8 @@ ApplicationWindow {
     readonly property alias rootNavigator: rootNavigator
     // Full pages over the window start below the caption.
     readonly property real captionHeight: titleBar.height
+    // Holds a quit back that would lose changes (QuitGuard); set by the start-up.
+    property QtObject quitGuard: null
 
     font.family: "Noto Sans CJK SC"
     Material.theme: Theme.dark ? Material.Dark : Material.Light
@@ -114,6 +116,8 @@ ApplicationWindow {
     }
 
     TransientLayer { topInset: titleBar.height }
+
+    QuitDialog { guard: window.quitGuard }
 
     // Shows the open-file dialogs the screens ask for.
     FileDialogHost {}
