@@ -61,8 +61,22 @@ void BM_MergeOnePercentChanged(benchmark::State& state)
         state, local, [&] { benchmark::DoNotOptimize(mergeDocuments(local, localTombs, remoteTombs, remote)); });
 }
 
+// The common case of a sync cycle: the other device holds what this one holds. The goal is at
+// most one encode.
+void BM_MergeIdentical(benchmark::State& state)
+{
+    const AppData local = bench::generatedDocument(int(state.range(0)));
+    const AppData remote = bench::generatedDocument(int(state.range(0)));
+    const TombstoneMap tombs{{u"gone"_s, 1'700'000'000'000}};
+    bench::measureAgainstEncode(state, local, [&] {
+        auto merged = mergeDocuments(local, tombs, tombs, remote);
+        benchmark::DoNotOptimize(merged.first == local);
+    });
+}
+
 #define DOCUMENT_SIZES Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond)
 BENCHMARK(BM_FullEncode)->DOCUMENT_SIZES;
 BENCHMARK(BM_MergeOnePercentChanged)->DOCUMENT_SIZES;
+BENCHMARK(BM_MergeIdentical)->DOCUMENT_SIZES;
 
 } // namespace

@@ -129,7 +129,52 @@ void BM_OpenSnapshot(benchmark::State& state)
     });
 }
 
+// The check that the cloud copy opens, on the snapshot this device has just pushed: opened again
+// (second argument 0), or known by its digest (1). Counter "vs_encode": the check in encodes of
+// the document.
+void BM_CloudCopyCheck(benchmark::State& state)
+{
+    const AppData data = bench::generatedDocument(int(state.range(0)));
+    const SnapshotKeys keys = benchKeys();
+    const SnapshotCodec::Sealed sealed = SnapshotCodec::seal(data, {}, keys, true);
+    const std::optional<JsonTape> snapshot = JsonTape::parse(*sealed.snapshot);
+    const QByteArrayView envelope = *SnapshotCodec::sharedEnvelope(snapshot->root().toObject());
+    const double encode = bestSeconds([&] { benchmark::DoNotOptimize(data.encode()); });
+    double best = 1e9;
+    for (auto _ : state) {
+        std::optional<SnapshotCodec::KnownEnvelope> known;
+        if (state.range(1) != 0)
+            known = sealed.shared;
+        best = std::min(best, timedSeconds([&] {
+                            benchmark::DoNotOptimize(SnapshotCodec::opensShared(envelope, keys, true, {}, known));
+                        }));
+    }
+    state.counters["vs_encode"] = best / encode;
+}
+
+// Parsing a full sync reply, the cloud copy and another device's snapshot in it, from a body with
+// room behind it for the parser (second argument 1), as a reply is received, or from one
+// without (0), which the parser reads from a copy. Counter "vs_encode" as above.
+void BM_ReplyParse(benchmark::State& state)
+{
+    const AppData data = bench::generatedDocument(int(state.range(0)));
+    const QByteArray snapshot = *SnapshotCodec::seal(data, {}, benchKeys(), true).snapshot;
+    const QByteArray reply = R"({"ok":true,"result":{"deviceSnapshots":[{"data":)" + snapshot
+                             + R"(,"device":"dev-other"}],"serverSnapshot":)" + snapshot + "}}";
+    QByteArray body;
+    body.reserve(reply.size() + (state.range(1) != 0 ? JsonTape::readAheadBytes : 0));
+    body.append(reply);
+    const double encode = bestSeconds([&] { benchmark::DoNotOptimize(data.encode()); });
+    double best = 1e9;
+    for (auto _ : state)
+        best = std::min(best, timedSeconds([&] { benchmark::DoNotOptimize(JsonTape::parse(body)); }));
+    state.counters["vs_encode"] = best / encode;
+    state.counters["reply_MB"] = double(reply.size()) / 1e6;
+}
+
 } // namespace
 
+BENCHMARK(BM_ReplyParse)->ArgsProduct({{50'000}, {0, 1}})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CloudCopyCheck)->ArgsProduct({{50'000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SealSnapshot)->ArgsProduct({{10'000, 50'000}, {0, 1}})->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_OpenSnapshot)->Arg(10'000)->Arg(50'000)->Unit(benchmark::kMillisecond);

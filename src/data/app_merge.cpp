@@ -5,6 +5,7 @@
 #include <QSet>
 
 #include <algorithm>
+#include <optional>
 
 namespace veyra {
 
@@ -26,6 +27,60 @@ template <typename Record>
 const Record& newerOf(const Record& local, const Record& remote)
 {
     return remote.updatedAt > local.updatedAt ? remote : local;
+}
+
+// What the remote copy of a record changes in the local one: nothing when the local copy stands
+// as it is. The merge of two copies is this change, or the local copy.
+template <typename Record>
+std::optional<Record> newerChange(const Record& local, const Record& remote)
+{
+    return remote.updatedAt > local.updatedAt ? std::optional<Record>(remote) : std::nullopt;
+}
+
+std::optional<PlanTask> taskChange(const PlanTask& local, const PlanTask& remote)
+{
+    const bool localWins = local.updatedAt >= remote.updatedAt;
+    const PlanTask& winner = localWins ? local : remote;
+    if (!winner.repeats())
+        return localWins ? std::nullopt : std::optional(remote);
+    const QString oldestKept = dateKey(today().addDays(-doneDatesKeptDays));
+    QSet<QString> seen;
+    QStringList united;
+    for (const QStringList* dates : {&local.doneDates, &remote.doneDates}) {
+        for (const QString& day : *dates) {
+            if (day >= oldestKept && !seen.contains(day)) {
+                seen.insert(day);
+                united.append(day);
+            }
+        }
+    }
+    std::sort(united.begin(), united.end());
+    // The winner's own dates, in its own order, when they already are the union.
+    const bool unchanged = united.size() == winner.doneDates.size()
+                           && std::all_of(united.cbegin(), united.cend(),
+                                          [&](const QString& day) { return winner.doneDates.contains(day); });
+    if (unchanged)
+        return localWins ? std::nullopt : std::optional(remote);
+    PlanTask result = winner;
+    result.doneDates = united;
+    return result;
+}
+
+std::optional<Habit> habitChange(const Habit& local, const Habit& remote)
+{
+    const bool localWins = local.updatedAt >= remote.updatedAt;
+    const Habit& winner = localWins ? local : remote;
+    const Habit& loser = localWins ? remote : local;
+    const bool winnerHoldsAll = std::all_of(loser.records.begin(), loser.records.end(),
+                                            [&](const auto& day) { return winner.records.find(day.first); });
+    if (winnerHoldsAll)
+        return localWins ? std::nullopt : std::optional(remote);
+    OrderedMap<HabitStatus> united = loser.records;
+    for (const auto& [day, status] : winner.records)
+        united.insert(day, status);
+    Habit result = winner;
+    result.records = std::move(united);
+    return result;
 }
 
 // Record by id; the first of several copies with the same id counts.
@@ -65,8 +120,8 @@ QList<Record> latestPerKey(const QList<Record>& first, const QList<Record>& seco
 class DocumentMerge {
 public:
     DocumentMerge(const AppData& local, const TombstoneMap& localTombs, const TombstoneMap& remoteTombs,
-                  const AppData& remote)
-        : _local(local), _remote(remote), _tombs(localTombs)
+                  const AppData& remote, MergePath path)
+        : _local(local), _remote(remote), _tombs(localTombs), _shortcut(path == MergePath::shortcut)
     {
         for (auto it = remoteTombs.cbegin(); it != remoteTombs.cend(); ++it)
             keepLatest(_tombs, it.key(), it.value());
@@ -79,11 +134,11 @@ public:
     std::pair<AppData, TombstoneMap> run()
     {
         AppData merged = seedData();
-        merged.tasks = mergeById(_local.tasks, _remote.tasks, mergeTaskDoneDates);
-        merged.habits = mergeById(_local.habits, _remote.habits, mergeHabitRecords);
-        merged.milestones = mergeById(_local.milestones, _remote.milestones, newerOf<Milestone>);
-        merged.lists = mergeLists();
-        merged.journal = mergeJournal();
+        merged.tasks = mergeRecords(_local.tasks, _remote.tasks, taskChange);
+        merged.habits = mergeRecords(_local.habits, _remote.habits, habitChange);
+        merged.milestones = mergeRecords(_local.milestones, _remote.milestones, newerChange<Milestone>);
+        merged.lists = listsStand() ? _local.lists : mergeLists();
+        merged.journal = journalStands() ? _local.journal : mergeJournal();
         merged.trash = mergeTrash(merged.lists);
         merged.journalTrash = mergeJournalTrash();
         merged.coedits = mergeCoEdits();
@@ -117,10 +172,44 @@ private:
         return copy && survivesTombstones(copy->id, copy->updatedAt) ? copy : nullptr;
     }
 
+    // Whether merging two collections of records gives the local one as it is: the same ids in
+    // the same places, each id once, every copy surviving and none changed by its remote copy.
+    // Then the local collection is the result, shared, and nothing is built.
+    template <typename Record, typename Survives, typename Changes>
+    [[nodiscard]] bool localStands(const QList<Record>& local, const QList<Record>& remote, Survives survives,
+                                   Changes changes) const
+    {
+        if (!_shortcut || local.size() != remote.size())
+            return false;
+        QSet<QStringView> ids;
+        ids.reserve(local.size());
+        for (qsizetype i = 0; i < local.size(); ++i) {
+            const Record& mine = local[i];
+            const Record& theirs = remote[i];
+            if (mine.id != theirs.id || !survives(mine) || !survives(theirs) || changes(mine, theirs))
+                return false;
+            const qsizetype known = ids.size();
+            ids.insert(mine.id);
+            if (ids.size() == known)
+                return false;
+        }
+        return true;
+    }
+
+    [[nodiscard]] bool survives(const auto& record) const { return survivesTombstones(record.id, record.updatedAt); }
+
+    template <typename Record, typename Change>
+    QList<Record> mergeRecords(const QList<Record>& local, const QList<Record>& remote, Change change) const
+    {
+        const auto changes = [&](const Record& mine, const Record& theirs) { return change(mine, theirs).has_value(); };
+        const auto survive = [this](const Record& record) { return survives(record); };
+        return localStands(local, remote, survive, changes) ? local : mergeById(local, remote, change);
+    }
+
     // Remote records first, each combined with its surviving local copy; then the local records
     // the remote copy lacks or holds only as a copy that did not survive.
-    template <typename Record, typename Combine>
-    QList<Record> mergeById(const QList<Record>& local, const QList<Record>& remote, Combine combine) const
+    template <typename Record, typename Change>
+    QList<Record> mergeById(const QList<Record>& local, const QList<Record>& remote, Change change) const
     {
         const QHash<QString, const Record*> localById = indexById(local);
         QSet<QString> taken;
@@ -131,7 +220,12 @@ private:
                 continue;
             taken.insert(record.id);
             const Record* localCopy = survivingCopy(localById, record.id);
-            merged.append(localCopy ? Record(combine(*localCopy, record)) : record);
+            if (!localCopy)
+                merged.append(record);
+            else if (std::optional<Record> changed = change(*localCopy, record))
+                merged.append(std::move(*changed));
+            else
+                merged.append(*localCopy);
         }
         for (const Record& record : local) {
             if (!taken.contains(record.id) && survivesTombstones(record.id, record.updatedAt))
@@ -171,6 +265,19 @@ private:
         return merged;
     }
 
+    // The lists stand as they are when each list and each of its items does.
+    [[nodiscard]] bool listsStand() const
+    {
+        const auto itemStays = [this](const ListItem& item) { return staysInItsList(item); };
+        const auto itemChanges
+            = [](const ListItem& mine, const ListItem& theirs) { return theirs.updatedAt > mine.updatedAt; };
+        const auto listChanges = [&](const TaskList& mine, const TaskList& theirs) {
+            return theirs.updatedAt > mine.updatedAt || !localStands(mine.items, theirs.items, itemStays, itemChanges);
+        };
+        return localStands(
+            _local.lists, _remote.lists, [this](const TaskList& list) { return survives(list); }, listChanges);
+    }
+
     // A list is judged like every other entity, each copy on its own stamp: a remote copy that did
     // not survive its tombstone leaves the local copy to stand or fall by itself. Items are
     // entities of their own: adding one does not stamp its list, so a surviving list takes the
@@ -204,6 +311,25 @@ private:
         return merged;
     }
 
+    // The journal stands as it is when every local entry survives and wins, and the remote copy
+    // holds no other.
+    [[nodiscard]] bool journalStands() const
+    {
+        if (!_shortcut)
+            return false;
+        qsizetype bothHold = 0;
+        for (const auto& [key, localEntry] : _local.journal) {
+            if (const JournalEntry* remoteEntry = _remote.journal.find(key)) {
+                ++bothHold;
+                if (remoteEntry->updatedAt > localEntry.updatedAt)
+                    return false;
+            }
+            if (!survivesTombstones(journalEntityKey(key), localEntry.updatedAt))
+                return false;
+        }
+        return bothHold == _remote.journal.size();
+    }
+
     [[nodiscard]] Journal mergeJournal() const
     {
         Journal merged;
@@ -225,10 +351,15 @@ private:
     // An item trashed at or after its last live change stays trashed; one edited later stays live.
     [[nodiscard]] QList<TrashEntry> mergeTrash(const QList<TaskList>& mergedLists) const
     {
+        if (_trashTimes.isEmpty())
+            return {};
+        // Only the trashed items' live stamps count.
         QHash<QString, qint64> liveStamps;
         for (const TaskList& list : mergedLists) {
-            for (const ListItem& item : list.items)
-                keepLatest(liveStamps, item.id, item.updatedAt);
+            for (const ListItem& item : list.items) {
+                if (_trashTimes.contains(item.id))
+                    keepLatest(liveStamps, item.id, item.updatedAt);
+            }
         }
         const auto isCandidate = [&](const TrashEntry& entry) {
             if (!survivesTombstones(entry.item.id, entry.item.updatedAt))
@@ -284,12 +415,13 @@ private:
     const AppData& _remote;
     TombstoneMap _tombs;                // both maps, the later time per key
     QHash<QString, qint64> _trashTimes; // item id to its latest trashing in either copy
+    bool _shortcut;                     // collections that stand as they are are not built
 };
 
 } // namespace
 
 std::pair<AppData, TombstoneMap> mergeDocuments(const AppData& local, const TombstoneMap& localTombs,
-                                                const TombstoneMap& remoteTombs, const AppData& remote)
+                                                const TombstoneMap& remoteTombs, const AppData& remote, MergePath path)
 {
     // A copy from an earlier version still holds the old default list; merged as it is, its
     // items would sit in both default lists and come out twice.
@@ -303,54 +435,16 @@ std::pair<AppData, TombstoneMap> mergeDocuments(const AppData& local, const Tomb
     const std::optional<AppData> migratedLocal = migrated(local);
     const std::optional<AppData> migratedRemote = migrated(remote);
     return DocumentMerge(migratedLocal ? *migratedLocal : local, localTombs, remoteTombs,
-                         migratedRemote ? *migratedRemote : remote)
+                         migratedRemote ? *migratedRemote : remote, path)
         .run();
 }
 
 PlanTask mergeTaskDoneDates(const PlanTask& local, const PlanTask& remote)
 {
-    const PlanTask& winner = local.updatedAt >= remote.updatedAt ? local : remote;
-    if (!winner.repeats())
-        return winner;
-    const QString oldestKept = dateKey(today().addDays(-doneDatesKeptDays));
-    QSet<QString> seen;
-    QStringList united;
-    for (const QStringList* dates : {&local.doneDates, &remote.doneDates}) {
-        for (const QString& day : *dates) {
-            if (day >= oldestKept && !seen.contains(day)) {
-                seen.insert(day);
-                united.append(day);
-            }
-        }
-    }
-    std::sort(united.begin(), united.end());
-    // The winner's own dates, in its own order, when they already are the union.
-    const bool unchanged = united.size() == winner.doneDates.size()
-                           && std::all_of(united.cbegin(), united.cend(),
-                                          [&](const QString& day) { return winner.doneDates.contains(day); });
-    if (unchanged)
-        return winner;
-    PlanTask result = winner;
-    result.doneDates = united;
-    return result;
+    return taskChange(local, remote).value_or(local);
 }
 
-Habit mergeHabitRecords(const Habit& local, const Habit& remote)
-{
-    const bool localWins = local.updatedAt >= remote.updatedAt;
-    const Habit& winner = localWins ? local : remote;
-    const Habit& loser = localWins ? remote : local;
-    if (loser.records.isEmpty())
-        return winner;
-    OrderedMap<HabitStatus> united = loser.records;
-    for (const auto& [day, status] : winner.records)
-        united.insert(day, status);
-    if (united.size() == winner.records.size())
-        return winner;
-    Habit result = winner;
-    result.records = std::move(united);
-    return result;
-}
+Habit mergeHabitRecords(const Habit& local, const Habit& remote) { return habitChange(local, remote).value_or(local); }
 
 std::pair<AppData, TombstoneMap> AppStore::mergeAppData(const AppData& local, const TombstoneMap& localTombs,
                                                         const TombstoneMap& remoteTombs, const AppData& remote)

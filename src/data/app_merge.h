@@ -6,6 +6,11 @@
 
 namespace veyra {
 
+// How mergeDocuments goes about it: `shortcut` takes a collection that the merge would give as
+// the local one is (the common case: the other copy holds nothing newer) as it stands, shared,
+// without building it; `full` builds every collection, to check the shortcut against.
+enum class MergePath { shortcut, full };
+
 // Merges two copies of the user document, each with its tombstone map, into a new document and
 // a new tombstone map. Last writer wins per entity by the change stamp "u":
 // - a tombstone removes every copy whose stamp is not newer than it;
@@ -18,7 +23,8 @@ namespace veyra {
 // may share records with them. The item trash is purged and the tombstones pruned as of
 // Clock::current().
 [[nodiscard]] std::pair<AppData, TombstoneMap> mergeDocuments(const AppData& local, const TombstoneMap& localTombs,
-                                                              const TombstoneMap& remoteTombs, const AppData& remote);
+                                                              const TombstoneMap& remoteTombs, const AppData& remote,
+                                                              MergePath path = MergePath::shortcut);
 
 // The newer task (the local one on a tie); a repeating winner carries the done dates of both
 // copies from the last 400 days, ascending.

@@ -149,9 +149,8 @@ std::optional<JsonTape> JsonTape::parse(const QByteArray& text)
 std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, bool& numberTrouble)
 {
     const qsizetype bom = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
-    // The parser reads whole blocks, past the end of the text: in place when the text's own
-    // buffer has that room behind it, else from a copy.
-    const bool roomBehind = text.capacity() - text.size() >= qsizetype(simdjson::SIMDJSON_PADDING);
+    static_assert(readAheadBytes >= qsizetype(simdjson::SIMDJSON_PADDING));
+    const bool roomBehind = text.capacity() - text.size() >= readAheadBytes;
     simdjson::dom::parser parser;
     simdjson::dom::document document;
     // Allocated here, as the parser would, to be advised before it writes: at least one entry

@@ -136,6 +136,9 @@ public:
     // with it. Numbers too large for a double are read as 1e308 of their sign, and integers
     // beyond 64 bits as the double they round to.
     [[nodiscard]] static std::optional<JsonTape> parse(const QByteArray& text);
+    // The parser reads whole blocks, past the end of the text: a text with this much room behind
+    // it in its own buffer (QByteArray::capacity) is read in place, any other from a copy.
+    static constexpr qsizetype readAheadBytes = 64;
     // The text with every number the parser cannot hold written so that it can: those too large
     // for a double as 1e308 of their sign, integers beyond 64 bits as the double they round to
     // (padded with spaces to the same length); the text itself when it has none.

@@ -1,5 +1,7 @@
 #include "sync/action_reply.h"
 
+#include "data/json_tape.h"
+
 #include <QNetworkReply>
 
 using namespace Qt::Literals::StringLiterals;
@@ -27,8 +29,9 @@ void ActionReply::headersArrived()
         fail(brokenReply());
         return;
     }
-    // Room for the whole body at once, so that it never moves while it grows.
-    _body.reserve(qsizetype(declared.toLongLong()));
+    // Room for the whole body at once, so that it never moves while it grows, and for the parser
+    // to read it where it lies.
+    _body.reserve(qsizetype(declared.toLongLong()) + JsonTape::readAheadBytes);
 }
 
 void ActionReply::bodyArrived()

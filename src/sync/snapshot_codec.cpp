@@ -288,11 +288,12 @@ SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMa
     Sealed sealed{.sharedHeld = keys.coupleKey.isEmpty() && bound};
     QByteArray sharedEnvelope;
     if (!sealed.sharedHeld) {
-        CryptoResult<QByteArray> envelope = JournalCrypto::encryptBytesWithBase64(
-            keys.coupleKey.isEmpty() ? keys.journalKey : keys.coupleKey, shared);
+        const QString& sharedKey = keys.coupleKey.isEmpty() ? keys.journalKey : keys.coupleKey;
+        CryptoResult<QByteArray> envelope = JournalCrypto::encryptBytesWithBase64(sharedKey, shared);
         if (!envelope)
             return failed;
         sharedEnvelope = std::move(envelope).value();
+        sealed.shared = KnownEnvelope{.digest = primitives::sha256(sharedEnvelope), .key = sharedKey};
     }
 
     JsonTextWriter out(journalEnvelope.value().size() + sharedEnvelope.size() + 4096);
@@ -336,7 +337,7 @@ SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMa
     if (!keys.recoveryHash.isEmpty())
         sealOwn("recoveryHashEnc"_L1, keys.recoveryHash);
     if (!keys.coupleKey.isEmpty())
-        sealOwn("sharedDigestEnc"_L1, envelopeDigest(sharedEnvelope));
+        sealOwn("sharedDigestEnc"_L1, QString::fromLatin1(sealed.shared->digest.toHex()));
     out.endObject();
 
     if (sealed.sharedHeld) {
@@ -366,9 +367,19 @@ std::optional<QString> SnapshotCodec::tryDecryptShared(const QString& envelope, 
 }
 
 bool SnapshotCodec::opensShared(QByteArrayView envelope, const SnapshotKeys& keys, bool allowOwnKey,
-                                const QString& hint)
+                                const QString& hint, std::optional<KnownEnvelope>& known)
 {
-    return openBytesWithAny(envelope, sharedRing(keys, allowOwnKey, hint)).has_value();
+    const QStringList ring = sharedRing(keys, allowOwnKey, hint);
+    QByteArray digest = primitives::sha256(envelope);
+    if (known && known->digest == digest && ring.contains(known->key))
+        return true;
+    for (const QString& key : ring) {
+        if (JournalCrypto::decryptBytesWithBase64(key, envelope)) {
+            known = KnownEnvelope{.digest = std::move(digest), .key = key};
+            return true;
+        }
+    }
+    return false;
 }
 
 std::optional<QJsonObject> SnapshotCodec::openDeviceSnapshot(const QJsonObject& snapshot, const SnapshotKeys& keys)

@@ -51,12 +51,21 @@ public:
 
     static constexpr int version = 2;
 
+    // A shared envelope known to open and the key that opens it, known again by its digest when
+    // the server serves it back byte for byte: opening tens of megabytes again would tell nothing
+    // new.
+    struct KnownEnvelope {
+        QByteArray digest; // SHA-256 of the envelope's base64 text
+        QString key;
+    };
+
     // What sealing gave: the snapshot as compact JSON text, or nothing with the reason when the
     // private journal could not be sealed.
     struct Sealed {
         std::optional<QByteArray> snapshot;
         bool sharedHeld = false; // a bound account without a couple key: "shared" is null
         QString error;
+        std::optional<KnownEnvelope> shared; // the shared envelope sealed, unless held back
     };
 
     // The 12 hexadecimal digits naming a couple key: the start of the SHA-256 of its text.
@@ -79,9 +88,10 @@ public:
     [[nodiscard]] static std::optional<QString> tryDecryptShared(const QString& envelope, const SnapshotKeys& keys,
                                                                  bool allowOwnKey, const QString& hint = {});
     // Whether tryDecryptShared would open it (its base64 text as bytes), without turning a large
-    // plaintext into text.
+    // plaintext into text: at once for the known envelope while its key is among those tried. An
+    // envelope that opens becomes the known one.
     [[nodiscard]] static bool opensShared(QByteArrayView envelope, const SnapshotKeys& keys, bool allowOwnKey,
-                                          const QString& hint = {});
+                                          const QString& hint, std::optional<KnownEnvelope>& known);
 
     // The shared envelope (its base64 text) of a sealed version-2 snapshot, or of the one in the
     // "data" a reply wraps it in; nothing for any other.

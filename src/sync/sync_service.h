@@ -551,6 +551,9 @@ protected:
     bool _rerunAfterRound = false;
     bool _sharedHeld = false;
     qint64 _lastSealedAt = 0; // the time sealed into the last snapshot
+    // The shared envelope last sealed here or last opened as the cloud copy: served back, it is
+    // known to open without opening it again.
+    std::optional<SnapshotCodec::KnownEnvelope> _knownShared;
     int _failures = 0;
     bool _offline = false;
     bool _boardVisible = false;

@@ -121,7 +121,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
             cloud = cloud.value("data"_L1).toObject();
         if (const std::optional<QByteArrayView> shared = SnapshotCodec::sharedEnvelope(cloud)) {
             const QString hint = cloud.value("shared_key"_L1).toString();
-            if (!SnapshotCodec::opensShared(*shared, _snapshotKeys(), true, hint)) {
+            if (!SnapshotCodec::opensShared(*shared, _snapshotKeys(), true, hint, _knownShared)) {
                 pendingUnlock = true;
                 restoreBlocked = true;
                 const TapeValue locked

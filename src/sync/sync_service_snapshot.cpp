@@ -90,6 +90,8 @@ QCoro::Task<std::optional<QByteArray>> SyncService::_encryptSnapshot()
         co_return std::nullopt;
     }
     _sharedHeld = sealed.sharedHeld;
+    if (sealed.shared)
+        _knownShared = std::move(sealed.shared);
     co_return std::move(sealed.snapshot);
 }
 

@@ -292,3 +292,124 @@ TEST_P(MergeConvergence, ThreeDevicesConvergeAfterAnyOrderOfExchanges)
 }
 
 INSTANTIATE_TEST_SUITE_P(Seeds, MergeConvergence, ::testing::Range(1u, 41u));
+
+namespace {
+
+// A settled document as another device holds it after one small change.
+struct Edit {
+    const char* what;
+    void (*apply)(Device& remote, qint64 now);
+};
+
+const std::array<Edit, 13> smallEdits{{
+    {"nothing", [](Device&, qint64) {}},
+    {"a newer task",
+     [](Device& d, qint64 now) {
+         if (!d.data.tasks.isEmpty()) {
+             d.data.tasks[0].title += u"改"_s;
+             d.data.tasks[0].updatedAt = now;
+         }
+     }},
+    {"an older milestone",
+     [](Device& d, qint64) {
+         if (!d.data.milestones.isEmpty()) {
+             d.data.milestones[0].title += u"旧"_s;
+             --d.data.milestones[0].updatedAt;
+         }
+     }},
+    {"a done date on a tie",
+     [](Device& d, qint64) {
+         for (PlanTask& task : d.data.tasks) {
+             if (task.repeats())
+                 task.doneDates.append(dateKey(today()));
+         }
+     }},
+    {"a habit day on a tie",
+     [](Device& d, qint64) {
+         for (Habit& habit : d.data.habits)
+             habit.records.insert(dateKey(today()), HabitStatus::done);
+     }},
+    {"a tombstone tying with a task",
+     [](Device& d, qint64) {
+         if (!d.data.tasks.isEmpty())
+             d.tombs.insert(d.data.tasks.last().id, d.data.tasks.last().updatedAt);
+     }},
+    {"a deleted list item",
+     [](Device& d, qint64) {
+         for (const TaskList& list : d.data.lists) {
+             if (!list.items.isEmpty())
+                 d.tombs.insert(list.items[0].id, list.items[0].updatedAt);
+         }
+     }},
+    {"a trashed list item",
+     [](Device& d, qint64 now) {
+         for (TaskList& list : d.data.lists) {
+             if (!list.items.isEmpty()) {
+                 d.data.trash.prepend(TrashEntry{.listId = list.id, .item = list.items.takeLast(), .at = now});
+                 return;
+             }
+         }
+     }},
+    {"a newer list item",
+     [](Device& d, qint64 now) {
+         for (TaskList& list : d.data.lists) {
+             if (!list.items.isEmpty())
+                 list.items.last().updatedAt = now;
+         }
+     }},
+    {"a journal entry fewer",
+     [](Device& d, qint64) {
+         if (!d.data.journal.isEmpty())
+             d.data.journal.remove(d.data.journal.keys().first());
+     }},
+    {"a journal entry more",
+     [](Device& d, qint64 now) {
+         d.data.journal.insert(u"2024-03-01"_s, JournalEntry{.date = u"2024-03-01"_s, .updatedAt = now});
+     }},
+    {"tasks in another order",
+     [](Device& d, qint64) {
+         if (d.data.tasks.size() > 1)
+             d.data.tasks.swapItemsAt(0, d.data.tasks.size() - 1);
+     }},
+    {"a task held twice",
+     [](Device& d, qint64) {
+         if (!d.data.tasks.isEmpty()) {
+             PlanTask twin = d.data.tasks[0];
+             twin.title += u"副本"_s;
+             d.data.tasks.append(twin);
+         }
+     }},
+}};
+
+void expectShortcutMergesInFull(const Device& local, const Device& remote, const std::string& what)
+{
+    const auto [data, tombs] = mergeDocuments(local.data, local.tombs, remote.tombs, remote.data);
+    const auto [fullData, fullTombs]
+        = mergeDocuments(local.data, local.tombs, remote.tombs, remote.data, MergePath::full);
+    // Order included: the merged document is what gets stored and sent.
+    EXPECT_EQ(data.encode(), fullData.encode()) << what;
+    EXPECT_EQ(data, fullData) << what;
+    EXPECT_EQ(tombs, fullTombs) << what;
+}
+
+} // namespace
+
+// Taking a collection as it stands gives what building the merged one gives: for documents that
+// differ, for each merged with itself, and for one merged with a copy a small change apart, either
+// way round.
+TEST_P(MergeConvergence, TheShortcutGivesWhatTheFullMergeGives)
+{
+    const Device a = generator.device();
+    const Device b = generator.device();
+    expectShortcutMergesInFull(a, b, "two devices");
+    Device settled = a;
+    receive(settled, b);
+    const qint64 now = clock.clock().nowMs();
+    for (const Edit& edit : smallEdits) {
+        Device edited = settled;
+        edit.apply(edited, now);
+        expectShortcutMergesInFull(settled, edited, std::string("settled <- ") + edit.what);
+        expectShortcutMergesInFull(edited, settled, std::string(edit.what) + " <- settled");
+        expectShortcutMergesInFull(edited, edited, std::string(edit.what) + " <- itself");
+    }
+}

@@ -388,7 +388,49 @@ TEST_F(SnapshotCodecTest, SharedEnvelopesOpenWithTheKeysTheCallerAllows)
     for (const Case& c : cases) {
         EXPECT_EQ(SnapshotCodec::tryDecryptShared(c.envelope, c.keys, c.allowOwnKey, c.hint).has_value(), c.opens)
             << c.name;
-        EXPECT_EQ(SnapshotCodec::opensShared(c.envelope.toLatin1(), c.keys, c.allowOwnKey, c.hint), c.opens) << c.name;
+        std::optional<SnapshotCodec::KnownEnvelope> known;
+        EXPECT_EQ(SnapshotCodec::opensShared(c.envelope.toLatin1(), c.keys, c.allowOwnKey, c.hint, known), c.opens)
+            << c.name;
+        EXPECT_EQ(known.has_value(), c.opens) << c.name;
+    }
+}
+
+// The envelope a device sealed, served back, is known by its digest; whatever else comes back,
+// or the same once its key is gone, opens or not as opening it tells.
+TEST_F(SnapshotCodecTest, AKnownSharedEnvelopeOpensAsOpeningItWould)
+{
+    const auto sharedOf = [](const SnapshotCodec::Sealed& sealed) {
+        return QJsonDocument::fromJson(*sealed.snapshot).object().value("shared"_L1).toString().toLatin1();
+    };
+    const AppData data = richDocument(*store);
+    const SnapshotCodec::Sealed sealed = SnapshotCodec::seal(data, {}, keys.own, true);
+    ASSERT_TRUE(sealed.shared);
+    const QByteArray envelope = sharedOf(sealed);
+    QByteArray altered = envelope;
+    altered[altered.size() / 2] = altered[altered.size() / 2] == 'A' ? 'B' : 'A';
+    const QByteArray another = sharedOf(SnapshotCodec::seal(data, {}, keys.own, true));
+    SnapshotKeys withoutCoupleKey = keys.own;
+    withoutCoupleKey.coupleKey.clear();
+    struct Case {
+        const char* name;
+        QByteArray envelope;
+        SnapshotKeys keys;
+        bool opens; // and then the known envelope is the one served
+    };
+    const Case cases[] = {
+        {"served back as sealed", envelope, keys.own, true},
+        {"one character changed", altered, keys.own, false},
+        {"its key gone since", envelope, withoutCoupleKey, false},
+        {"another that opens", another, keys.own, true},
+    };
+    for (const Case& c : cases) {
+        std::optional<SnapshotCodec::KnownEnvelope> known = sealed.shared;
+        std::optional<SnapshotCodec::KnownEnvelope> none;
+        EXPECT_EQ(SnapshotCodec::opensShared(c.envelope, c.keys, true, {}, known), c.opens) << c.name;
+        EXPECT_EQ(SnapshotCodec::opensShared(c.envelope, c.keys, true, {}, none), c.opens) << c.name;
+        const QByteArray digest = QCryptographicHash::hash(c.envelope, QCryptographicHash::Sha256);
+        EXPECT_EQ(known->digest, c.opens ? digest : sealed.shared->digest) << c.name;
+        EXPECT_EQ(none.has_value(), c.opens) << c.name;
     }
 }
 
