@@ -219,6 +219,52 @@ Item {
             tryVerify(() => page.allLists !== null);
         }
 
+        // A list's chip: Tab reaches it and Enter opens the list; a right click, a long press, the
+        // menu key or Shift+F10 offers to edit or delete the list, and Delete asks to delete it.
+        function test_a_lists_chip_is_worked_by_keyboard_and_right_click_data() {
+            return [
+                {tag: "Enter opens", key: Qt.Key_Return, opens: true},
+                {tag: "a right click", act: chip => mouseClick(chip, chip.width / 2, chip.height / 2, Qt.RightButton),
+                 pill: true},
+                {tag: "a long press", act: chip => {
+                    mousePress(chip);
+                    tryVerify(() => findChild(Overlay.overlay, "pillActions") && findChild(Overlay.overlay, "pillActions").visible);
+                    mouseRelease(chip);
+                }, pill: true},
+                {tag: "the menu key", key: Qt.Key_Menu, pill: true},
+                {tag: "Shift+F10", key: Qt.Key_F10, modifiers: Qt.ShiftModifier, pill: true},
+                {tag: "Delete asks first", key: Qt.Key_Delete, asks: true},
+            ];
+        }
+        function test_a_lists_chip_is_worked_by_keyboard_and_right_click(data) {
+            const page = makePanel("");
+            const chip = findChild(page, "chip-" + shop);
+            if (data.key !== undefined) {
+                for (let i = 0; i < 30 && !chip.activeFocus; ++i)
+                    keyClick(Qt.Key_Tab);
+                verify(chip.activeFocus, "Tab reaches the chip");
+                verify(findChild(chip, "focusRing").visible);
+                keyClick(data.key, data.modifiers || Qt.NoModifier);
+            } else {
+                data.act(chip);
+            }
+            if (data.opens) {
+                tryVerify(() => page.detail !== null && page.detail.listId === shop);
+            } else if (data.pill) {
+                choosePill("编辑");
+                const field = entitySheet();
+                compare(field.text, "买菜");
+                keyClick(Qt.Key_Escape);
+                tryVerify(() => !field.visible);
+            } else {
+                const dialog = findChild(page, "deleteListDialog");
+                tryVerify(() => dialog.opened);
+                keyClick(Qt.Key_Escape);
+                tryVerify(() => !dialog.visible);
+            }
+            compare(TestLists.list(shop).name, "买菜");
+        }
+
         function test_a_right_click_on_a_lists_card_offers_edit_and_delete() {
             // All lists shows the lists with something still to do.
             TestLists.addItem(shop, "牛奶");
