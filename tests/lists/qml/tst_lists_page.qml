@@ -265,6 +265,32 @@ Item {
             compare(TestLists.list(shop).name, "买菜");
         }
 
+        // A card shows its list's whole name while it fits the card, at the default window and a
+        // narrow one; only a name too long for the card is cut, and then within the card.
+        function test_a_cards_list_name_is_cut_only_when_it_does_not_fit_data() {
+            return [
+                {tag: "default window", width: 1100, name: "周末去郊外露营要带的东西", cut: false},
+                {tag: "narrow window", width: 420, name: "周末去郊外露营要带的东西", cut: false},
+                {tag: "too long", width: 1100, name: "周末去郊外露营要带的东西还有给朋友准备的礼物清单", cut: true},
+            ];
+        }
+        function test_a_cards_list_name_is_cut_only_when_it_does_not_fit(data) {
+            window.width = data.width;
+            const id = TestLists.addList(data.name, "C9A227");
+            TestLists.addItem(id, "帐篷");
+            const page = makePanel("");
+            tryVerify(() => page.wide === (data.width >= 1000));
+            let card = null;
+            tryVerify(() => (card = findChild(page.allLists, "group-" + id)) !== null);
+            const name = findChild(card, "groupName");
+            waitForRendering(card);
+            compare(name.text, data.name);
+            compare(name.truncated, data.cut);
+            verify(name.mapToItem(card, name.width, 0).x <= card.width, "the name stays within its card");
+            window.width = 420;
+            tryVerify(() => !page.wide);
+        }
+
         function test_a_right_click_on_a_lists_card_offers_edit_and_delete() {
             // All lists shows the lists with something still to do.
             TestLists.addItem(shop, "牛奶");
