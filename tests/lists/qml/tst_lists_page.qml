@@ -371,7 +371,8 @@ Item {
             window.width = 1200;
             const page = makePanel("");
             tryVerify(() => page.wide);
-            verify(findChild(page, "detailPlaceholder"));
+            // The wide layout's stack takes its first view once the page knows its window.
+            tryVerify(() => findChild(page, "detailPlaceholder") !== null);
             verify(!findChild(page, "listChips").visible);
             mouseClick(findChild(findChild(page.allLists, "group-" + shop), "groupHeader"));
             tryVerify(() => page.detail !== null && page.detail.listId === shop);
