@@ -231,8 +231,10 @@ void JournalEditor::pickImages()
     if (!_store || !canAddImages())
         return;
     const int room = JournalPictures::limit - int(_images.size());
-    FilePicker::current().pick(FilePicker::Kind::images, room > 1, this,
-                               [this, key = _openKey](const QStringList& paths) { _addImagesTo(key, paths); });
+    FilePicker::current().pick(
+        FilePicker::Kind::images, room > 1, this,
+        [this, key = _openKey](const QStringList& paths) { _addImagesTo(key, paths); },
+        [this] { emit notice(u"打开相册失败，请重试"_s); });
 }
 
 void JournalEditor::pickTextFile()

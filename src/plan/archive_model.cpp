@@ -111,24 +111,24 @@ QCoro::Task<void> ArchiveModel::takeOut(QString messageId)
 
 void ArchiveModel::rebuildTasks()
 {
-    _tasks.clear();
+    QVariantList tasks;
     if (_store) {
         for (const PlanTask& task : archivedTasks(_store->data()))
-            _tasks.append(QVariantMap{
+            tasks.append(QVariantMap{
                 {u"taskId"_s, task.id}, {u"title"_s, task.title}, {u"note"_s, task.note}, {u"done"_s, task.done}});
     }
-    emit tasksChanged();
+    _tasks.setEntries(tasks);
 }
 
 void ArchiveModel::rebuildMessages()
 {
-    _messages.clear();
+    QVariantList messages;
     if (_sync) {
         const QDate now = today();
         for (const QJsonObject& entry : _sync->messageArchive())
-            _messages.append(messageEntry(entry, now));
+            messages.append(messageEntry(entry, now));
     }
-    emit messagesChanged();
+    _messages.setEntries(messages);
 }
 
 } // namespace veyra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/app_store.h"
+#include "plan/archive_entry_model.h"
 #include "sync/sync_service.h"
 
 #include <QCoroTask>
@@ -14,8 +15,8 @@
 namespace veyra {
 
 // The archive page: the archived plan tasks of the store, which can be restored or deleted for
-// good, and the partner messages archived on this device, which can be taken out again. Rebuilt
-// on every change of the store and of the sync engine.
+// good, and the partner messages archived on this device, which can be taken out again. Both
+// follow every change of the store and of the sync engine row by row.
 //
 // A task is a map {taskId, title, note, done}; a message is {messageId, sender, text, date}, every
 // part as text whatever the archive entry holds.
@@ -24,8 +25,8 @@ class ArchiveModel : public QObject {
     QML_ELEMENT
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
-    Q_PROPERTY(QVariantList tasks READ tasks NOTIFY tasksChanged)
-    Q_PROPERTY(QVariantList messages READ messages NOTIFY messagesChanged)
+    Q_PROPERTY(veyra::ArchiveEntryModel* tasks READ tasks CONSTANT)
+    Q_PROPERTY(veyra::ArchiveEntryModel* messages READ messages CONSTANT)
 
 public:
     explicit ArchiveModel(QObject* parent = nullptr);
@@ -34,8 +35,8 @@ public:
     void setStore(AppStore* store);
     [[nodiscard]] SyncService* sync() const { return _sync; }
     void setSync(SyncService* sync);
-    [[nodiscard]] QVariantList tasks() const { return _tasks; }
-    [[nodiscard]] QVariantList messages() const { return _messages; }
+    [[nodiscard]] ArchiveEntryModel* tasks() { return &_tasks; }
+    [[nodiscard]] ArchiveEntryModel* messages() { return &_messages; }
 
     // The archived tasks in the store's order.
     [[nodiscard]] static QList<PlanTask> archivedTasks(const AppData& data);
@@ -52,8 +53,6 @@ public:
 signals:
     void storeChanged();
     void syncChanged();
-    void tasksChanged();
-    void messagesChanged();
 
 private:
     void rebuildTasks();
@@ -62,8 +61,8 @@ private:
 
     QPointer<AppStore> _store;
     QPointer<SyncService> _sync;
-    QVariantList _tasks;
-    QVariantList _messages;
+    ArchiveEntryModel _tasks{QStringLiteral("taskId")};
+    ArchiveEntryModel _messages{QStringLiteral("messageId")};
 };
 
 } // namespace veyra

@@ -1,6 +1,7 @@
 #include "platform/file_picker.h"
 
 #include <QDir>
+#include <QMetaMethod>
 #include <QStandardPaths>
 
 namespace veyra {
@@ -40,14 +41,21 @@ QUrl FilePicker::startFolder(Kind kind)
     return QUrl::fromLocalFile(folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder);
 }
 
-void FilePicker::pick(Kind kind, bool multiple, QObject* context, Answer answer)
+void FilePicker::pick(Kind kind, bool multiple, QObject* context, Answer answer, Failure failure)
 {
     const int request = ++_lastRequest;
-    _pending.insert(request, Pending{context, std::move(answer)});
+    _pending.insert(request, Pending{context, std::move(answer), std::move(failure)});
     open(request, kind, multiple);
 }
 
-void FilePicker::open(int request, Kind kind, bool multiple) { emit requested(request, kind, multiple); }
+void FilePicker::open(int request, Kind kind, bool multiple)
+{
+    if (!isSignalConnected(QMetaMethod::fromSignal(&FilePicker::requested))) {
+        fail(request);
+        return;
+    }
+    emit requested(request, kind, multiple);
+}
 
 void FilePicker::answer(int request, const QList<QUrl>& chosen)
 {
@@ -56,7 +64,21 @@ void FilePicker::answer(int request, const QList<QUrl>& chosen)
         if (url.isLocalFile())
             paths.append(url.toLocalFile());
     }
-    answerPaths(request, paths);
+    if (paths.isEmpty() && !chosen.isEmpty())
+        fail(request);
+    else
+        answerPaths(request, paths);
+}
+
+void FilePicker::fail(int request)
+{
+    const Pending pending = _pending.take(request);
+    if (!pending.context)
+        return;
+    if (pending.failure)
+        pending.failure();
+    else if (pending.answer)
+        pending.answer({});
 }
 
 void FilePicker::answerPaths(int request, const QStringList& paths)

@@ -24,8 +24,11 @@ public:
     };
     Q_ENUM(Kind)
 
-    // Runs once with the chosen paths; empty when the dialog was cancelled or failed.
+    // Runs once with the chosen paths; empty when the dialog was cancelled.
     using Answer = std::function<void(const QStringList& paths)>;
+    // Runs instead of the answer when no dialog could be shown or none of the chosen files can be
+    // read here. A view that gives no failure hears an empty answer, as for a cancel.
+    using Failure = std::function<void()>;
 
     explicit FilePicker(QObject* parent = nullptr);
 
@@ -34,8 +37,8 @@ public:
     // Installs a picker for the whole process; nullptr restores the default one.
     static void setCurrent(FilePicker* picker);
 
-    // Asks for files. The answer runs only while `context` lives.
-    void pick(Kind kind, bool multiple, QObject* context, Answer answer);
+    // Asks for files. The answer or the failure runs only while `context` lives.
+    void pick(Kind kind, bool multiple, QObject* context, Answer answer, Failure failure = {});
 
     // The type groups the desktop's dialog offers for a kind, as name filters ("图片 (*.png ...)").
     [[nodiscard]] Q_INVOKABLE static QStringList nameFilters(veyra::FilePicker::Kind kind);
@@ -46,6 +49,8 @@ public:
 
     // The dialog host's reply to `requested`: the chosen local files, nothing when cancelled.
     Q_INVOKABLE void answer(int request, const QList<QUrl>& chosen);
+    // The dialog host's reply when it could not show a dialog for `request`.
+    Q_INVOKABLE void fail(int request);
     [[nodiscard]] bool hasPending() const { return !_pending.isEmpty(); }
 
 signals:
@@ -53,7 +58,7 @@ signals:
     void requested(int request, veyra::FilePicker::Kind kind, bool multiple);
 
 protected:
-    // Shows the dialog; the default tells the dialog host.
+    // Shows the dialog; the default tells the dialog host, and fails when there is none.
     virtual void open(int request, Kind kind, bool multiple);
     void answerPaths(int request, const QStringList& paths);
 
@@ -61,6 +66,7 @@ private:
     struct Pending {
         QPointer<QObject> context;
         Answer answer;
+        Failure failure;
     };
     QHash<int, Pending> _pending;
     int _lastRequest = 0;

@@ -283,6 +283,24 @@ TEST_F(JournalEditorTest, PicturesPickedForAnEditorThatWentAreNotCopied)
     EXPECT_TRUE(store->data().journal.isEmpty());
 }
 
+// A picker that could not open says so; a cancelled one says nothing. Neither adds a picture.
+TEST_F(JournalEditorTest, AFailedPictureDialogIsToldFromACancel)
+{
+    test::HandedInFiles picker;
+    QStringList notices;
+    QObject::connect(editor.get(), &JournalEditor::notice, [&notices](const QString& text) { notices << text; });
+    editor->pickImages();
+    ASSERT_TRUE(test::waitUntil([&] { return !picker.hasPending(); }));
+    EXPECT_TRUE(notices.isEmpty());
+
+    picker.failNext();
+    editor->pickImages();
+    ASSERT_TRUE(test::waitUntil([&] { return !notices.isEmpty(); }));
+    EXPECT_EQ(notices, QStringList{u"打开相册失败，请重试"_s});
+    EXPECT_TRUE(editor->images().isEmpty());
+    EXPECT_TRUE(journalImageFiles().isEmpty());
+}
+
 TEST_F(JournalEditorTest, DeletingOpensTheLastRemainingEntryAndUndoRestoresIt)
 {
     editor->setText(u"一"_s);

@@ -76,4 +76,41 @@ TEST(FilePicker, AnswersCarryTheChosenLocalFilesToTheViewThatAsked)
     EXPECT_FALSE(picker.hasPending());
 }
 
+// A dialog that could not be shown, or that chose only files this machine cannot open, fails
+// rather than passing for a cancel; a view that hears no failures hears an empty answer.
+TEST(FilePicker, FailuresAreToldFromCancels)
+{
+    QObject view;
+    QStringList events;
+    const auto ask = [&](FilePicker& picker) {
+        picker.pick(
+            FilePicker::Kind::images, true, &view,
+            [&events](const QStringList& paths) { events << (paths.isEmpty() ? u"cancel"_s : paths.join(u',')); },
+            [&events] { events << u"failed"_s; });
+    };
+
+    FilePicker withoutHost;
+    ask(withoutHost);
+    EXPECT_EQ(events, QStringList{u"failed"_s});
+    EXPECT_FALSE(withoutHost.hasPending());
+
+    FilePicker picker;
+    int request = 0;
+    QObject::connect(&picker, &FilePicker::requested, [&request](int r, FilePicker::Kind, bool) { request = r; });
+    events.clear();
+    ask(picker);
+    picker.answer(request, {});
+    ask(picker);
+    picker.answer(request, {QUrl(u"https://example.com/a.png"_s)});
+    ask(picker);
+    picker.fail(request);
+    EXPECT_EQ(events, (QStringList{u"cancel"_s, u"failed"_s, u"failed"_s}));
+
+    QStringList answers;
+    picker.pick(FilePicker::Kind::anyFile, false, &view, [&answers](const QStringList& paths) { answers << paths; });
+    picker.fail(request);
+    EXPECT_EQ(answers, QStringList{});
+    EXPECT_FALSE(picker.hasPending());
+}
+
 } // namespace

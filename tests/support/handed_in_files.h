@@ -7,7 +7,8 @@
 namespace veyra::test {
 
 // Stands in for the open-file dialogs while it lives: every request is answered, after the current
-// event, with the files handed in for it (nothing, as a cancelled dialog, when none were).
+// event, with the files handed in for it (nothing, as a cancelled dialog, when none were), or
+// with a failure when one was asked for.
 class HandedInFiles final : public FilePicker {
     Q_OBJECT
 
@@ -17,6 +18,8 @@ public:
 
     // The answer to the next request.
     Q_INVOKABLE void handIn(const QStringList& paths) { _next = paths; }
+    // The next request fails, as a dialog that could not be shown.
+    Q_INVOKABLE void failNext() { _failNext = true; }
     // The kinds asked for so far, in order.
     QList<Kind> asked;
 
@@ -25,12 +28,19 @@ protected:
     {
         asked.append(kind);
         QMetaObject::invokeMethod(
-            this, [this, request, paths = std::exchange(_next, {})] { answerPaths(request, paths); },
+            this,
+            [this, request, paths = std::exchange(_next, {}), failing = std::exchange(_failNext, false)] {
+                if (failing)
+                    fail(request);
+                else
+                    answerPaths(request, paths);
+            },
             Qt::QueuedConnection);
     }
 
 private:
     QStringList _next;
+    bool _failNext = false;
 };
 
 } // namespace veyra::test

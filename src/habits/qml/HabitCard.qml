@@ -32,6 +32,8 @@ Item {
     property bool _burning: false
 
     signal detailRequested()
+    // The menu key or Shift+F10 asks the page for the card's pill.
+    signal pillRequested()
 
     // The entry points of the page's pill.
     function editViaMenu() {
@@ -81,6 +83,29 @@ Item {
 
     objectName: "habitCard-" + habitId
     implicitHeight: content.implicitHeight + 32
+
+    // A card takes the focus only from the keyboard, so its ring shows whenever it has it. Space
+    // checks in today as the pill does, Enter opens the detail as a tap on the header does, and
+    // Delete asks as the swipe does.
+    readonly property bool visualFocus: activeFocus
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: name
+    Keys.enabled: !_burning
+    Keys.onSpacePressed: checkTodayViaMenu()
+    Keys.onReturnPressed: detailRequested()
+    Keys.onEnterPressed: detailRequested()
+    Keys.onDeletePressed: deleteViaMenu()
+    Keys.onPressed: event => {
+        if (!RowKeys.opensMenu(event))
+            return;
+        event.accepted = true;
+        pillRequested();
+    }
+    FocusRing {
+        z: 2
+        radius: 20 + gap
+    }
 
     NumberAnimation {
         id: burnCtrl

@@ -182,6 +182,7 @@ Item {
                             controller: habits
                             longPressInterval: cardList.longPressInterval
                             onDetailRequested: page.openDetail(habitId, false)
+                            onPillRequested: cardList.showPillOf(index)
                         }
                     }
 

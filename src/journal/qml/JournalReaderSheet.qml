@@ -135,6 +135,7 @@ AppSheet {
                             }
                         }
                         TextEdit {
+                            id: readerText
                             objectName: "readerText"
                             Layout.fillWidth: true
                             visible: text !== ""
@@ -147,6 +148,11 @@ AppSheet {
                             selectionColor: Theme.primaryContainer
                             selectedTextColor: Theme.onPrimaryContainer
                             font.pixelSize: 15
+
+                            TextLineHeight {
+                                document: readerText.textDocument
+                                pixels: Math.round(readerText.font.pixelSize * 1.7)
+                            }
                         }
                         RowLayout {
                             readonly property bool own: !pageView.modelData.partner

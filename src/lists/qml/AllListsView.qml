@@ -19,14 +19,11 @@ ListView {
     signal editRequested(string listId)
     signal deleteRequested(string listId)
 
-    function _showListPill(item, point, listId) {
-        listPill.show(item, point, [
-            {icon: "edit", label: "编辑", onTap: () => view.editRequested(listId)},
-            {icon: "delete_outline", label: "删除", color: Theme.error, onTap: () => view.deleteRequested(listId)},
-        ]);
+    ListActionsPill {
+        id: listPill
+        onEditRequested: listId => view.editRequested(listId)
+        onDeleteRequested: listId => view.deleteRequested(listId)
     }
-
-    ActionsPill { id: listPill }
 
     objectName: "allLists"
     // Only the cards on screen and near it are made: a card holds every undone item of its list.
@@ -101,12 +98,12 @@ ListView {
             implicitHeight: 48
             onClicked: view.openRequested(card.listId)
             // "未分类" is no list of the user's own: nothing to edit or delete.
-            onPressAndHold: if (!card.unfiled) view._showListPill(cardHeader, Qt.point(pressX, pressY), card.listId)
+            onPressAndHold: if (!card.unfiled) listPill.showFor(cardHeader, Qt.point(pressX, pressY), card.listId)
             TapHandler {
                 objectName: "groupRightClick"
                 enabled: !card.unfiled
                 acceptedButtons: Qt.RightButton
-                onTapped: eventPoint => view._showListPill(cardHeader, eventPoint.position, card.listId)
+                onTapped: eventPoint => listPill.showFor(cardHeader, eventPoint.position, card.listId)
             }
             contentItem: RowLayout {
                 spacing: 8

@@ -3,8 +3,8 @@ import QtQuick.Dialogs
 import Veyra.Lists
 
 // Answers the file picker's requests with the desktop's open-file dialog, one at a time: a
-// request that comes while a dialog is open is answered as cancelled. It opens among pictures or
-// documents, as the kind asks.
+// request that comes while a dialog is open fails, as no dialog could be shown for it. It opens
+// among pictures or documents, as the kind asks.
 Item {
     id: host
 
@@ -14,7 +14,7 @@ Item {
         target: FilePicker
         function onRequested(request, kind, multiple) {
             if (host._request >= 0) {
-                FilePicker.answer(request, []);
+                FilePicker.fail(request);
                 return;
             }
             host._request = request;

@@ -118,6 +118,12 @@ Item {
     // For the list the quick-add sheet opens on.
     QuickAddForm { id: quickAdd }
 
+    ListActionsPill {
+        id: chipPill
+        onEditRequested: listId => page.showEditListDialog(listId)
+        onDeleteRequested: listId => page.confirmDeleteList(listId)
+    }
+
     ConfirmDialog {
         id: deleteDialog
         objectName: "deleteListDialog"
@@ -280,6 +286,7 @@ Item {
                     Repeater {
                         model: chips
                         delegate: ListChip {
+                            id: listChip
                             required property string listId
                             required property string chipLabel
                             required property color listColor
@@ -288,7 +295,10 @@ Item {
                             text: chipLabel
                             dotColor: listColor
                             selected: lists.selectedListId === listId
+                            offersActions: true
                             onClicked: lists.select(listId)
+                            onActionsRequested: at => chipPill.showFor(listChip, at, listId)
+                            onDeleteRequested: page.confirmDeleteList(listId)
                         }
                     }
                     ListChip {

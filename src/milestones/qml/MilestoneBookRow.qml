@@ -153,9 +153,23 @@ Item {
                 activeFocusOnTab: true
                 Accessible.role: Accessible.Button
                 Accessible.name: row.headline
+                // Space and Enter act as a tap, Delete asks as the swipe does, and the menu key
+                // or Shift+F10 opens the pill over the row's middle.
+                Keys.enabled: !row._busy
                 Keys.onReturnPressed: row._tap()
+                Keys.onEnterPressed: row._tap()
                 Keys.onSpacePressed: row._tap()
-                Keys.onMenuPressed: row.showActions()
+                Keys.onDeletePressed: {
+                    if (row.editable)
+                        row.confirmDelete();
+                }
+                Keys.onPressed: event => {
+                    if (!RowKeys.opensMenu(event))
+                        return;
+                    event.accepted = true;
+                    row._pointerDown = Qt.point(row.width / 2, row.height / 2);
+                    row.showActions();
+                }
 
                 TapHandler {
                     objectName: "tileTap"

@@ -100,13 +100,13 @@ Item {
         Item {
             id: taskTab
             objectName: "taskArchiveTab"
-            readonly property var shown: page.chosen(archive.tasks, "taskId", page.selectedTaskId)
+            readonly property var shown: page.chosen(archive.tasks.entries, "taskId", page.selectedTaskId)
 
             EmptyState {
                 objectName: "noArchivedTasks"
                 anchors.centerIn: parent
                 width: Math.min(parent.width, 820)
-                visible: archive.tasks.length === 0
+                visible: archive.tasks.count === 0
                 icon: "inventory_2"
                 title: "没有归档的任务"
                 subtitle: "右滑或长按任务归档"
@@ -114,7 +114,7 @@ Item {
 
             ResponsiveContent {
                 anchors.fill: parent
-                visible: archive.tasks.length > 0 && !page.twoPanes
+                visible: archive.tasks.count > 0 && !page.twoPanes
                 ListView {
                     objectName: "archivedTaskList"
                     clip: true
@@ -177,7 +177,7 @@ Item {
 
             RowLayout {
                 anchors.fill: parent
-                visible: archive.tasks.length > 0 && page.twoPanes
+                visible: archive.tasks.count > 0 && page.twoPanes
                 spacing: 0
                 PaneList {
                     objectName: "archivedTaskPane"
@@ -282,13 +282,13 @@ Item {
         Item {
             id: messageTab
             objectName: "messageArchiveTab"
-            readonly property var shown: page.chosen(archive.messages, "messageId", page.selectedMessageId)
+            readonly property var shown: page.chosen(archive.messages.entries, "messageId", page.selectedMessageId)
 
             EmptyState {
                 objectName: "noArchivedMessages"
                 anchors.centerIn: parent
                 width: Math.min(parent.width, 820)
-                visible: archive.messages.length === 0
+                visible: archive.messages.count === 0
                 icon: "bookmark_border"
                 title: "没有归档的留言"
                 subtitle: "长按留言板消息归档"
@@ -296,7 +296,7 @@ Item {
 
             ResponsiveContent {
                 anchors.fill: parent
-                visible: archive.messages.length > 0 && !page.twoPanes
+                visible: archive.messages.count > 0 && !page.twoPanes
                 ListView {
                     objectName: "archivedMessageList"
                     clip: true
@@ -355,7 +355,7 @@ Item {
 
             RowLayout {
                 anchors.fill: parent
-                visible: archive.messages.length > 0 && page.twoPanes
+                visible: archive.messages.count > 0 && page.twoPanes
                 spacing: 0
                 PaneList {
                     objectName: "archivedMessagePane"

@@ -166,6 +166,38 @@ Item {
                 compare(opened.results[0], data.result);
         }
 
+        // In the open dialog each wheel turns one step per notch, and "确定" gives what they show.
+        function test_the_wheel_turns_the_time_pickers_wheels_data() {
+            return [
+                {tag: "the hour, towards the user", wheel: "hourTumbler", deltas: [-120], hour: 1, minute: 0},
+                {tag: "the hour, two notches", wheel: "hourTumbler", deltas: [-120, -120], hour: 2, minute: 0},
+                {tag: "the hour, away and around", wheel: "hourTumbler", deltas: [120], hour: 23, minute: 0},
+                {tag: "the minute, half notches", wheel: "minuteTumbler", deltas: [-60, -60], hour: 0, minute: 1},
+                {tag: "the minute, away and around", wheel: "minuteTumbler", deltas: [120], hour: 0, minute: 59},
+            ];
+        }
+        function test_the_wheel_turns_the_time_pickers_wheels(data) {
+            area.width = 800;
+            const opened = openedWithResults(timeComponent);
+            const content = opened.dialog.contentItem;
+            const hours = findChild(content, "hourTumbler");
+            const minutes = findChild(content, "minuteTumbler");
+            hours.currentIndex = 0;
+            minutes.currentIndex = 0;
+            const wheel = findChild(content, data.wheel);
+            tryVerify(() => !hours.moving && !minutes.moving);
+            waitForRendering(wheel);
+            for (const delta of data.deltas) {
+                mouseWheel(wheel, wheel.width / 2, wheel.height / 2, 0, delta);
+                tryVerify(() => !wheel.moving);
+            }
+            compare([hours.currentIndex, minutes.currentIndex], [data.hour, data.minute]);
+            mouseClick(findChild(content, "timeAccept"));
+            waitClosed(opened.dialog);
+            const two = n => String(n).padStart(2, "0");
+            compare(opened.results, [two(data.hour) + ":" + two(data.minute)]);
+        }
+
         function test_a_click_shows_no_focus_ring() {
             const opened = openedWithResults(confirmComponent);
             const cancel = findChild(opened.dialog.contentItem, "confirmCancel");

@@ -320,6 +320,49 @@ Item {
             compare(findChild(detail, "detailTitle").textFormat, Text.PlainText);
         }
 
+        // Tab reaches a card; Space checks in today as the pill does, Enter opens the detail,
+        // Delete asks as the swipe does, and the menu key or Shift+F10 opens the card's pill.
+        function test_the_keyboard_works_a_card_data() {
+            return [
+                {tag: "Space checks in", key: Qt.Key_Space},
+                {tag: "Enter opens", key: Qt.Key_Return},
+                {tag: "Delete asks first", key: Qt.Key_Delete},
+                {tag: "the menu key opens the pill", key: Qt.Key_Menu},
+                {tag: "Shift+F10 opens the pill", key: Qt.Key_F10, modifiers: Qt.ShiftModifier},
+            ];
+        }
+        function test_the_keyboard_works_a_card(data) {
+            TestHabits.add("读书");
+            const id = TestHabits.add("跑步");
+            const page = makePage();
+            const card = cardOf(page, id);
+            for (let i = 0; i < 20 && !card.activeFocus; ++i)
+                keyClick(Qt.Key_Tab);
+            verify(card.activeFocus, "Tab reaches the card");
+            verify(findChild(card, "focusRing").visible);
+            keyClick(data.key, data.modifiers || Qt.NoModifier);
+            switch (data.key) {
+            case Qt.Key_Space:
+                compare(TestHabits.record(id, 0), "done");
+                break;
+            case Qt.Key_Return:
+                tryVerify(() => page.navigator.depth === 2 && !page.navigator.busy);
+                compare(findChild(page.navigator.currentItem, "detailTitle").text, "跑步");
+                break;
+            case Qt.Key_Delete:
+                tryVerify(() => card.deleteDialog && card.deleteDialog.opened);
+                keyClick(Qt.Key_Escape);
+                tryVerify(() => !card.deleteDialog.visible);
+                verify(!card.burning);
+                break;
+            default:
+                const list = findChild(page, "habitList");
+                compare(list.pillIndex, list.itemAt(0).habitId === id ? 0 : 1);
+                compare(pillLabels(), ["编辑", "打卡", "删除"]);
+                keyClick(Qt.Key_Escape);
+            }
+        }
+
         function test_the_header_opens_the_detail_page_and_back_returns() {
             const id = TestHabits.add("跑步");
             TestHabits.setHistory(id, "ddmdd");

@@ -143,6 +143,24 @@ Item {
             tryVerify(() => findChild(page, "journalReader") === null)
         }
 
+        // The reader's lines stand 1.7 font sizes apart, whatever the font's own spacing.
+        function test_the_readers_lines_stand_one_point_seven_font_sizes_apart() {
+            verify(TestJournal.addEntry({date: TestJournal.dayKey(-1), title: "", text: "第一行\n第二行\n第三行\n第四行"}))
+            const page = openPage()
+            tryCompare(historyList(page), "count", 1)
+            const first = row(page, 0)
+            scrollTo(page, first)
+            mouseClick(first)
+            let reader = null
+            tryVerify(() => (reader = findChild(page, "journalReader")) !== null && reader.opened)
+            const text = findChild(reader.pageAt(0).contentItem, "readerText")
+            compare(text.lineCount, 4)
+            const ratio = text.contentHeight / text.lineCount / text.font.pixelSize
+            verify(Math.abs(ratio - 1.7) < 0.05, "lines " + ratio + " font sizes apart")
+            reader.close()
+            tryVerify(() => findChild(page, "journalReader") === null)
+        }
+
         function openReaderAt(page, index) {
             const tapped = row(page, index)
             scrollTo(page, tapped)

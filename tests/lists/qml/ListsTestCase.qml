@@ -76,6 +76,8 @@ TestCase {
         tryCompare(findChild(row, "swipeSurface"), "x", row.swipePane.offset);
     }
 
+    // Chooses the action and waits until the pill has gone: the pill is modal, so until its fade
+    // ends (or its row's card goes with it) it takes the next press wherever it lands.
     function choosePill(label) {
         let actions = null;
         tryVerify(() => (actions = findChild(Overlay.overlay, "pillActions")) && actions.visible && actions.width > 0);
@@ -84,6 +86,7 @@ TestCase {
             const cell = actions.children[i];
             if (cell.modelData && cell.modelData.label === label) {
                 mouseClick(cell);
+                tryVerify(() => !actions || !actions.visible, 5000, "the pill has gone");
                 return;
             }
         }

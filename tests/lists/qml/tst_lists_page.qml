@@ -219,6 +219,78 @@ Item {
             tryVerify(() => page.allLists !== null);
         }
 
+        // A list's chip: Tab reaches it and Enter opens the list; a right click, a long press, the
+        // menu key or Shift+F10 offers to edit or delete the list, and Delete asks to delete it.
+        function test_a_lists_chip_is_worked_by_keyboard_and_right_click_data() {
+            return [
+                {tag: "Enter opens", key: Qt.Key_Return, opens: true},
+                {tag: "a right click", act: chip => mouseClick(chip, chip.width / 2, chip.height / 2, Qt.RightButton),
+                 pill: true},
+                {tag: "a long press", act: chip => {
+                    mousePress(chip);
+                    tryVerify(() => findChild(Overlay.overlay, "pillActions") && findChild(Overlay.overlay, "pillActions").visible);
+                    mouseRelease(chip);
+                }, pill: true},
+                {tag: "the menu key", key: Qt.Key_Menu, pill: true},
+                {tag: "Shift+F10", key: Qt.Key_F10, modifiers: Qt.ShiftModifier, pill: true},
+                {tag: "Delete asks first", key: Qt.Key_Delete, asks: true},
+            ];
+        }
+        function test_a_lists_chip_is_worked_by_keyboard_and_right_click(data) {
+            const page = makePanel("");
+            const chip = findChild(page, "chip-" + shop);
+            if (data.key !== undefined) {
+                for (let i = 0; i < 30 && !chip.activeFocus; ++i)
+                    keyClick(Qt.Key_Tab);
+                verify(chip.activeFocus, "Tab reaches the chip");
+                verify(findChild(chip, "focusRing").visible);
+                keyClick(data.key, data.modifiers || Qt.NoModifier);
+            } else {
+                data.act(chip);
+            }
+            if (data.opens) {
+                tryVerify(() => page.detail !== null && page.detail.listId === shop);
+            } else if (data.pill) {
+                choosePill("编辑");
+                const field = entitySheet();
+                compare(field.text, "买菜");
+                keyClick(Qt.Key_Escape);
+                tryVerify(() => !field.visible);
+            } else {
+                const dialog = findChild(page, "deleteListDialog");
+                tryVerify(() => dialog.opened);
+                keyClick(Qt.Key_Escape);
+                tryVerify(() => !dialog.visible);
+            }
+            compare(TestLists.list(shop).name, "买菜");
+        }
+
+        // A card shows its list's whole name while it fits the card, at the default window and a
+        // narrow one; only a name too long for the card is cut, and then within the card.
+        function test_a_cards_list_name_is_cut_only_when_it_does_not_fit_data() {
+            return [
+                {tag: "default window", width: 1100, name: "周末去郊外露营要带的东西", cut: false},
+                {tag: "narrow window", width: 420, name: "周末去郊外露营要带的东西", cut: false},
+                {tag: "too long", width: 1100, name: "周末去郊外露营要带的东西还有给朋友准备的礼物清单", cut: true},
+            ];
+        }
+        function test_a_cards_list_name_is_cut_only_when_it_does_not_fit(data) {
+            window.width = data.width;
+            const id = TestLists.addList(data.name, "C9A227");
+            TestLists.addItem(id, "帐篷");
+            const page = makePanel("");
+            tryVerify(() => page.wide === (data.width >= 1000));
+            let card = null;
+            tryVerify(() => (card = findChild(page.allLists, "group-" + id)) !== null);
+            const name = findChild(card, "groupName");
+            waitForRendering(card);
+            compare(name.text, data.name);
+            compare(name.truncated, data.cut);
+            verify(name.mapToItem(card, name.width, 0).x <= card.width, "the name stays within its card");
+            window.width = 420;
+            tryVerify(() => !page.wide);
+        }
+
         function test_a_right_click_on_a_lists_card_offers_edit_and_delete() {
             // All lists shows the lists with something still to do.
             TestLists.addItem(shop, "牛奶");
@@ -299,7 +371,8 @@ Item {
             window.width = 1200;
             const page = makePanel("");
             tryVerify(() => page.wide);
-            verify(findChild(page, "detailPlaceholder"));
+            // The wide layout's stack takes its first view once the page knows its window.
+            tryVerify(() => findChild(page, "detailPlaceholder") !== null);
             verify(!findChild(page, "listChips").visible);
             mouseClick(findChild(findChild(page.allLists, "group-" + shop), "groupHeader"));
             tryVerify(() => page.detail !== null && page.detail.listId === shop);

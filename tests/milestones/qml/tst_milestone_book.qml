@@ -206,6 +206,43 @@ Item {
             compare(sheet.form.title, "纪念日")
         }
 
+        // Tab reaches an own row; Space and Enter edit it, Delete asks as the swipe does, and the
+        // menu key or Shift+F10 opens its pill.
+        function test_the_keyboard_works_a_row_data() {
+            return [
+                {tag: "Space edits", key: Qt.Key_Space, edits: true},
+                {tag: "Enter edits", key: Qt.Key_Return, edits: true},
+                {tag: "Delete asks first", key: Qt.Key_Delete, asks: true},
+                {tag: "the menu key opens the pill", key: Qt.Key_Menu, pill: true},
+                {tag: "Shift+F10 opens the pill", key: Qt.Key_F10, modifiers: Qt.ShiftModifier, pill: true},
+            ]
+        }
+        function test_the_keyboard_works_a_row(data) {
+            const id = TestMilestones.add({title: "纪念日", date: TestMilestones.dayKey(5)})
+            const page = createTemporaryObject(pageComponent, scope)
+            const tile = child(rowOf(page, id), "milestoneTile")
+            for (let i = 0; i < 20 && !tile.activeFocus; ++i)
+                keyClick(Qt.Key_Tab)
+            verify(tile.activeFocus, "Tab reaches the row")
+            keyClick(data.key, data.modifiers || Qt.NoModifier)
+            if (data.edits) {
+                tryVerify(() => page.rowSheets.editSheet.opened)
+                compare(page.rowSheets.editSheet.form.title, "纪念日")
+                page.rowSheets.editSheet.close()
+                tryVerify(() => !page.rowSheets.editSheet.visible)
+            } else if (data.asks) {
+                const row = rowOf(page, id)
+                tryVerify(() => row.deleteDialog.opened)
+                keyClick(Qt.Key_Escape)
+                tryVerify(() => !row.deleteDialog.visible)
+            } else {
+                compare(pillLabels(page), ["编辑", "置顶", "删除"])
+                keyClick(Qt.Key_Escape)
+                tryVerify(() => !page.rowSheets.pill.visible)
+            }
+            compare(TestMilestones.milestones().length, 1)
+        }
+
         function test_partner_rows_are_read_only_and_open_their_detail() {
             TestMilestones.pair([{id: "p1", title: "她的生日", date: TestMilestones.dayKey(7), reminds: [0],
                                   color: "B0623C", icon: "cake"}])

@@ -92,6 +92,45 @@ Item {
             compare(TestTasks.task(ids[1 - upper], TestTasks.daysAgo(1)).archived, true, "the card below stays");
         }
 
+        // A restore, a delete or a take-out removes one card; the list keeps its place.
+        function test_the_list_keeps_its_place_data() {
+            return [
+                {tag: "restore", list: "archivedTaskList", card: "archivedTask-", button: "restoreTask"},
+                {tag: "delete", list: "archivedTaskList", card: "archivedTask-", button: "purgeTask", confirm: true},
+                {tag: "take-out", list: "archivedMessageList", card: "archivedMessage-", button: "unarchiveMessage",
+                 messages: true},
+            ];
+        }
+        function test_the_list_keeps_its_place(data) {
+            for (let i = 0; i < 20; ++i) {
+                if (data.messages)
+                    TestTasks.archiveMessage("m" + i, "小博", "留言 " + i, Date.now() - i * 1000);
+                else
+                    archived("任务 " + i, false);
+            }
+            const page = makePage();
+            if (data.messages) {
+                mouseClick(findChild(page, "messageTab"));
+                const tab = findChild(page, "messageArchiveTab");
+                tryVerify(() => Math.abs(tab.mapToItem(page, 0, 0).x) < 1, 5000, "the message tab has slid in");
+            }
+            const list = findChild(page, data.list);
+            tryCompare(list, "count", 20);
+            list.positionViewAtIndex(10, ListView.Beginning);
+            const entries = (data.messages ? page.archive.messages : page.archive.tasks).entries;
+            const goes = data.card + (data.messages ? entries[11].messageId : entries[11].taskId);
+            let card = null;
+            tryVerify(() => (card = findChild(list, goes)) !== null && card.visible);
+            waitForRendering(list);
+            const scrolled = list.contentY;
+            verify(scrolled > 200, "scrolled to " + scrolled);
+            mouseClick(findChild(card, data.button));
+            if (data.confirm)
+                mouseClick(findChild(confirmDialog().contentItem, "confirmAccept"));
+            tryCompare(list, "count", 19);
+            compare(list.contentY, scrolled);
+        }
+
         function test_the_detail_pane_moves_to_the_first_remaining_task() {
             const open = archived("没做完的", false);
             const done = archived("做完的", true);
@@ -99,7 +138,7 @@ Item {
             const page = makePage();
             verify(page.twoPanes);
             // The newer task stands first in the store.
-            compare(page.archive.tasks[0].taskId, done);
+            compare(page.archive.tasks.entries[0].taskId, done);
             compare(findChild(page, "archivedTaskState").text, "已完成");
             mouseClick(findChild(page, "archivedTaskEntry-" + open));
             compare(findChild(page, "archivedTaskState").text, "未完成");
