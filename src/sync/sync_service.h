@@ -408,6 +408,11 @@ public:
     // partners whose devices know only the bare signature.
     [[nodiscard]] QString _signMyPubKeyTime() const;
     QCoro::Task<void> _cachePartnerAvatar(QString dataUrl);
+    // Whether this device's keys are the account's and may be named to the server: it holds the
+    // journal key (made here or restored) and the account's cloud copy is not locked to it.
+    [[nodiscard]] bool _sendsOwnKeys() const;
+    // The own key fields of a sync request ("pubKey", "identityPub" and their signatures).
+    void _appendOwnKeys(SyncParams& params) const;
 
     // The account whose keys a silent sign-out kept ("lm2_keys_account"); another account
     // signing in on this installation never gets them.
