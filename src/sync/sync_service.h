@@ -644,6 +644,9 @@ private:
     // none. The journal key seals both, so they come from this account. True when anything was
     // learnt.
     bool _learnFromAccountSnapshots(const SyncReply& reply);
+    // The server's whole state of the own account, asked without a cursor or a snapshot; nothing
+    // when the answer is no object or belongs to a session that ended while it was asked.
+    QCoro::Task<std::optional<SyncReply>> _fetchOwnState();
     // Whether the own cloud copy holds journal entries, asked of the server; nothing when it
     // cannot tell.
     QCoro::Task<std::optional<bool>> _cloudHoldsJournal();
