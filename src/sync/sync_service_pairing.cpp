@@ -496,8 +496,9 @@ QString SyncService::_signMyPubKeyTime() const
 bool SyncService::_sendsOwnKeys() const
 {
     // Without a journal key this device has neither made the account's keys (the first push
-    // makes one) nor restored them; with a cloud copy it cannot open, they are elsewhere.
-    return !journalKey.isEmpty() && !pendingUnlock && !restoreBlocked;
+    // makes one) nor restored them; with a cloud copy it cannot open, they are elsewhere; and
+    // before the session's first reply it cannot tell whether that copy opens here.
+    return lastSyncAt > 0 && !journalKey.isEmpty() && !pendingUnlock && !restoreBlocked;
 }
 
 void SyncService::_appendOwnKeys(SyncParams& params) const

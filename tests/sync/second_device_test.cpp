@@ -161,6 +161,8 @@ protected:
         ASSERT_TRUE(locked.result.lockedJournal);
         ASSERT_TRUE(
             QCoro::waitFor(second.sync->unlockJournalWithKey(alice.sync->journalKey, *locked.result.lockedJournal)));
+        // The unlocked journal asks for a push, whose cycle a restore would not wait for.
+        ASSERT_TRUE(waitUntil([&] { return !second.sync->isBusy(); }));
         const RestoreOutcome restored = QCoro::waitFor(second.sync->restoreFromCloud());
         ASSERT_EQ(restored.kind, RestoreOutcome::Kind::restored);
         ASSERT_FALSE(restored.result.sharedLocked);
