@@ -147,6 +147,8 @@ public:
     [[nodiscard]] bool secretsRemembered() const { return _secretsRemembered; }
     [[nodiscard]] QString secretStorageNotice() const;
     [[nodiscard]] bool hasRecoveryCodes() const { return !recoveryHash.isEmpty(); }
+    // The partner's shared part shown is not proven to be the partner's current one.
+    [[nodiscard]] bool partnerUnverified() const { return partner && !partner->verified; }
     [[nodiscard]] AppStore& appStore() const { return _store; }
     [[nodiscard]] PrefsStore& prefs() const { return _prefs; }
 
