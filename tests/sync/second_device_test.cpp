@@ -206,11 +206,12 @@ TEST_F(SecondDevicePairingTest, ARestoreOnTheSecondDeviceLeavesTheFirstMergingAn
     alice.store->addTask(today, u"A 离线时加的"_s);
     alice.sync->_stopLoop(); // drops the push the edit asked for: the edit waits offline
 
+    // A2's own edit, made before it signed in and restored, is kept by the restore.
     SyncDevice alice2;
+    alice2.store->addTask(today, u"A2 加的"_s);
     signInAndRestore(alice2);
     if (HasFatalFailure())
         return;
-    alice2.store->addTask(today, u"A2 加的"_s);
     alice2.sync->_startLoop();
     alice.sync->_startLoop();
 
