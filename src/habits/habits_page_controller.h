@@ -38,6 +38,8 @@ class HabitsPageController : public QObject {
     Q_PROPERTY(bool partnerSectionShown READ partnerSectionShown NOTIFY rebuilt)
     // "<name> 的习惯".
     Q_PROPERTY(QString partnerHeader READ partnerHeader NOTIFY rebuilt)
+    // The partner's shared part the habits come from is not proven: the section is marked "未验证".
+    Q_PROPERTY(bool partnerUnverified READ partnerUnverified NOTIFY rebuilt)
 
 public:
     explicit HabitsPageController(QObject* parent = nullptr);
@@ -59,6 +61,7 @@ public:
     [[nodiscard]] double weekProgress() const { return _summary.progress(); }
     [[nodiscard]] bool partnerSectionShown() const { return _partnerCards.count() > 0; }
     [[nodiscard]] QString partnerHeader() const;
+    [[nodiscard]] bool partnerUnverified() const { return _sync && _sync->partnerUnverified(); }
 
     // The create sheet's test: some habit already has exactly this name.
     Q_INVOKABLE [[nodiscard]] bool nameTaken(const QString& name) const;

@@ -52,6 +52,10 @@ void PartnerListsModel::rebuild()
     }
     if (applyRows(rows))
         emit countChanged();
+    if (const bool unverified = _sync && _sync->partnerUnverified(); unverified != _unverified) {
+        _unverified = unverified;
+        emit unverifiedChanged();
+    }
 }
 
 const PartnerListRow* PartnerListsModel::coEditedRow(const QString& listId) const

@@ -29,6 +29,8 @@ class PartnerListsModel : public KeyedRowModel<PartnerListRow> {
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The partner's shared part the lists come from is not proven: the section is marked "未验证".
+    Q_PROPERTY(bool unverified READ unverified NOTIFY unverifiedChanged)
 
 public:
     // Lines a card shows before it only counts the rest.
@@ -51,6 +53,7 @@ public:
     void setStore(AppStore* store);
     [[nodiscard]] SyncService* sync() const { return _sync; }
     void setSync(SyncService* sync);
+    [[nodiscard]] bool unverified() const { return _unverified; }
 
     // The partner's lists this user sees; none unless bound with the partner's document.
     [[nodiscard]] static QList<TaskList> sharedLists(const SyncService& sync);
@@ -67,6 +70,7 @@ signals:
     void storeChanged();
     void syncChanged();
     void countChanged();
+    void unverifiedChanged();
 
 private:
     void rebuild();
@@ -74,6 +78,7 @@ private:
 
     QPointer<AppStore> _store;
     QPointer<SyncService> _sync;
+    bool _unverified = false;
 };
 
 } // namespace veyra

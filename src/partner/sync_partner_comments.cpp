@@ -22,7 +22,7 @@ QList<CoupleComment> SyncPartnerComments::myCommentsFor(const QString& targetId,
     return _sync ? _sync->myCommentsFor(targetId, targetKind) : QList<CoupleComment>();
 }
 
-bool SyncPartnerComments::partnerUnverified() const { return _sync && _sync->partner && !_sync->partner->verified; }
+bool SyncPartnerComments::partnerUnverified() const { return _sync && _sync->partnerUnverified(); }
 
 QCoro::Task<QString> SyncPartnerComments::addComment(QString displayTitle, QString targetId, QString targetKind,
                                                      std::optional<QString> emoji, QString text)

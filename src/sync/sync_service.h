@@ -147,6 +147,8 @@ public:
     [[nodiscard]] bool secretsRemembered() const { return _secretsRemembered; }
     [[nodiscard]] QString secretStorageNotice() const;
     [[nodiscard]] bool hasRecoveryCodes() const { return !recoveryHash.isEmpty(); }
+    // The partner's shared part shown is not proven to be the partner's current one.
+    [[nodiscard]] bool partnerUnverified() const { return partner && !partner->verified; }
     [[nodiscard]] AppStore& appStore() const { return _store; }
     [[nodiscard]] PrefsStore& prefs() const { return _prefs; }
 
@@ -408,6 +410,11 @@ public:
     // partners whose devices know only the bare signature.
     [[nodiscard]] QString _signMyPubKeyTime() const;
     QCoro::Task<void> _cachePartnerAvatar(QString dataUrl);
+    // Whether this device's keys are the account's and may be named to the server: it holds the
+    // journal key (made here or restored) and the account's cloud copy is not locked to it.
+    [[nodiscard]] bool _sendsOwnKeys() const;
+    // The own key fields of a sync request ("pubKey", "identityPub" and their signatures).
+    void _appendOwnKeys(SyncParams& params) const;
 
     // The account whose keys a silent sign-out kept ("lm2_keys_account"); another account
     // signing in on this installation never gets them.
@@ -642,6 +649,9 @@ private:
     // none. The journal key seals both, so they come from this account. True when anything was
     // learnt.
     bool _learnFromAccountSnapshots(const SyncReply& reply);
+    // The server's whole state of the own account, asked without a cursor or a snapshot; nothing
+    // when the answer is no object or belongs to a session that ended while it was asked.
+    QCoro::Task<std::optional<SyncReply>> _fetchOwnState();
     // Whether the own cloud copy holds journal entries, asked of the server; nothing when it
     // cannot tell.
     QCoro::Task<std::optional<bool>> _cloudHoldsJournal();

@@ -274,6 +274,22 @@ QCoro::Task<void> SyncService::_keepOrRemovePref(QLatin1StringView key, QString 
     (void)co_await qCoro(write).waitForFinished();
 }
 
+QCoro::Task<std::optional<SyncReply>> SyncService::_fetchOwnState()
+{
+    // A wait for the turn may have seen the session end.
+    if (!isLoggedIn())
+        co_return std::nullopt;
+    QPointer<SyncService> self(this);
+    const int epoch0 = _loginEpoch;
+    const std::optional<QString> token0 = token;
+    // No cursor and no snapshot: the server answers with the whole own state at once.
+    const SyncParams params{{u"token"_s, *token}, {u"name"_s, name}, {u"device"_s, deviceId}};
+    SyncReply reply = co_await SyncApi::sync(params);
+    if (!self || !reply.isObject() || _sessionStale(epoch0, token0))
+        co_return std::nullopt;
+    co_return reply;
+}
+
 QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
 {
     if (!isLoggedIn())
@@ -294,10 +310,10 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
     const int epoch0 = _loginEpoch;
     const std::optional<QString> token0 = token;
     try {
-        const SyncParams params{{u"token"_s, *token}, {u"name"_s, name}, {u"device"_s, deviceId}};
-        const SyncReply reply = co_await SyncApi::sync(params);
-        if (!self || !reply.isObject() || _sessionStale(epoch0, token0))
+        const std::optional<SyncReply> fetched = co_await _fetchOwnState();
+        if (!self || !fetched)
             co_return RestoreOutcome{};
+        const SyncReply& reply = *fetched;
         const TapeValue cloud = reply.serverSnapshot();
         if (cloud.isUndefined() || cloud.isNull()) {
             // Nothing in the cloud is left to keep from this device's changes.
@@ -490,14 +506,11 @@ QCoro::Task<std::optional<bool>> SyncService::_cloudHoldsJournal()
         if (self)
             self->_setBusy(false);
     });
-    const int epoch0 = _loginEpoch;
-    const std::optional<QString> token0 = token;
     try {
-        const SyncParams params{{u"token"_s, *token}, {u"name"_s, name}, {u"device"_s, deviceId}};
-        const SyncReply reply = co_await SyncApi::sync(params);
-        if (!self || !reply.isObject() || _sessionStale(epoch0, token0))
+        const std::optional<SyncReply> reply = co_await _fetchOwnState();
+        if (!self || !reply)
             co_return std::nullopt;
-        const TapeValue cloud = reply.serverSnapshot();
+        const TapeValue cloud = reply->serverSnapshot();
         if (!cloud.isObject())
             co_return false;
         QJsonObject snapshot = cloud.toJsonValue().toObject();

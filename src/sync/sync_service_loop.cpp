@@ -278,16 +278,7 @@ SyncParams SyncService::_syncParams(bool longPoll) const
         {u"ver"_s, QString::fromLatin1(syncVersionText)},
         {u"device"_s, deviceId},
     };
-    if (!couplePub.isEmpty())
-        params.append({u"pubKey"_s, couplePub});
-    if (!identityPub.isEmpty())
-        params.append({u"identityPub"_s, identityPub});
-    if (const QString signature = _signMyPubKey(); !signature.isEmpty())
-        params.append({u"pubKeySig"_s, signature});
-    if (const QString signature = _signMyPubKeyTime(); !signature.isEmpty()) {
-        params.append({u"pubKeyAt"_s, couplePubAt});
-        params.append({u"pubKeyAtSig"_s, signature});
-    }
+    _appendOwnKeys(params);
     params.append({u"since"_s, _roomRev});
     if (_olderBeforeAt > 0) {
         params.append({u"wantOlder"_s, true});

@@ -494,6 +494,32 @@ QString SyncService::_signMyPubKeyTime() const
     return signature ? signature.value() : QString();
 }
 
+bool SyncService::_sendsOwnKeys() const
+{
+    // Without a journal key this device has neither made the account's keys (the first push
+    // makes one) nor restored them; with a cloud copy it cannot open, they are elsewhere; and
+    // before the session's first reply it cannot tell whether that copy opens here.
+    return lastSyncAt > 0 && !journalKey.isEmpty() && !pendingUnlock && !restoreBlocked;
+}
+
+void SyncService::_appendOwnKeys(SyncParams& params) const
+{
+    // The server hands what a device names on to the partner as the account's keys: keys this
+    // device made for itself before it restored would read there as a change of key.
+    if (!_sendsOwnKeys())
+        return;
+    if (!couplePub.isEmpty())
+        params.append({u"pubKey"_s, couplePub});
+    if (!identityPub.isEmpty())
+        params.append({u"identityPub"_s, identityPub});
+    if (const QString signature = _signMyPubKey(); !signature.isEmpty())
+        params.append({u"pubKeySig"_s, signature});
+    if (const QString signature = _signMyPubKeyTime(); !signature.isEmpty()) {
+        params.append({u"pubKeyAt"_s, couplePubAt});
+        params.append({u"pubKeyAtSig"_s, signature});
+    }
+}
+
 QString SyncService::pairingFingerprint() const { return CouplePairing::fingerprint(couplePub, peerPubPinned); }
 
 QCoro::Task<void> SyncService::confirmPairFingerprint()

@@ -61,9 +61,13 @@ bool sealedByOwnAccount(const QJsonObject& snapshot, const QStringList& ownRing)
 // as well as this device, so a part sealed by this very account, served back, opens too: the name
 // sealed inside tells them apart, and for a part of a device that writes none, the own private
 // part does.
+// `sealedElsewhere` tells a sealed part that no key here opens, as a partner that moved on to a
+// key this device lacks sends it, from one that is refused.
 std::optional<OpenedSnapshot> openPartnerSnapshot(const QJsonObject& wrapper, const QStringList& partnerRing,
-                                                  const QStringList& ownRing, const QString& partnerId)
+                                                  const QStringList& ownRing, const QString& partnerId,
+                                                  bool* sealedElsewhere)
 {
+    *sealedElsewhere = false;
     const QJsonObject snapshot = wrapper.value("data"_L1).isObject() ? wrapper.value("data"_L1).toObject() : wrapper;
     if (snapshot.value("v"_L1) != QJsonValue(SnapshotCodec::version))
         return std::nullopt;
@@ -89,6 +93,7 @@ std::optional<OpenedSnapshot> openPartnerSnapshot(const QJsonObject& wrapper, co
         }
         return OpenedSnapshot{std::move(shared), key, sealedBy.isString()};
     }
+    *sealedElsewhere = true;
     return std::nullopt;
 }
 
@@ -218,8 +223,11 @@ SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partner
         const std::optional<qint64> updatedAt = updatedValue.isUndefined() ? 0 : integerOf(updatedValue);
         if (!updatedAt)
             malformed("partner snapshot time");
-        const auto open
-            = [&] { return openPartnerSnapshot(wrapper, _partnerRing(), _snapshotKeys().ownRing(), *partnerId); };
+        bool sealedElsewhere = false;
+        const auto open = [&] {
+            return openPartnerSnapshot(wrapper, _partnerRing(), _snapshotKeys().ownRing(), *partnerId,
+                                       &sealedElsewhere);
+        };
         std::optional<OpenedSnapshot> opened = open();
         // Without any couple key, the partner may still seal with the key of the bind code.
         if (!opened && coupleKey.isEmpty()) {
@@ -245,6 +253,10 @@ SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partner
                 if (stale())
                     co_return std::nullopt;
             }
+        } else if (sealedElsewhere && partner && *updatedAt > partner->updatedAt && partner->verified) {
+            // The partner's newer part does not open here: what is shown is behind it, and says so.
+            qDebug() << "partner snapshot undecryptable, current view marked";
+            partner->verified = false;
         } else {
             qCDebug(lcSync) << "partner snapshot undecryptable, keep current view";
         }

@@ -376,9 +376,10 @@ TEST_F(CouplePageTest, TheAnniversarySetOnOneSideCountsOnBoth)
     EXPECT_EQ(aliceLine.startLine(), u"纪念日 "_s + day);
     EXPECT_EQ(aliceLine.pickerInitial(), day);
 
+    // A pull may end as woken by another change of the room; the cycle that follows brings the date.
     ASSERT_TRUE(waitUntil([&] { return !bob.sync->isBusy(); }));
-    QCoro::waitFor(bob.sync->syncNow(false));
-    EXPECT_EQ(bob.sync->anniversary, day);
+    (void)bob.sync->syncNow(false);
+    ASSERT_TRUE(waitUntil([&] { return bob.sync->anniversary == day; }));
     EXPECT_EQ(bobLine.days(), aliceLine.days());
     EXPECT_TRUE(bobLine.hasAnniversary());
 

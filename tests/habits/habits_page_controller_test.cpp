@@ -246,6 +246,11 @@ TEST_F(HabitsPageTest, ThePartnersHabitsShowOnlyWhilePairedAndPresent)
     EXPECT_EQ(cardRole(*page.partnerCards(), 0, HabitCardModel::MarksRole).toStringList().first(), u"neutral"_s);
     EXPECT_EQ(cardRole(*page.partnerCards(), 1, HabitCardModel::MarksRole).toStringList().at(1), u"missed"_s);
 
+    EXPECT_TRUE(page.partnerUnverified()) << "a part nothing proves, as an older partner device sends it";
+    sync.partner->verified = true;
+    sync.notifyListeners();
+    EXPECT_FALSE(page.partnerUnverified());
+
     sync.status = CoupleStatus::unbound;
     sync.notifyListeners();
     EXPECT_FALSE(page.partnerSectionShown());

@@ -112,6 +112,12 @@ public:
         _sync.partner = partner;
         _sync.notifyListeners();
     }
+    // The partner's shared part is proven (as under the agreed key) or not.
+    Q_INVOKABLE void setPartnerVerified(bool verified)
+    {
+        _sync.partner->verified = verified;
+        _sync.notifyListeners();
+    }
 
 private:
     veyra::AppStore& _store;

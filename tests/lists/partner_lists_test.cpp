@@ -7,6 +7,7 @@
 #include "support/wait_until.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
 
 using namespace veyra;
 using namespace veyra::test;
@@ -60,6 +61,17 @@ protected:
 };
 
 } // namespace
+
+TEST_F(PartnerListsTest, TheSectionIsMarkedWhileThePartnersPartIsNotProven)
+{
+    QSignalSpy told(&model, &PartnerListsModel::unverifiedChanged);
+    pair({partnerList(u"书单"_s, ListShareMode::readOnly, 1)});
+    EXPECT_TRUE(model.unverified()) << "a part nothing proves, as an older partner device sends it";
+    sync.partner->verified = true;
+    sync.notifyListeners();
+    EXPECT_FALSE(model.unverified());
+    EXPECT_EQ(told.count(), 2);
+}
 
 TEST_F(PartnerListsTest, OnlySharedListsWithItemsOfABoundPartnerAreShown)
 {

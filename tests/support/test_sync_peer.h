@@ -84,6 +84,12 @@ public:
     // The display name and avatar data URL the account last sent.
     [[nodiscard]] QString nameOf(const QString& accountId) const { return _members.value(accountId).name; }
     [[nodiscard]] QString avatarOf(const QString& accountId) const { return _members.value(accountId).avatar; }
+    // The identity and couple public keys the account's devices last named, as the partner gets them.
+    [[nodiscard]] QString identityPubOf(const QString& accountId) const
+    {
+        return _members.value(accountId).identityPub;
+    }
+    [[nodiscard]] QString pubKeyOf(const QString& accountId) const { return _members.value(accountId).pubKey; }
     // The bind code of the account's waiting room; empty when none.
     [[nodiscard]] QString bindCodeOf(const QString& accountId) const;
     // What each action was asked, in order ("login", "createRoom", …; "sync" included).

@@ -234,17 +234,16 @@ TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKe
     ASSERT_TRUE(carried);
     EXPECT_EQ(carried.value(), alice.sync->coupleKey);
 
-    // Bob sees an identity key that is not the pinned one: he is warned once, as a system
-    // notification, and keeps the couple's key.
+    // The cloud copy does not open there, so the keys it made are not the account's: it names
+    // none of them, and Bob sees no change of key and keeps the couple's key.
     const QString coupleKey = alice.sync->coupleKey;
-    ASSERT_TRUE(waitUntil([&] { return bob.sync->identityKeyChanged; }));
+    EXPECT_TRUE(second.sync->pendingUnlock);
     waitUntil([] { return false; }, 300ms);
+    EXPECT_EQ(loopback.peer.identityPubOf(*alice.sync->accountId), alice.sync->identityPub);
+    EXPECT_EQ(loopback.peer.pubKeyOf(*alice.sync->accountId), alice.sync->couplePub);
+    EXPECT_FALSE(bob.sync->identityKeyChanged);
     EXPECT_EQ(bob.sync->coupleKey, coupleKey);
-    EXPECT_EQ(bobNotified,
-              (QList<CoupleEvent>{{.title = u"配对安全码对不上"_s,
-                                   .body = u"TA 的身份密钥和之前不一样。先核对情侣页的安全码，不一致就先解绑重配"_s,
-                                   .key = u"idkey:"_s + bob.sync->peerIdentityPub}}))
-        << titles(bobNotified).join(u',').toStdString();
+    EXPECT_TRUE(bobNotified.isEmpty()) << titles(bobNotified).join(u',').toStdString();
     second.stop();
 }
 

@@ -132,6 +132,41 @@ protected:
         const QList<CoupleMessage>& messages = device.sync->messages;
         return std::any_of(messages.begin(), messages.end(), [&](const CoupleMessage& m) { return m.text == text; });
     }
+    [[nodiscard]] static bool holdsTasks(const QList<PlanTask>& tasks, const QStringList& titles)
+    {
+        return std::all_of(titles.begin(), titles.end(), [&](const QString& title) {
+            return std::any_of(tasks.begin(), tasks.end(), [&](const PlanTask& task) { return task.title == title; });
+        });
+    }
+    [[nodiscard]] static bool partnerShows(const SyncDevice& device, const QStringList& titles)
+    {
+        return device.sync->partner && holdsTasks(device.sync->partner->data.tasks, titles);
+    }
+
+    // Alice's second device signs in, unlocks with the account's key, as the recovery codes
+    // would give it, and restores; its loop is left stopped.
+    void signInAndRestore(SyncDevice& second)
+    {
+        second.sync->legacyKeyIterations = quickIterations;
+        QCoro::waitFor(second.sync->login(aliceEmail, password));
+        ASSERT_TRUE(second.sync->isLoggedIn());
+        second.sync->_stopLoop();
+        ASSERT_TRUE(waitUntil([&] { return !second.sync->isBusy(); }));
+        const QString account = *alice.sync->accountId;
+        EXPECT_EQ(loopback.peer.identityPubOf(account), alice.sync->identityPub) << "named before it restored";
+        EXPECT_EQ(loopback.peer.pubKeyOf(account), alice.sync->couplePub) << "named before it restored";
+
+        const RestoreOutcome locked = QCoro::waitFor(second.sync->restoreFromCloud());
+        ASSERT_EQ(locked.kind, RestoreOutcome::Kind::restored);
+        ASSERT_TRUE(locked.result.lockedJournal);
+        ASSERT_TRUE(
+            QCoro::waitFor(second.sync->unlockJournalWithKey(alice.sync->journalKey, *locked.result.lockedJournal)));
+        // The unlocked journal asks for a push, whose cycle a restore would not wait for.
+        ASSERT_TRUE(waitUntil([&] { return !second.sync->isBusy(); }));
+        const RestoreOutcome restored = QCoro::waitFor(second.sync->restoreFromCloud());
+        ASSERT_EQ(restored.kind, RestoreOutcome::Kind::restored);
+        ASSERT_FALSE(restored.result.sharedLocked);
+    }
 };
 
 } // namespace
@@ -141,21 +176,9 @@ TEST_F(SecondDevicePairingTest, EveryDeviceOfAnAccountIsOnePartner)
     signUpBoth();
     bind();
     SyncDevice alice2;
-    alice2.sync->legacyKeyIterations = quickIterations;
-    QCoro::waitFor(alice2.sync->login(aliceEmail, password));
-    ASSERT_TRUE(alice2.sync->isLoggedIn());
-    alice2.sync->_stopLoop();
-    ASSERT_TRUE(waitUntil([&] { return !alice2.sync->isBusy(); }));
-
-    // Unlocked with the account's key, as the recovery codes would give it, then restored.
-    const RestoreOutcome locked = QCoro::waitFor(alice2.sync->restoreFromCloud());
-    ASSERT_EQ(locked.kind, RestoreOutcome::Kind::restored);
-    ASSERT_TRUE(locked.result.lockedJournal);
-    ASSERT_TRUE(
-        QCoro::waitFor(alice2.sync->unlockJournalWithKey(alice.sync->journalKey, *locked.result.lockedJournal)));
-    const RestoreOutcome restored = QCoro::waitFor(alice2.sync->restoreFromCloud());
-    ASSERT_EQ(restored.kind, RestoreOutcome::Kind::restored);
-    ASSERT_FALSE(restored.result.sharedLocked);
+    signInAndRestore(alice2);
+    if (HasFatalFailure())
+        return;
     alice2.sync->_startLoop();
 
     ASSERT_TRUE(waitUntil([&] { return onAgreedKey(alice2) && !alice2.sync->pairingFingerprint().isEmpty(); }));
@@ -171,4 +194,36 @@ TEST_F(SecondDevicePairingTest, EveryDeviceOfAnAccountIsOnePartner)
     ASSERT_TRUE(QCoro::waitFor(bob.sync->sendMessage(u"B 回的"_s)));
     EXPECT_TRUE(waitUntil([&] { return hasMessage(alice2, u"B 回的"_s); }));
     EXPECT_FALSE(bob.sync->peerKeyChanged);
+}
+
+TEST_F(SecondDevicePairingTest, ARestoreOnTheSecondDeviceLeavesTheFirstMergingAndThePartnerSeeingBoth)
+{
+    signUpBoth();
+    bind();
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    alice.store->addTask(today, u"A 先加的"_s);
+    ASSERT_TRUE(waitUntil([&] { return partnerShows(bob, {u"A 先加的"_s}); }));
+    alice.store->addTask(today, u"A 离线时加的"_s);
+    alice.sync->_stopLoop(); // drops the push the edit asked for: the edit waits offline
+
+    // A2's own edit, made before it signed in and restored, is kept by the restore.
+    SyncDevice alice2;
+    alice2.store->addTask(today, u"A2 加的"_s);
+    signInAndRestore(alice2);
+    if (HasFatalFailure())
+        return;
+    alice2.sync->_startLoop();
+    alice.sync->_startLoop();
+
+    const QStringList all{u"A 先加的"_s, u"A 离线时加的"_s, u"A2 加的"_s};
+    for (const SyncDevice* device : {&alice, &alice2}) {
+        EXPECT_TRUE(waitUntil([&] { return holdsTasks(device->store->data().tasks, all); }))
+            << device->sync->deviceId.toStdString();
+        EXPECT_FALSE(device->sync->pendingUnlock) << device->sync->deviceId.toStdString();
+        EXPECT_FALSE(device->sync->restoreBlocked) << device->sync->deviceId.toStdString();
+    }
+    EXPECT_TRUE(waitUntil([&] { return partnerShows(bob, all); }));
+    EXPECT_EQ(loopback.peer.identityPubOf(*alice.sync->accountId), alice.sync->identityPub);
+    EXPECT_FALSE(bob.sync->peerKeyChanged);
+    EXPECT_FALSE(bob.sync->identityKeyChanged);
 }

@@ -393,6 +393,43 @@ TEST_F(PartnerSnapshotTest, ThePartnersKeyIdIsFollowedOnlyUnderThatKey)
     }
 }
 
+// The partner's part under a key this device does not hold, as a partner device that seals with
+// a key of its own sends it.
+TEST_F(PartnerSnapshotTest, AViewBehindAPartnerPartThatDoesNotOpenIsMarked)
+{
+    const QString sealedWith = BoundCoupleFixture::freshKey();
+    const QJsonObject snapshot{{u"v"_s, 2},
+                               {u"shared_enc"_s, true},
+                               {u"shared_key"_s, u"couple"_s},
+                               {u"shared"_s, JournalCrypto::encryptWithBase64(sealedWith, u"{}"_s).value()}};
+    struct Case {
+        const char* name;
+        qint64 updatedAt;
+        bool marked;
+    };
+    const Case cases[] = {
+        {"newer than the view", 300, true},
+        {"the view's own time", 200, false},
+        {"older than the view", 100, false},
+    };
+    for (const Case& c : cases) {
+        SyncService& sync = *device.sync;
+        sync.coupleKey = BoundCoupleFixture::freshKey();
+        sync.status = CoupleStatus::bound;
+        AppData shown;
+        PlanTask task;
+        task.title = u"跑步"_s;
+        shown.tasks.append(task);
+        sync.partner = PartnerData{.accountId = u"acc-a"_s, .data = shown, .updatedAt = 200, .verified = true};
+        const QJsonObject reply{
+            {u"partnerSnapshot"_s, QJsonObject{{u"data"_s, snapshot}, {u"updatedAt"_s, double(c.updatedAt)}}}};
+        ASSERT_TRUE(QCoro::waitFor(sync._applyPartnerPart(reply, u"acc-a"_s, false))) << c.name;
+        ASSERT_TRUE(sync.partner) << c.name;
+        EXPECT_EQ(sync.partner->verified, !c.marked) << c.name;
+        EXPECT_EQ(sync.partner->data.tasks.size(), 1) << c.name << ": the view stays, marked or not";
+    }
+}
+
 // A bound account that holds its bind code but no couple key yet, as before the partner's key
 // pair is known.
 TEST_F(PartnerSnapshotTest, ASnapshotUnderTheBindCodeKeyOpensOnceThatKeyIsDerived)

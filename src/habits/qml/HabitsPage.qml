@@ -234,7 +234,10 @@ Item {
 
                         Row {
                             spacing: 8
-                            TaBadge { anchors.verticalCenter: parent.verticalCenter }
+                            TaBadge {
+                                anchors.verticalCenter: parent.verticalCenter
+                                unverified: habits.partnerUnverified
+                            }
                             PlainText {
                                 objectName: "partnerHabitsHeader"
                                 anchors.verticalCenter: parent.verticalCenter

@@ -18,7 +18,10 @@ Column {
 
     Row {
         spacing: 8
-        TaBadge { anchors.verticalCenter: parent.verticalCenter }
+        TaBadge {
+            anchors.verticalCenter: parent.verticalCenter
+            unverified: section.lists.unverified
+        }
         PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: "共享的清单"

@@ -299,6 +299,10 @@ Item {
             const section = findChild(page, "partnerHabits");
             verify(section.visible);
             compare(findChild(section, "partnerHabitsHeader").text, "小雨 的习惯");
+            verify(findChild(section, "unverifiedBadge"), "a part nothing proves is marked");
+            TestHabits.setPartnerVerified(true);
+            tryVerify(() => findChild(section, "taBadge") !== null);
+            verify(!findChild(section, "unverifiedBadge"));
             const card = findChild(section, "partnerHabit-partner-<b>早睡</b>");
             verify(card);
             const name = findChild(card, "partnerHabitName");
