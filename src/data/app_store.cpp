@@ -168,6 +168,9 @@ void AppStore::_changed()
     for (const TrashEntry& entry : purged)
         _baseline.forget<ListItem>(entry.item.id);
     const qint64 now = Clock::current().nowMs();
+    Kinds kinds = _wholeDocumentWritten ? everyKind : _touchedKinds();
+    if (!purged.isEmpty())
+        kinds |= Kind::lists;
     const QStringList vanished = _wholeDocumentWritten ? _baseline.diffTouch(_data, now) : _diffTouched(now);
     _wholeDocumentWritten = false;
     _touched.clear();
@@ -181,7 +184,7 @@ void AppStore::_changed()
     if (!vanished.isEmpty())
         _tombstonesChanged();
     _pruneExpiredTombstones(now);
-    emit changed();
+    emit changed(kinds);
     _persist();
     _cleanupPurged(purged);
 }
@@ -216,6 +219,25 @@ QStringList AppStore::_diffTouched(qint64 now)
         }
     }
     return vanished;
+}
+
+AppStore::Kinds AppStore::_touchedKinds() const
+{
+    if (_touched.isEmpty())
+        return everyKind;
+    Kinds kinds;
+    for (const Touched& touched : _touched) {
+        switch (touched.kind) {
+        case Touched::task: kinds |= Kind::tasks; break;
+        case Touched::list:
+        case Touched::listItem:
+        case Touched::trashItem: kinds |= Kind::lists; break;
+        case Touched::habit: kinds |= Kind::habits; break;
+        case Touched::milestone: kinds |= Kind::milestones; break;
+        case Touched::journal: kinds |= Kind::journal; break;
+        }
+    }
+    return kinds;
 }
 
 void AppStore::_touchEach(const QList<PlanTask*>& tasks, const QString&)
