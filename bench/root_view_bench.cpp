@@ -10,8 +10,8 @@
 #include "components/application_look.h"
 #include "support/app_test_services.h"
 #include "support/generated_document.h"
+#include "support/tick_listeners.h"
 #include "util/clock.h"
-#include "util/dates.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -24,6 +24,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -152,6 +153,11 @@ const Act habitDetail = onTab(Page::habits, [](RootView& view) {
     QMetaObject::invokeMethod(view.pageItem(u"habitsPage"_s), "openDetail", Q_ARG(QVariant, u"h0"_s),
                               Q_ARG(QVariant, false));
 });
+// The habits tab scrolled from its top to its last card in one step.
+const Act habitsToTheEnd = onTab(Page::habits, [](RootView& view) {
+    QObject* body = view.pageItem(u"habitsBody"_s);
+    body->setProperty("contentY", body->property("contentHeight").toReal() - body->property("height").toReal());
+});
 const Act weekView = onTab(
     Page::plan, [](RootView& view) { RootView::controllerOf(view.pageItem(u"planPage"_s))->setProperty("mode", 1); });
 
@@ -166,29 +172,11 @@ void openEveryTab(RootView& view)
 
 void BM_TickEveryTabListening(benchmark::State& state)
 {
-    // Connected before the view's listeners and after them, so the two stamps enclose them.
-    auto firstListener = SteadyClock::now();
-    Millis listeners{};
-    RootView view(int(state.range(0)), [&](AppStore& store) {
-        QObject::connect(&store, &AppStore::changed, [&] { firstListener = SteadyClock::now(); });
-    });
-    AppStore& store = view.services.store;
+    std::optional<bench::TickListeners> tick;
+    RootView view(int(state.range(0)), [&](AppStore& store) { tick.emplace(store); });
     openEveryTab(view);
-    QObject::connect(&store, &AppStore::changed, [&] { listeners += SteadyClock::now() - firstListener; });
-
-    const QString id = store.tasksOn(dateKey(today())).first().id;
-    bool done = false;
-    for (auto _ : state) {
-        done = !done;
-        store.setTaskDoneOn(id, today(), done);
-        state.PauseTiming();
-        view.nextFrame();
-        store.waitForSaves();
-        state.ResumeTiming();
-    }
-    const double listenersUs = listeners.count() * 1e3 / double(state.iterations());
-    state.counters["listeners_us"] = listenersUs;
-    state.counters["vs_goal"] = listenersUs / (state.range(0) <= 20'000 ? 2'000.0 : 5'000.0);
+    tick->listenersConnected();
+    tick->run(state, int(state.range(0)), [&] { view.nextFrame(); });
 }
 
 // Counts the timer events that reach any object of the UI thread, by the receiver's class.
@@ -266,6 +254,7 @@ BENCHMARK_CAPTURE(BM_Open, habits, openTab(Page::habits))->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, list_detail, listDetail)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, habit_detail, habitDetail)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, week_view, weekView)->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, habits_to_the_end, habitsToTheEnd)->Apply(opening);
 BENCHMARK(BM_TickEveryTabListening)->Apply(documentSizes)->Unit(benchmark::kMicrosecond)->Iterations(30);
 // Idle on the plan, lists and habits tabs at 20k entities, one quiet stretch of ten seconds each.
 BENCHMARK(BM_IdleOnTab)
