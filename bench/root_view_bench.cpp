@@ -10,6 +10,7 @@
 #include "components/application_look.h"
 #include "support/app_test_services.h"
 #include "support/generated_document.h"
+#include "support/running_animations.h"
 #include "support/tick_listeners.h"
 #include "util/clock.h"
 
@@ -235,7 +236,8 @@ void BM_IdleOnTab(benchmark::State& state)
     --counter.byClass[end.metaObject()->className()];
     state.counters["timer_events"] = counter.total();
     state.counters["frames"] = frames;
-    state.SetLabel(counter.summary().toStdString());
+    const QStringList running = test::RunningAnimations().in(view.window);
+    state.SetLabel((counter.summary() + u"; running: "_s + running.join(u", "_s)).toStdString());
 }
 
 // 20k entities, as a long-used planner holds; 100k for how the cost grows.
