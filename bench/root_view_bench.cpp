@@ -154,11 +154,6 @@ const Act habitDetail = onTab(Page::habits, [](RootView& view) {
     QMetaObject::invokeMethod(view.pageItem(u"habitsPage"_s), "openDetail", Q_ARG(QVariant, u"h0"_s),
                               Q_ARG(QVariant, false));
 });
-// The habits tab scrolled from its top to its last card in one step.
-const Act habitsToTheEnd = onTab(Page::habits, [](RootView& view) {
-    QObject* body = view.pageItem(u"habitsBody"_s);
-    body->setProperty("contentY", body->property("contentHeight").toReal() - body->property("height").toReal());
-});
 const Act weekView = onTab(
     Page::plan, [](RootView& view) { RootView::controllerOf(view.pageItem(u"planPage"_s))->setProperty("mode", 1); });
 
@@ -256,7 +251,6 @@ BENCHMARK_CAPTURE(BM_Open, habits, openTab(Page::habits))->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, list_detail, listDetail)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, habit_detail, habitDetail)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, week_view, weekView)->Apply(opening);
-BENCHMARK_CAPTURE(BM_Open, habits_to_the_end, habitsToTheEnd)->Apply(opening);
 BENCHMARK(BM_TickEveryTabListening)->Apply(documentSizes)->Unit(benchmark::kMicrosecond)->Iterations(30);
 // Idle on the plan, lists and habits tabs at 20k entities, one quiet stretch of ten seconds each.
 BENCHMARK(BM_IdleOnTab)
