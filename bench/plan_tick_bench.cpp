@@ -1,7 +1,6 @@
 // What the plan page's listeners cost when one of today's tasks is ticked: the week's progress
 // with the day view (day mode) or with the week view (week mode), each rebuilt from the store on
-// every change step. Counter "listeners_us": the time between the first and the last listener;
-// "vs_goal": that time against what a tick may cost (2 ms at 20k entities, 5 ms at 100k).
+// every change step; the counters are those of bench::TickListeners.
 
 #include "data/app_store.h"
 #include "plan/day_view_controller.h"
@@ -9,6 +8,7 @@
 #include "plan/week_view_controller.h"
 #include "platform/prefs_store.h"
 #include "support/generated_document.h"
+#include "support/tick_listeners.h"
 #include "util/clock.h"
 #include "util/dates.h"
 
@@ -22,8 +22,6 @@ using namespace veyra;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-using Seconds = std::chrono::duration<double>;
 
 // A day in the middle of the generated document's five years, so that it holds tasks.
 const QDateTime benchNow(QDate(2022, 6, 15), QTime(10, 0), QTimeZone("Asia/Shanghai"));
@@ -42,10 +40,7 @@ void BM_ListenersOfOneTick(benchmark::State& state, Mode mode)
         store.replaceData(bench::generatedDocument(int(state.range(0))));
         store.waitForSaves();
 
-        // Connected before and after the page's listeners, so the two stamps enclose them.
-        auto firstListener = std::chrono::steady_clock::now();
-        Seconds listeners{};
-        QObject::connect(&store, &AppStore::changed, [&] { firstListener = std::chrono::steady_clock::now(); });
+        bench::TickListeners tick(store);
         PlanPageController page;
         page.setStore(&store);
         DayViewController day;
@@ -56,21 +51,8 @@ void BM_ListenersOfOneTick(benchmark::State& state, Mode mode)
         } else {
             week.setStore(&store);
         }
-        QObject::connect(&store, &AppStore::changed,
-                         [&] { listeners += std::chrono::steady_clock::now() - firstListener; });
-
-        const QString id = store.tasksOn(dateKey(today())).first().id;
-        bool done = false;
-        for (auto _ : state) {
-            done = !done;
-            store.setTaskDoneOn(id, today(), done);
-            state.PauseTiming();
-            store.waitForSaves();
-            state.ResumeTiming();
-        }
-        const double listenersUs = listeners.count() * 1e6 / double(state.iterations());
-        state.counters["listeners_us"] = listenersUs;
-        state.counters["vs_goal"] = listenersUs / (state.range(0) <= 20'000 ? 2'000.0 : 5'000.0);
+        tick.listenersConnected();
+        tick.run(state, int(state.range(0)));
         state.counters["tasks"] = double(store.data().tasks.size());
     }
     Clock::setCurrent(nullptr);

@@ -10,8 +10,9 @@
 #include "components/application_look.h"
 #include "support/app_test_services.h"
 #include "support/generated_document.h"
+#include "support/running_animations.h"
+#include "support/tick_listeners.h"
 #include "util/clock.h"
-#include "util/dates.h"
 
 #include <QElapsedTimer>
 #include <QEventLoop>
@@ -24,6 +25,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 
 #include <benchmark/benchmark.h>
 
@@ -166,29 +168,11 @@ void openEveryTab(RootView& view)
 
 void BM_TickEveryTabListening(benchmark::State& state)
 {
-    // Connected before the view's listeners and after them, so the two stamps enclose them.
-    auto firstListener = SteadyClock::now();
-    Millis listeners{};
-    RootView view(int(state.range(0)), [&](AppStore& store) {
-        QObject::connect(&store, &AppStore::changed, [&] { firstListener = SteadyClock::now(); });
-    });
-    AppStore& store = view.services.store;
+    std::optional<bench::TickListeners> tick;
+    RootView view(int(state.range(0)), [&](AppStore& store) { tick.emplace(store); });
     openEveryTab(view);
-    QObject::connect(&store, &AppStore::changed, [&] { listeners += SteadyClock::now() - firstListener; });
-
-    const QString id = store.tasksOn(dateKey(today())).first().id;
-    bool done = false;
-    for (auto _ : state) {
-        done = !done;
-        store.setTaskDoneOn(id, today(), done);
-        state.PauseTiming();
-        view.nextFrame();
-        store.waitForSaves();
-        state.ResumeTiming();
-    }
-    const double listenersUs = listeners.count() * 1e3 / double(state.iterations());
-    state.counters["listeners_us"] = listenersUs;
-    state.counters["vs_goal"] = listenersUs / (state.range(0) <= 20'000 ? 2'000.0 : 5'000.0);
+    tick->listenersConnected();
+    tick->run(state, int(state.range(0)), [&] { view.nextFrame(); });
 }
 
 // Counts the timer events that reach any object of the UI thread, by the receiver's class.
@@ -247,7 +231,8 @@ void BM_IdleOnTab(benchmark::State& state)
     --counter.byClass[end.metaObject()->className()];
     state.counters["timer_events"] = counter.total();
     state.counters["frames"] = frames;
-    state.SetLabel(counter.summary().toStdString());
+    const QStringList running = test::RunningAnimations().in(view.window);
+    state.SetLabel((counter.summary() + u"; running: "_s + running.join(u", "_s)).toStdString());
 }
 
 // 20k entities, as a long-used planner holds; 100k for how the cost grows.

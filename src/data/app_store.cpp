@@ -169,6 +169,9 @@ void AppStore::_changed()
     for (const TrashEntry& entry : purged)
         _baseline.forget<ListItem>(entry.item.id);
     const qint64 now = Clock::current().nowMs();
+    Kinds kinds = _wholeDocumentWritten ? everyKind : _touchedKinds();
+    if (!purged.isEmpty())
+        kinds |= Kind::lists;
     const QStringList vanished = _wholeDocumentWritten ? _baseline.diffTouch(_data, now) : _diffTouched(now);
     _wholeDocumentWritten = false;
     _touched.clear();
@@ -182,7 +185,7 @@ void AppStore::_changed()
     if (!vanished.isEmpty())
         _tombstonesChanged();
     _pruneExpiredTombstones(now);
-    emit changed();
+    emit changed(kinds);
     _persist();
     _cleanupPurged(purged);
 }
@@ -217,6 +220,25 @@ QStringList AppStore::_diffTouched(qint64 now)
         }
     }
     return vanished;
+}
+
+AppStore::Kinds AppStore::_touchedKinds() const
+{
+    if (_touched.isEmpty())
+        return everyKind;
+    Kinds kinds;
+    for (const Touched& touched : _touched) {
+        switch (touched.kind) {
+        case Touched::task: kinds |= Kind::tasks; break;
+        case Touched::list:
+        case Touched::listItem:
+        case Touched::trashItem: kinds |= Kind::lists; break;
+        case Touched::habit: kinds |= Kind::habits; break;
+        case Touched::milestone: kinds |= Kind::milestones; break;
+        case Touched::journal: kinds |= Kind::journal; break;
+        }
+    }
+    return kinds;
 }
 
 void AppStore::_touchEach(const QList<PlanTask*>& tasks, const QString&)

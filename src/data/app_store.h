@@ -58,6 +58,29 @@ public:
     };
     Q_ENUM(SaveState)
 
+    // The kinds of records a change step touched; a listener of one kind skips the others' steps.
+    enum class Kind {
+        tasks = 0x1,
+        lists = 0x2, // lists, their items and the item trash
+        habits = 0x4,
+        milestones = 0x8,
+        journal = 0x10, // entries and the journal trash
+    };
+    Q_DECLARE_FLAGS(Kinds, Kind)
+    Q_FLAG(Kinds)
+    static constexpr Kinds everyKind{Kind::tasks, Kind::lists, Kind::habits, Kind::milestones, Kind::journal};
+
+    // Wraps `slot` of `receiver` as a listener of `changed` that runs only for steps that touched
+    // one of `kinds`.
+    template <typename Receiver>
+    [[nodiscard]] static auto onChangeOf(Kinds kinds, Receiver* receiver, void (Receiver::*slot)())
+    {
+        return [kinds, receiver, slot](Kinds changed) {
+            if (changed & kinds)
+                (receiver->*slot)();
+        };
+    }
+
     static constexpr qint64 tombstoneLifetimeMs = 2'592'000'000; // 30 days
     static constexpr qint64 trashAgeLimitMs = 2'592'000'000;     // 30 days
     static constexpr int trashSizeLimit = 30;
@@ -362,15 +385,17 @@ public:
                                                                        const AppData& remote);
 
 signals:
-    void changed();
+    // Whatever a step changed outside the records it was told of (a document written whole, a
+    // step that names no record) counts as every kind.
+    void changed(veyra::AppStore::Kinds kinds);
     // Every change step up to `step` (see changeSteps) is durable.
     void saved(quint64 step);
     void saveStateChanged();
 
 private:
     struct Touched {
-        enum Kind { task, list, listItem, trashItem, habit, milestone, journal };
-        Kind kind;
+        enum Record { task, list, listItem, trashItem, habit, milestone, journal };
+        Record kind;
         QString id;     // the record id; for a journal entry its journal key
         QString listId; // the list of a list item
     };
@@ -390,6 +415,7 @@ private:
     void _rebaseline();
     // Compares and stamps the touched entities; returns the keys of those that vanished.
     [[nodiscard]] QStringList _diffTouched(qint64 now);
+    [[nodiscard]] Kinds _touchedKinds() const;
     void _tombstonesChanged();
 
     PlanTask* _findTask(const QString& id) { return _taskAt.find(_data.tasks, id); }
@@ -460,5 +486,7 @@ void AppStore::_reorderIn(QList<Record*> records, qsizetype from, qsizetype to, 
     _touchEach(records, listId);
     _changed();
 }
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(AppStore::Kinds)
 
 } // namespace veyra

@@ -22,7 +22,8 @@ HabitDetailController::HabitDetailController(DelayTimers& timers, QObject* paren
 
 void HabitDetailController::setStore(AppStore* store)
 {
-    if (!rewire(this, _store, store, &AppStore::changed, &HabitDetailController::rebuild))
+    if (!rewire(this, _store, store, &AppStore::changed,
+                AppStore::onChangeOf(AppStore::Kind::habits, this, &HabitDetailController::rebuild)))
         return;
     rebuild();
     emit storeChanged();

@@ -21,7 +21,8 @@ HabitsPageController::HabitsPageController(QObject* parent) : QObject(parent)
 
 void HabitsPageController::setStore(AppStore* store)
 {
-    if (!rewire(this, _store, store, &AppStore::changed, &HabitsPageController::rebuild))
+    if (!rewire(this, _store, store, &AppStore::changed,
+                AppStore::onChangeOf(AppStore::Kind::habits, this, &HabitsPageController::rebuild)))
         return;
     rebuild();
     emit storeChanged();

@@ -16,7 +16,8 @@ AppStore* EntryMood::store() const { return _store; }
 
 void EntryMood::setStore(AppStore* store)
 {
-    if (rewire(this, _store, store, &AppStore::changed, &EntryMood::changed))
+    if (rewire(this, _store, store, &AppStore::changed,
+               AppStore::onChangeOf(AppStore::Kind::journal, this, &EntryMood::changed)))
         emit changed();
 }
 

@@ -26,7 +26,8 @@ SyncService* HeaderMilestone::sync() const { return _sync; }
 
 void HeaderMilestone::setStore(AppStore* store)
 {
-    if (rewire(this, _store, store, &AppStore::changed, &HeaderMilestone::refresh)) {
+    if (rewire(this, _store, store, &AppStore::changed,
+               AppStore::onChangeOf(AppStore::Kind::milestones, this, &HeaderMilestone::refresh))) {
         emit wiringChanged();
         refresh();
     }

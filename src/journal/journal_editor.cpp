@@ -39,7 +39,8 @@ void JournalEditor::setStore(AppStore* store)
     if (_store == store)
         return;
     close();
-    rewire(this, _store, store, &AppStore::changed, &JournalEditor::_onStoreChanged);
+    rewire(this, _store, store, &AppStore::changed,
+           AppStore::onChangeOf(AppStore::Kind::journal, this, &JournalEditor::_onStoreChanged));
     if (_store) {
         connect(_store, &AppStore::saved, this, &JournalEditor::_onStoreSaved);
         connect(_store, &AppStore::saveStateChanged, this, &JournalEditor::_onStoreSaveStateChanged);

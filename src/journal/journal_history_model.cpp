@@ -57,7 +57,8 @@ SyncService* JournalHistoryModel::sync() const { return _sync; }
 
 void JournalHistoryModel::setStore(AppStore* store)
 {
-    if (!rewire(this, _store, store, &AppStore::changed, &JournalHistoryModel::_rebuild))
+    if (!rewire(this, _store, store, &AppStore::changed,
+                AppStore::onChangeOf(AppStore::Kind::journal, this, &JournalHistoryModel::_rebuild)))
         return;
     emit storeChanged();
     _rebuild();

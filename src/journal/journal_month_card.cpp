@@ -35,7 +35,9 @@ SyncService* JournalMonthCard::sync() const { return _sync; }
 
 void JournalMonthCard::setStore(AppStore* store)
 {
-    if (!rewire(this, _store, store, &AppStore::changed, &JournalMonthCard::_refresh))
+    if (!rewire(this, _store, store, &AppStore::changed,
+                AppStore::onChangeOf(AppStore::Kind::journal | AppStore::Kind::milestones, this,
+                                     &JournalMonthCard::_refresh)))
         return;
     emit storeChanged();
     _refresh();

@@ -15,7 +15,8 @@ AppStore* JournalTrash::store() const { return _store; }
 
 void JournalTrash::setStore(AppStore* store)
 {
-    if (rewire(this, _store, store, &AppStore::changed, &JournalTrash::changed))
+    if (rewire(this, _store, store, &AppStore::changed,
+               AppStore::onChangeOf(AppStore::Kind::journal, this, &JournalTrash::changed)))
         emit changed();
 }
 

@@ -83,7 +83,8 @@ UiPrefs* MilestoneBook::prefs() const { return _prefs; }
 
 void MilestoneBook::setStore(AppStore* store)
 {
-    if (rewire(this, _store, store, &AppStore::changed, &MilestoneBook::rebuild)) {
+    if (rewire(this, _store, store, &AppStore::changed,
+               AppStore::onChangeOf(AppStore::Kind::milestones, this, &MilestoneBook::rebuild))) {
         emit wiringChanged();
         rebuild();
     }

@@ -1,9 +1,11 @@
 // The engine setup of the QML tests: every test file gets its own services over a preferences
 // store in a temporary folder, attached to its engine as the application's start-up does, and the
-// window channel ends in a recording window host that the tests read as `windowHost`.
+// window channel ends in a recording window host that the tests read as `windowHost`; what keeps
+// a scene awake is read through `runningAnimations`.
 #include "desktop/recording_window_host.h"
 #include "desktop/window_bridge.h"
 #include "support/qml_test_engines.h"
+#include "support/running_animations.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -40,6 +42,7 @@ public slots:
     {
         _engines.add(*engine).services.attach(*engine);
         engine->rootContext()->setContextProperty(QStringLiteral("windowHost"), &_windowCalls);
+        engine->rootContext()->setContextProperty(QStringLiteral("runningAnimations"), &_runningAnimations);
     }
 
     // The engines are gone by now; the services they observed can go too.
@@ -53,6 +56,7 @@ private:
     veyra::MethodChannel _channel{QStringLiteral("tessary/window")};
     veyra::test::RecordingWindowHost _host{_channel};
     RecordedWindowCalls _windowCalls{_host};
+    veyra::test::RunningAnimations _runningAnimations;
     veyra::test::QmlTestEngines _engines;
 };
 

@@ -1,6 +1,7 @@
 #include "support/sqlite_write_lock.h"
 #include "support/store_fixture.h"
 #include "support/wait_until.h"
+#include "util/dates.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -220,6 +221,46 @@ TEST_F(AppStoreCore, ListenersRunInTheOrderTheyConnected)
     QObject::connect(store.get(), &AppStore::changed, [&order] { order.append(u"view"_s); });
     store->_changed();
     EXPECT_EQ(order, (QStringList{u"sync"_s, u"reminders"_s, u"view"_s}));
+}
+
+// Listeners of one kind skip the steps of the others, so each step must name every kind it
+// changed, and a step that cannot tell names them all.
+TEST_F(AppStoreCore, EachStepNamesTheKindsOfRecordsItChanged)
+{
+    seedSample();
+    store->addHabit(u"跑步"_s, u"3E6B4F"_s);
+    const QString habitId = store->data().habits.first().id;
+    const QString taskId = store->addTask(dateKey(today()), u"买菜"_s).id;
+    QList<AppStore::Kinds> told;
+    QObject::connect(store.get(), &AppStore::changed, [&told](AppStore::Kinds kinds) { told.append(kinds); });
+
+    struct Case {
+        const char* step;
+        std::function<void(AppStore&)> run;
+        AppStore::Kinds kinds;
+    } cases[] = {
+        {"a task ticked", [&taskId](AppStore& s) { s.setTaskDoneOn(taskId, today(), true); }, AppStore::Kind::tasks},
+        {"a list item added", [](AppStore& s) { s.addListItem(u"l1"_s, u"牛奶"_s); }, AppStore::Kind::lists},
+        {"a habit checked in", [&habitId](AppStore& s) { s.setHabitRecord(habitId, today(), HabitStatus::done); },
+         AppStore::Kind::habits},
+        {"a milestone added", [](AppStore& s) { s.addMilestone(today().addDays(3), u"生日"_s); },
+         AppStore::Kind::milestones},
+        {"a journal entry written", [](AppStore& s) { s.saveJournal(today(), {}, u"晴"_s, std::nullopt); },
+         AppStore::Kind::journal},
+        {"the document written whole",
+         [](AppStore& s) {
+             s.mutableData().tasks.clear();
+             s._changed();
+         },
+         AppStore::everyKind},
+        {"a step that names no record", [](AppStore& s) { s._changed(); }, AppStore::everyKind},
+        {"the document replaced", [](AppStore& s) { s.replaceData(AppData{}); }, AppStore::everyKind},
+    };
+    for (const Case& c : cases) {
+        told.clear();
+        c.run(*store);
+        EXPECT_EQ(told, QList<AppStore::Kinds>{c.kinds}) << c.step;
+    }
 }
 
 TEST_F(AppStoreCore, TheLastOfRapidChangesIsStored)

@@ -99,6 +99,23 @@ TEST_F(HabitsPageTest, WithoutHabitsThePageIsEmptyAndCountsNothing)
     EXPECT_FALSE(page.weekComplete());
 }
 
+// A tick on the plan tab, or an entry in another tab, costs the habits page nothing.
+TEST_F(HabitsPageTest, OnlyChangesOfHabitsRebuildThePage)
+{
+    store->addHabit(u"跑步"_s, u"3E6B4F"_s);
+    const QString taskId = store->addTask(todayKey, u"买菜"_s).id;
+    QSignalSpy rebuilt(&page, &HabitsPageController::rebuilt);
+
+    store->setTaskDoneOn(taskId, today(), true);
+    store->addMilestone(today().addDays(3), u"生日"_s);
+    store->saveJournal(today(), {}, u"晴"_s, std::nullopt);
+    EXPECT_EQ(rebuilt.count(), 0);
+
+    store->setHabitRecord(store->data().habits.first().id, today(), HabitStatus::done);
+    EXPECT_EQ(rebuilt.count(), 1);
+    EXPECT_EQ(page.weekSummaryText(), u"本周打卡 1/7"_s);
+}
+
 TEST_F(HabitsPageTest, ACardStaysItsRowWhileItsDaysChange)
 {
     seed({habitWith({}, u"a"_s), habitWith({}, u"b"_s, u"喝水"_s)});

@@ -5,12 +5,15 @@
 #include "data/habit.h"
 #include "support/qml_test_engines.h"
 #include "support/qml_test_timers.h"
+#include "support/scoped_today.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
+
+#include <memory>
 
 namespace {
 
@@ -124,6 +127,44 @@ private:
     veyra::SyncService& _sync;
 };
 
+// The test clock behind "today" for the screens made after begin(), until end(); the day turns
+// the ways it does under a running program. Times are local ("2024-03-10T23:59:00") in the zone
+// the clock stands in.
+class TestDays : public QObject {
+    Q_OBJECT
+
+public:
+    Q_INVOKABLE void begin(const QString& localTime, const QString& zone)
+    {
+        const QDateTime at = localIn(localTime, QTimeZone(zone.toUtf8()));
+        _clock = std::make_unique<veyra::ManualClock>(at);
+        veyra::Clock::setCurrent(_clock.get());
+        _days = std::make_unique<veyra::test::ScopedToday>(*_clock);
+        _days->startAt(at);
+    }
+    // The program runs until `localTime`; the midnight timer fires when it falls due.
+    Q_INVOKABLE void runUntil(const QString& localTime) { _days->runUntil(localIn(localTime, _clock->zone())); }
+    // The machine's time zone is set to `zone`.
+    Q_INVOKABLE void moveToZone(const QString& zone) { _days->moveToZone(QTimeZone(zone.toUtf8())); }
+    Q_INVOKABLE void end()
+    {
+        _days.reset();
+        veyra::Clock::setCurrent(nullptr);
+        _clock.reset();
+    }
+
+private:
+    static QDateTime localIn(const QString& localTime, const QTimeZone& zone)
+    {
+        QDateTime at = QDateTime::fromString(localTime, Qt::ISODate);
+        at.setTimeZone(zone);
+        return at;
+    }
+
+    std::unique_ptr<veyra::ManualClock> _clock;
+    std::unique_ptr<veyra::test::ScopedToday> _days;
+};
+
 class HabitsTestSetup : public QObject {
     Q_OBJECT
 
@@ -133,6 +174,7 @@ public slots:
         veyra::test::QmlTestEngines::useApplicationLook();
         veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestDays", &_days);
         qmlRegisterSingletonType<TestHabits>("VeyraTest", 1, 0, "TestHabits", [](QQmlEngine* engine, QJSEngine*) {
             veyra::AppServices* services = veyra::AppServices::of(*engine);
             return new TestHabits(*services->store(), *services->sync());
@@ -155,6 +197,7 @@ public slots:
 
 private:
     veyra::test::QmlTestTimers _timers;
+    TestDays _days;
     veyra::test::QmlTestEngines _engines;
 };
 

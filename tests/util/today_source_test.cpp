@@ -88,6 +88,28 @@ TEST_F(TodaySourceTest, AfterAZoneChangeMidnightIsTheNewZones)
     EXPECT_EQ(announced(), QList<QDate>{QDate(2024, 3, 7)});
 }
 
+// A zone set on the same calendar day is no new day; one that moves the local date either way is.
+TEST_F(TodaySourceTest, AZoneSetAnnouncesADayOnlyWhenTheLocalDateMoves)
+{
+    struct Case {
+        const char* name;
+        QDateTime before;
+        const char* zone;
+        QList<QDate> announced;
+    } cases[] = {
+        {"west, same day", berlinTime(2024, 3, 5, 12), "Europe/London", {}},
+        {"east, same day", berlinTime(2024, 3, 5, 12), "Asia/Shanghai", {}},
+        {"east past midnight", berlinTime(2024, 3, 5, 23, 30), "Asia/Shanghai", {QDate(2024, 3, 6)}},
+        {"west back before midnight", berlinTime(2024, 3, 6, 0, 30), "America/New_York", {QDate(2024, 3, 5)}},
+    };
+    for (const Case& c : cases) {
+        days.startAt(c.before);
+        spy.clear();
+        days.moveToZone(QTimeZone(c.zone));
+        EXPECT_EQ(announced(), c.announced) << c.name;
+    }
+}
+
 TEST(TodaySourceFollowers, AScreenOnTodayFollowsAndOneOnAnotherDayStays)
 {
     const QDate previous(2024, 3, 10); // a Sunday

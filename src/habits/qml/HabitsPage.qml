@@ -39,15 +39,19 @@ Item {
         return stack.push(detailPage, {habitId: habitId, partner: partner, sync: page.sync});
     }
 
-    // The card of a habit while it is shown, found by its id when a pill action runs.
+    // The card of a habit while it is made, found by its id when a pill action runs.
     function _cardOf(habitId) {
         for (let i = 0; i < cardList.count; ++i) {
-            const card = cardList.itemAt(i);
-            if (card && card.habitId === habitId)
-                return card;
+            const tile = cardList.itemAt(i);
+            if (tile && tile.habitId === habitId)
+                return tile.card;
         }
         return null;
     }
+
+    // The height a card not made yet holds for itself: that of the tallest card made. It only
+    // grows, so a card's first, unlaid-out height does not bring more cards near the screen.
+    property real _cardHeight: 100
 
     readonly property var _pillLook: ({
         edit: {icon: "edit", label: "编辑", call: "editViaMenu"},
@@ -56,7 +60,8 @@ Item {
     })
 
     function _pillActions(index) {
-        const shown = cardList.itemAt(index);
+        const tile = cardList.itemAt(index);
+        const shown = tile ? tile.card : null;
         // A card that burns away offers nothing more.
         if (!shown || shown.burning)
             return [];
@@ -177,12 +182,55 @@ Item {
                         model: habits.cards
                         actionsFor: index => page._pillActions(index)
                         onReorder: (from, to) => habits.reorder(from, to)
-                        delegate: HabitCard {
+                        // A card is made when it comes near the screen and then kept, so a
+                        // burn or an open sheet is never cut short by scrolling; until then its
+                        // place holds the height of the cards made so far.
+                        delegate: Item {
+                            id: tile
+                            required property int index
+                            required property string habitId
+                            required property string name
+                            required property color habitColor
+                            required property string colorText
+                            required property string time
+                            required property bool remind
+                            required property string weekLabel
+                            required property var marks
+                            readonly property HabitCard card: cardLoader.item
+                            // Its top within a screen's height of the visible part of the
+                            // page; by the top alone, so the card made does not move its own test.
+                            readonly property bool nearScreen: {
+                                const top = tile.y + cardList.y + content.y - body.contentY;
+                                return top > -2 * body.height && top < 2 * body.height;
+                            }
+                            property bool _made: false
+
                             width: cardList.width
-                            controller: habits
-                            longPressInterval: cardList.longPressInterval
-                            onDetailRequested: page.openDetail(habitId, false)
-                            onPillRequested: cardList.showPillOf(index)
+                            height: card ? card.height : page._cardHeight
+                            onNearScreenChanged: if (nearScreen) _made = true
+                            Component.onCompleted: _made = nearScreen
+
+                            Loader {
+                                id: cardLoader
+                                active: tile.nearScreen || tile._made
+                                sourceComponent: HabitCard {
+                                    width: tile.width
+                                    index: tile.index
+                                    habitId: tile.habitId
+                                    name: tile.name
+                                    habitColor: tile.habitColor
+                                    colorText: tile.colorText
+                                    time: tile.time
+                                    remind: tile.remind
+                                    weekLabel: tile.weekLabel
+                                    marks: tile.marks
+                                    controller: habits
+                                    longPressInterval: cardList.longPressInterval
+                                    onDetailRequested: page.openDetail(habitId, false)
+                                    onPillRequested: cardList.showPillOf(tile.index)
+                                    onHeightChanged: page._cardHeight = Math.max(page._cardHeight, height)
+                                }
+                            }
                         }
                     }
 

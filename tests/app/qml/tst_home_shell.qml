@@ -187,6 +187,17 @@ Item {
             compare(page.progress, 1);
         }
 
+        // Once a tab's entrance is over nothing runs until something changes: no animation, no
+        // repeating timer wakes the program while it waits in the tray.
+        function test_every_tab_comes_to_rest() {
+            const host = makeShell(1200);
+            for (const page of [0, 1, 2, 3, 5]) {
+                host.shell.controller.selectPage(page);
+                tryVerify(() => runningAnimations.in(host).length === 0, 5000,
+                          "page " + page + ": " + runningAnimations.in(host).join("; "));
+            }
+        }
+
         function test_couple_routes_open_one_page_at_a_time() {
             const host = makeShell(1200);
             const shell = host.shell;

@@ -182,6 +182,56 @@ Item {
             compare(TestHabits.record(id, 0), "");
         }
 
+        // Sunday evening in Berlin: midnight turns the strip to the new week, and today's cell
+        // checks in Monday. A zone set on the same date turns nothing; one set back to Sunday does.
+        function test_the_page_follows_the_day_across_midnight_and_zones() {
+            TestDays.begin("2024-03-10T23:59:00", "Europe/Berlin");
+            try {
+                const id = TestHabits.add("跑步");
+                TestHabits.setRecord(id, 0, "done");
+                const page = makePage();
+                const card = cardOf(page, id);
+                compare(page.controller.todayIndex, 6);
+                compare(findChild(card, "habitWeekLabel").text, "本周 1/7");
+
+                TestDays.runUntil("2024-03-11T00:00:30");
+                tryCompare(page.controller, "todayIndex", 0);
+                compare(page.controller.weekDayKeys[0], "2024-03-11");
+                tryCompare(findChild(card, "habitWeekLabel"), "text", "本周 0/7");
+                const cell = tapDay(card, 0);
+                compare(TestHabits.record(id, 0), "done");
+                compare(TestHabits.dayKey(0), "2024-03-11");
+                tryCompare(cell, "mark", "done");
+                compare(TopToast.text, "已打卡");
+
+                TestDays.moveToZone("Asia/Shanghai");
+                compare(page.controller.todayIndex, 0);
+                compare(page.controller.weekDayKeys[0], "2024-03-11");
+
+                TestDays.moveToZone("America/New_York");
+                tryCompare(page.controller, "todayIndex", 6);
+                compare(page.controller.weekDayKeys[6], "2024-03-10");
+            } finally {
+                TestDays.end();
+            }
+        }
+
+        // A long list makes the cards near the screen only; scrolling makes the rest and keeps
+        // those made.
+        function test_only_the_cards_near_the_screen_are_made() {
+            const ids = [];
+            for (let i = 0; i < 60; ++i)
+                ids.push(TestHabits.add("习惯" + i));
+            const page = makePage();
+            const body = findChild(page, "habitsBody");
+            verify(findChild(page, "habitCard-" + ids[59]), "the first card in the list");
+            compare(findChild(page, "habitCard-" + ids[0]), null, "the last card in the list");
+
+            body.contentY = body.contentHeight - body.height;
+            tryVerify(() => findChild(page, "habitCard-" + ids[0]) !== null);
+            verify(findChild(page, "habitCard-" + ids[59]), "a card made stays");
+        }
+
         function test_a_future_day_can_be_marked() {
             const id = TestHabits.add("跑步");
             const page = makePage();
