@@ -221,7 +221,7 @@ TEST_F(CouplePageTest, TheSyncButtonTurnsUntilTheRunningRoundHasEndedAndShowsIts
 
     // A push is under way when the button is pressed; its reply fails. (A held long poll would
     // give way to the button's own round instead.)
-    loopback.peer.holdNext(u"sync"_s);
+    loopback.peer.holdNextPush();
     auto running = alice.sync->syncNow(true);
     ASSERT_TRUE(waitUntil([&] { return loopback.peer.holding(); }));
     button.press();

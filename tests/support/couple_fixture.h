@@ -60,12 +60,13 @@ protected:
         QCoro::waitFor(bob.sync->join(QStringLiteral(" %1 ").arg(alice.sync->myCode->toLower())));
         ASSERT_EQ(bob.sync->status, CoupleStatus::bound) << bob.sync->lastError.value_or(QString()).toStdString();
         clock.clock().advanceMs(21'000); // past the quiet period of Alice's new code
-        // Once both are on the key and each was seen idle, the cycles that bound them have ended.
-        // Each is waited for on its own: two loops that poll all the time are seldom idle at once.
-        ASSERT_TRUE(waitUntil([this] { return onAgreedKey(alice) && onAgreedKey(bob); }))
+        // Once both are seen on the key and idle together, the cycles that bound them have ended and
+        // the next test step starts from a quiet pair. Two loops that poll all the time meet idle
+        // seldom on a loaded machine: the wait is long.
+        ASSERT_TRUE(waitUntil(
+            [this] { return onAgreedKey(alice) && onAgreedKey(bob) && !alice.sync->isBusy() && !bob.sync->isBusy(); },
+            std::chrono::seconds(90)))
             << "alice ver " << alice.sync->coupleKeyVer << ", bob ver " << bob.sync->coupleKeyVer;
-        ASSERT_TRUE(waitUntil([this] { return !alice.sync->isBusy(); }));
-        ASSERT_TRUE(waitUntil([this] { return !bob.sync->isBusy(); }));
         ASSERT_EQ(alice.sync->coupleKey, bob.sync->coupleKey);
     }
 

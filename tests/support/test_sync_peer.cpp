@@ -82,13 +82,16 @@ void TestSyncPeer::releaseHeld(const std::optional<ScriptedReply>& reply)
 
 void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::Responder& respond)
 {
-    const QString action = request.json().value("action"_L1).toString();
+    const QJsonObject params = request.json();
+    const QString action = params.value("action"_L1).toString();
     _actions.append(action);
-    if (_holdAction.isEmpty() || action != _holdAction) {
+    const bool push = params.contains("snapshot"_L1) || params.contains("snapshotGz"_L1);
+    if (_holdAction.isEmpty() || action != _holdAction || (_holdPushOnly && !push)) {
         serve(request, respond);
         return;
     }
     _holdAction.clear();
+    _holdPushOnly = false;
     _heldResponder = respond;
     serve(request, [this](const ScriptedReply& answer) { _heldAnswer = answer; });
 }

@@ -67,6 +67,13 @@ public:
     // The next request of the action (any action, "sync" included) takes effect as usual, but
     // its answer is held back until releaseHeld, so a test can act while the engine waits.
     void holdNext(const QString& action) { _holdAction = action; }
+    // The same for the next sync that pushes a snapshot: polls the engine's loop sends meanwhile
+    // are served as usual.
+    void holdNextPush()
+    {
+        _holdAction = QStringLiteral("sync");
+        _holdPushOnly = true;
+    }
     // The held answer is ready to be released.
     [[nodiscard]] bool holding() const { return _heldAnswer.has_value(); }
     // Sends the held answer, or the given reply in its place.
@@ -283,6 +290,7 @@ private:
     std::list<HeldPoll> _held;
     QList<Fault> _faults;
     QString _holdAction;
+    bool _holdPushOnly = false;
     TestSyncServer::Responder _heldResponder;
     std::optional<ScriptedReply> _heldAnswer;
     ReplyRewriter _rewriter;
