@@ -219,9 +219,9 @@ TEST_F(CouplePageTest, TheSyncButtonTurnsUntilTheRunningRoundHasEndedAndShowsIts
     SyncButtonController button;
     button.setSync(alice.sync.get());
 
-    // A push is under way when the button is pressed; its reply fails. (A held long poll would
-    // give way to the button's own round instead.)
-    loopback.peer.holdNextPush();
+    // A push of Alice's is under way when the button is pressed; its reply fails. (A held long
+    // poll would give way to the button's own round instead; Bob's rounds go on meanwhile.)
+    loopback.peer.holdNextPushOf(*alice.sync->token);
     auto running = alice.sync->syncNow(true);
     ASSERT_TRUE(waitUntil([&] { return loopback.peer.holding(); }));
     button.press();

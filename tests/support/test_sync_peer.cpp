@@ -85,15 +85,20 @@ void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::
     const QJsonObject params = request.json();
     const QString action = params.value("action"_L1).toString();
     _actions.append(action);
-    const bool push = params.contains("snapshot"_L1) || params.contains("snapshotGz"_L1);
-    if (_holdAction.isEmpty() || action != _holdAction || (_holdPushOnly && !push)) {
+    if (_holdAction.isEmpty() || action != _holdAction || (_holdPushOf && !isPushOf(*_holdPushOf, params))) {
         serve(request, respond);
         return;
     }
     _holdAction.clear();
-    _holdPushOnly = false;
+    _holdPushOf.reset();
     _heldResponder = respond;
     serve(request, [this](const ScriptedReply& answer) { _heldAnswer = answer; });
+}
+
+bool TestSyncPeer::isPushOf(const QString& token, const QJsonObject& params) const
+{
+    const bool push = params.contains("snapshot"_L1) || params.contains("snapshotGz"_L1);
+    return push && primaryToken(params.value("token"_L1).toString()) == token;
 }
 
 void TestSyncPeer::serve(const RecordedRequest& request, const TestSyncServer::Responder& respond)

@@ -67,12 +67,12 @@ public:
     // The next request of the action (any action, "sync" included) takes effect as usual, but
     // its answer is held back until releaseHeld, so a test can act while the engine waits.
     void holdNext(const QString& action) { _holdAction = action; }
-    // The same for the next sync that pushes a snapshot: polls the engine's loop sends meanwhile
-    // are served as usual.
-    void holdNextPush()
+    // The same for the next sync of the account (any of its session tokens) that pushes a
+    // snapshot: polls, and whatever other accounts send meanwhile, are served as usual.
+    void holdNextPushOf(const QString& token)
     {
         _holdAction = QStringLiteral("sync");
-        _holdPushOnly = true;
+        _holdPushOf = primaryToken(token);
     }
     // The held answer is ready to be released.
     [[nodiscard]] bool holding() const { return _heldAnswer.has_value(); }
@@ -241,6 +241,8 @@ private:
     [[nodiscard]] QJsonObject session(const QString& username, User& user);
     // The token that names the account's state, for any of its session tokens.
     [[nodiscard]] QString primaryToken(const QString& token) const { return _sessions.value(token, token); }
+    // The request pushes a snapshot of the account that the token names.
+    [[nodiscard]] bool isPushOf(const QString& token, const QJsonObject& params) const;
     // Keeps what a "sync" request says about its sender.
     void noteMember(const QString& accountId, const QJsonObject& params);
     // The room values of a full reply for the account, and whether its room is active.
@@ -290,7 +292,7 @@ private:
     std::list<HeldPoll> _held;
     QList<Fault> _faults;
     QString _holdAction;
-    bool _holdPushOnly = false;
+    std::optional<QString> _holdPushOf;
     TestSyncServer::Responder _heldResponder;
     std::optional<ScriptedReply> _heldAnswer;
     ReplyRewriter _rewriter;
