@@ -260,9 +260,12 @@ TEST_F(JournalBackupTest, NewCodesThatWereNotPushedLeaveTheOldOnesValidAndTheClo
         loopback.peer.addAccount(token, account); // a fresh account without a cloud copy
         const QString key = freshKey();
         auto installed = device(key);
-        // The failure restarts the loop; it must not push on its own while this runs.
+        // The failure restarts the loop; it must not push on its own while this runs, nor leave a
+        // push under way for the next case's fault to take. The account is not paired: the loop
+        // runs at the unpaired interval.
         installed->sync->intervals.pollForeground = 1h;
         installed->sync->intervals.backoffCapForeground = 1h;
+        installed->sync->intervals.pollUnbound = 1h;
         installed->store->saveJournal(QDate(2024, 3, 5), u"日记"_s, u"内容"_s, std::nullopt);
         installed->sync->_stopLoop(); // drops the push the edit asked for
         installed->sync->recoveryHash = u"old-hash"_s;
