@@ -101,14 +101,17 @@ Item {
         property bool decided: false
         property bool sliding: false
         property real lastVelocity: 0
+        // When the press began, in wall-clock time: a long press is told by the time that has
+        // passed, as the press areas below tell it, and not by a QML Timer, which runs with the
+        // animation driver and falls behind on a busy machine.
+        property real pressedAt: 0
         onActiveChanged: {
             if (active) {
                 decided = false;
                 sliding = false;
                 lastVelocity = 0;
-                held.restart();
+                pressedAt = Date.now();
             } else {
-                held.stop();
                 if (sliding) {
                     sliding = false;
                     pane.endDrag(lastVelocity);
@@ -121,7 +124,7 @@ Item {
             if (!decided && translation.length() >= Qt.styleHints.startDragDistance) {
                 decided = true;
                 sliding = Math.abs(translation.x) > Math.abs(translation.y)
-                        && held.running
+                        && Date.now() - pressedAt < row.longPressInterval
                         && pane.holdPointer(point.device.type === PointerDevice.TouchScreen, point.id);
                 if (sliding)
                     pane.beginDrag();
@@ -132,17 +135,10 @@ Item {
             }
         }
         onCanceled: {
-            held.stop();
             if (sliding) {
                 sliding = false;
                 pane.endDrag(0);
             }
         }
-    }
-
-    // Runs from a press until a long press would have fired.
-    Timer {
-        id: held
-        interval: row.longPressInterval
     }
 }
