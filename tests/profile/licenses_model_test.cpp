@@ -130,7 +130,7 @@ TEST(LicensesModel, LicenceTextsComeFromTheCopyrightFilesAsTheyStand)
     };
     copyright(u"libqt6core6"_s, "Files: *\nLicense: LGPL-3 <b>bold</b>\n");
     copyright(u"libqt6qml6"_s, "QML part\n");
-    copyright(u"libhuge"_s, QByteArray(LicensesModel::maxTextBytes + 10, 'x'));
+    copyright(u"libhuge"_s, QByteArray(LicensesModel::maxTextBytes + 1000, 'x'));
 
     LicensesModel model;
     model.setDocFolder(docs.path());
@@ -145,9 +145,11 @@ TEST(LicensesModel, LicenceTextsComeFromTheCopyrightFilesAsTheyStand)
                       + u"\n\nQML part\n\n本机没有这些许可文件："_s + missing
                       + u"。完整许可文本见该组件的源码仓库。"_s);
 
+    // The cut text is headed by its file's path and names it again at the end.
     const QString huge = model.licenseText(1, 0);
-    EXPECT_TRUE(huge.endsWith(u"（以下省略，全文见 "_s + docs.filePath(u"libhuge/copyright"_s) + u"）"_s));
-    EXPECT_LT(huge.size(), LicensesModel::maxTextBytes + 200);
+    const QString hugePath = docs.filePath(u"libhuge/copyright"_s);
+    EXPECT_TRUE(huge.endsWith(u"（以下省略，全文见 "_s + hugePath + u"）"_s));
+    EXPECT_LT(huge.size(), LicensesModel::maxTextBytes + 2 * hugePath.size() + 40);
 
     for (const auto& [group, component] : {std::pair{-1, 0}, {0, 1}, {2, 0}, {1, -1}})
         EXPECT_EQ(model.licenseText(group, component), QString()) << group << "," << component;
