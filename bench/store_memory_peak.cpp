@@ -3,8 +3,9 @@
 //
 //   store_memory_peak <folder> <entities>
 //
-// Prints the document size and the peak resident set size (VmHWM) of each phase, the peak reset
-// between phases; run it under /usr/bin/time -v for the peak of the whole process.
+// Prints the document size, and the peak resident set size (VmHWM) of each phase with the resident
+// size at its end, the peak reset between phases: the save's peak less the resident size before it,
+// in documents, is what a save costs. Run it under /usr/bin/time -v for the peak of the whole process.
 
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
@@ -22,15 +23,15 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-// The peak resident set size since the last reset, in MiB.
-double peakMiB()
+// A line of /proc/self/status ("VmHWM:", "VmRSS:") in MiB.
+double statusMiB(const QByteArray& field)
 {
     QFile status(u"/proc/self/status"_s);
     if (!status.open(QIODevice::ReadOnly))
         return -1;
     for (const QByteArray& line : status.readAll().split('\n')) {
-        if (line.startsWith("VmHWM:"))
-            return line.mid(6).trimmed().split(' ').first().toDouble() / 1024.0;
+        if (line.startsWith(field))
+            return line.mid(field.size()).trimmed().split(' ').first().toDouble() / 1024.0;
     }
     return -1;
 }
@@ -43,9 +44,11 @@ void resetPeak()
         clearRefs.write("5");
 }
 
+// The phase's peak, and what is resident at its end: a phase's peak over the resident size
+// before it is what it needed beyond what was there.
 void report(const char* phase)
 {
-    std::printf("%-28s peak %8.1f MiB\n", phase, peakMiB());
+    std::printf("%-28s peak %8.1f MiB, resident after %8.1f MiB\n", phase, statusMiB("VmHWM:"), statusMiB("VmRSS:"));
     resetPeak();
 }
 
@@ -69,7 +72,7 @@ int main(int argc, char** argv)
 
     report("start");
     PrefsStore prefs(prefsPath);
-    const double documentMiB = double(prefs.text(u"lumaren-m3:app-v2"_s).value().toUtf8().size()) / (1024.0 * 1024.0);
+    const double documentMiB = double(prefs.utf8Text(u"lumaren-m3:app-v2"_s).value().size()) / (1024.0 * 1024.0);
     report("preferences opened");
     AppStore store(AttachmentFiles(folder.filePath(u"docs"_s)));
     store.load(&prefs);

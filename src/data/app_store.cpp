@@ -68,12 +68,12 @@ void AppStore::_loadDocument()
     _data = seedData();
     if (!_prefs)
         return;
-    const PrefsRead<QString> stored = _prefs->text(documentKey);
+    const PrefsRead<QByteArray> stored = _prefs->utf8Text(documentKey);
     if (stored.isAbsent() || (stored.hasValue() && stored.value().isEmpty()))
         return;
     if (stored.hasValue()) {
         DocumentReadNotes notes;
-        if (std::optional<AppData> document = AppData::decode(stored.value().toUtf8(), &notes)) {
+        if (std::optional<AppData> document = AppData::decode(stored.value(), &notes)) {
             _data = std::move(*document);
             // What could not be read as a record is still the user's: the stored text keeps it.
             if (notes.leftOutAnything())
@@ -84,7 +84,7 @@ void AppStore::_loadDocument()
     _keepUnreadableDocument(stored);
 }
 
-void AppStore::_keepUnreadableDocument(const PrefsRead<QString>& stored)
+void AppStore::_keepUnreadableDocument(const PrefsRead<QByteArray>& stored)
 {
     // An unreadable document is the user's data all the same, also a value of another kind than
     // text: keep it where nothing overwrites it, and never save the initial document over it
@@ -94,11 +94,11 @@ void AppStore::_keepUnreadableDocument(const PrefsRead<QString>& stored)
     qCWarning(lcStore) << "stored document is unreadable;" << (kept ? "kept" : "could not be backed up");
 }
 
-bool AppStore::_backUpDocument(const PrefsRead<QString>& stored)
+bool AppStore::_backUpDocument(const PrefsRead<QByteArray>& stored)
 {
     // An earlier backup of a different value keeps its key; this one gets a key of its own.
     QString backupKey = corruptBackupKey;
-    const PrefsRead<QString> earlier = _prefs->text(corruptBackupKey);
+    const PrefsRead<QByteArray> earlier = _prefs->utf8Text(corruptBackupKey);
     const bool earlierIsEmpty = earlier.isAbsent() || (earlier.hasValue() && earlier.value().isEmpty());
     const bool sameAsEarlier = earlier.hasValue() && stored.hasValue() && earlier.value() == stored.value();
     if (!earlierIsEmpty && !sameAsEarlier)
@@ -114,9 +114,9 @@ void AppStore::_loadTombstones()
 {
     _tombs.clear();
     if (_prefs) {
-        const QString text = _prefs->text(tombstonesKey).valueOr(QString());
+        const QByteArray text = _prefs->utf8Text(tombstonesKey).valueOr(QByteArray());
         if (!text.isEmpty())
-            _tombs = decodeTombstones(text.toUtf8()).value_or(TombstoneMap());
+            _tombs = decodeTombstones(text).value_or(TombstoneMap());
     }
     const qsizetype stored = _tombs.size();
     pruneTombstones(_tombs);

@@ -401,9 +401,9 @@ private:
     };
 
     void _loadDocument();
-    void _keepUnreadableDocument(const PrefsRead<QString>& stored);
+    void _keepUnreadableDocument(const PrefsRead<QByteArray>& stored);
     // Copies the stored document under a backup key and waits for it; false when that failed.
-    bool _backUpDocument(const PrefsRead<QString>& stored);
+    bool _backUpDocument(const PrefsRead<QByteArray>& stored);
     void _loadTombstones();
     void _pruneExpiredTombstones(qint64 now);
     void _persist();

@@ -66,10 +66,10 @@ void DocumentSaver::startEncode()
     _phase = Phase::encoding;
     _encoding.setFuture(QtConcurrent::run([snapshot = std::move(snapshot), withTombstones] {
         Encoded result{.step = snapshot.step,
-                       .document = QString::fromUtf8(snapshot.document.encode()),
+                       .document = snapshot.document.encode(),
                        .tombstonesVersion = snapshot.tombstonesVersion};
         if (withTombstones)
-            result.tombstones = QString::fromUtf8(encodeTombstones(snapshot.tombstones));
+            result.tombstones = encodeTombstones(snapshot.tombstones);
         return result;
     }));
 }
@@ -85,11 +85,11 @@ void DocumentSaver::encoded()
 
 void DocumentSaver::startWrite()
 {
-    QList<std::pair<QString, PrefsValue>> values{{_keys.document, _unsaved->document}};
+    QList<std::pair<QString, QByteArray>> texts{{_keys.document, _unsaved->document}};
     if (_unsaved->tombstones)
-        values.append({_keys.tombstones, *_unsaved->tombstones});
+        texts.append({_keys.tombstones, *_unsaved->tombstones});
     _phase = Phase::writing;
-    _writing.setFuture(_prefs->setMany(values));
+    _writing.setFuture(_prefs->setUtf8Texts(texts));
 }
 
 void DocumentSaver::written(const PrefsWriteResult& result)
@@ -149,7 +149,7 @@ void DocumentSaver::retryWhenRoomWasMade()
 {
     if (_phase != Phase::waitingToRetry || !_unsaved || _freeAtFailure < 0)
         return;
-    // At least the bytes the texts take: a character is at least one byte in UTF-8.
+    // At least the bytes the texts take.
     qint64 needed = _unsaved->document.size();
     if (_unsaved->tombstones)
         needed += _unsaved->tombstones->size();

@@ -86,8 +86,9 @@ private:
     enum class Phase { idle, encoding, writing, waitingToRetry };
     struct Encoded {
         quint64 step = 0;
-        QString document;
-        std::optional<QString> tombstones;
+        // UTF-8, handed to the store as they are.
+        QByteArray document;
+        std::optional<QByteArray> tombstones;
         quint64 tombstonesVersion = 0;
     };
 

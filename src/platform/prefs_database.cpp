@@ -46,15 +46,22 @@ QString columnText(sqlite3_stmt* statement, int column)
     return QString::fromUtf8(text, sqlite3_column_bytes(statement, column));
 }
 
+// A text column's bytes as they are stored.
+QByteArray columnBytes(sqlite3_stmt* statement, int column)
+{
+    const auto* text = reinterpret_cast<const char*>(sqlite3_column_text(statement, column));
+    return QByteArray(text, sqlite3_column_bytes(statement, column));
+}
+
 // Puts the value of a row into rows, when its stored form matches its declared type.
-bool takeValue(sqlite3_stmt* statement, PrefsType type, const QString& key, QHash<QString, PrefsValue>& rows)
+bool takeValue(sqlite3_stmt* statement, PrefsType type, const QString& key, QHash<QString, PrefsStoredValue>& rows)
 {
     const int stored = sqlite3_column_type(statement, 2);
     switch (type) {
     case PrefsType::Text:
         if (stored != SQLITE_TEXT)
             return false;
-        rows.insert(key, columnText(statement, 2));
+        rows.insert(key, columnBytes(statement, 2));
         return true;
     case PrefsType::Flag:
         if (stored != SQLITE_INTEGER)
@@ -149,8 +156,8 @@ bool PrefsDatabase::exec(const char* sql)
     return sqlite3_exec(_db, sql, nullptr, nullptr, nullptr) == SQLITE_OK || fail(sql);
 }
 
-PrefsDatabase::OpenResult PrefsDatabase::open(const QString& path, int busyTimeoutMs, QHash<QString, PrefsValue>& rows,
-                                              QSet<QString>& unreadable)
+PrefsDatabase::OpenResult PrefsDatabase::open(const QString& path, int busyTimeoutMs,
+                                              QHash<QString, PrefsStoredValue>& rows, QSet<QString>& unreadable)
 {
     close();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX;
@@ -189,7 +196,8 @@ PrefsDatabase::OpenResult PrefsDatabase::open(const QString& path, int busyTimeo
     return OpenResult::Failed;
 }
 
-bool PrefsDatabase::readWithoutWriting(const QString& path, QHash<QString, PrefsValue>& rows, QSet<QString>& unreadable)
+bool PrefsDatabase::readWithoutWriting(const QString& path, QHash<QString, PrefsStoredValue>& rows,
+                                       QSet<QString>& unreadable)
 {
     // Read-only access to a WAL file needs its companion files; where they cannot be made, the
     // file alone is read as it is (the log's last commits then stay unseen).
@@ -207,7 +215,7 @@ bool PrefsDatabase::readWithoutWriting(const QString& path, QHash<QString, Prefs
     return false;
 }
 
-bool PrefsDatabase::readAll(QHash<QString, PrefsValue>& rows, QSet<QString>& unreadable)
+bool PrefsDatabase::readAll(QHash<QString, PrefsStoredValue>& rows, QSet<QString>& unreadable)
 {
     Statement select(_db, "SELECT key, type, value FROM prefs");
     if (!select.prepared())
@@ -257,26 +265,27 @@ bool PrefsDatabase::write(const Change& change)
         return fail("write");
     sqlite3_stmt* s = upsert.get();
     const QByteArray key = change.key.toUtf8();
-    const PrefsValue& value = *change.value;
-    QByteArray text;
+    const PrefsStoredValue& value = *change.value;
+    QByteArray list;
     int bound = sqlite3_bind_text(s, 1, key.constData(), int(key.size()), SQLITE_STATIC);
     if (bound == SQLITE_OK)
         bound = sqlite3_bind_text(s, 2, typeNames[value.index()], -1, SQLITE_STATIC);
     if (bound == SQLITE_OK) {
         switch (typeOf(value)) {
-        case PrefsType::Text:
-            text = std::get<QString>(value).toUtf8();
+        case PrefsType::Text: {
+            const QByteArray& text = std::get<QByteArray>(value);
             bound
                 = sqlite3_bind_text64(s, 3, text.constData(), sqlite3_uint64(text.size()), SQLITE_STATIC, SQLITE_UTF8);
             break;
+        }
         case PrefsType::Flag: bound = sqlite3_bind_int64(s, 3, std::get<bool>(value) ? 1 : 0); break;
         case PrefsType::Integer: bound = sqlite3_bind_int64(s, 3, std::get<qint64>(value)); break;
         case PrefsType::Number: bound = sqlite3_bind_double(s, 3, std::get<double>(value)); break;
         case PrefsType::TextList:
-            text = QJsonDocument(QJsonArray::fromStringList(std::get<QStringList>(value)))
+            list = QJsonDocument(QJsonArray::fromStringList(std::get<QStringList>(value)))
                        .toJson(QJsonDocument::Compact);
             bound
-                = sqlite3_bind_text64(s, 3, text.constData(), sqlite3_uint64(text.size()), SQLITE_STATIC, SQLITE_UTF8);
+                = sqlite3_bind_text64(s, 3, list.constData(), sqlite3_uint64(list.size()), SQLITE_STATIC, SQLITE_UTF8);
             break;
         }
     }

@@ -32,7 +32,7 @@ public:
     // (nothing happens when that key has no row).
     struct Change {
         QString key;
-        std::optional<PrefsValue> value;
+        std::optional<PrefsStoredValue> value;
         QString copyOf;
     };
 
@@ -44,7 +44,7 @@ public:
     // Opens (or creates) the file and reads every row into rows; the keys of rows whose value
     // cannot be read as their declared kind go to unreadable. On failure, and when the file can
     // only be read, the connection is closed and lastError() says why.
-    OpenResult open(const QString& path, int busyTimeoutMs, QHash<QString, PrefsValue>& rows,
+    OpenResult open(const QString& path, int busyTimeoutMs, QHash<QString, PrefsStoredValue>& rows,
                     QSet<QString>& unreadable);
 
     // Writes all changes atomically; false (and lastError()) when nothing of them was written.
@@ -58,10 +58,10 @@ public:
 
 private:
     // Reads the rows of a file that cannot be written, without changing anything beside it.
-    bool readWithoutWriting(const QString& path, QHash<QString, PrefsValue>& rows, QSet<QString>& unreadable);
+    bool readWithoutWriting(const QString& path, QHash<QString, PrefsStoredValue>& rows, QSet<QString>& unreadable);
     bool exec(const char* sql);
     bool fail(const char* what);
-    bool readAll(QHash<QString, PrefsValue>& rows, QSet<QString>& unreadable);
+    bool readAll(QHash<QString, PrefsStoredValue>& rows, QSet<QString>& unreadable);
     bool write(const Change& change);
     bool copy(const Change& change);
     void close();

@@ -83,13 +83,14 @@ bool PrefsStore::startFresh()
     return isReady();
 }
 
-QFuture<PrefsWriteResult> PrefsStore::set(const QString& key, PrefsValue value)
+QFuture<PrefsWriteResult> PrefsStore::set(const QString& key, const PrefsValue& value)
 {
     if (!_writer)
         return failedWrite(_status);
-    _values.insert(key, value);
+    PrefsStoredValue stored = storedForm(value);
+    _values.insert(key, stored);
     _unreadable.remove(key);
-    return _writer->submit({key, std::move(value)});
+    return _writer->submit({key, std::move(stored)});
 }
 
 QFuture<PrefsWriteResult> PrefsStore::remove(const QString& key)
@@ -102,6 +103,24 @@ QFuture<PrefsWriteResult> PrefsStore::remove(const QString& key)
 }
 
 QFuture<PrefsWriteResult> PrefsStore::setMany(const QList<std::pair<QString, PrefsValue>>& values)
+{
+    QList<std::pair<QString, PrefsStoredValue>> stored;
+    stored.reserve(values.size());
+    for (const auto& [key, value] : values)
+        stored.append({key, storedForm(value)});
+    return submitMany(stored);
+}
+
+QFuture<PrefsWriteResult> PrefsStore::setUtf8Texts(const QList<std::pair<QString, QByteArray>>& texts)
+{
+    QList<std::pair<QString, PrefsStoredValue>> stored;
+    stored.reserve(texts.size());
+    for (const auto& [key, utf8] : texts)
+        stored.append({key, utf8});
+    return submitMany(stored);
+}
+
+QFuture<PrefsWriteResult> PrefsStore::submitMany(const QList<std::pair<QString, PrefsStoredValue>>& values)
 {
     if (!_writer)
         return failedWrite(_status);

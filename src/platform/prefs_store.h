@@ -10,6 +10,7 @@
 #include <QString>
 
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 namespace veyra {
@@ -64,6 +65,8 @@ public:
     [[nodiscard]] PrefsRead<qint64> integer(const QString& key) const { return read<qint64>(key); }
     [[nodiscard]] PrefsRead<double> number(const QString& key) const { return read<double>(key); }
     [[nodiscard]] PrefsRead<QStringList> textList(const QString& key) const { return read<QStringList>(key); }
+    // A text as the UTF-8 bytes it is stored as, shared rather than converted: for a large text.
+    [[nodiscard]] PrefsRead<QByteArray> utf8Text(const QString& key) const { return read<QByteArray>(key); }
     [[nodiscard]] bool contains(const QString& key) const { return _values.contains(key) || _unreadable.contains(key); }
 
     // Writes: the new value is read back at once; the future ends when it is durable (or with
@@ -75,10 +78,13 @@ public:
     QFuture<PrefsWriteResult> setNumber(const QString& key, double value) { return set(key, value); }
     QFuture<PrefsWriteResult> setTextList(const QString& key, const QStringList& value) { return set(key, value); }
     // A value of any kind, which it keeps.
-    QFuture<PrefsWriteResult> set(const QString& key, PrefsValue value);
+    QFuture<PrefsWriteResult> set(const QString& key, const PrefsValue& value);
     QFuture<PrefsWriteResult> remove(const QString& key);
     // Values that become durable together: after a crash either all of them are new or none.
     QFuture<PrefsWriteResult> setMany(const QList<std::pair<QString, PrefsValue>>& values);
+    // Texts given as their UTF-8 bytes (which must be valid UTF-8), kept and written as they are,
+    // durable together like setMany(): a large text encoded already needs no other copy.
+    QFuture<PrefsWriteResult> setUtf8Texts(const QList<std::pair<QString, QByteArray>>& texts);
     // Gives `to` the stored value of `from` exactly as it is, also one that cannot be read;
     // nothing changes when `from` is absent. Waits for the earlier writes first.
     QFuture<PrefsWriteResult> copy(const QString& from, const QString& to);
@@ -98,19 +104,25 @@ private:
         const auto found = _values.constFind(key);
         if (found == _values.cend())
             return _unreadable.contains(key) ? PrefsRead<T>::wrongType() : PrefsRead<T>::absent();
-        const T* value = std::get_if<T>(&*found);
-        return value ? PrefsRead<T>::of(*value) : PrefsRead<T>::wrongType();
+        if constexpr (std::is_same_v<T, QString>) {
+            const QByteArray* utf8 = std::get_if<QByteArray>(&*found);
+            return utf8 ? PrefsRead<T>::of(QString::fromUtf8(*utf8)) : PrefsRead<T>::wrongType();
+        } else {
+            const T* value = std::get_if<T>(&*found);
+            return value ? PrefsRead<T>::of(*value) : PrefsRead<T>::wrongType();
+        }
     }
 
     void open();
     void setAside();
+    QFuture<PrefsWriteResult> submitMany(const QList<std::pair<QString, PrefsStoredValue>>& values);
 
     QString _path;
     PrefsOptions _options;
     Status _status = Status::Unavailable;
     QString _errorText;
     QString _setAsidePath;
-    QHash<QString, PrefsValue> _values;
+    QHash<QString, PrefsStoredValue> _values;
     QSet<QString> _unreadable; // keys present in the file whose value no reader understands
     std::unique_ptr<PrefsWriter> _writer;
 };

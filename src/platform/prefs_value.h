@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
+#include <type_traits>
 #include <utility>
 #include <variant>
 
@@ -15,6 +17,26 @@ enum class PrefsType { Text, Flag, Integer, Number, TextList };
 using PrefsValue = std::variant<QString, bool, qint64, double, QStringList>;
 
 [[nodiscard]] inline PrefsType typeOf(const PrefsValue& value) { return static_cast<PrefsType>(value.index()); }
+
+// A value as the store keeps it and the file holds it: a text as its UTF-8 bytes, so that a large
+// text already encoded reaches the file without a conversion or a copy of its own. The
+// alternatives are in the order of PrefsType.
+using PrefsStoredValue = std::variant<QByteArray, bool, qint64, double, QStringList>;
+
+[[nodiscard]] inline PrefsType typeOf(const PrefsStoredValue& value) { return static_cast<PrefsType>(value.index()); }
+
+[[nodiscard]] inline PrefsStoredValue storedForm(const PrefsValue& value)
+{
+    return std::visit(
+        [](const auto& kept) -> PrefsStoredValue {
+            using Kind = std::decay_t<decltype(kept)>;
+            if constexpr (std::is_same_v<Kind, QString>)
+                return kept.toUtf8();
+            else
+                return PrefsStoredValue(std::in_place_type<Kind>, kept);
+        },
+        value);
+}
 
 // The outcome of a typed read: nothing stored, the value, or a value of another kind (which the
 // caller treats as a type error).

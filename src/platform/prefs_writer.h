@@ -41,7 +41,7 @@ public:
 
 private:
     struct Pending {
-        std::optional<PrefsValue> value;
+        std::optional<PrefsStoredValue> value;
         QString copyOf;
         std::vector<QPromise<PrefsWriteResult>> waiters;
     };

@@ -312,7 +312,9 @@ QByteArray SyncApi::requestBody(const QString& appKey, const QString& action, co
         if (quoted)
             body += '"';
     }
-    return body + '}';
+    // Appended rather than added: `body + '}'` would copy the whole body once more.
+    body += '}';
+    return body;
 }
 
 QUrl SyncApi::serverUrl(const QString& path)

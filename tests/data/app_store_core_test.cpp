@@ -550,6 +550,60 @@ TEST_F(AppStoreCore, ADocumentStoredAsABlobIsKeptByteForByte)
               QByteArray("{\0\xff}", 4));
 }
 
+// A document stored by an earlier version (UTF-8 text in its row) is read back whole, and every
+// save stores exactly the bytes the document and tombstones encode to, texts beyond ASCII and a
+// lone surrogate included.
+TEST_F(AppStoreCore, TheStoredRowsHoldTheEncodedBytesOfDocumentAndTombstones)
+{
+    store.reset();
+    prefs.reset();
+    const QString path = root.filePath(u"prefs.sqlite"_s);
+    const auto rawValue = [&path](const char* key) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path.toUtf8().constData(), &db);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT value FROM prefs WHERE key = ?1 AND typeof(value) = 'text' AND type = 'text'",
+                           -1, &statement, nullptr);
+        sqlite3_bind_text(statement, 1, key, -1, SQLITE_STATIC);
+        QByteArray value;
+        if (sqlite3_step(statement) == SQLITE_ROW)
+            value = QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 0)),
+                               sqlite3_column_bytes(statement, 0));
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return value;
+    };
+    {
+        PrefsStore create(path);
+    }
+    {
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path.toUtf8().constData(), &db), SQLITE_OK);
+        ASSERT_EQ(
+            sqlite3_exec(db,
+                         "INSERT INTO prefs (key, type, value) VALUES ('lumaren-m3:app-v2', 'text', "
+                         "'{\"tasks\":[{\"id\":\"t1\",\"title\":\"买菜 🥕\"},{\"id\":\"t2\",\"title\":\"b\"}]}')",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+        sqlite3_close(db);
+    }
+    reopen();
+    ASSERT_EQ(store->documentState(), AppStore::DocumentState::readable);
+    ASSERT_EQ(store->data().tasks.size(), 2);
+    EXPECT_EQ(store->data().tasks[0].title, u"买菜 🥕"_s);
+
+    store->mutableData().tasks[0].title = u"\"引号\" \t"_s + QChar(0xd800) + u"日记"_s;
+    store->mutableData().tasks.removeLast();
+    store->_changed();
+    ASSERT_TRUE(store->waitForSaves());
+    ASSERT_FALSE(store->tombs().isEmpty());
+    EXPECT_EQ(rawValue("lumaren-m3:app-v2"), store->data().encode());
+    EXPECT_EQ(rawValue("lumaren-m3:tombstones"), encodeTombstones(store->tombs()));
+    const AppData saved = store->data();
+    reopen();
+    EXPECT_EQ(store->data().encode(), saved.encode());
+}
+
 TEST_F(AppStoreCore, AResetRecordsTombstonesForWhatItRemoves)
 {
     seedSample();

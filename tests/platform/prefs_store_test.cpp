@@ -292,6 +292,76 @@ TEST_F(PrefsStoreTest, ValuesWrittenTogetherAreDurableTogetherOrNotAtAll)
     EXPECT_EQ(reopened.text(u"tombs"_s).value(), u"{}"_s);
 }
 
+// A text given as UTF-8 is the same value as the text itself: the file holds the same bytes, in
+// memory and after reopening either getter reads it, and a row the store did not write (as an
+// earlier version of it did, with SQL of its own) reads the same way.
+TEST_F(PrefsStoreTest, TextsGivenAsUtf8AreStoredAndReadAsTheSameTexts)
+{
+    const QString texts[] = {
+        u"{\"tasks\":[]}"_s,
+        u"买菜 🥕 \x01\n"_s,
+        QString(u"a\0b"_s),
+        QString(),
+    };
+    const auto rawRow = [this](const QString& key) {
+        sqlite3* db = nullptr;
+        sqlite3_open(path().toUtf8().constData(), &db);
+        sqlite3_stmt* statement = nullptr;
+        sqlite3_prepare_v2(db, "SELECT type, typeof(value), value FROM prefs WHERE key = ?1", -1, &statement, nullptr);
+        const QByteArray utf8Key = key.toUtf8();
+        sqlite3_bind_text(statement, 1, utf8Key.constData(), int(utf8Key.size()), SQLITE_TRANSIENT);
+        QByteArray row;
+        if (sqlite3_step(statement) == SQLITE_ROW) {
+            row = QByteArray(reinterpret_cast<const char*>(sqlite3_column_text(statement, 0))) + '/'
+                  + reinterpret_cast<const char*>(sqlite3_column_text(statement, 1)) + '/'
+                  + QByteArray(static_cast<const char*>(sqlite3_column_blob(statement, 2)),
+                               sqlite3_column_bytes(statement, 2));
+        }
+        sqlite3_finalize(statement);
+        sqlite3_close(db);
+        return row;
+    };
+    for (const QString& text : texts) {
+        SCOPED_TRACE(text.toStdString());
+        {
+            PrefsStore prefs(path());
+            prefs.setText(u"as text"_s, text);
+            QFuture<PrefsWriteResult> written
+                = prefs.setUtf8Texts({{u"as utf8"_s, text.toUtf8()}, {u"second"_s, QByteArrayLiteral("2")}});
+            EXPECT_EQ(prefs.text(u"as utf8"_s).value(), text);
+            EXPECT_EQ(prefs.utf8Text(u"as text"_s).value(), text.toUtf8());
+            written.waitForFinished();
+            EXPECT_TRUE(written.result().ok()) << written.result().error.toStdString();
+        }
+        const QByteArray expectedRow = "text/text/" + text.toUtf8();
+        EXPECT_EQ(rawRow(u"as text"_s), expectedRow);
+        EXPECT_EQ(rawRow(u"as utf8"_s), expectedRow);
+        EXPECT_EQ(rawRow(u"second"_s), "text/text/2");
+
+        sqlite3* db = nullptr;
+        ASSERT_EQ(sqlite3_open(path().toUtf8().constData(), &db), SQLITE_OK);
+        sqlite3_stmt* insert = nullptr;
+        sqlite3_prepare_v2(db, "INSERT OR REPLACE INTO prefs (key, type, value) VALUES ('written by SQL', 'text', ?1)",
+                           -1, &insert, nullptr);
+        const QByteArray utf8 = text.toUtf8();
+        sqlite3_bind_text(insert, 1, utf8.constData(), int(utf8.size()), SQLITE_TRANSIENT);
+        EXPECT_EQ(sqlite3_step(insert), SQLITE_DONE);
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+
+        PrefsStore reopened(path());
+        for (const QString key : {u"as text"_s, u"as utf8"_s, u"written by SQL"_s}) {
+            SCOPED_TRACE(key.toStdString());
+            EXPECT_EQ(reopened.text(key).value(), text);
+            EXPECT_EQ(reopened.utf8Text(key).value(), text.toUtf8());
+        }
+        EXPECT_TRUE(reopened.utf8Text(u"never set"_s).isAbsent());
+    }
+    PrefsStore prefs(path());
+    prefs.setInteger(u"number"_s, 3);
+    EXPECT_TRUE(prefs.utf8Text(u"number"_s).isWrongType());
+}
+
 // A row that no reader understands is still there: typed reads report a type error, and a copy
 // keeps it exactly as stored.
 TEST_F(PrefsStoreTest, UnreadableRowsArePresentAndCopiedAsTheyAre)
