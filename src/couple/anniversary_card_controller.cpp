@@ -7,6 +7,7 @@
 #include "sync/sync_service.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 #include <QCoroTask>
 
@@ -76,7 +77,11 @@ void AnniversaryLineModel::setLines(const QList<AnniversaryLine>& lines)
         emit countChanged();
 }
 
-AnniversaryCardController::AnniversaryCardController(QObject* parent) : QObject(parent) {}
+// The countdowns, and which of them stand out, count from today.
+AnniversaryCardController::AnniversaryCardController(QObject* parent) : QObject(parent)
+{
+    TodaySource::follow(this, &AnniversaryCardController::rebuild);
+}
 
 SyncService* AnniversaryCardController::sync() const { return _sync; }
 

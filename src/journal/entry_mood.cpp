@@ -5,12 +5,14 @@
 #include "platform/haptics.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
-EntryMood::EntryMood(QObject* parent) : QObject(parent) {}
+// The sheet's title names the open day as today or not.
+EntryMood::EntryMood(QObject* parent) : QObject(parent) { TodaySource::follow(this, &EntryMood::changed); }
 
 AppStore* EntryMood::store() const { return _store; }
 

@@ -55,7 +55,12 @@ void YesterdayDialogController::setStore(AppStore* store)
     emit selectionChanged();
 }
 
-QString YesterdayDialogController::title() const { return u"昨天还有 %1 项没完成"_s.arg(_candidates.count()); }
+QString YesterdayDialogController::title() const
+{
+    // Left open past midnight, the candidates' day is no longer yesterday and is named by its date.
+    const QString day = _yesterday == today().addDays(-1) ? u"昨天"_s : monthDay(_yesterday);
+    return day + u"还有 %1 项没完成"_s.arg(_candidates.count());
+}
 
 QString YesterdayDialogController::hint() const { return u"勾选后移到今天（"_s + monthDay(today()) + u"）"_s; }
 

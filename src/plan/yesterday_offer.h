@@ -38,7 +38,7 @@ class YesterdayDialogController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(veyra::DayViewTaskModel* candidates READ candidates CONSTANT)
-    // "昨天还有 3 项没完成".
+    // "昨天还有 3 项没完成"; "3月4日还有 3 项没完成" once the day has turned under the open dialog.
     Q_PROPERTY(QString title READ title NOTIFY candidatesChanged)
     // "勾选后移到今天（3月7日）".
     Q_PROPERTY(QString hint READ hint NOTIFY candidatesChanged)

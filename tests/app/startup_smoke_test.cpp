@@ -1,6 +1,7 @@
 // The real start-up sequence, offscreen in a home of its own: what only its wiring can connect.
 #include "app/app_startup.h"
 #include "components/layout_check.h"
+#include "data/app_store.h"
 #include "data/prefs/theme_store.h"
 #include "desktop/window_bridge.h"
 #include "desktop/windows_shell.h"
@@ -9,8 +10,12 @@
 #include "sync/sync_service.h"
 #include "theme/app_services.h"
 #include "theme/theme.h"
+#include "util/clock.h"
+#include "util/dates.h"
+#include "util/today_source.h"
 
 #include <QApplication>
+#include <QPointer>
 #include <QQmlApplicationEngine>
 #include <QQuickItem>
 #include <QQuickWindow>
@@ -137,6 +142,35 @@ private slots:
         auto* dialog = _window->findChild<QObject*>(u"quitDialog"_s);
         QVERIFY(dialog);
         QCOMPARE(dialog->property("guard").value<QObject*>(), guard);
+    }
+
+    // Left open overnight: the next morning's first look at the clock moves the plan tab to the
+    // new today and offers what yesterday left undone; the clock set back again moves it back.
+    void theNextMorningOffersWhatYesterdayLeftUndone()
+    {
+        const QDate day = today();
+        (void)_startup->services()->store()->addTask(dateKey(day), u"昨晚没做完"_s);
+        QQuickItem* planPage = findItem(_window->contentItem(), u"planPage"_s);
+        QVERIFY(planPage);
+        QObject* plan = planPage->property("controller").value<QObject*>();
+        QVERIFY(plan);
+        ManualClock nextMorning(QDateTime(day.addDays(1), QTime(9, 0), Clock::current().zone()));
+        Clock::setCurrent(&nextMorning);
+        TodaySource::current().recheck();
+
+        QCOMPARE(plan->property("dayKey").toString(), dateKey(day.addDays(1)));
+        QObject* dialog = nullptr;
+        QTRY_VERIFY_WITH_TIMEOUT((dialog = _window->findChild<QObject*>(u"yesterdayDialog"_s)), generousMs);
+        QTRY_VERIFY_WITH_TIMEOUT(dialog->property("opened").toBool(), generousMs);
+        QObject* offer = dialog->property("controller").value<QObject*>();
+        QCOMPARE(offer->property("title").toString(), u"昨天还有 1 项没完成"_s);
+
+        Clock::setCurrent(nullptr);
+        TodaySource::current().recheck();
+        QCOMPARE(plan->property("dayKey").toString(), dateKey(day));
+        QPointer<QObject> shown(dialog);
+        QVERIFY(QMetaObject::invokeMethod(dialog, "close"));
+        QTRY_VERIFY_WITH_TIMEOUT(!shown, generousMs);
     }
 
     // Last: it replaces the window host's handler with a recording one.

@@ -159,6 +159,36 @@ TEST_F(AnniversaryCardTest, EachLineReadsItsCountdown)
     }
 }
 
+// Left open overnight, the card counts from the new day: the numbers change, a milestone that
+// came within three days stands out, and one gone by counts its days since.
+TEST_F(AnniversaryCardTest, TheCountdownsCountFromTheNewDay)
+{
+    uiPrefs.setCBookPastDays(true);
+    seed({milestone(u"trip"_s, u"2024-03-09"_s), milestone(u"party"_s, u"2024-03-06"_s)});
+    // "title number unit", with " !" while it stands out.
+    const auto countdowns = [this] {
+        QStringList lines;
+        const QStringList titles = column(AnniversaryLineModel::TitleRole);
+        const QStringList numbers = column(AnniversaryLineModel::NumberRole);
+        const QStringList units = column(AnniversaryLineModel::UnitRole);
+        const QStringList highlighted = column(AnniversaryLineModel::HighlightedRole);
+        for (qsizetype i = 0; i < titles.size(); ++i)
+            lines.append(titles[i] + u" "_s + numbers[i] + units[i] + (highlighted[i] == u"true"_s ? u" !"_s : u""_s));
+        lines.sort();
+        return lines;
+    };
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        SCOPED_TRACE(turn.name);
+        days.startAt(turn.before);
+        ASSERT_EQ(countdowns(), (QStringList{u"party 1天后 !"_s, u"trip 4天后"_s}));
+        turn.turn(days);
+
+        const QStringList expected = turn.after == QDate(2024, 3, 6) ? QStringList{u"party 今天 !"_s, u"trip 3天后 !"_s}
+                                                                     : QStringList{u"party 1天前"_s, u"trip 2天后 !"_s};
+        EXPECT_EQ(countdowns(), expected);
+    }
+}
+
 TEST_F(AnniversaryCardTest, TheTitleIsTheSharedNameAndBlanksRenameNothing)
 {
     seed({});

@@ -177,5 +177,11 @@ TEST_F(HabitDetailTest, TodayAndYesterdayMoveOnWithEachTurnOfTheDay)
                                            : QStringList{u"2024/3/5 已打卡"_s, u"2024/3/4 已打卡"_s};
         EXPECT_EQ(recordLabels(), labels) << turn.name;
         EXPECT_EQ(detail.heatmapTitle(), nextDay ? u"昨天 · 已打卡"_s : u"2024年3月5日 · 已打卡"_s) << turn.name;
+        // The heatmap's new today is a day to record, no longer one to come; the streak runs to
+        // the new yesterday.
+        EXPECT_EQ(detail.heatmap().columnOf(dateKey(turn.after)), HabitHeatmap::weeks - 1) << turn.name;
+        EXPECT_EQ(detail.heatmap().cell(HabitHeatmap::weeks - 1, turn.after.dayOfWeek() - 1), HabitHeatmap::Cell::none)
+            << turn.name;
+        EXPECT_EQ(detail.stats().currentStreak, nextDay ? 2 : 0) << turn.name;
     }
 }

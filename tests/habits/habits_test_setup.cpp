@@ -5,7 +5,7 @@
 #include "data/habit.h"
 #include "support/qml_test_engines.h"
 #include "support/qml_test_timers.h"
-#include "support/scoped_today.h"
+#include "support/qml_test_days.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
 
@@ -127,44 +127,6 @@ private:
     veyra::SyncService& _sync;
 };
 
-// The test clock behind "today" for the screens made after begin(), until end(); the day turns
-// the ways it does under a running program. Times are local ("2024-03-10T23:59:00") in the zone
-// the clock stands in.
-class TestDays : public QObject {
-    Q_OBJECT
-
-public:
-    Q_INVOKABLE void begin(const QString& localTime, const QString& zone)
-    {
-        const QDateTime at = localIn(localTime, QTimeZone(zone.toUtf8()));
-        _clock = std::make_unique<veyra::ManualClock>(at);
-        veyra::Clock::setCurrent(_clock.get());
-        _days = std::make_unique<veyra::test::ScopedToday>(*_clock);
-        _days->startAt(at);
-    }
-    // The program runs until `localTime`; the midnight timer fires when it falls due.
-    Q_INVOKABLE void runUntil(const QString& localTime) { _days->runUntil(localIn(localTime, _clock->zone())); }
-    // The machine's time zone is set to `zone`.
-    Q_INVOKABLE void moveToZone(const QString& zone) { _days->moveToZone(QTimeZone(zone.toUtf8())); }
-    Q_INVOKABLE void end()
-    {
-        _days.reset();
-        veyra::Clock::setCurrent(nullptr);
-        _clock.reset();
-    }
-
-private:
-    static QDateTime localIn(const QString& localTime, const QTimeZone& zone)
-    {
-        QDateTime at = QDateTime::fromString(localTime, Qt::ISODate);
-        at.setTimeZone(zone);
-        return at;
-    }
-
-    std::unique_ptr<veyra::ManualClock> _clock;
-    std::unique_ptr<veyra::test::ScopedToday> _days;
-};
-
 class HabitsTestSetup : public QObject {
     Q_OBJECT
 
@@ -197,7 +159,7 @@ public slots:
 
 private:
     veyra::test::QmlTestTimers _timers;
-    TestDays _days;
+    veyra::test::QmlTestDays _days;
     veyra::test::QmlTestEngines _engines;
 };
 

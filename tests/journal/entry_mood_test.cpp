@@ -3,7 +3,9 @@
 #include "data/app_store.h"
 #include "support/recording_haptics.h"
 #include "support/scoped_clock.h"
+#include "support/scoped_today.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -99,6 +101,38 @@ TEST_F(EntryMoodTest, AFurtherEntryKeepsItsSharingAndComesBackWhenItWasRemoved)
     ASSERT_TRUE(entry);
     EXPECT_EQ(entry->date, todayKey);
     EXPECT_EQ(entry->mood, Mood::low);
+}
+
+// The open sheet's title follows the day under it: the day that was today no longer is after
+// midnight, and the day before becomes today again when the clock is set back to it.
+TEST(EntryMoodDays, TheSheetTitleFollowsTheDayTurningUnderIt)
+{
+    const struct Case {
+        test::DayTurn turn;
+        QString openDay;
+        QString before;
+        QString after;
+    } cases[] = {
+        {test::dayTurnsFrom(QDate(2024, 3, 5)).front(), u"2024-03-05"_s, u"今天的心情"_s, u"这天的心情"_s},
+        {test::clockSetsFrom(QDate(2024, 3, 5)).back(), u"2024-03-04"_s, u"这天的心情"_s, u"今天的心情"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.turn.name);
+        test::ScopedClock clock(c.turn.before);
+        test::ScopedToday days(clock.clock());
+        QTemporaryDir folder;
+        AppStore store{AttachmentFiles(folder.path())};
+        store.load(nullptr);
+        EntryMood mood;
+        mood.setStore(&store);
+        mood.load(c.openDay, {});
+        ASSERT_EQ(mood.sheetTitle(), c.before);
+        QSignalSpy changed(&mood, &EntryMood::changed);
+        c.turn.turn(days);
+        EXPECT_FALSE(changed.isEmpty());
+        EXPECT_EQ(mood.sheetTitle(), c.after);
+        EXPECT_EQ(mood.day(), c.openDay);
+    }
 }
 
 TEST_F(EntryMoodTest, AnotherDaysSheetIsTitledForThatDay)

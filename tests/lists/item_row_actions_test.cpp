@@ -1,6 +1,7 @@
 #include "lists/item_row_actions.h"
 #include "lists/item_row_registry.h"
 #include "lists_fixture.h"
+#include "util/dates.h"
 
 #include <memory>
 
@@ -178,6 +179,23 @@ TEST_F(ItemRowTest, DateTextsAndThePickersRange)
     }
     EXPECT_EQ(ItemRowActions::pickerFirstKey(), u"2019-01-01"_s);
     EXPECT_EQ(ItemRowActions::pickerLastKey(), u"2034-01-01"_s);
+}
+
+// An item's date is shown as the day it is, whatever today is; the picker opened after the day
+// turned (here into a new year) offers the years around the new today and opens an undated
+// item there.
+TEST_F(ItemRowTest, ThePickerOpenedAfterTheDayTurnedCountsFromTheNewToday)
+{
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 12, 31))) {
+        SCOPED_TRACE(turn.name);
+        days.startAt(turn.before);
+        ASSERT_EQ(ItemRowActions::pickerFirstKey(), u"2019-01-01"_s);
+        turn.turn(days);
+        EXPECT_EQ(ItemRowActions::dateLabel(u"2024-12-31"_s), u"12/31"_s);
+        EXPECT_EQ(ItemRowActions::pickerOpeningKey(QString()), dateKey(turn.after));
+        EXPECT_EQ(ItemRowActions::pickerFirstKey(), u"2020-01-01"_s);
+        EXPECT_EQ(ItemRowActions::pickerLastKey(), u"2035-01-01"_s);
+    }
 }
 
 TEST(ItemRowRegistryTest, KeysNameScopeListAndItem)

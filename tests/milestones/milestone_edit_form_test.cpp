@@ -3,6 +3,7 @@
 #include "data/app_store.h"
 #include "support/recording_haptics.h"
 #include "support/scoped_clock.h"
+#include "support/scoped_today.h"
 
 #include <QTemporaryDir>
 
@@ -83,6 +84,33 @@ TEST_F(MilestoneEditFormTest, ANewMilestoneStartsOnTodayWithTheDefaults)
     EXPECT_EQ(form.saveLabel(), u"添加"_s);
     EXPECT_FALSE(form.canSave());
     EXPECT_FALSE(form.dirty());
+}
+
+// The sheet left open while the day turns keeps the name typed and the day chosen; its date row
+// and preview count from the new today.
+TEST(MilestoneEditFormDays, AnOpenSheetKeepsItsDayAcrossTheTurnAndCountsFromTheNewToday)
+{
+    for (const test::DayTurn& turn : test::dayTurnsFrom(QDate(2024, 3, 5))) {
+        SCOPED_TRACE(turn.name);
+        test::ScopedClock clock(turn.before);
+        test::ScopedToday days(clock.clock());
+        QTemporaryDir folder;
+        AppStore store{AttachmentFiles(folder.path())};
+        store.load(nullptr);
+        MilestoneEditForm form;
+        form.setStore(&store);
+        ASSERT_TRUE(form.load({}));
+        form.setTitle(u"搬家"_s);
+        ASSERT_EQ(form.dateText(), u"今天 · 3月5日"_s);
+
+        turn.turn(days);
+
+        EXPECT_EQ(form.title(), u"搬家"_s);
+        EXPECT_EQ(form.date(), u"2024-03-05"_s);
+        EXPECT_EQ(form.dateText(), u"2024年3月5日"_s);
+        EXPECT_EQ(form.previewDays(), u"已过 %1 天"_s.arg(QDate(2024, 3, 5).daysTo(turn.after)));
+        EXPECT_TRUE(form.dirty());
+    }
 }
 
 TEST_F(MilestoneEditFormTest, OnlyANameWithTextAndATenCharacterDateAreSaved)

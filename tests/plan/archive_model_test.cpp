@@ -1,10 +1,17 @@
 #include "plan/archive_model.h"
 
+#include "support/memory_secret_store.h"
 #include "support/scoped_clock.h"
+#include "support/store_fixture.h"
+#include "sync/sync_service.h"
 
+#include <QCoroTask>
 #include <QJsonArray>
 
 #include <gtest/gtest.h>
+
+#include <map>
+#include <string>
 
 using namespace veyra;
 using namespace veyra::test;
@@ -13,6 +20,26 @@ using namespace Qt::Literals::StringLiterals;
 namespace {
 
 qint64 shanghaiMs(int y, int m, int d, int h) { return shanghaiTime(y, m, d, h).toMSecsSinceEpoch(); }
+
+class ArchiveDaysTest : public StoreFixture {
+protected:
+    void archive(const QString& id, const QDateTime& sentAt)
+    {
+        ASSERT_TRUE(QCoro::waitFor(sync.archiveMessage(
+            {.id = id, .byAccountId = u"partner"_s, .text = id, .createdAt = sentAt.toMSecsSinceEpoch()}, u"小雨"_s)));
+    }
+    [[nodiscard]] static QStringList dates(ArchiveModel& model)
+    {
+        QStringList dates;
+        for (const QVariant& entry : model.messages()->entries())
+            dates.append(entry.toMap().value(u"date"_s).toString());
+        dates.sort();
+        return dates;
+    }
+
+    MemorySecretStore secrets;
+    SyncService sync{*store, *prefs, secrets, root.filePath(u"support"_s)};
+};
 
 } // namespace
 
@@ -66,4 +93,26 @@ TEST(ArchiveModel, EveryPartOfAnEntryIsShownAsText)
     const QVariantMap bare = ArchiveModel::messageEntry({{u"text"_s, QJsonArray{1}}}, QDate(2024, 3, 5));
     EXPECT_EQ(bare.value(u"text"_s).toString(), QString());
     EXPECT_EQ(bare.value(u"date"_s).toString(), QString());
+}
+
+// The archive page left open while the day turns names the messages' days from the new today,
+// in the local calendar of the zone the clock then stands in.
+TEST_F(ArchiveDaysTest, MessagesAreDatedFromTheNewTodayOnceTheDayTurns)
+{
+    archive(u"evening"_s, berlinTime(2024, 3, 5, 20));
+    archive(u"last-night"_s, berlinTime(2024, 3, 4, 20));
+    const std::map<std::string, QStringList> expected{
+        {"midnight", {u"3月4日"_s, u"昨天"_s}},
+        {"wake after two days", {u"3月4日"_s, u"3月5日"_s}},
+        {"time zone set", {u"今天"_s, u"昨天"_s}}, // 03:00 on the 6th and the 5th in Shanghai
+    };
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        SCOPED_TRACE(turn.name);
+        days.startAt(turn.before);
+        ArchiveModel model;
+        model.setSync(&sync);
+        ASSERT_EQ(dates(model), (QStringList{u"今天"_s, u"昨天"_s}));
+        turn.turn(days);
+        EXPECT_EQ(dates(model), expected.at(turn.name));
+    }
 }

@@ -273,3 +273,29 @@ TEST_F(DayViewTest, ReorderModeNeedsTwoUndoneTasksAndEndsWithTheSectionOrTheDay)
     day.setDayKey(u"2024-03-06"_s);
     EXPECT_FALSE(day.reorderMode());
 }
+
+// The day view shows the day the page gives it. When the day turns under it, its rows and an
+// arrangement under way stay, and the day that was today is one its tasks can now be moved from.
+TEST_F(DayViewTest, TheDayTurningKeepsTheRowsAndTheReorderAndOffersTheMoveToTheNewToday)
+{
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        SCOPED_TRACE(turn.name);
+        days.startAt(turn.before);
+        seed({task(u"a"_s), task(u"b"_s)});
+        day.toggleReorderMode();
+        ASSERT_TRUE(day.reorderMode());
+        ASSERT_FALSE(day.pillActions(0).contains(u"moveToToday"_s));
+        QSignalSpy resets(day.undoneTasks(), &QAbstractItemModel::modelReset);
+        QSignalSpy removals(day.undoneTasks(), &QAbstractItemModel::rowsRemoved);
+
+        turn.turn(days);
+
+        EXPECT_EQ(day.dayKey(), todayKey);
+        EXPECT_EQ(day.undoneTasks()->ids(), (QStringList{u"a"_s, u"b"_s}));
+        EXPECT_TRUE(resets.isEmpty());
+        EXPECT_TRUE(removals.isEmpty());
+        EXPECT_TRUE(day.reorderMode());
+        EXPECT_EQ(day.pillActions(0), (QStringList{u"edit"_s, u"star"_s, u"moveToToday"_s, u"archive"_s, u"delete"_s}));
+        day.toggleReorderMode();
+    }
+}

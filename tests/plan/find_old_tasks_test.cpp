@@ -132,3 +132,28 @@ TEST_F(FindOldTasksTest, AddingCopiesTheTaskToTodayAndLeavesTheOldOneAsItWas)
     reopened.setStore(store.get());
     EXPECT_FALSE(reopened.data(reopened.index(0), FindOldTasksModel::AddedRole).toBool());
 }
+
+// The sheet left open while the day turns keeps its lines in place and takes in what the day
+// that was today left undone.
+TEST_F(FindOldTasksTest, TheOpenSheetTakesInTheDayThatWasTodayOnceItTurns)
+{
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        SCOPED_TRACE(turn.name);
+        days.startAt(turn.before);
+        store->mutableData().tasks
+            = {task(u"old"_s, u"交房租"_s, u"2024-03-01"_s), task(u"today"_s, u"买菜"_s, u"2024-03-05"_s)};
+        store->_changed();
+        FindOldTasksModel model;
+        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+        model.setStore(store.get());
+        ASSERT_EQ(model.count(), 1);
+        QSignalSpy resets(&model, &QAbstractItemModel::modelReset);
+
+        turn.turn(days);
+
+        ASSERT_EQ(model.count(), 2);
+        EXPECT_EQ(model.data(model.index(0), FindOldTasksModel::IdRole).toString(), u"today"_s);
+        EXPECT_EQ(model.data(model.index(1), FindOldTasksModel::IdRole).toString(), u"old"_s);
+        EXPECT_TRUE(resets.isEmpty());
+    }
+}

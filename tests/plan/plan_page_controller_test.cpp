@@ -174,6 +174,43 @@ TEST_F(PlanPageTest, TheDayTurningFollowsTodayButNotAnotherChosenDay)
     }
 }
 
+// The clock set by hand on a Monday, forward into Tuesday or back into the Sunday before: the day
+// or week shown as today goes with it either way, another day stays, and "本周" counts the week
+// the clock now stands in.
+TEST_F(PlanPageTest, AClockSetByHandMovesWhatShowsTodayEitherWay)
+{
+    store->mutableData().tasks = {PlanTask{.id = u"wed"_s, .date = u"2024-03-13"_s}};
+    store->_changed();
+    const struct Case {
+        const char* name;
+        PlanPageController::Mode mode;
+        int shownOffset;  // days from today before the clock is set
+        QDate stayingDay; // the shown day afterwards, unless it follows to the new today
+    } cases[] = {
+        {"day view on today", PlanPageController::Mode::Day, 0, QDate()},
+        {"day view on another day", PlanPageController::Mode::Day, 3, QDate(2024, 3, 14)},
+        {"week view on this week", PlanPageController::Mode::Week, 0, QDate()},
+    };
+    for (const DayTurn& turn : clockSetsFrom(QDate(2024, 3, 11))) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(turn.name) + ", " + c.name);
+            days.startAt(turn.before);
+            PlanPageController page;
+            page.setStore(store.get());
+            page.setMode(c.mode);
+            page.shiftDay(c.shownOffset);
+            ASSERT_EQ(page.weekTotal(), 1);
+            turn.turn(days);
+
+            const QDate expected = c.stayingDay.isValid() ? c.stayingDay : turn.after;
+            EXPECT_EQ(page.dayKey(), dateKey(expected));
+            EXPECT_EQ(page.showingToday(), expected == turn.after);
+            EXPECT_EQ(page.isCurrentWeek(), weekStartOf(expected) == weekStartOf(turn.after));
+            EXPECT_EQ(page.weekTotal(), weekStartOf(turn.after) == QDate(2024, 3, 11) ? 1 : 0);
+        }
+    }
+}
+
 TEST_F(PlanPageTest, WeekProgressCountsTheCurrentWeekWhateverDayIsShown)
 {
     store->mutableData().tasks = {

@@ -2,6 +2,7 @@
 // preferences store in a temporary folder, as the application's start-up attaches them; delays
 // of the toast and the celebration move forward by hand through `TestTimers`, and `TestTasks`
 // puts tasks into that file's store and reads them back.
+#include "support/qml_test_days.h"
 #include "support/qml_test_engines.h"
 #include "support/qml_test_timers.h"
 #include "support/sqlite_write_lock.h"
@@ -150,6 +151,7 @@ public slots:
         veyra::test::QmlTestEngines::useApplicationLook();
         veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestDays", &_days);
         qmlRegisterSingletonType<TestTasks>("VeyraTest", 1, 0, "TestTasks", [this](QQmlEngine* engine, QJSEngine*) {
             veyra::AppTestServices& services = *_services.at(engine);
             return new TestTasks(services.store, services.sync, services.prefs);
@@ -174,6 +176,7 @@ public slots:
 
 private:
     veyra::test::QmlTestTimers _timers;
+    veyra::test::QmlTestDays _days;
     veyra::test::QmlTestEngines _engines;
     std::map<QQmlEngine*, veyra::AppTestServices*> _services;
 };

@@ -3,8 +3,10 @@
 #include "data/app_store.h"
 #include "support/fake_ai_quick_entry.h"
 #include "support/scoped_clock.h"
+#include "support/scoped_today.h"
 
 #include <QCoreApplication>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -165,6 +167,39 @@ TEST_F(TaskEditFormTest, NearDaysAreCalendarDaysAcrossAClockChange)
     form.chooseQuickDate(7);
     EXPECT_EQ(form.date(), u"2024-11-10"_s);
     EXPECT_EQ(form.datePickerLast(), u"2026-11-03"_s);
+}
+
+// The sheet left open while the day turns keeps what was typed and the day chosen; its chips
+// name that day from the new today, and the task is saved on the day chosen.
+TEST(TaskEditFormDays, AnOpenSheetKeepsItsDayAcrossTheTurnAndItsChipsCountFromTheNewToday)
+{
+    for (const test::DayTurn& turn : test::dayTurnsFrom(QDate(2024, 3, 5))) {
+        SCOPED_TRACE(turn.name);
+        test::ScopedClock clock(turn.before);
+        test::ScopedToday days(clock.clock());
+        QTemporaryDir folder;
+        AppStore store{AttachmentFiles(folder.path())};
+        store.load(nullptr);
+        TaskEditForm form;
+        form.setStore(&store);
+        ASSERT_TRUE(form.load({}, todayKey));
+        form.setTitle(u"买菜"_s);
+        form.chooseQuickDate(1);
+        ASSERT_EQ(form.quickDateOffset(), 1);
+        QSignalSpy changed(&form, &TaskEditForm::changed);
+
+        turn.turn(days);
+
+        EXPECT_FALSE(changed.isEmpty());
+        EXPECT_EQ(form.title(), u"买菜"_s);
+        EXPECT_EQ(form.date(), tomorrowKey);
+        EXPECT_TRUE(form.dirty());
+        const int offset = int(turn.after.daysTo(QDate(2024, 3, 6)));
+        EXPECT_EQ(form.quickDateOffset(), offset == 0 ? 0 : -1);
+        EXPECT_EQ(form.customDateLabel(), offset == 0 ? u"选择日期…"_s : u"3月6日"_s);
+        ASSERT_TRUE(form.save());
+        EXPECT_EQ(store.data().tasks.value(0).date, tomorrowKey);
+    }
 }
 
 TEST_F(TaskEditFormTest, RepeatAndWeekdayChipsFollowTheirRules)

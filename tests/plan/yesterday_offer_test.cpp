@@ -126,3 +126,28 @@ TEST_F(YesterdayOfferTest, TheDialogMovesTheTickedCandidatesToToday)
     EXPECT_EQ(store->taskById(u"c"_s)->date, u"2024-03-05"_s);
     EXPECT_EQ(store->taskById(u"a"_s)->date, yesterdayKey);
 }
+
+// The dialog left open while the day turns keeps what it offered and what was ticked; its title
+// names the candidates' day by its date and the move goes to the new today.
+TEST_F(YesterdayOfferTest, TheOpenDialogKeepsItsChoiceAcrossTheTurnOfTheDayAndMovesToTheNewToday)
+{
+    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+        SCOPED_TRACE(turn.name);
+        days.startAt(turn.before);
+        seed({task(u"a"_s), task(u"b"_s), task(u"today"_s, u"2024-03-05"_s)});
+        YesterdayDialogController dialog;
+        dialog.setStore(store.get());
+        dialog.setSelected(u"b"_s, false);
+        ASSERT_EQ(dialog.title(), u"昨天还有 2 项没完成"_s);
+
+        turn.turn(days);
+
+        EXPECT_EQ(dialog.candidates()->ids(), (QStringList{u"a"_s, u"b"_s}));
+        EXPECT_EQ(dialog.selectedIds(), QStringList{u"a"_s});
+        EXPECT_EQ(dialog.title(), u"3月4日还有 2 项没完成"_s);
+        EXPECT_EQ(dialog.hint(), u"勾选后移到今天（"_s + monthDay(turn.after) + u"）"_s);
+        ASSERT_TRUE(dialog.moveSelected());
+        EXPECT_EQ(store->taskById(u"a"_s)->date, dateKey(turn.after));
+        EXPECT_EQ(store->taskById(u"b"_s)->date, yesterdayKey);
+    }
+}

@@ -42,6 +42,10 @@ public:
         _clock.setNow(at);
         _source.recheck();
     }
+    // The person set the clock to `at` while the program ran. The timers count on as they did
+    // (they measure elapsed time, not the clock's), so only the watcher of clock changes makes
+    // the source look again: to them it is the same as a wake.
+    void setClockTo(const QDateTime& at) { wakeAt(at); }
     // The machine's time zone was set to `zone`.
     void moveToZone(const QTimeZone& zone)
     {
@@ -81,6 +85,21 @@ inline std::vector<DayTurn> dayTurnsFrom(QDate day)
         {"wake after two days", evening(22, 0), [twoDaysOn](ScopedToday& t) { t.wakeAt(twoDaysOn); }, day.addDays(2)},
         {"time zone set", evening(23, 30), [](ScopedToday& t) { t.moveToZone(QTimeZone("Asia/Shanghai")); },
          day.addDays(1)},
+    };
+}
+
+// The clock set by hand from `day` in Berlin, either way across a midnight: from its evening to
+// the next morning, and from just after its midnight back to the evening before.
+inline std::vector<DayTurn> clockSetsFrom(QDate day)
+{
+    const QTimeZone berlin("Europe/Berlin");
+    const QDateTime nextMorning(day.addDays(1), QTime(9, 0), berlin);
+    const QDateTime eveningBefore(day.addDays(-1), QTime(23, 0), berlin);
+    return {
+        {"clock set forward", QDateTime(day, QTime(21, 0), berlin),
+         [nextMorning](ScopedToday& t) { t.setClockTo(nextMorning); }, day.addDays(1)},
+        {"clock set back", QDateTime(day, QTime(0, 30), berlin),
+         [eveningBefore](ScopedToday& t) { t.setClockTo(eveningBefore); }, day.addDays(-1)},
     };
 }
 

@@ -5,6 +5,9 @@
 
 #include <QSignalSpy>
 
+#include <algorithm>
+#include <iterator>
+
 #include <gtest/gtest.h>
 
 using namespace veyra;
@@ -32,7 +35,9 @@ protected:
 
 TEST_F(TodaySourceTest, EachTurnAnnouncesTheNewDayOnceWithTheOneBefore)
 {
-    for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
+    std::vector<DayTurn> turns = dayTurnsFrom(QDate(2024, 3, 5));
+    std::ranges::move(clockSetsFrom(QDate(2024, 3, 5)), std::back_inserter(turns));
+    for (const DayTurn& turn : turns) {
         days.startAt(turn.before);
         spy.clear();
         turn.turn(days);
@@ -76,6 +81,36 @@ TEST_F(TodaySourceTest, AClockSetBackAnnouncesTheEarlierDay)
     days.runUntil(berlinTime(2024, 3, 6, 0, 0, 1));
     days.wakeAt(berlinTime(2024, 3, 5, 23, 0));
     EXPECT_EQ(announced(), (QList<QDate>{QDate(2024, 3, 6), QDate(2024, 3, 5)}));
+}
+
+// The person sets the clock while the program runs: the midnight timer's wait was counted from
+// the clock as it was, so the source waits anew from the clock as set, whichever way it moved.
+TEST_F(TodaySourceTest, AfterTheClockIsSetByHandMidnightIsCountedFromTheNewTime)
+{
+    const struct Case {
+        const char* name;
+        QDateTime before;
+        QDateTime setTo;
+        QList<QDate> announcedAtOnce;
+    } cases[] = {
+        {"forward within the day", berlinTime(2024, 3, 5, 8), berlinTime(2024, 3, 5, 23, 50), {}},
+        {"forward past midnight", berlinTime(2024, 3, 5, 8), berlinTime(2024, 3, 6, 23, 50), {QDate(2024, 3, 6)}},
+        {"back within the day", berlinTime(2024, 3, 5, 23), berlinTime(2024, 3, 5, 1), {}},
+        {"back past midnight", berlinTime(2024, 3, 6, 0, 30), berlinTime(2024, 3, 5, 23, 50), {QDate(2024, 3, 5)}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        days.startAt(c.before);
+        spy.clear();
+        days.setClockTo(c.setTo);
+        EXPECT_EQ(announced(), c.announcedAtOnce);
+
+        const QDate day = c.setTo.date();
+        days.runUntil(QDateTime(day, QTime(23, 59, 59), c.setTo.timeZone()));
+        EXPECT_EQ(announced(), c.announcedAtOnce) << "nothing before the midnight of the day set";
+        days.runUntil(QDateTime(day.addDays(1), QTime(0, 0, 1), c.setTo.timeZone()));
+        EXPECT_EQ(announced(), c.announcedAtOnce + QList<QDate>{day.addDays(1)});
+    }
 }
 
 TEST_F(TodaySourceTest, AfterAZoneChangeMidnightIsTheNewZones)

@@ -162,6 +162,60 @@ Item {
             verify(!findChild(page, "backToToday").visible);
         }
 
+        // Sunday night in Berlin. Midnight moves the day shown as today to Monday with its tasks,
+        // "回今天" stays away and "本周" counts the new week; the sheet opened on Sunday keeps what
+        // was typed and saves it on Sunday. A day stepped to stays across the next midnight, with
+        // the way back to today.
+        function test_the_day_view_follows_the_day_across_midnight() {
+            TestDays.begin("2026-03-15T23:59:00", "Europe/Berlin");
+            try {
+                const sunday = TestTasks.add("2026-03-15", "周日的事");
+                TestTasks.setDone(sunday, "2026-03-15");
+                const monday = TestTasks.add("2026-03-16", "周一的事");
+                const page = makePage();
+                const title = findChild(page, "dayTitle");
+                const backToToday = findChild(page, "backToToday");
+                compare(title.text, "3月15日 星期日");
+                verify(findChild(page, "taskRow-" + sunday));
+                compare(findChild(page, "weekProgress").text, "本周 1/1");
+
+                const sheet = findChild(page, "taskEditSheet");
+                mouseClick(findChild(page, "addTask"));
+                tryVerify(() => sheet.opened);
+                const field = findChild(sheet, "titleField");
+                field.forceActiveFocus();
+                keyClick(Qt.Key_A);
+                compare(sheet.form.title, "a");
+
+                TestDays.runUntil("2026-03-16T00:00:30");
+                tryCompare(title, "text", "3月16日 星期一");
+                compare(page.controller.dayKey, "2026-03-16");
+                verify(!backToToday.visible);
+                tryVerify(() => findChild(page, "taskRow-" + monday) !== null);
+                tryVerify(() => findChild(page, "taskRow-" + sunday) === null);
+                compare(findChild(page, "weekProgress").text, "本周 0/1");
+                verify(sheet.opened);
+                compare(sheet.form.title, "a");
+                compare(sheet.form.date, "2026-03-15");
+                compare(sheet.form.quickDateOffset, -1, "Sunday is no longer today");
+                verify(sheet.form.save());
+                tryVerify(() => !sheet.visible);
+                verify(TestTasks.titlesOn("2026-03-15").includes("a"), "saved on the day it was opened for");
+                compare(TestTasks.titlesOn("2026-03-16"), ["周一的事"]);
+
+                mouseClick(findChild(page, "previousDay"));
+                compare(page.controller.dayKey, "2026-03-15");
+                TestDays.runUntil("2026-03-17T00:00:30");
+                compare(page.controller.dayKey, "2026-03-15");
+                compare(title.text, "3月15日 星期日");
+                verify(backToToday.visible);
+                mouseClick(backToToday);
+                tryCompare(title, "text", "3月17日 星期二");
+            } finally {
+                TestDays.end();
+            }
+        }
+
         // Two clicks 150 ms apart at one place, as a quick hand gives them: the second must
         // act on what the first was aimed at, not on what moved in under the pointer.
         function quickClicks(item) {
