@@ -100,6 +100,40 @@ TEST_F(SecondDeviceTest, EveryDeviceOfTheAccountKnowsItsRecoveryCodesExist)
     EXPECT_FALSE(a.sync().hasRecoveryCodes());
 }
 
+// A2 never got the account's keys: the cloud copy does not open there, and the person rebuilds
+// it from A2. The copy A held is replaced, but no device drops an edit: each keeps its own, and A,
+// which cannot open the new copy either, says so and pushes nothing over it.
+TEST_F(SecondDeviceTest, ARebuildOnADeviceThatCannotOpenTheCloudCopyDropsNoEdit)
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    a.store().addTask(today, u"A 推送了的"_s);
+    cycle(a);
+    a2.device = std::make_unique<SyncDevice>();
+    a2.device->signIn(a.token, a.account, freshKey(), false);
+    enterRoom(a2.sync(), b);
+    a2.sync().coupleKey = freshKey();
+    a2.store().addTask(today, u"A2 本机的"_s);
+    cycle(a2);
+    ASSERT_TRUE(a2.sync().restoreBlocked);
+    a.store().addTask(today, u"A 还没推送的"_s);
+
+    ASSERT_TRUE(QCoro::waitFor(a2.sync().rebuildCloudFromLocal()));
+    const std::optional<QJsonObject> rebuilt = loopback.peer.cloudCopy(a.token);
+    for (int round = 0; round < 2; ++round) {
+        cycle(a);
+        cycle(a2);
+    }
+
+    EXPECT_EQ(taskTitles(a), (QStringList{u"A 推送了的"_s, u"A 还没推送的"_s}));
+    EXPECT_TRUE(a.sync().restoreBlocked);
+    EXPECT_TRUE(a.sync().pendingUnlock);
+    EXPECT_TRUE(a.sync().dirty) << "A's edit still waits to go out";
+    EXPECT_EQ(loopback.peer.cloudCopy(a.token), rebuilt) << "A pushed over the copy it cannot open";
+    EXPECT_EQ(taskTitles(a2), QStringList{u"A2 本机的"_s});
+    EXPECT_FALSE(a2.sync().restoreBlocked);
+    EXPECT_FALSE(a2.sync().pendingUnlock);
+}
+
 TEST_F(SecondDeviceTest, ARestoreKeepsTheEditsNotPushedYet)
 {
     signInSecondDevice();
