@@ -98,6 +98,8 @@ QJsonObject PartnerData::toJson() const
     };
     if (verified)
         json.insert("verified"_L1, true);
+    if (namesAuthor)
+        json.insert("namesAuthor"_L1, true);
     return json;
 }
 
@@ -111,6 +113,9 @@ std::optional<PartnerData> PartnerData::fromJson(const QJsonObject& json)
         .updatedAt = reader.integer("updatedAt"_L1),
         .sealedAt = reader.integer("sealedAt"_L1),
         .verified = json.value("verified"_L1) == QJsonValue(true),
+        // A record kept before the flag existed was proven when it was verified.
+        .namesAuthor
+        = json.value("namesAuthor"_L1) == QJsonValue(true) || json.value("verified"_L1) == QJsonValue(true),
     };
     const std::optional<QJsonObject> dataObject = reader.object("data"_L1);
     if (reader.failed())

@@ -30,6 +30,9 @@ struct PartnerData {
     // The part names the partner as its author and opened with the agreed key. Parts of a partner
     // device that names none, and records kept by an earlier version, are shown marked.
     bool verified = false;
+    // A part that names the partner was taken in: from then on a part that names none is a
+    // downgrade, also while the view is marked as behind a newer part that did not open.
+    bool namesAuthor = false;
 
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static std::optional<PartnerData> fromJson(const QJsonObject& json);

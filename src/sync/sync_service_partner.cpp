@@ -237,7 +237,7 @@ SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partner
             opened = open();
         }
         // Once the partner's part names its author, one that does not is a downgrade.
-        if (opened && !opened->authorBound && partner && partner->verified) {
+        if (opened && !opened->authorBound && partner && partner->namesAuthor) {
             qCDebug(lcSync) << "partner snapshot without its author after one with it, ignored";
             opened.reset();
         }
@@ -382,7 +382,8 @@ bool SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, co
                           .data = std::move(*document),
                           .updatedAt = updatedAt,
                           .sealedAt = sealedAt,
-                          .verified = verified};
+                          .verified = verified,
+                          .namesAuthor = verified || (partner && partner->namesAuthor)};
     const bool older = partner && sealedAt < partner->sealedAt;
     if (!partner || partner->sealedAt < sealedAt) {
         if (partner && verified) {

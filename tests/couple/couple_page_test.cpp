@@ -357,6 +357,27 @@ TEST_F(CouplePageTest, TheKeyHintStaysUntilTheBindCodeKeyNoLongerSpeaksForThePar
     }
 }
 
+// Nobody edits anything after the pairing: what the pairing itself sends under the agreed key
+// retires the bind-code key on both sides, and with it both overviews' hint.
+TEST_F(CouplePageTest, TheKeyHintGoesOnBothSidesOnceThePairingIsSecured)
+{
+    signUpBoth();
+    bind();
+    ASSERT_FALSE(HasFatalFailure());
+    CoupleOverviewController aliceOverview;
+    CoupleOverviewController bobOverview;
+    aliceOverview.setSync(alice.sync.get());
+    bobOverview.setSync(bob.sync.get());
+
+    EXPECT_TRUE(waitUntil([&] { return !aliceOverview.keyHint() && !bobOverview.keyHint(); }, std::chrono::seconds(60)))
+        << "alice: " << aliceOverview.keyHintText().toStdString() << ", retired at " << alice.sync->bindKeyRetiredAt
+        << "; bob: " << bobOverview.keyHintText().toStdString() << ", retired at " << bob.sync->bindKeyRetiredAt;
+    for (const SyncDevice* device : {&alice, &bob}) {
+        EXPECT_TRUE(device->sync->pairingSecured());
+        EXPECT_GT(device->sync->bindKeyRetiredAt, 0);
+    }
+}
+
 TEST_F(CouplePageTest, TheAnniversarySetOnOneSideCountsOnBoth)
 {
     pair();

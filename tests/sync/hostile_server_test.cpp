@@ -9,7 +9,7 @@
 #include "sync/snapshot_codec.h"
 #include "sync/sync_keys.h"
 
-#include "support/couple_fixture.h"
+#include "support/hostile_server_fixture.h"
 #include "support/couple_views.h"
 #include "support/debug_capture.h"
 #include "support/qt_printers.h"
@@ -30,110 +30,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-class HostileServerTest : public CoupleFixture {
-protected:
-    void SetUp() override
-    {
-        signUpBoth();
-        bind();
-        ASSERT_FALSE(HasFatalFailure());
-        today = QDate::currentDate().toString(Qt::ISODate);
-        roomId = *alice.sync->roomId;
-    }
-    // The server turns honest again before the devices stop.
-    void TearDown() override { loopback.peer.setReplyRewriter({}); }
-
-    // The bind-code key, as the server can compute it: it issued the code and knows both ids.
-    [[nodiscard]] QString bindCodeKey() const
-    {
-        const QString salt = CouplePairing::legacySalt(*alice.sync->accountId, *bob.sync->accountId);
-        return JournalCrypto::keyToBase64(
-            JournalCrypto::deriveKeyFromSecretBlocking(alice.sync->lastBindCode, salt, quickIterations).value());
-    }
-
-    // Rewrites every full reply to Alice; the count tells how many went out. A reply is made while
-    // Alice's cycle waits for it, so once she is idle again she has taken it in.
-    void rewriteForAlice(std::function<void(QJsonObject&)> rewrite)
-    {
-        rewritten = 0;
-        loopback.peer.setReplyRewriter(
-            [this, rewrite = std::move(rewrite)](const QString& account, QJsonObject& reply) {
-                if (account != *alice.sync->accountId)
-                    return;
-                rewrite(reply);
-                ++rewritten;
-            });
-    }
-
-    // Alice has taken in a rewritten reply.
-    [[nodiscard]] bool aliceTookRewritten()
-    {
-        return aliceSettlesOn([&] { return rewritten > 0; });
-    }
-
-    // Alice's next cycle pushes, so the server answers with a full reply even when nothing of the
-    // room changed; then she has taken in a rewritten one.
-    [[nodiscard]] bool aliceTakesAnotherRewritten()
-    {
-        rewritten = 0;
-        alice.sync->dirty = true;
-        alice.sync->schedulePush();
-        return aliceTookRewritten();
-    }
-
-    // The condition holds and Alice's cycle that brought it about has ended, events told.
-    [[nodiscard]] bool aliceSettlesOn(const std::function<bool()>& condition)
-    {
-        return waitUntil([&] { return condition() && !alice.sync->isBusy(); });
-    }
-
-    [[nodiscard]] std::optional<CoupleComment> aliceComment(const QString& id) const
-    {
-        for (const CoupleComment& comment : alice.sync->comments) {
-            if (comment.id == id)
-                return comment;
-        }
-        return std::nullopt;
-    }
-
-    // Bob adds a task; true once Alice sees it in his shared part.
-    [[nodiscard]] bool bobSharesTask(const QString& title)
-    {
-        bob.store->addTask(today, title);
-        return waitUntil([&] { return partnerTitles().contains(title); });
-    }
-
-    [[nodiscard]] QStringList partnerTitles() const
-    {
-        QStringList found;
-        if (alice.sync->partner) {
-            for (const PlanTask& task : alice.sync->partner->data.tasks)
-                found.append(task.title);
-        }
-        return found;
-    }
-
-    [[nodiscard]] QStringList aliceEventBodies(qsizetype from) const
-    {
-        QStringList bodies;
-        for (const CoupleEvent& event : aliceEvents.mid(from))
-            bodies.append(event.title + u"|"_s + event.body);
-        return bodies;
-    }
-
-    [[nodiscard]] std::optional<CoupleMessage> aliceMessage(const QString& id) const
-    {
-        for (const CoupleMessage& message : alice.sync->messages) {
-            if (message.id == id)
-                return message;
-        }
-        return std::nullopt;
-    }
-
-    QString today;
-    QString roomId;
-    int rewritten = 0;
-};
+using HostileServerTest = HostileServerFixture;
 
 TEST_F(HostileServerTest, TheBindCodeKeySpeaksForThePartnerNoMoreOnceTheAgreedKeyIsInUse)
 {
@@ -389,6 +286,21 @@ TEST_F(HostileServerTest, APartnerSnapshotThatNamesNoAuthorIsShownMarkedAndNever
     ASSERT_TRUE(aliceTookRewritten());
     EXPECT_EQ(partnerTitles(), QStringList{u"真的任务"_s});
     EXPECT_TRUE(alice.sync->partner->verified);
+
+    // Still one once a newer part that opens nowhere has marked the view as behind.
+    const QString elsewhere = JournalCrypto::keyToBase64(JournalCrypto::randomBytes(32).value());
+    QJsonObject unopenable = unnamed;
+    unopenable.insert(u"shared"_s, JournalCrypto::encryptWithBase64(elsewhere, u"{}"_s).value());
+    rewriteForAlice([unopenable, later](QJsonObject& reply) {
+        reply.insert(u"partnerSnapshot"_s, QJsonObject{{u"data"_s, unopenable}, {u"updatedAt"_s, later}});
+    });
+    ASSERT_TRUE(aliceTakesAnotherRewritten());
+    ASSERT_FALSE(alice.sync->partner->verified);
+    rewriteForAlice([unnamed, later](QJsonObject& reply) {
+        reply.insert(u"partnerSnapshot"_s, QJsonObject{{u"data"_s, unnamed}, {u"updatedAt"_s, later + 1'000}});
+    });
+    ASSERT_TRUE(aliceTakesAnotherRewritten());
+    EXPECT_EQ(partnerTitles(), QStringList{u"真的任务"_s});
 
     // With no proven part before it, as from a partner whose devices all name none: shown, marked.
     alice.sync->partner.reset();

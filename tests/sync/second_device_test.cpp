@@ -100,6 +100,47 @@ TEST_F(SecondDeviceTest, EveryDeviceOfTheAccountKnowsItsRecoveryCodesExist)
     EXPECT_FALSE(a.sync().hasRecoveryCodes());
 }
 
+// A2 never got the account's keys: the cloud copy does not open there, and the person rebuilds it
+// from A2 while A holds an edit it has not pushed. A's next push replaces the rebuilt copy in turn;
+// no device drops an edit: A2 keeps its own and says its backup is locked, and once unlocked with
+// the account's key (as the recovery codes give it) its restore still holds them.
+TEST_F(SecondDeviceTest, ARebuildOnADeviceThatCannotOpenTheCloudCopyDropsNoEdit)
+{
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    a.store().addTask(today, u"A 推送了的"_s);
+    cycle(a);
+    a2.device = std::make_unique<SyncDevice>();
+    a2.device->signIn(a.token, a.account, freshKey(), false);
+    enterRoom(a2.sync(), b);
+    a2.sync().coupleKey = freshKey();
+    a2.store().addTask(today, u"A2 本机的"_s);
+    // As a restore that found the cloud copy locked leaves the device.
+    a2.sync().pendingUnlock = true;
+    a2.sync().restoreBlocked = true;
+    a.store().addTask(today, u"A 还没推送的"_s);
+    a.sync()._stopLoop(); // drops the push the edit asked for: the edit waits offline
+
+    ASSERT_TRUE(QCoro::waitFor(a2.sync().rebuildCloudFromLocal()));
+    for (int round = 0; round < 2; ++round) {
+        cycle(a);
+        cycle(a2);
+    }
+    EXPECT_EQ(taskTitles(a), (QStringList{u"A 推送了的"_s, u"A 还没推送的"_s}));
+    EXPECT_EQ(taskTitles(a2), QStringList{u"A2 本机的"_s});
+    EXPECT_FALSE(a.sync().restoreBlocked);
+    EXPECT_TRUE(a2.sync().restoreBlocked) << "A2 says its backup is locked";
+
+    const RestoreOutcome locked = QCoro::waitFor(a2.sync().restoreFromCloud());
+    ASSERT_EQ(locked.kind, RestoreOutcome::Kind::restored);
+    if (locked.result.lockedJournal)
+        ASSERT_TRUE(QCoro::waitFor(a2.sync().unlockJournalWithKey(a.sync().journalKey, *locked.result.lockedJournal)));
+    a2.sync().coupleKey = coupleKey;
+    ASSERT_TRUE(waitUntil([&] { return !a2.sync().isBusy(); }));
+    const RestoreOutcome restored = QCoro::waitFor(a2.sync().restoreFromCloud());
+    ASSERT_EQ(restored.kind, RestoreOutcome::Kind::restored);
+    EXPECT_TRUE(taskTitles(a2).contains(u"A2 本机的"_s)) << taskTitles(a2).join(u',').toStdString();
+}
+
 TEST_F(SecondDeviceTest, ARestoreKeepsTheEditsNotPushedYet)
 {
     signInSecondDevice();

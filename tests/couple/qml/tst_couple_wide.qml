@@ -16,7 +16,7 @@ Item {
     width: 1400
     height: 900
 
-    TransientLayer {}
+    TransientLayer { id: toastLayer }
 
     StackView {
         id: navigator
@@ -200,7 +200,9 @@ Item {
             choose(opened(findChild(board, "messageActionsSheet"), "the actions"), "sheetRow-archive");
             tryCompare(TopToast, "text", "已归档", 5000);
             compare(TopToast.actionLabel, "查看");
-            TopToast.tapAction();
+            const repeater = findChild(toastLayer, "topToast");
+            tryVerify(() => repeater.count === 1 && repeater.itemAt(0).slideValue === 1, 5000);
+            mouseClick(findChild(repeater.itemAt(0), "toastAction"));
             tryVerify(() => navigator.currentItem && navigator.currentItem.objectName === "archivedPage", 5000);
             verify(CoupleRoad.archived(id));
         }
