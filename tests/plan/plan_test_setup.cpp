@@ -4,6 +4,7 @@
 // puts tasks into that file's store and reads them back.
 #include "support/qml_test_engines.h"
 #include "support/qml_test_timers.h"
+#include "support/timed_clicks.h"
 #include "support/sqlite_write_lock.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
@@ -148,6 +149,7 @@ public slots:
     void applicationAvailable()
     {
         veyra::test::QmlTestEngines::useApplicationLook();
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestClicks", &_clicks);
         veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonType<TestTasks>("VeyraTest", 1, 0, "TestTasks", [this](QQmlEngine* engine, QJSEngine*) {
@@ -173,6 +175,7 @@ public slots:
     }
 
 private:
+    veyra::test::TimedClicks _clicks;
     veyra::test::QmlTestTimers _timers;
     veyra::test::QmlTestEngines _engines;
     std::map<QQmlEngine*, veyra::AppTestServices*> _services;
