@@ -4,8 +4,7 @@ import Veyra.Theme
 import Veyra.Components
 
 // The top toast, the partner banners and the celebration effects, above every page, sheet and
-// dialog of the window, and the look of the shared tool tip. The root view holds one; while it
-// exists, the three services show there.
+// dialog of the window. The root view holds one; while it exists, the three services show there.
 Item {
     id: transientLayer
 
@@ -40,8 +39,6 @@ Item {
         InAppBanner.hosted = false
         Celebration.hosted = false
     }
-
-    ToolTipLook {}
 
     Repeater {
         objectName: "celebrationEffects"

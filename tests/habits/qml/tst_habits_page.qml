@@ -141,33 +141,6 @@ Item {
             compare(TopToast.serial, toasts);
         }
 
-        // The add button's tip is opaque, in the theme's inverse colours; it goes after a short
-        // read, at the press that opens the sheet, and does not linger once the sheet has closed.
-        function test_the_add_buttons_tip_is_plain_and_short_lived() {
-            const page = makePage();
-            const add = findChild(page, "addHabit");
-            // The offscreen platform asks for no hover effects; a desktop's mouse has them.
-            add.hoverEnabled = true;
-            const tip = ToolTip.toolTip;
-            mouseMove(add, add.width / 2, add.height / 2);
-            tryVerify(() => tip.opened && tip.text === "新建习惯");
-            verify(Qt.colorEqual(tip.background.color, Theme.inverseSurface));
-            compare(tip.background.opacity, 1);
-            verify(Qt.colorEqual(tip.contentItem.color, Theme.onInverseSurface));
-            tryVerify(() => !tip.visible, 5000, "the tip goes while the pointer rests");
-
-            mouseMove(page, 10, page.height - 10);
-            mouseMove(add, add.width / 2, add.height / 2);
-            tryVerify(() => tip.opened);
-            mouseClick(add);
-            const field = openSheetField();
-            tryVerify(() => !tip.visible, 5000, "the press took the tip away");
-            keyClick(Qt.Key_Escape);
-            tryVerify(() => !field.visible);
-            // The pointer still rests on the button, which shows its tip again: only for a read.
-            tryVerify(() => !tip.visible, 5000, "the tip does not linger");
-        }
-
         function test_a_taken_name_keeps_the_sheet_open() {
             TestHabits.add("跑步");
             const page = makePage();
