@@ -1,5 +1,6 @@
 #include "components/application_look.h"
 
+#include "components/double_click_guard.h"
 #include "components/enter_presses_buttons.h"
 
 #include <QFont>
@@ -37,6 +38,7 @@ void useApplicationLook()
     // white emoji first (DejaVu Sans).
     QFont::insertSubstitution(text, QStringLiteral("Noto Color Emoji"));
     EnterPressesButtons::install();
+    (void)DoubleClickGuard::instance();
     useQtsChineseTexts();
 }
 

@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QGuiApplication>
+#include <QJSEngine>
 #include <QMouseEvent>
 #include <QStyleHints>
 
@@ -12,6 +13,19 @@ namespace veyra {
 DoubleClickGuard::DoubleClickGuard(QObject* parent) : QObject(parent)
 {
     QCoreApplication::instance()->installEventFilter(this);
+}
+
+DoubleClickGuard& DoubleClickGuard::instance()
+{
+    static DoubleClickGuard* guard = new DoubleClickGuard(QCoreApplication::instance());
+    return *guard;
+}
+
+DoubleClickGuard* DoubleClickGuard::create(QQmlEngine*, QJSEngine*)
+{
+    DoubleClickGuard* guard = &instance();
+    QJSEngine::setObjectOwnership(guard, QJSEngine::CppOwnership);
+    return guard;
 }
 
 void DoubleClickGuard::contentMoved()

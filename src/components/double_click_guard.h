@@ -4,6 +4,9 @@
 #include <QPointF>
 #include <QtQml/qqmlregistration.h>
 
+class QJSEngine;
+class QQmlEngine;
+
 namespace veyra {
 
 // A click that ticks a row into the done part, restores it or otherwise takes it away moves
@@ -16,7 +19,11 @@ class DoubleClickGuard : public QObject {
     QML_SINGLETON
 
 public:
-    explicit DoubleClickGuard(QObject* parent = nullptr);
+    // The application's one guard. It must watch from the first click on, so start-up makes it
+    // (useApplicationLook) rather than the first screen that calls contentMoved(), whose click it
+    // would not have seen.
+    static DoubleClickGuard& instance();
+    static DoubleClickGuard* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
     // Called by the handler of a click that moved or replaced what lies under the pointer.
     Q_INVOKABLE void contentMoved();
@@ -25,6 +32,8 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    explicit DoubleClickGuard(QObject* parent);
+
     struct Release {
         quint64 timestamp = 0;
         QPointF position;

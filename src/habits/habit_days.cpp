@@ -1,6 +1,10 @@
 #include "habit_days.h"
 
+#include "util/clock.h"
 #include "util/dates.h"
+#include "util/entity_ids.h"
+
+#include <QDateTime>
 
 namespace veyra {
 
@@ -44,14 +48,25 @@ std::optional<HabitStatus> habitRecordOn(const Habit& habit, const QString& dayK
     return status ? std::optional(*status) : std::nullopt;
 }
 
+std::optional<QDate> habitFirstDay(const Habit& habit)
+{
+    const std::optional<qint64> micros = entityIdMicros(habit.id);
+    if (!micros)
+        return std::nullopt;
+    return QDateTime::fromMSecsSinceEpoch(*micros / 1000, Clock::current().zone()).date();
+}
+
 DayMark dayMark(const Habit& habit, QDate day, QDate today, HabitOwner owner)
 {
     const std::optional<HabitStatus> status = habitRecordOn(habit, dateKey(day));
     if (status == HabitStatus::done)
         return DayMark::done;
-    if (status == HabitStatus::miss || (!status && owner == HabitOwner::own && day < today))
+    if (status == HabitStatus::miss)
         return DayMark::missed;
-    return DayMark::neutral;
+    if (status || owner != HabitOwner::own || day >= today)
+        return DayMark::neutral;
+    const std::optional<QDate> firstDay = habitFirstDay(habit);
+    return firstDay && day < *firstDay ? DayMark::neutral : DayMark::missed;
 }
 
 QList<QDate> weekDaysOf(QDate day)

@@ -24,6 +24,10 @@ enum class HabitOwner { own, partner };
 // The record of the day, or nothing when the day has none.
 [[nodiscard]] std::optional<HabitStatus> habitRecordOn(const Habit& habit, const QString& dayKey);
 
+// The day the habit was made on, as its id tells; nothing for an id that does not.
+[[nodiscard]] std::optional<QDate> habitFirstDay(const Habit& habit);
+
+// A past day without a record is missed on own cards, except before the habit existed.
 [[nodiscard]] DayMark dayMark(const Habit& habit, QDate day, QDate today, HabitOwner owner);
 
 // Monday to Sunday of the week that holds the day.

@@ -78,7 +78,7 @@ QString ArchiveModel::archiveDate(const QJsonValue& createdAt, QDate today)
 
 QVariantMap ArchiveModel::messageEntry(const QJsonObject& entry, QDate today)
 {
-    return {{u"messageId"_s, textOf(entry.value("id"_L1))},
+    return {{u"messageId"_s, SyncService::archiveEntryId(entry)},
             {u"sender"_s, textOf(entry.value("sender"_L1))},
             {u"text"_s, textOf(entry.value("text"_L1))},
             {u"date"_s, archiveDate(entry.value("createdAt"_L1), today)}};

@@ -460,6 +460,9 @@ public:
     [[nodiscard]] bool isMessageArchived(const QString& messageId) const;
     // The local archive, newest first; never sent anywhere.
     [[nodiscard]] const QList<QJsonObject>& messageArchive() const { return _msgArchive; }
+    // The id an archive entry is known by, on screen and to unarchiveMessage(): its text, a number
+    // (an older or edited archive) as its digits, anything else as empty.
+    [[nodiscard]] static QString archiveEntryId(const QJsonObject& entry);
     // The board was read.
     void markSeen();
     // The partner events were seen.

@@ -14,6 +14,7 @@
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
+#include <QLocale>
 #include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -183,7 +184,7 @@ QCoro::Task<bool> SyncService::archiveMessage(CoupleMessage message, QString sen
 QCoro::Task<bool> SyncService::unarchiveMessage(QString messageId)
 {
     const QList<QJsonObject> before = _msgArchive;
-    _msgArchive.removeIf([&](const QJsonObject& entry) { return entry.value("id"_L1).toString() == messageId; });
+    _msgArchive.removeIf([&](const QJsonObject& entry) { return archiveEntryId(entry) == messageId; });
     QPointer<SyncService> self(this);
     const bool saved = co_await _saveMsgArchive();
     if (!self)
@@ -198,7 +199,15 @@ QCoro::Task<bool> SyncService::unarchiveMessage(QString messageId)
 bool SyncService::isMessageArchived(const QString& messageId) const
 {
     return std::any_of(_msgArchive.cbegin(), _msgArchive.cend(),
-                       [&](const QJsonObject& entry) { return entry.value("id"_L1).toString() == messageId; });
+                       [&](const QJsonObject& entry) { return archiveEntryId(entry) == messageId; });
+}
+
+QString SyncService::archiveEntryId(const QJsonObject& entry)
+{
+    const QJsonValue id = entry.value("id"_L1);
+    if (id.isDouble())
+        return QString::number(id.toDouble(), 'g', QLocale::FloatingPointShortest);
+    return id.toString();
 }
 
 QCoro::Task<bool> SyncService::_saveMsgArchive()

@@ -10,6 +10,8 @@ namespace veyra {
 namespace {
 
 constexpr int idRadix = 36;
+// The digit 1 and the three random digits after the time part.
+constexpr int idTailLength = 4;
 
 // The clock's microseconds, moved past the last value handed out so that no two calls agree
 // even when the clock stands still or steps back.
@@ -28,9 +30,18 @@ QString newEntityId()
 {
     QString id = newTimeId() + u'1';
     RandomSource& random = RandomSource::current();
-    for (int i = 0; i < 3; ++i)
+    for (int i = 1; i < idTailLength; ++i)
         id += QString::number(random.bounded(idRadix), idRadix);
     return id;
+}
+
+std::optional<qint64> entityIdMicros(const QString& id)
+{
+    if (id.size() <= idTailLength || id[id.size() - idTailLength] != u'1')
+        return std::nullopt;
+    bool ok = false;
+    const qint64 micros = id.first(id.size() - idTailLength).toLongLong(&ok, idRadix);
+    return ok && micros > 0 ? std::optional(micros) : std::nullopt;
 }
 
 } // namespace veyra

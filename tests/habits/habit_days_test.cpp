@@ -2,6 +2,7 @@
 #include "habits/habit_days.h"
 #include "habits/habit_heatmap.h"
 #include "support/qt_printers.h"
+#include "support/scoped_clock.h"
 
 #include <gtest/gtest.h>
 
@@ -35,6 +36,30 @@ TEST(HabitDayMarks, PastDaysWithoutARecordAreMissedOnlyOnOwnCards)
         EXPECT_EQ(dayMark(habit, c.day, thursday, HabitOwner::own), c.own) << c.day.toString().toStdString();
         EXPECT_EQ(dayMark(habit, c.day, thursday, HabitOwner::partner), c.partner) << c.day.toString().toStdString();
     }
+}
+
+// A habit made on Wednesday evening: the days before it without a record are not missed, the
+// records someone gave them stand, and from Wednesday on a past day without one is missed.
+TEST(HabitDayMarks, DaysBeforeTheHabitWasMadeAreNotMissed)
+{
+    const ScopedClock clock(shanghaiTime(2024, 3, 7, 9));
+    const QString madeWednesday
+        = QString::number(shanghaiTime(2024, 3, 6, 21).toMSecsSinceEpoch() * 1000, 36) + u"1x7q"_s;
+    const Habit habit = habitWith({{"2024-03-03", done}, {"2024-03-04", miss}}, madeWednesday);
+    ASSERT_EQ(habitFirstDay(habit), QDate(2024, 3, 6));
+    struct Case {
+        QDate day;
+        DayMark own;
+    } cases[] = {
+        {QDate(2024, 3, 3), DayMark::done},    {QDate(2024, 3, 4), DayMark::missed},
+        {QDate(2024, 3, 5), DayMark::neutral}, {QDate(2024, 3, 6), DayMark::missed},
+        {thursday, DayMark::neutral},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(dayMark(habit, c.day, thursday, HabitOwner::own), c.own) << c.day.toString().toStdString();
+    // Ids of another form tell no day: every past day without a record is missed, as before.
+    EXPECT_EQ(habitFirstDay(habitWith({}, u"h1"_s)), std::nullopt);
+    EXPECT_EQ(habitFirstDay(habitWith({}, u"my-habit"_s)), std::nullopt);
 }
 
 TEST(HabitWeek, RunsMondayToSundayAcrossTheYearsEnd)

@@ -7,6 +7,7 @@
 #include "support/handed_in_files.h"
 #include "support/qml_test_engines.h"
 #include "support/qml_test_timers.h"
+#include "support/timed_clicks.h"
 #include "sync/sync_service.h"
 
 #include <QDir>
@@ -176,6 +177,7 @@ public slots:
     void applicationAvailable()
     {
         veyra::test::QmlTestEngines::useApplicationLook();
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestClicks", &_clicks);
         veyra::DelayTimers::setCurrent(&_timers.timers);
         veyra::ExternalOpener::setDefaultLauncher([this](const QUrl& url) {
             _opened.append(url.toLocalFile());
@@ -206,6 +208,7 @@ public slots:
     }
 
 private:
+    veyra::test::TimedClicks _clicks;
     veyra::test::QmlTestTimers _timers;
     veyra::test::HandedInFiles _picker;
     QStringList _opened;

@@ -5,6 +5,7 @@
 #include "support/qml_test_days.h"
 #include "support/qml_test_engines.h"
 #include "support/qml_test_timers.h"
+#include "support/timed_clicks.h"
 #include "support/sqlite_write_lock.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
@@ -149,6 +150,7 @@ public slots:
     void applicationAvailable()
     {
         veyra::test::QmlTestEngines::useApplicationLook();
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestClicks", &_clicks);
         veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestDays", &_days);
@@ -175,6 +177,7 @@ public slots:
     }
 
 private:
+    veyra::test::TimedClicks _clicks;
     veyra::test::QmlTestTimers _timers;
     veyra::test::QmlTestDays _days;
     veyra::test::QmlTestEngines _engines;

@@ -169,6 +169,27 @@ TEST(MessageArchiveTest, AnArchivingThatCannotBeSavedLeavesTheMessageOut)
     EXPECT_TRUE(sync.isMessageArchived(u"m1"_s));
 }
 
+// An older or edited archive may hold an entry whose id is a number or missing: it is known by
+// the id the archive page shows for it, and taken out by it.
+TEST(MessageArchiveTest, AnEntryWhoseIdIsNotTextIsTakenOutByTheIdShown)
+{
+    SyncDevice device;
+    (void)device.prefs->setText(QString(syncKeys::msgArchive), uR"([{"id":42,"text":"a"},{"text":"b"},{"id":"m1"}])"_s)
+        .waitForFinished();
+    device.sync->_loadMsgArchive();
+    const QList<QJsonObject>& archive = device.sync->messageArchive();
+    ASSERT_EQ(archive.size(), 3);
+    EXPECT_EQ(SyncService::archiveEntryId(archive[0]), u"42"_s);
+    EXPECT_EQ(SyncService::archiveEntryId(archive[1]), QString());
+    EXPECT_TRUE(device.sync->isMessageArchived(u"42"_s));
+
+    EXPECT_TRUE(QCoro::waitFor(device.sync->unarchiveMessage(u"42"_s)));
+    EXPECT_FALSE(device.sync->isMessageArchived(u"42"_s));
+    EXPECT_TRUE(QCoro::waitFor(device.sync->unarchiveMessage(QString())));
+    ASSERT_EQ(device.sync->messageArchive().size(), 1);
+    EXPECT_EQ(SyncService::archiveEntryId(device.sync->messageArchive().first()), u"m1"_s);
+}
+
 TEST(MessageArchiveTest, AnUnreadableArchiveLoadsEmptyAndIsKeptAside)
 {
     struct Case {

@@ -40,8 +40,20 @@ Popup {
         close()
     }
 
+    // The pickers this sheet opens over itself. While one is shown the sheet is not modal, only
+    // dimmed: Qt's overlay lets every modal popup below the top one drop the wheel meant for it.
+    property list<Popup> popupsAbove
+    readonly property bool _coveredByPopup: {
+        for (let i = 0; i < popupsAbove.length; ++i) {
+            if (popupsAbove[i].visible)
+                return true;
+        }
+        return false;
+    }
+
     parent: Overlay.overlay
-    modal: true
+    modal: !_coveredByPopup
+    dim: true
     focus: true
     closePolicy: Popup.CloseOnEscape | Popup.CloseOnPressOutside
     padding: 0
@@ -66,10 +78,15 @@ Popup {
     x: (windowWidth - width) / 2
     y: bottomSheet ? windowHeight - height + hiddenShare * height + dragOffset : (windowHeight - height) / 2
 
-    Overlay.modal: Rectangle {
-        color: Qt.rgba(Theme.scrim.r, Theme.scrim.g, Theme.scrim.b, Dialogs.barrierOpacity)
-        Accessible.role: Accessible.Button
-        Accessible.name: "关闭"
+    Overlay.modal: barrier
+    Overlay.modeless: barrier
+    Component {
+        id: barrier
+        Rectangle {
+            color: Qt.rgba(Theme.scrim.r, Theme.scrim.g, Theme.scrim.b, Dialogs.barrierOpacity)
+            Accessible.role: Accessible.Button
+            Accessible.name: "关闭"
+        }
     }
 
     onAboutToShow: {

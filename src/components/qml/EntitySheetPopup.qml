@@ -19,6 +19,7 @@ AppSheet {
 
     scrollControlled: true
     defaultButton: content.confirmButton
+    popupsAbove: [picker]
 
     // Handed in at creation, before the sheet starts from its inputs.
     onSheetPropertiesChanged: {

@@ -10,6 +10,7 @@ import Veyra.Milestones
 // While there are unsaved changes a tap outside the sheet or Escape asks before anything is lost.
 AppSheet {
     id: sheet
+    popupsAbove: [dateDialog, lunarSheet, remindSheet, repeatSheet]
 
     readonly property alias form: editForm
     readonly property bool dialogShown: discardDialog.visible || deleteDialog.visible || dateDialog.visible

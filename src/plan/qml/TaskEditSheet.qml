@@ -40,6 +40,7 @@ AppSheet {
     implicitWidth: 560
     closePolicy: editForm.dirty ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
     defaultButton: saveButton
+    popupsAbove: [dateDialog, timeDialog, remindDialog]
 
     onOpened: {
         if (!editForm.isEdit)

@@ -67,7 +67,7 @@ Item {
         boundsBehavior: Flickable.StopAtBounds
         clip: true
         onMovementStarted: SwipeRowScope.closeAll()
-        ScrollBar.vertical: AppScrollBar {}
+        ScrollBar.vertical: AppScrollBar { id: weekBar; objectName: "weekScrollBar" }
 
         NumberAnimation {
             id: scroll
@@ -80,7 +80,8 @@ Item {
 
         Column {
             id: column
-            width: list.width
+            // Clear of the scroll bar, which stands over the list's right edge.
+            width: list.width - weekBar.width
 
             // The filter: whose tasks are shown.
             Item {

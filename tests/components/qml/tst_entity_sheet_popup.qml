@@ -94,6 +94,18 @@ Item {
             }
         }
 
+        // The picker stands over the sheet, itself a modal popup: the sheet below must not take
+        // the wheel meant for the picker's wheels.
+        function test_the_mouse_wheel_turns_the_picker_over_the_sheet() {
+            openPicker();
+            const hours = findChild(popup.timePicker.contentItem, "hourTumbler");
+            tryVerify(() => !hours.moving);
+            waitForRendering(hours);
+            const from = hours.currentIndex;
+            mouseWheel(hours, hours.width / 2, hours.height / 2, 0, -120);
+            tryVerify(() => hours.currentIndex !== from, 5000, "the hour wheel turned");
+        }
+
         function test_the_picker_opens_at_the_current_time_of_day() {
             const before = new Date();
             openPicker();

@@ -200,6 +200,16 @@ Item {
             tryVerify(() => chip.visible)
         }
 
+        // On today the step forward is disabled, and says why when the pointer rests on it.
+        function test_the_disabled_next_day_says_it_is_today() {
+            const page = openPage()
+            const next = findChild(page, "nextDayButton")
+            verify(!next.enabled)
+            const tip = ToolTip.toolTip
+            mouseMove(next, next.width / 2, next.height / 2)
+            tryVerify(() => tip.visible && tip.text === "已是今天", 5000)
+        }
+
         function test_a_wide_window_scrolls_the_cards_and_the_editor_apart() {
             const page = createTemporaryObject(widePage, root)
             waitForRendering(page)

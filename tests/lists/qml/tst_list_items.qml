@@ -81,6 +81,32 @@ Item {
             verify(!itemOf(shop, ids[1 - upper]).done, "the item that moved up is not ticked");
         }
 
+        // As above, with the second click given only once the item below has come up into the
+        // ticked one's place, as on a loaded machine.
+        function test_a_double_click_on_a_tick_spares_the_item_that_moves_up() {
+            const ids = [TestLists.addItem(shop, "牛奶"), TestLists.addItem(shop, "面包")];
+            const panel = makePanel(shop);
+            // The undone row that holds the item now; a rebuilt row replaces the one it had.
+            const centreOf = id => {
+                const rows = panel.detail.undoneRows;
+                for (let i = 0; i < rows.count; ++i) {
+                    const row = rows.itemAt(i);
+                    if (row && row.itemId === id) {
+                        const check = findChild(row, "itemCheck");
+                        return check.mapToItem(panel, check.width / 2, check.height / 2);
+                    }
+                }
+                return Qt.point(-1, -1);
+            };
+            const upper = centreOf(ids[0]).y < centreOf(ids[1]).y ? 0 : 1;
+            const point = centreOf(ids[upper]);
+            TestClicks.click(panel, point.x, point.y, 10000);
+            tryVerify(() => Math.abs(centreOf(ids[1 - upper]).y - point.y) < 1, 5000, "the item below came up");
+            TestClicks.click(panel, point.x, point.y, 10150);
+            verify(itemOf(shop, ids[upper]).done);
+            verify(!itemOf(shop, ids[1 - upper]).done, "the item that came up under the pointer is not ticked");
+        }
+
         // Tab reaches the rows; Space ticks, Delete asks as the swipe does, the menu key opens the pill.
         function test_the_keyboard_works_an_item_row() {
             const id = TestLists.addItem(shop, "牛奶");

@@ -111,6 +111,19 @@ Item {
             compare(stored[0].reminds, [3])
         }
 
+        // The reminder wheel stands over the edit sheet, itself modal: the wheel reaches it.
+        function test_the_mouse_wheel_turns_the_reminder_wheel_over_the_sheet() {
+            const sheet = openSheet("")
+            tap(sheet.contentItem, "remindRow")
+            const remind = openedPopup(sheet, "remindSheet")
+            const tumbler = child(remind.contentItem, "remindTumbler")
+            tryVerify(() => !tumbler.moving)
+            waitForRendering(tumbler)
+            const from = remind.wheel.days
+            mouseWheel(tumbler, tumbler.width / 2, tumbler.height / 2, 0, -120)
+            tryVerify(() => remind.wheel.days !== from, 5000, "the reminder wheel turned")
+        }
+
         function test_editing_changes_only_what_was_touched() {
             const id = TestMilestones.add({title: "房租", date: "2026-01-05", repeat: "month", reminds: [3, 7],
                                            color: "B0623C"})

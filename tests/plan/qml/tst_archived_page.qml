@@ -92,6 +92,26 @@ Item {
             compare(TestTasks.task(ids[1 - upper], TestTasks.daysAgo(1)).archived, true, "the card below stays");
         }
 
+        // As above, with the second click given only once the card below has come up into the
+        // restored one's place, as on a loaded machine.
+        function test_a_double_click_on_restore_spares_the_card_that_moves_up() {
+            const ids = [archived("交房租", false), archived("修自行车", false)];
+            const page = makePage();
+            const buttonOf = id => findChild(findChild(page, "archivedTask-" + id), "restoreTask");
+            const centreOf = id => {
+                const button = buttonOf(id);
+                return button ? button.mapToItem(page, button.width / 2, button.height / 2) : null;
+            };
+            const upper = centreOf(ids[0]).y < centreOf(ids[1]).y ? 0 : 1;
+            const point = centreOf(ids[upper]);
+            TestClicks.click(page, point.x, point.y, 10000);
+            tryVerify(() => !findChild(page, "archivedTask-" + ids[upper])
+                      && Math.abs(centreOf(ids[1 - upper]).y - point.y) < 1, 5000, "the card below came up");
+            TestClicks.click(page, point.x, point.y, 10150);
+            compare(TestTasks.task(ids[upper], TestTasks.daysAgo(1)).archived, false);
+            compare(TestTasks.task(ids[1 - upper], TestTasks.daysAgo(1)).archived, true, "the card that came up stays");
+        }
+
         // A restore, a delete or a take-out removes one card; the list keeps its place.
         function test_the_list_keeps_its_place_data() {
             return [

@@ -244,6 +244,38 @@ Item {
             compare(TopToast.text, "「task A」已完成");
         }
 
+        // Two clicks 150 ms apart at one place, the second given only once what the first moved
+        // has come to rest, as on a loaded machine: it must not act on what moved in.
+        function clickTwiceOnceMoved(page, point, moved) {
+            TestClicks.click(page, point.x, point.y, 10000);
+            tryVerify(moved, 5000, "what the first click moved has come to rest");
+            TestClicks.click(page, point.x, point.y, 10150);
+        }
+        function centreIn(page, item) { return item.mapToItem(page, item.width / 2, item.height / 2); }
+
+        function test_a_double_click_on_a_tick_spares_the_task_that_moves_in() {
+            const ids = [TestTasks.add(today, "task A"), TestTasks.add(today, "task B")];
+            const page = makePage();
+            const checkOf = id => findChild(findChild(page, "taskRow-" + id), "taskCheck");
+            const upper = centreIn(page, checkOf(ids[0])).y < centreIn(page, checkOf(ids[1])).y ? 0 : 1;
+            const point = centreIn(page, checkOf(ids[upper]));
+            clickTwiceOnceMoved(page, point, () => Math.abs(centreIn(page, checkOf(ids[1 - upper])).y - point.y) < 1);
+            verify(TestTasks.task(ids[upper], today).done);
+            verify(!TestTasks.task(ids[1 - upper], today).done, "the task that moved in under the pointer is not ticked");
+        }
+
+        // The way back comes in beside the step forward, never under the pointer that stepped.
+        function test_a_double_click_on_the_next_day_steps_twice() {
+            const page = makePage();
+            const next = findChild(page, "nextDay");
+            const back = findChild(page, "backToToday");
+            const point = centreIn(page, next);
+            clickTwiceOnceMoved(page, point, () => back.visible && back.width > 0);
+            compare(page.controller.dayKey, TestTasks.dayAfter(today, 2));
+            const onBack = back.mapFromItem(page, point.x, point.y);
+            verify(!back.contains(onBack), "the way back is not under the pointer");
+        }
+
         function test_the_date_title_keeps_its_place_when_the_way_back_shows() {
             const page = makePage();
             const title = findChild(page, "dayTitle");

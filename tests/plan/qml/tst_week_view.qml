@@ -66,6 +66,11 @@ Item {
             const sundaySection = findChild(view, "daySection6");
             tryVerify(() => sundaySection.visible);
             compare(findChild(sundaySection, "daySectionCount").text, "1/2");
+            // The list scrolls; its bar stands beside the day counts, not over them.
+            const bar = findChild(view, "weekScrollBar");
+            tryVerify(() => bar.size < 1);
+            const count = findChild(sundaySection, "daySectionCount");
+            verify(count.mapToItem(view.list, count.width, 0).x <= bar.x, "the count is clear of the scroll bar");
             const sundayEntry = findChild(view, "railEntry6");
             verify(sundayEntry.visible);
             compare(findChild(sundayEntry, "dots").children.length - 1, 2, "two dots and the repeater");
