@@ -21,7 +21,8 @@ ListSummaryModel::ListSummaryModel(QObject* parent) : KeyedRowModel<ListSummaryR
 
 void ListSummaryModel::setStore(AppStore* store)
 {
-    if (!rewire(this, _store, store, &AppStore::changed, &ListSummaryModel::rebuild))
+    if (!rewire(this, _store, store, &AppStore::changed,
+                AppStore::onChangeOf(AppStore::Kind::lists, this, &ListSummaryModel::rebuild)))
         return;
     rebuild();
     emit storeChanged();

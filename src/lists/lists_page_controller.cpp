@@ -20,7 +20,8 @@ ListsPageController::ListsPageController(QObject* parent) : QObject(parent) {}
 
 void ListsPageController::setStore(AppStore* store)
 {
-    if (!rewire(this, _store, store, &AppStore::changed, &ListsPageController::onStoreChanged))
+    if (!rewire(this, _store, store, &AppStore::changed,
+                AppStore::onChangeOf(AppStore::Kind::lists, this, &ListsPageController::onStoreChanged)))
         return;
     emit storeChanged();
     onStoreChanged();

@@ -2,14 +2,20 @@
 
 #include <QMetaObject>
 #include <QObject>
+#include <QQuickItem>
+#include <QQuickWindow>
+#include <QSet>
 #include <QStringList>
 #include <QVariant>
 
 namespace veyra::test {
 
-// What keeps a QML scene awake: the animations (animators included) and the repeating timers
-// that run in the object tree under a root. Each is named by its type and the object it sits in,
-// so a failing test says where to look. A scene at rest lists nothing.
+// What keeps a QML scene awake: the animations (animators included), the timers (a QML Timer
+// advances with the animation clock, so a single-shot one keeps it ticking as long as it waits),
+// and the views that still move (a Flickable's, a Tumbler's or a view's highlight motion is no
+// object of its own). Both trees are walked: a view's delegates and a popup's items are children of an item
+// without being children of an object. Each is named by its type and the objects it sits in, so
+// a failing test says where to look. A scene at rest lists nothing.
 class RunningAnimations : public QObject {
     Q_OBJECT
 
@@ -17,18 +23,55 @@ public:
     Q_INVOKABLE [[nodiscard]] QStringList in(QObject* root) const
     {
         QStringList running;
-        if (!root)
-            return running;
-        for (QObject* object : root->findChildren<QObject*>()) {
-            const bool animation = inherits(object, "QQuickAbstractAnimation");
-            const bool repeatingTimer = inherits(object, "QQmlTimer") && object->property("repeat").toBool();
-            if ((animation || repeatingTimer) && object->property("running").toBool())
-                running.append(describe(object));
-        }
+        QSet<QObject*> seen;
+        if (auto* window = qobject_cast<QQuickWindow*>(root))
+            collect(window->contentItem(), seen, running);
+        collect(root, seen, running);
         return running;
     }
 
 private:
+    static void collect(QObject* object, QSet<QObject*>& seen, QStringList& running)
+    {
+        if (!object || seen.contains(object))
+            return;
+        seen.insert(object);
+        if (keepsAwake(object))
+            running.append(describe(object));
+        for (QObject* child : object->children())
+            collect(child, seen, running);
+        if (auto* item = qobject_cast<QQuickItem*>(object)) {
+            for (QQuickItem* child : item->childItems())
+                collect(child, seen, running);
+        }
+    }
+
+    static bool keepsAwake(const QObject* object)
+    {
+        if (inherits(object, "QQuickAbstractAnimation") || inherits(object, "QQmlTimer"))
+            return object->property("running").toBool();
+        if (inherits(object, "QQuickItemView") && highlightOnItsWay(object))
+            return true;
+        if (inherits(object, "QQuickFlickable") || inherits(object, "QQuickTumbler"))
+            return object->property("moving").toBool();
+        return false;
+    }
+
+    // A list or grid view draws a highlight of its own (a plain item when it is given none) that
+    // follows the current item at a set speed: until it is there, it moves every frame. A list
+    // moves it along its orientation only.
+    static bool highlightOnItsWay(const QObject* view)
+    {
+        const auto* highlight = view->property("highlightItem").value<QQuickItem*>();
+        const auto* current = view->property("currentItem").value<QQuickItem*>();
+        if (!view->property("highlightFollowsCurrentItem").toBool() || !highlight || !current)
+            return false;
+        if (!inherits(view, "QQuickListView"))
+            return highlight->position() != current->position();
+        const bool horizontal = view->property("orientation").toInt() == Qt::Horizontal;
+        return horizontal ? highlight->x() != current->x() : highlight->y() != current->y();
+    }
+
     // By class name: the animation and timer types are private to Qt.
     static bool inherits(const QObject* object, const char* className)
     {
@@ -42,9 +85,17 @@ private:
     static QString describe(const QObject* object)
     {
         QStringList path;
-        for (const QObject* at = object; at && path.size() < 4; at = at->parent())
+        for (const QObject* at = object; at && path.size() < 6; at = parentOf(at))
             path.append(QString::fromLatin1(at->metaObject()->className()) + u'(' + at->objectName() + u')');
         return path.join(QStringLiteral(" in "));
+    }
+
+    static const QObject* parentOf(const QObject* object)
+    {
+        if (object->parent())
+            return object->parent();
+        const auto* item = qobject_cast<const QQuickItem*>(object);
+        return item ? item->parentItem() : nullptr;
     }
 };
 

@@ -135,6 +135,9 @@ Rectangle {
             // the view has a width: pages of no width would all fit into the cache at once.
             model: width > 0 ? 9999 * 12 : 0
             cacheBuffer: 0
+            // The view's own highlight would crawl from its current item (the first month) to
+            // the shown page and back, a frame at a time, for hours.
+            highlightFollowsCurrentItem: false
             focus: true
             Keys.onLeftPressed: card.goMonth(-1)
             Keys.onRightPressed: card.goMonth(1)

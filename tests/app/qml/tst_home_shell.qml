@@ -188,13 +188,15 @@ Item {
         }
 
         // Once a tab's entrance is over nothing runs until something changes: no animation, no
-        // repeating timer wakes the program while it waits in the tray.
+        // timer, no view still moving wakes the program while it waits in the tray.
         function test_every_tab_comes_to_rest() {
             const host = makeShell(1200);
             for (const page of [0, 1, 2, 3, 5]) {
                 host.shell.controller.selectPage(page);
-                tryVerify(() => runningAnimations.in(host).length === 0, 5000,
-                          "page " + page + ": " + runningAnimations.in(host).join("; "));
+                // Polled as tryVerify does, so that a failure names what still runs at its end.
+                for (let waited = 0; waited < 5000 && runningAnimations.in(host).length > 0; waited += 50)
+                    wait(50);
+                compare(runningAnimations.in(host), [], "page " + page);
             }
         }
 
