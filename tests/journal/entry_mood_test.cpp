@@ -4,6 +4,7 @@
 #include "support/recording_haptics.h"
 #include "support/scoped_clock.h"
 #include "support/scoped_today.h"
+#include "support/store_fixture.h"
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -118,17 +119,13 @@ TEST(EntryMoodDays, TheSheetTitleFollowsTheDayTurningUnderIt)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.turn.name);
-        test::ScopedClock clock(c.turn.before);
-        test::ScopedToday days(clock.clock());
-        QTemporaryDir folder;
-        AppStore store{AttachmentFiles(folder.path())};
-        store.load(nullptr);
+        test::TurningDayStore world(c.turn.before);
         EntryMood mood;
-        mood.setStore(&store);
+        mood.setStore(&world.store);
         mood.load(c.openDay, {});
         ASSERT_EQ(mood.sheetTitle(), c.before);
         QSignalSpy changed(&mood, &EntryMood::changed);
-        c.turn.turn(days);
+        c.turn.turn(world.days);
         EXPECT_FALSE(changed.isEmpty());
         EXPECT_EQ(mood.sheetTitle(), c.after);
         EXPECT_EQ(mood.day(), c.openDay);

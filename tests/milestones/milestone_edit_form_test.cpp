@@ -4,6 +4,7 @@
 #include "support/recording_haptics.h"
 #include "support/scoped_clock.h"
 #include "support/scoped_today.h"
+#include "support/store_fixture.h"
 
 #include <QTemporaryDir>
 
@@ -92,18 +93,14 @@ TEST(MilestoneEditFormDays, AnOpenSheetKeepsItsDayAcrossTheTurnAndCountsFromTheN
 {
     for (const test::DayTurn& turn : test::dayTurnsFrom(QDate(2024, 3, 5))) {
         SCOPED_TRACE(turn.name);
-        test::ScopedClock clock(turn.before);
-        test::ScopedToday days(clock.clock());
-        QTemporaryDir folder;
-        AppStore store{AttachmentFiles(folder.path())};
-        store.load(nullptr);
+        test::TurningDayStore world(turn.before);
         MilestoneEditForm form;
-        form.setStore(&store);
+        form.setStore(&world.store);
         ASSERT_TRUE(form.load({}));
         form.setTitle(u"搬家"_s);
         ASSERT_EQ(form.dateText(), u"今天 · 3月5日"_s);
 
-        turn.turn(days);
+        turn.turn(world.days);
 
         EXPECT_EQ(form.title(), u"搬家"_s);
         EXPECT_EQ(form.date(), u"2024-03-05"_s);

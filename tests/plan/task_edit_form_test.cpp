@@ -4,6 +4,7 @@
 #include "support/fake_ai_quick_entry.h"
 #include "support/scoped_clock.h"
 #include "support/scoped_today.h"
+#include "support/store_fixture.h"
 
 #include <QCoreApplication>
 #include <QSignalSpy>
@@ -175,20 +176,16 @@ TEST(TaskEditFormDays, AnOpenSheetKeepsItsDayAcrossTheTurnAndItsChipsCountFromTh
 {
     for (const test::DayTurn& turn : test::dayTurnsFrom(QDate(2024, 3, 5))) {
         SCOPED_TRACE(turn.name);
-        test::ScopedClock clock(turn.before);
-        test::ScopedToday days(clock.clock());
-        QTemporaryDir folder;
-        AppStore store{AttachmentFiles(folder.path())};
-        store.load(nullptr);
+        test::TurningDayStore world(turn.before);
         TaskEditForm form;
-        form.setStore(&store);
+        form.setStore(&world.store);
         ASSERT_TRUE(form.load({}, todayKey));
         form.setTitle(u"买菜"_s);
         form.chooseQuickDate(1);
         ASSERT_EQ(form.quickDateOffset(), 1);
         QSignalSpy changed(&form, &TaskEditForm::changed);
 
-        turn.turn(days);
+        turn.turn(world.days);
 
         EXPECT_FALSE(changed.isEmpty());
         EXPECT_EQ(form.title(), u"买菜"_s);
@@ -198,7 +195,7 @@ TEST(TaskEditFormDays, AnOpenSheetKeepsItsDayAcrossTheTurnAndItsChipsCountFromTh
         EXPECT_EQ(form.quickDateOffset(), offset == 0 ? 0 : -1);
         EXPECT_EQ(form.customDateLabel(), offset == 0 ? u"选择日期…"_s : u"3月6日"_s);
         ASSERT_TRUE(form.save());
-        EXPECT_EQ(store.data().tasks.value(0).date, tomorrowKey);
+        EXPECT_EQ(world.store.data().tasks.value(0).date, tomorrowKey);
     }
 }
 

@@ -38,4 +38,15 @@ protected:
     std::unique_ptr<AppStore> store;
 };
 
+// A store without a preferences file over a temporary documents folder, under a clock that stands
+// at `at` and whose turns of the day a test drives through `days`.
+struct TurningDayStore {
+    explicit TurningDayStore(const QDateTime& at) : clock(at) { store.load(nullptr); }
+
+    ScopedClock clock;
+    ScopedToday days{clock.clock()};
+    QTemporaryDir folder;
+    AppStore store{AttachmentFiles(folder.path())};
+};
+
 } // namespace veyra::test
