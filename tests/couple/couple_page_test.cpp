@@ -393,8 +393,11 @@ TEST_F(CouplePageTest, TheAnniversarySetOnOneSideCountsOnBoth)
     const QString day = dateKey(today().addDays(-99));
     QCoro::waitFor(aliceLine.setAnniversaryNow(day));
     EXPECT_EQ(toasts.texts.last(), u"纪念日已更新，双方都会看到"_s);
+    // A round that was already under way when the date was set can bring the room as it was; the
+    // round after it brings the date back.
+    EXPECT_TRUE(waitUntil([&] { return aliceLine.startLine() == u"纪念日 "_s + day; }))
+        << aliceLine.startLine().toStdString();
     EXPECT_EQ(aliceLine.days(), alice.sync->togetherDays());
-    EXPECT_EQ(aliceLine.startLine(), u"纪念日 "_s + day);
     EXPECT_EQ(aliceLine.pickerInitial(), day);
 
     // A pull may end as woken by another change of the room; the cycle that follows brings the date.
