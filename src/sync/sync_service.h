@@ -629,6 +629,10 @@ private:
     // Raised by every store change that marks the document dirty: a push clears the mark only
     // when no change came after the one it carried.
     quint64 _changeSerial = 0;
+    // Raised by every change of a room setting (the anniversary, the book name) made here: a reply
+    // to a request sent before the change carries the room as it was and leaves those alone.
+    quint64 _roomSettingsSerial = 0;
+    quint64 _roomSettingsSerialAtSend = 0;
 
     // ---- Journal key internals
     // Takes the key material of the own cloud copy's private part that the journal key opens;

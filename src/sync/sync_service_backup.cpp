@@ -284,6 +284,7 @@ QCoro::Task<std::optional<SyncReply>> SyncService::_fetchOwnState()
     const std::optional<QString> token0 = token;
     // No cursor and no snapshot: the server answers with the whole own state at once.
     const SyncParams params{{u"token"_s, *token}, {u"name"_s, name}, {u"device"_s, deviceId}};
+    _roomSettingsSerialAtSend = _roomSettingsSerial;
     SyncReply reply = co_await SyncApi::sync(params);
     if (!self || !reply.isObject() || _sessionStale(epoch0, token0))
         co_return std::nullopt;

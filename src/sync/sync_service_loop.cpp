@@ -365,6 +365,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
             poll = std::make_shared<EndableRequest>();
             _heldPoll = poll;
         }
+        _roomSettingsSerialAtSend = _roomSettingsSerial;
         QCoro::Task<SyncReply> request = SyncApi::sync(_syncParams(longPoll), limit, std::move(snapshot), poll);
         if (poll)
             emit pollHeldChanged();

@@ -573,6 +573,7 @@ QCoro::Task<bool> SyncService::_setCoupleSetting(QString action, QString paramet
     auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
     const QString old = *field;
     *field = value;
+    ++_roomSettingsSerial;
     notifyListeners();
     try {
         SyncParams params{{u"token"_s, token.value_or(QString())}, {parameter, value}};

@@ -268,10 +268,12 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
         partnerReadAt = *readAt;
     if (const std::optional<qint64> at = integerOf(reply.value("boundAt"_L1)); at && *at > boundAt)
         boundAt = *at;
-    if (const std::optional<QString> date = textOf(reply.value("anniversary"_L1)))
-        anniversary = *date;
-    if (const std::optional<QString> book = textOf(reply.value("bookName"_L1)))
-        coupleBookName = *book;
+    if (_roomSettingsSerialAtSend == _roomSettingsSerial) {
+        if (const std::optional<QString> date = textOf(reply.value("anniversary"_L1)))
+            anniversary = *date;
+        if (const std::optional<QString> book = textOf(reply.value("bookName"_L1)))
+            coupleBookName = *book;
+    }
     if (const std::optional<qint64> at = integerOf(reply.value("serverUpdatedAt"_L1)); at && *at > serverUpdatedAt)
         serverUpdatedAt = *at;
 

@@ -393,11 +393,8 @@ TEST_F(CouplePageTest, TheAnniversarySetOnOneSideCountsOnBoth)
     const QString day = dateKey(today().addDays(-99));
     QCoro::waitFor(aliceLine.setAnniversaryNow(day));
     EXPECT_EQ(toasts.texts.last(), u"纪念日已更新，双方都会看到"_s);
-    // A round that was already under way when the date was set can bring the room as it was; the
-    // round after it brings the date back.
-    EXPECT_TRUE(waitUntil([&] { return aliceLine.startLine() == u"纪念日 "_s + day; }))
-        << aliceLine.startLine().toStdString();
     EXPECT_EQ(aliceLine.days(), alice.sync->togetherDays());
+    EXPECT_EQ(aliceLine.startLine(), u"纪念日 "_s + day);
     EXPECT_EQ(aliceLine.pickerInitial(), day);
 
     // A pull may end as woken by another change of the room; the cycle that follows brings the date.
@@ -411,6 +408,22 @@ TEST_F(CouplePageTest, TheAnniversarySetOnOneSideCountsOnBoth)
     aliceLine.clearAnniversary();
     ASSERT_TRUE(waitUntil([&] { return alice.sync->anniversary.isEmpty() && !alice.sync->isBusy(); }));
     EXPECT_FALSE(aliceLine.hasAnniversary());
+}
+
+TEST_F(CouplePageTest, ARoundSentBeforeTheAnniversaryWasSetLeavesTheNewDate)
+{
+    pair();
+    bob.sync->_stopLoop();
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy() && !bob.sync->isBusy(); }));
+    // Alice's push is answered with the room as it was before the date was set.
+    loopback.peer.holdNextPushOf(*alice.sync->token);
+    (void)alice.sync->syncNow(true);
+    ASSERT_TRUE(waitUntil([&] { return loopback.peer.holding(); }));
+    const QString day = dateKey(today().addDays(-99));
+    ASSERT_TRUE(QCoro::waitFor(alice.sync->setAnniversary(day)));
+    loopback.peer.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    EXPECT_EQ(alice.sync->anniversary, day);
 }
 
 TEST(TogetherLine, ThePickerOpensOnTheStartClampedToItsRange)
