@@ -25,12 +25,12 @@ bool DayViewController::ownSectionShown() const { return ownShown() && _undone.c
 
 QString DayViewController::emptyTitle() const
 {
-    return filter() == Filter::Ta ? u"TA 这一天还没有安排"_s : u"这一天还没有安排"_s;
+    return filter() == PlanFilter::Ta ? u"TA 这一天还没有安排"_s : u"这一天还没有安排"_s;
 }
 
 QString DayViewController::emptySubtitle() const
 {
-    return filter() == Filter::Ta ? u"点上面的筛选可以切回全部"_s : u"点右下角「+」新建一件今天要做的事"_s;
+    return filter() == PlanFilter::Ta ? u"点上面的筛选可以切回全部"_s : u"点右下角「+」新建一件今天要做的事"_s;
 }
 
 // Ordered by the done state of the shown day, so that a repeating task the partner ticked that

@@ -46,7 +46,7 @@ QString PlanPageController::weekStartKey() const { return dateKey(weekStartOf(_d
 
 bool PlanPageController::isCurrentWeek() const { return weekStartOf(_date) == weekStartOf(today()); }
 
-void PlanPageController::setMode(Mode mode)
+void PlanPageController::setMode(PlanViewMode::Value mode)
 {
     Haptics::current().selectionClick();
     if (_mode == mode)
@@ -57,17 +57,17 @@ void PlanPageController::setMode(Mode mode)
 
 void PlanPageController::flingEnded(qreal velocityX)
 {
-    if (_mode == Mode::Day && velocityX < -switchingFlingSpeed)
-        setMode(Mode::Week);
-    else if (_mode == Mode::Week && velocityX > switchingFlingSpeed)
-        setMode(Mode::Day);
+    if (_mode == PlanViewMode::Day && velocityX < -switchingFlingSpeed)
+        setMode(PlanViewMode::Week);
+    else if (_mode == PlanViewMode::Week && velocityX > switchingFlingSpeed)
+        setMode(PlanViewMode::Day);
 }
 
 QString PlanPageController::dayTitle() const { return monthDay(_date) + u' ' + weekdayCn(_date); }
 
 bool PlanPageController::paired() const { return _paired; }
 
-void PlanPageController::setFilter(Filter filter)
+void PlanPageController::setFilter(PlanFilter::Value filter)
 {
     Haptics::current().selectionClick();
     if (_filter == filter)
@@ -98,8 +98,8 @@ QString PlanPageController::datePickerInitial() const { return dateKey(pickerDay
 
 void PlanPageController::followDay(QDate today, QDate previous)
 {
-    const QDate shown = _mode == Mode::Week ? TodaySource::followedWeekDay(_date, previous, today)
-                                            : TodaySource::followedDay(_date, previous, today);
+    const QDate shown = _mode == PlanViewMode::Week ? TodaySource::followedWeekDay(_date, previous, today)
+                                                    : TodaySource::followedDay(_date, previous, today);
     if (shown != _date)
         setDay(shown);
     else
@@ -120,11 +120,11 @@ void PlanPageController::setDay(QDate day)
 void PlanPageController::onSyncChanged()
 {
     const bool paired = _sync && _sync->status == CoupleStatus::bound;
-    const Filter effectiveBefore = effectiveFilter();
+    const PlanFilter::Value effectiveBefore = effectiveFilter();
     const bool pairedChanged = paired != _paired;
     _paired = paired;
     if (!_paired)
-        _filter = Filter::All;
+        _filter = PlanFilter::All;
     if (pairedChanged)
         emit this->pairedChanged();
     if (effectiveFilter() != effectiveBefore || pairedChanged)

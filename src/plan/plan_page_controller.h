@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/app_store.h"
+#include "plan/plan_view_choices.h"
 #include "sync/sync_service.h"
 #include <QDate>
 #include <QObject>
@@ -20,7 +21,7 @@ class PlanPageController : public QObject {
     // The couple state; without it the account counts as unpaired.
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
     // A selection haptic, then the other body; the shown day stays.
-    Q_PROPERTY(veyra::PlanPageController::Mode mode READ mode WRITE setMode NOTIFY modeChanged)
+    Q_PROPERTY(veyra::PlanViewMode::Value mode READ mode WRITE setMode NOTIFY modeChanged)
     Q_PROPERTY(QString dayKey READ dayKey NOTIFY dayChanged)
     Q_PROPERTY(bool showingToday READ showingToday NOTIFY dayChanged)
     // Monday of the week that holds the shown day.
@@ -30,18 +31,13 @@ class PlanPageController : public QObject {
     Q_PROPERTY(QString dayTitle READ dayTitle NOTIFY dayChanged)
     Q_PROPERTY(bool paired READ paired NOTIFY pairedChanged)
     // The chosen filter; honoured only while paired (see effectiveFilter).
-    Q_PROPERTY(veyra::PlanPageController::Filter filter READ filter WRITE setFilter NOTIFY filterChanged)
-    Q_PROPERTY(veyra::PlanPageController::Filter effectiveFilter READ effectiveFilter NOTIFY filterChanged)
+    Q_PROPERTY(veyra::PlanFilter::Value filter READ filter WRITE setFilter NOTIFY filterChanged)
+    Q_PROPERTY(veyra::PlanFilter::Value effectiveFilter READ effectiveFilter NOTIFY filterChanged)
     // Done and total task occurrences of the current week, whatever week is shown.
     Q_PROPERTY(int weekDone READ weekDone NOTIFY weekStatChanged)
     Q_PROPERTY(int weekTotal READ weekTotal NOTIFY weekStatChanged)
 
 public:
-    enum class Filter { All, Mine, Ta };
-    Q_ENUM(Filter)
-    enum class Mode { Day, Week };
-    Q_ENUM(Mode)
-
     explicit PlanPageController(QObject* parent = nullptr);
 
     [[nodiscard]] AppStore* store() const { return _store; }
@@ -49,8 +45,8 @@ public:
     [[nodiscard]] SyncService* sync() const { return _sync; }
     void setSync(SyncService* sync);
 
-    [[nodiscard]] Mode mode() const { return _mode; }
-    void setMode(Mode mode);
+    [[nodiscard]] PlanViewMode::Value mode() const { return _mode; }
+    void setMode(PlanViewMode::Value mode);
     [[nodiscard]] QDate day() const { return _date; }
     [[nodiscard]] QString dayKey() const;
     [[nodiscard]] bool showingToday() const;
@@ -58,10 +54,10 @@ public:
     [[nodiscard]] bool isCurrentWeek() const;
     [[nodiscard]] QString dayTitle() const;
     [[nodiscard]] bool paired() const;
-    [[nodiscard]] Filter filter() const { return _filter; }
+    [[nodiscard]] PlanFilter::Value filter() const { return _filter; }
     // A selection haptic, then the new filter.
-    void setFilter(Filter filter);
-    [[nodiscard]] Filter effectiveFilter() const { return paired() ? _filter : Filter::All; }
+    void setFilter(PlanFilter::Value filter);
+    [[nodiscard]] PlanFilter::Value effectiveFilter() const { return paired() ? _filter : PlanFilter::All; }
     [[nodiscard]] int weekDone() const { return _weekDone; }
     [[nodiscard]] int weekTotal() const { return _weekTotal; }
 
@@ -100,8 +96,8 @@ private:
     QPointer<AppStore> _store;
     QPointer<SyncService> _sync;
     QDate _date;
-    Mode _mode = Mode::Day;
-    Filter _filter = Filter::All;
+    PlanViewMode::Value _mode = PlanViewMode::Day;
+    PlanFilter::Value _filter = PlanFilter::All;
     bool _paired = false;
     int _weekDone = 0;
     int _weekTotal = 0;

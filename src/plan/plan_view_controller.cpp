@@ -29,7 +29,7 @@ void PlanViewController::setSync(SyncService* sync)
     emit syncChanged();
 }
 
-void PlanViewController::setFilter(Filter filter)
+void PlanViewController::setFilter(PlanFilter::Value filter)
 {
     if (_filter == filter)
         return;
@@ -41,9 +41,9 @@ void PlanViewController::setFilter(Filter filter)
 QString PlanViewController::filterLabel() const
 {
     switch (_filter) {
-    case Filter::All: return u"全部"_s;
-    case Filter::Mine: return u"我的"_s;
-    case Filter::Ta: return _partnerName;
+    case PlanFilter::All: return u"全部"_s;
+    case PlanFilter::Mine: return u"我的"_s;
+    case PlanFilter::Ta: return _partnerName;
     }
     return {};
 }
@@ -64,7 +64,7 @@ void PlanViewController::readCouple()
 
 const AppData* PlanViewController::shownPartnerData() const
 {
-    if (!_sync || !_paired || !_sync->partner.has_value() || _filter == Filter::Mine)
+    if (!_sync || !_paired || !_sync->partner.has_value() || _filter == PlanFilter::Mine)
         return nullptr;
     return &_sync->partner->data;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/app_store.h"
-#include "plan/plan_page_controller.h"
+#include "plan/plan_view_choices.h"
 #include "sync/sync_service.h"
 
 #include <QObject>
@@ -18,7 +18,7 @@ class PlanViewController : public QObject {
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
     // The effective filter of the plan page.
-    Q_PROPERTY(veyra::PlanPageController::Filter filter READ filter WRITE setFilter NOTIFY filterChanged)
+    Q_PROPERTY(veyra::PlanFilter::Value filter READ filter WRITE setFilter NOTIFY filterChanged)
     Q_PROPERTY(bool paired READ paired NOTIFY rebuilt)
     // The partner's display name, "TA" when empty.
     Q_PROPERTY(QString partnerName READ partnerName NOTIFY rebuilt)
@@ -29,14 +29,12 @@ class PlanViewController : public QObject {
     Q_PROPERTY(bool reorderMode READ reorderMode NOTIFY reorderModeChanged)
 
 public:
-    using Filter = PlanPageController::Filter;
-
     [[nodiscard]] AppStore* store() const { return _store; }
     void setStore(AppStore* store);
     [[nodiscard]] SyncService* sync() const { return _sync; }
     void setSync(SyncService* sync);
-    [[nodiscard]] Filter filter() const { return _filter; }
-    void setFilter(Filter filter);
+    [[nodiscard]] PlanFilter::Value filter() const { return _filter; }
+    void setFilter(PlanFilter::Value filter);
 
     [[nodiscard]] bool paired() const { return _paired; }
     [[nodiscard]] QString partnerName() const { return _partnerName; }
@@ -64,7 +62,7 @@ protected:
     void readCouple();
     // The partner's document while paired, present and let through by the filter.
     [[nodiscard]] const AppData* shownPartnerData() const;
-    [[nodiscard]] bool ownShown() const { return _filter != Filter::Ta; }
+    [[nodiscard]] bool ownShown() const { return _filter != PlanFilter::Ta; }
     void setReorderMode(bool on);
 
     QPointer<AppStore> _store;
@@ -73,7 +71,7 @@ private:
     void refresh() { rebuild(); }
 
     QPointer<SyncService> _sync;
-    Filter _filter = Filter::All;
+    PlanFilter::Value _filter = PlanFilter::All;
     bool _paired = false;
     QString _partnerName = QStringLiteral("TA");
     bool _reorderMode = false;

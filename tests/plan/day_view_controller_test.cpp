@@ -14,7 +14,6 @@
 using namespace veyra;
 using namespace veyra::test;
 using namespace Qt::Literals::StringLiterals;
-using Filter = PlanPageController::Filter;
 
 namespace {
 
@@ -119,20 +118,20 @@ TEST_F(DayViewTest, FilterAndPairingDecideTheSectionsAndTheEmptyCard)
         bool ownTasks;
         bool paired;
         bool partnerTasks;
-        Filter filter;
+        PlanFilter::Value filter;
         bool own;
         bool partner;
         QString emptyTitle; // empty: no empty card
     };
     const Case cases[] = {
-        {"unpaired with tasks", true, false, false, Filter::All, true, false, {}},
-        {"unpaired without tasks", false, false, false, Filter::All, false, false, u"这一天还没有安排"_s},
-        {"paired, all", true, true, true, Filter::All, true, true, {}},
-        {"paired, mine", true, true, true, Filter::Mine, true, false, {}},
-        {"paired, ta", true, true, true, Filter::Ta, false, true, {}},
-        {"paired, ta, partner free", true, true, false, Filter::Ta, false, false, u"TA 这一天还没有安排"_s},
-        {"paired, mine, none of mine", false, true, true, Filter::Mine, false, false, u"这一天还没有安排"_s},
-        {"paired, all, only partner", false, true, true, Filter::All, false, true, {}},
+        {"unpaired with tasks", true, false, false, PlanFilter::All, true, false, {}},
+        {"unpaired without tasks", false, false, false, PlanFilter::All, false, false, u"这一天还没有安排"_s},
+        {"paired, all", true, true, true, PlanFilter::All, true, true, {}},
+        {"paired, mine", true, true, true, PlanFilter::Mine, true, false, {}},
+        {"paired, ta", true, true, true, PlanFilter::Ta, false, true, {}},
+        {"paired, ta, partner free", true, true, false, PlanFilter::Ta, false, false, u"TA 这一天还没有安排"_s},
+        {"paired, mine, none of mine", false, true, true, PlanFilter::Mine, false, false, u"这一天还没有安排"_s},
+        {"paired, all, only partner", false, true, true, PlanFilter::All, false, true, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -152,17 +151,17 @@ TEST_F(DayViewTest, FilterAndPairingDecideTheSectionsAndTheEmptyCard)
             EXPECT_EQ(day.emptyTitle(), c.emptyTitle);
         }
     }
-    day.setFilter(Filter::All);
+    day.setFilter(PlanFilter::All);
     EXPECT_EQ(day.emptySubtitle(), u"点右下角「+」新建一件今天要做的事"_s);
-    day.setFilter(Filter::Ta);
+    day.setFilter(PlanFilter::Ta);
     EXPECT_EQ(day.emptySubtitle(), u"点上面的筛选可以切回全部"_s);
 }
 
 TEST_F(DayViewTest, FilterLabelNamesThePartner)
 {
     pair({}, u"小雨"_s);
-    const std::pair<Filter, QString> labels[]
-        = {{Filter::All, u"全部"_s}, {Filter::Mine, u"我的"_s}, {Filter::Ta, u"小雨"_s}};
+    const std::pair<PlanFilter::Value, QString> labels[]
+        = {{PlanFilter::All, u"全部"_s}, {PlanFilter::Mine, u"我的"_s}, {PlanFilter::Ta, u"小雨"_s}};
     for (const auto& [filter, label] : labels) {
         day.setFilter(filter);
         EXPECT_EQ(day.filterLabel(), label);

@@ -11,7 +11,6 @@
 using namespace veyra;
 using namespace veyra::test;
 using namespace Qt::Literals::StringLiterals;
-using Filter = PlanPageController::Filter;
 
 namespace {
 
@@ -109,35 +108,34 @@ TEST(PlanPageDays, StepsAreCalendarDaysAcrossDaylightSavingChanges)
 TEST_F(PlanPageTest, FilterCountsOnlyWhilePairedAndFallsBackToAllWhenUnpaired)
 {
     RecordingHaptics haptics;
-    plan.setFilter(Filter::Ta);
+    plan.setFilter(PlanFilter::Ta);
     EXPECT_EQ(haptics.taps, (std::vector<std::string>{"selection"}));
-    EXPECT_EQ(plan.effectiveFilter(), Filter::All);
+    EXPECT_EQ(plan.effectiveFilter(), PlanFilter::All);
 
     setCouple(CoupleStatus::bound);
-    plan.setFilter(Filter::Ta);
+    plan.setFilter(PlanFilter::Ta);
     EXPECT_TRUE(plan.paired());
-    EXPECT_EQ(plan.effectiveFilter(), Filter::Ta);
+    EXPECT_EQ(plan.effectiveFilter(), PlanFilter::Ta);
 
     setCouple(CoupleStatus::waiting);
     EXPECT_FALSE(plan.paired());
-    EXPECT_EQ(plan.filter(), Filter::All);
+    EXPECT_EQ(plan.filter(), PlanFilter::All);
     setCouple(CoupleStatus::bound);
-    EXPECT_EQ(plan.effectiveFilter(), Filter::All);
+    EXPECT_EQ(plan.effectiveFilter(), PlanFilter::All);
 }
 
 TEST_F(PlanPageTest, AFastSidewaysFlingSwitchesBetweenDayAndWeek)
 {
-    using Mode = PlanPageController::Mode;
     struct Case {
-        Mode from;
+        PlanViewMode::Value from;
         qreal velocity;
-        Mode expected;
+        PlanViewMode::Value expected;
         bool haptic;
     };
     const Case cases[] = {
-        {Mode::Day, -351, Mode::Week, true},  {Mode::Day, -350, Mode::Day, false},
-        {Mode::Day, 900, Mode::Day, false},   {Mode::Week, 351, Mode::Day, true},
-        {Mode::Week, 350, Mode::Week, false}, {Mode::Week, -900, Mode::Week, false},
+        {PlanViewMode::Day, -351, PlanViewMode::Week, true},  {PlanViewMode::Day, -350, PlanViewMode::Day, false},
+        {PlanViewMode::Day, 900, PlanViewMode::Day, false},   {PlanViewMode::Week, 351, PlanViewMode::Day, true},
+        {PlanViewMode::Week, 350, PlanViewMode::Week, false}, {PlanViewMode::Week, -900, PlanViewMode::Week, false},
     };
     for (const Case& c : cases) {
         plan.setMode(c.from);
@@ -183,13 +181,13 @@ TEST_F(PlanPageTest, AClockSetByHandMovesWhatShowsTodayEitherWay)
     store->_changed();
     const struct Case {
         const char* name;
-        PlanPageController::Mode mode;
+        PlanViewMode::Value mode;
         int shownOffset;  // days from today before the clock is set
         QDate stayingDay; // the shown day afterwards, unless it follows to the new today
     } cases[] = {
-        {"day view on today", PlanPageController::Mode::Day, 0, QDate()},
-        {"day view on another day", PlanPageController::Mode::Day, 3, QDate(2024, 3, 14)},
-        {"week view on this week", PlanPageController::Mode::Week, 0, QDate()},
+        {"day view on today", PlanViewMode::Day, 0, QDate()},
+        {"day view on another day", PlanViewMode::Day, 3, QDate(2024, 3, 14)},
+        {"week view on this week", PlanViewMode::Week, 0, QDate()},
     };
     for (const DayTurn& turn : clockSetsFrom(QDate(2024, 3, 11))) {
         for (const Case& c : cases) {
@@ -231,7 +229,7 @@ TEST_F(PlanPageTest, WeekProgressCountsTheCurrentWeekWhateverDayIsShown)
 TEST_F(PlanPageTest, WeeksStepBySevenDaysAndTheWayBackShowsOnlyOffTheCurrentWeek)
 {
     RecordingHaptics haptics;
-    plan.setMode(PlanPageController::Mode::Week);
+    plan.setMode(PlanViewMode::Week);
     EXPECT_EQ(haptics.taps, (std::vector<std::string>{"selection"}));
     EXPECT_EQ(plan.weekStartKey(), u"2024-03-04"_s);
     EXPECT_TRUE(plan.isCurrentWeek());
@@ -245,7 +243,7 @@ TEST_F(PlanPageTest, WeeksStepBySevenDaysAndTheWayBackShowsOnlyOffTheCurrentWeek
 
     // The day stays when the mode changes: the day view comes back to the same day.
     plan.shiftWeek(-2);
-    plan.setMode(PlanPageController::Mode::Day);
+    plan.setMode(PlanViewMode::Day);
     EXPECT_EQ(plan.dayKey(), u"2024-02-20"_s);
 }
 
@@ -292,7 +290,7 @@ TEST_F(PlanPageTest, TheWeekViewFollowsTheNewWeekOnlyFromTheCurrentWeek)
             days.startAt(turn.before);
             PlanPageController page;
             page.setStore(store.get());
-            page.setMode(PlanPageController::Mode::Week);
+            page.setMode(PlanViewMode::Week);
             page.shiftWeek(c.shownWeeks);
             ASSERT_EQ(page.weekTotal(), 0);
             turn.turn(days);

@@ -12,7 +12,6 @@
 using namespace veyra;
 using namespace veyra::test;
 using namespace Qt::Literals::StringLiterals;
-using Filter = PlanPageController::Filter;
 
 namespace {
 
@@ -136,13 +135,13 @@ TEST_F(WeekViewTest, TheFilterPicksWhoseTasksTheWeekShowsWhilePaired)
     pair({task(u"theirs-sun"_s, u"2024-03-10"_s)});
     const struct Case {
         const char* name;
-        Filter filter;
+        PlanFilter::Value filter;
         bool weekSection;
         QStringList days;
     } cases[] = {
-        {"all", Filter::All, true, {u"2024-03-04"_s, u"2024-03-10"_s}},
-        {"mine", Filter::Mine, true, {u"2024-03-04"_s}},
-        {"theirs", Filter::Ta, false, {u"2024-03-10"_s}},
+        {"all", PlanFilter::All, true, {u"2024-03-04"_s, u"2024-03-10"_s}},
+        {"mine", PlanFilter::Mine, true, {u"2024-03-04"_s}},
+        {"theirs", PlanFilter::Ta, false, {u"2024-03-10"_s}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -13,7 +13,7 @@ Column {
     id: dayView
 
     required property string dayKey
-    property int filter: PlanPageController.All
+    property int filter: PlanFilter.All
     property var sync: null
     // The user's reactions and notes on the partner's tasks.
     property PartnerComments partnerComments: CommentSource

@@ -9,7 +9,7 @@ import Veyra.Plan
 Button {
     id: control
 
-    property int filter: PlanPageController.All
+    property int filter: PlanFilter.All
     property string label
     property string partnerName: "TA"
 
@@ -46,9 +46,9 @@ Button {
 
         Repeater {
             model: [
-                {value: PlanPageController.All, icon: "grid_view", label: "全部"},
-                {value: PlanPageController.Mine, icon: "person", label: "我的"},
-                {value: PlanPageController.Ta, icon: "favorite", label: "TA（" + control.partnerName + "）"}
+                {value: PlanFilter.All, icon: "grid_view", label: "全部"},
+                {value: PlanFilter.Mine, icon: "person", label: "我的"},
+                {value: PlanFilter.Ta, icon: "favorite", label: "TA（" + control.partnerName + "）"}
             ]
             delegate: MenuItem {
                 id: entry

@@ -104,7 +104,7 @@ Item {
             // beside them, never under the pointer that just stepped.
             Button {
                 objectName: "backToThisWeek"
-                visible: plan.mode === PlanPageController.Week && !plan.isCurrentWeek
+                visible: plan.mode === PlanViewMode.Week && !plan.isCurrentWeek
                 anchors.verticalCenter: parent.verticalCenter
                 flat: true
                 text: "回本周"
@@ -112,7 +112,7 @@ Item {
             }
             ToolButton {
                 objectName: "previousWeek"
-                visible: plan.mode === PlanPageController.Week
+                visible: plan.mode === PlanViewMode.Week
                 anchors.verticalCenter: parent.verticalCenter
                 ToolTip.text: "上一周"
                 ToolTip.visible: hovered
@@ -121,7 +121,7 @@ Item {
             }
             ToolButton {
                 objectName: "nextWeek"
-                visible: plan.mode === PlanPageController.Week
+                visible: plan.mode === PlanViewMode.Week
                 anchors.verticalCenter: parent.verticalCenter
                 ToolTip.text: "下一周"
                 ToolTip.visible: hovered
@@ -161,8 +161,8 @@ Item {
 
                     Repeater {
                         model: [
-                            {mode: PlanPageController.Day, icon: "today", label: "日计划"},
-                            {mode: PlanPageController.Week, icon: "date_range", label: "周视图"}
+                            {mode: PlanViewMode.Day, icon: "today", label: "日计划"},
+                            {mode: PlanViewMode.Week, icon: "date_range", label: "周视图"}
                         ]
                         delegate: AbstractButton {
                             id: segment
@@ -216,7 +216,7 @@ Item {
     Flickable {
         id: body
         objectName: "planBody"
-        readonly property bool shown: plan.mode === PlanPageController.Day
+        readonly property bool shown: plan.mode === PlanViewMode.Day
         parent: bodies
         anchors.fill: parent
         anchors.topMargin: shown ? 0 : height * 0.02
@@ -329,7 +329,7 @@ Item {
     ResponsiveContent {
         id: weekBody
         objectName: "weekBody"
-        readonly property bool shown: plan.mode === PlanPageController.Week
+        readonly property bool shown: plan.mode === PlanViewMode.Week
         parent: bodies
         width: parent.width
         height: parent.height

@@ -14,7 +14,7 @@ Item {
 
     // Any day of the shown week.
     required property string weekStartKey
-    property int filter: PlanPageController.All
+    property int filter: PlanFilter.All
     property var sync: null
     property PartnerComments partnerComments: CommentSource
 

@@ -118,10 +118,10 @@ Item {
             compare(partnerRow.day, today, "the partner's row stands for the shown day");
 
             mouseClick(findChild(view, "filterButton"));
-            const ta = findChild(Overlay.overlay, "filterEntry" + PlanPageController.Ta);
+            const ta = findChild(Overlay.overlay, "filterEntry" + PlanFilter.Ta);
             tryVerify(() => ta && ta.visible);
             mouseClick(ta);
-            compare(page.controller.effectiveFilter, PlanPageController.Ta);
+            compare(page.controller.effectiveFilter, PlanFilter.Ta);
             tryVerify(() => !findChild(page.dayView, "ownSection").visible);
             verify(findChild(page.dayView, "partnerSection").visible);
 
@@ -129,7 +129,7 @@ Item {
             tryVerify(() => findChild(page.dayView, "dayEmpty").visible);
             compare(findChild(findChild(page.dayView, "dayEmpty"), "emptyTitle").text, "TA 这一天还没有安排");
             TestTasks.clear();
-            compare(page.controller.effectiveFilter, PlanPageController.All);
+            compare(page.controller.effectiveFilter, PlanFilter.All);
         }
 
         function test_empty_day_and_the_add_button() {

@@ -44,8 +44,8 @@ Item {
         function makeWeekPage() {
             const page = createTemporaryObject(pageComponent, scope);
             verify(page);
-            mouseClick(findChild(page, "mode" + PlanPageController.Week));
-            compare(page.controller.mode, PlanPageController.Week);
+            mouseClick(findChild(page, "mode" + PlanViewMode.Week));
+            compare(page.controller.mode, PlanViewMode.Week);
             // Settled: taps on a body that is still sliding in do not count.
             tryCompare(findChild(page, "weekBody"), "y", 0);
             tryCompare(findChild(page, "weekBody"), "opacity", 1);
@@ -132,7 +132,7 @@ Item {
 
             // The day view comes back on the same day.
             mouseClick(findChild(page, "previousWeek"));
-            mouseClick(findChild(page, "mode" + PlanPageController.Day));
+            mouseClick(findChild(page, "mode" + PlanViewMode.Day));
             compare(page.controller.dayKey, TestTasks.dayAfter(today, -7));
             tryVerify(() => !page.weekView);
         }
@@ -147,10 +147,10 @@ Item {
             const menu = findChild(filterButton, "filterMenu");
             menu.open();
             tryVerify(() => menu.opened);
-            const ta = findChild(menu.contentItem, "filterEntry" + PlanPageController.Ta);
+            const ta = findChild(menu.contentItem, "filterEntry" + PlanFilter.Ta);
             tryVerify(() => ta && ta.visible);
             mouseClick(ta);
-            compare(page.controller.effectiveFilter, PlanPageController.Ta);
+            compare(page.controller.effectiveFilter, PlanFilter.Ta);
             tryVerify(() => !findChild(view, "weekSection").visible);
             verify(findChild(view, "partner-week-partner-看电影"));
         }
@@ -168,17 +168,17 @@ Item {
         function test_a_fling_over_the_header_switches_between_day_and_week() {
             const page = createTemporaryObject(pageComponent, scope);
             const bar = findChild(page, "planAppBar");
-            compare(page.controller.mode, PlanPageController.Day);
+            compare(page.controller.mode, PlanViewMode.Day);
             fling(bar, 300, 60);
-            tryCompare(page.controller, "mode", PlanPageController.Week);
+            tryCompare(page.controller, "mode", PlanViewMode.Week);
             // Leftwards again changes nothing; rightwards goes back.
             fling(bar, 300, 60);
-            compare(page.controller.mode, PlanPageController.Week);
+            compare(page.controller.mode, PlanViewMode.Week);
             fling(bar, 60, 300);
-            tryCompare(page.controller, "mode", PlanPageController.Day);
+            tryCompare(page.controller, "mode", PlanViewMode.Day);
             // A drag that stands still before it lets go is no fling.
             fling(bar, 300, 60, 300);
-            compare(page.controller.mode, PlanPageController.Day);
+            compare(page.controller.mode, PlanViewMode.Day);
         }
 
         function test_ctrl_n_opens_a_new_task_on_the_shown_day() {

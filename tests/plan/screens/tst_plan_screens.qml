@@ -141,7 +141,7 @@ Item {
             prepare(data)
             seedDay()
             const page = makePage()
-            page.controller.mode = PlanPageController.Week
+            page.controller.mode = PlanViewMode.Week
             tryCompare(findChild(page, "weekBody"), "y", 0)
             tryCompare(findChild(page, "weekBody"), "opacity", 1)
             Screens.shoot(this, LayoutCheck, frame, folder, "plan-week-" + data.tag)
