@@ -106,7 +106,7 @@ void MilestoneBook::setPrefs(UiPrefs* prefs)
     }
 }
 
-void MilestoneBook::setSource(Source source)
+void MilestoneBook::setSource(MilestoneBookSource::Value source)
 {
     if (_source == source)
         return;

@@ -13,12 +13,19 @@ class SyncService;
 class UiPrefs;
 struct Milestone;
 
-// One of the two milestone books over the own and the partner's milestones: the days tab's
-// (`Journal`) or the couple's (`Couple`). Each has its own display settings; the couple's also has
-// a name both partners share. The book gives its card the featured rows up to the card's count
-// and its page every row in the sections "置顶", "即将到来" and "已过去", both rebuilt from the
-// store, the couple state and the settings on each of their changes. Rows change milestones only
-// through the store, by id.
+// Which of the two milestone books a book shows: the days tab's or the couple's. Each has its own
+// display settings; the couple's also has a name both partners share.
+namespace MilestoneBookSource {
+Q_NAMESPACE
+QML_ELEMENT
+enum Value { Journal, Couple };
+Q_ENUM_NS(Value)
+} // namespace MilestoneBookSource
+
+// One of the two milestone books over the own and the partner's milestones. The book gives its
+// card the featured rows up to the card's count and its page every row in the sections "置顶",
+// "即将到来" and "已过去", both rebuilt from the store, the couple state and the settings on each of
+// their changes. Rows change milestones only through the store, by id.
 class MilestoneBook : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -28,7 +35,7 @@ class MilestoneBook : public QObject {
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY wiringChanged)
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY wiringChanged)
     Q_PROPERTY(veyra::UiPrefs* prefs READ prefs WRITE setPrefs NOTIFY wiringChanged)
-    Q_PROPERTY(Source source READ source WRITE setSource NOTIFY wiringChanged)
+    Q_PROPERTY(veyra::MilestoneBookSource::Value source READ source WRITE setSource NOTIFY wiringChanged)
     Q_PROPERTY(bool isCouple READ isCouple NOTIFY wiringChanged)
 
     Q_PROPERTY(veyra::MilestoneBookRowModel* cardRows READ cardRows CONSTANT)
@@ -50,9 +57,6 @@ class MilestoneBook : public QObject {
     Q_PROPERTY(int collapsedCount READ collapsedCount NOTIFY rebuilt)
 
 public:
-    enum Source { Journal, Couple };
-    Q_ENUM(Source)
-
     static constexpr int minCollapsedCount = 1;
     static constexpr int maxCollapsedCount = 20;
 
@@ -64,9 +68,9 @@ public:
     void setSync(SyncService* sync);
     [[nodiscard]] UiPrefs* prefs() const;
     void setPrefs(UiPrefs* prefs);
-    [[nodiscard]] Source source() const { return _source; }
-    void setSource(Source source);
-    [[nodiscard]] bool isCouple() const { return _source == Couple; }
+    [[nodiscard]] MilestoneBookSource::Value source() const { return _source; }
+    void setSource(MilestoneBookSource::Value source);
+    [[nodiscard]] bool isCouple() const { return _source == MilestoneBookSource::Couple; }
 
     [[nodiscard]] MilestoneBookRowModel* cardRows() { return &_cardRows; }
     [[nodiscard]] MilestoneBookRowModel* pageRows() { return &_pageRows; }
@@ -109,7 +113,7 @@ private:
     QPointer<AppStore> _store;
     QPointer<SyncService> _sync;
     QPointer<UiPrefs> _prefs;
-    Source _source = Journal;
+    MilestoneBookSource::Value _source = MilestoneBookSource::Journal;
     MilestoneBookRowModel _cardRows;
     MilestoneBookRowModel _pageRows;
     bool _cardShowsAll = false;

@@ -46,7 +46,7 @@ protected:
             book->setSync(&sync);
             book->setPrefs(&uiPrefs);
         }
-        couple.setSource(MilestoneBook::Couple);
+        couple.setSource(MilestoneBookSource::Couple);
     }
 
     void seed(QList<Milestone> milestones)

@@ -102,7 +102,7 @@ Item {
     Component {
         id: coupleBook
         MilestoneBookPage {
-            source: MilestoneBook.Couple
+            source: MilestoneBookSource.Couple
             onBackRequested: StackView.view.pop()
         }
     }

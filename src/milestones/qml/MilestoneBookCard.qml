@@ -11,7 +11,7 @@ import Veyra.Milestones
 Rectangle {
     id: card
 
-    property int source: MilestoneBook.Journal
+    property int source: MilestoneBookSource.Journal
     readonly property alias book: book
     readonly property alias rowSheets: rowSheets
 
@@ -79,7 +79,7 @@ Rectangle {
                 ToolTip.visible: hovered
                 Accessible.name: ToolTip.text
                 contentItem: MaterialIcon { name: "add"; color: Theme.primary }
-                onClicked: rowSheets.editSheet.openFor("")
+                onClicked: rowSheets.showMilestoneEditSheet("")
             }
         }
 

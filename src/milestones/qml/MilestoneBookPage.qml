@@ -11,7 +11,7 @@ import Veyra.Milestones
 Rectangle {
     id: page
 
-    property int source: MilestoneBook.Journal
+    property int source: MilestoneBookSource.Journal
     readonly property alias book: book
     readonly property alias list: list
     readonly property alias rowSheets: rowSheets
@@ -141,7 +141,7 @@ Rectangle {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         anchors.margins: 16
-        onClicked: rowSheets.editSheet.openFor("")
+        onClicked: rowSheets.showMilestoneEditSheet("")
     }
 
     MilestoneRowSheets {

@@ -291,7 +291,7 @@ Item {
         }
 
         function test_the_couple_books_sheet_offers_the_rename() {
-            const page = createTemporaryObject(pageComponent, scope, {source: MilestoneBook.Couple})
+            const page = createTemporaryObject(pageComponent, scope, {source: MilestoneBookSource.Couple})
             compare(child(page, "bookTitle").text, "倒数本")
             const sheet = page.openSettings()
             tryVerify(() => sheet.opened)

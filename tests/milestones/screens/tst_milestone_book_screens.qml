@@ -126,7 +126,7 @@ Item {
         function test_settings_data() { return sizes() }
         function test_settings(data) {
             prepare(data)
-            const page = createTemporaryObject(pageComponent, root, {source: MilestoneBook.Couple})
+            const page = createTemporaryObject(pageComponent, root, {source: MilestoneBookSource.Couple})
             const sheet = page.openSettings()
             sheet.parent = frame
             tryVerify(() => sheet.opened)
