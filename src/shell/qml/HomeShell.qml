@@ -82,7 +82,7 @@ Item {
     }
     Component {
         id: daysPage
-        DaysEntryPage {}
+        JournalPage {}
     }
     Component {
         id: profilePage

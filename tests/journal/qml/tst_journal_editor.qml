@@ -18,12 +18,12 @@ Item {
 
     Component {
         id: pageComponent
-        DaysEntryPage { anchors.fill: parent }
+        JournalPage { anchors.fill: parent }
     }
 
     Component {
         id: widePage
-        DaysEntryPage { width: 940; height: 600; windowWidth: 1020 }
+        JournalPage { width: 940; height: 600; windowWidth: 1020 }
     }
 
     TestCase {

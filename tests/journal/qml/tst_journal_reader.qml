@@ -16,7 +16,7 @@ Item {
 
     Component {
         id: pageComponent
-        DaysEntryPage { anchors.fill: parent }
+        JournalPage { anchors.fill: parent }
     }
 
     TestCase {

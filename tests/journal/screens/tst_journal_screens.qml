@@ -27,7 +27,7 @@ Item {
 
     Component {
         id: pageComponent
-        DaysEntryPage { parent: frame; anchors.fill: parent; windowWidth: frame.width }
+        JournalPage { parent: frame; anchors.fill: parent; windowWidth: frame.width }
     }
     Component {
         id: readerComponent

@@ -37,7 +37,7 @@ Item {
     }
     Component {
         id: daysComponent
-        DaysEntryPage {
+        JournalPage {
             width: window.width
             height: window.height
         }
