@@ -10,9 +10,14 @@ Item {
     readonly property alias editSheet: editSheet
     readonly property alias pill: pill
 
+    // Opens the edit sheet for one of the own milestones; an empty id adds a new one. False when the
+    // milestone is gone.
+    function showMilestoneEditSheet(milestoneId) {
+        return editSheet.openFor(milestoneId)
+    }
     // Connects a row's requests; each host calls it for the rows it builds.
     function serve(row) {
-        row.editRequested.connect(milestoneId => editSheet.openFor(milestoneId));
+        row.editRequested.connect(milestoneId => sheets.showMilestoneEditSheet(milestoneId));
         row.partnerDetailRequested.connect(details =>
             Sheets.openPopup(sheets, Qt.resolvedUrl("PartnerMilestoneSheet.qml"), {details: details}));
         row.actionsRequested.connect((target, at, actions) => pill.show(target, at, actions));
