@@ -43,8 +43,8 @@ Rectangle {
         // The count follows renames and removals, while the card is still there to show it.
         if (page)
             page.StackView.removed.connect(() => {
-                if (tile)
-                    tile.load()
+                if (devicesTile)
+                    devicesTile.reload()
             })
     }
     function openBackground() {
@@ -68,10 +68,6 @@ Rectangle {
     SettingsCardController {
         id: settings
         services: Services
-    }
-    DevicesTileController {
-        id: tile
-        sync: card.sync
     }
     UpdateDownload { id: download }
 
@@ -157,6 +153,21 @@ Rectangle {
                 Layout.preferredWidth: 20
             }
         }
+    }
+    // The entry of the devices signed in to the account, with their count; nothing without an
+    // account.
+    component DevicesTile: EntryRow {
+        property alias sync: devices.sync
+        // Counts again, after a visit of the devices page.
+        function reload() {
+            devices.load()
+        }
+        visible: devices.shown
+        iconName: "devices"
+        title: "登录的设备"
+        subtitle: "查看并移除同账号的其它设备"
+        trailing: devices.countText
+        DevicesTileController { id: devices }
     }
     // A setting that is on or off; a click anywhere on the row switches it.
     component SwitchRow: ItemDelegate {
@@ -341,13 +352,10 @@ Rectangle {
                 card.openAi()
             }
         }
-        EntryRow {
+        DevicesTile {
+            id: devicesTile
             objectName: "devicesEntry"
-            visible: tile.shown
-            iconName: "devices"
-            title: "登录的设备"
-            subtitle: "查看并移除同账号的其它设备"
-            trailing: tile.countText
+            sync: card.sync
             onClicked: card.openDevices()
         }
         EntryRow {
