@@ -21,7 +21,7 @@ struct ArchiveEntryRow {
 class ArchiveEntryModel : public KeyedRowModel<ArchiveEntryRow> {
     Q_OBJECT
     QML_ELEMENT
-    QML_UNCREATABLE("made by ArchiveModel")
+    QML_UNCREATABLE("made by ArchivedPageController")
     Q_PROPERTY(int count READ count NOTIFY entriesChanged)
     Q_PROPERTY(QVariantList entries READ entries NOTIFY entriesChanged)
 

@@ -29,7 +29,7 @@ Item {
         return entries.length > 0 ? entries[0] : null
     }
 
-    ArchiveModel {
+    ArchivedPageController {
         id: archive
         store: Services.store
         sync: Services.sync

@@ -31,7 +31,7 @@ Item {
 
     signal backRequested()
 
-    HistoryModel {
+    HistoryPageController {
         id: history
         store: Services.store
         sync: Services.sync

@@ -10,7 +10,7 @@ SwipeActionRow {
     id: tile
 
     required property var task
-    required property HistoryModel history
+    required property HistoryPageController history
     readonly property bool offersCopy: task.done && !task.added
 
     function addToToday() {

@@ -31,7 +31,7 @@ struct HistoryMonth {
 // A task tile is a map {entryKey, taskId, title, timeLabel, done, added}, `added` once it was
 // copied to today from that entry while the page is open; a day is {key, title ("3月14日 星期六"),
 // count, tasks}; a month is {label, days}.
-class HistoryModel : public QObject {
+class HistoryPageController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
@@ -52,7 +52,7 @@ public:
     // The entry key of the week tasks.
     static inline const QString weekKey = QStringLiteral("week");
 
-    explicit HistoryModel(QObject* parent = nullptr);
+    explicit HistoryPageController(QObject* parent = nullptr);
 
     [[nodiscard]] AppStore* store() const { return _store; }
     void setStore(AppStore* store);

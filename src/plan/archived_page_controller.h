@@ -20,7 +20,7 @@ namespace veyra {
 //
 // A task is a map {taskId, title, note, done}; a message is {messageId, sender, text, date}, every
 // part as text whatever the archive entry holds.
-class ArchiveModel : public QObject {
+class ArchivedPageController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
@@ -29,7 +29,7 @@ class ArchiveModel : public QObject {
     Q_PROPERTY(veyra::ArchiveEntryModel* messages READ messages CONSTANT)
 
 public:
-    explicit ArchiveModel(QObject* parent = nullptr);
+    explicit ArchivedPageController(QObject* parent = nullptr);
 
     [[nodiscard]] AppStore* store() const { return _store; }
     void setStore(AppStore* store);

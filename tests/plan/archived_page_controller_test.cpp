@@ -1,4 +1,4 @@
-#include "plan/archive_model.h"
+#include "plan/archived_page_controller.h"
 
 #include "support/memory_secret_store.h"
 #include "support/scoped_clock.h"
@@ -28,7 +28,7 @@ protected:
         ASSERT_TRUE(QCoro::waitFor(sync.archiveMessage(
             {.id = id, .byAccountId = u"partner"_s, .text = id, .createdAt = sentAt.toMSecsSinceEpoch()}, u"小雨"_s)));
     }
-    [[nodiscard]] static QStringList dates(ArchiveModel& model)
+    [[nodiscard]] static QStringList dates(ArchivedPageController& model)
     {
         QStringList dates;
         for (const QVariant& entry : model.messages()->entries())
@@ -43,18 +43,18 @@ protected:
 
 } // namespace
 
-TEST(ArchiveModel, ArchivedTasksKeepTheStoresOrder)
+TEST(ArchivedPageController, ArchivedTasksKeepTheStoresOrder)
 {
     AppData data;
     for (const auto& [id, archived] : {std::pair{u"c"_s, true}, {u"a"_s, false}, {u"b"_s, true}, {u"d"_s, true}})
         data.tasks.append(PlanTask{.id = id, .title = id, .archived = archived});
     QStringList ids;
-    for (const PlanTask& task : ArchiveModel::archivedTasks(data))
+    for (const PlanTask& task : ArchivedPageController::archivedTasks(data))
         ids.append(task.id);
     EXPECT_EQ(ids, (QStringList{u"c"_s, u"b"_s, u"d"_s}));
 }
 
-TEST(ArchiveModel, AMessageIsDatedByWhenItWasSent)
+TEST(ArchivedPageController, AMessageIsDatedByWhenItWasSent)
 {
     const ScopedClock clock(shanghaiTime(2024, 3, 5, 0, 10));
     const QDate today(2024, 3, 5);
@@ -74,10 +74,10 @@ TEST(ArchiveModel, AMessageIsDatedByWhenItWasSent)
         {"absent", QJsonValue(QJsonValue::Undefined), QString()},
     };
     for (const Case& c : cases)
-        EXPECT_EQ(ArchiveModel::archiveDate(c.createdAt, today), c.expected) << c.name;
+        EXPECT_EQ(ArchivedPageController::archiveDate(c.createdAt, today), c.expected) << c.name;
 }
 
-TEST(ArchiveModel, EveryPartOfAnEntryIsShownAsText)
+TEST(ArchivedPageController, EveryPartOfAnEntryIsShownAsText)
 {
     const ScopedClock clock(shanghaiTime(2024, 3, 5, 9));
     const QJsonObject entry{{u"id"_s, 42},
@@ -85,12 +85,12 @@ TEST(ArchiveModel, EveryPartOfAnEntryIsShownAsText)
                             {u"text"_s, u"<b>晚安</b>"_s},
                             {u"createdAt"_s, double(shanghaiMs(2024, 3, 5, 8))},
                             {u"archivedAt"_s, 1}};
-    const QVariantMap shown = ArchiveModel::messageEntry(entry, QDate(2024, 3, 5));
+    const QVariantMap shown = ArchivedPageController::messageEntry(entry, QDate(2024, 3, 5));
     EXPECT_EQ(shown.value(u"messageId"_s).toString(), u"42"_s);
     EXPECT_EQ(shown.value(u"sender"_s).toString(), QString());
     EXPECT_EQ(shown.value(u"text"_s).toString(), u"<b>晚安</b>"_s);
     EXPECT_EQ(shown.value(u"date"_s).toString(), u"今天"_s);
-    const QVariantMap bare = ArchiveModel::messageEntry({{u"text"_s, QJsonArray{1}}}, QDate(2024, 3, 5));
+    const QVariantMap bare = ArchivedPageController::messageEntry({{u"text"_s, QJsonArray{1}}}, QDate(2024, 3, 5));
     EXPECT_EQ(bare.value(u"text"_s).toString(), QString());
     EXPECT_EQ(bare.value(u"date"_s).toString(), QString());
 }
@@ -109,7 +109,7 @@ TEST_F(ArchiveDaysTest, MessagesAreDatedFromTheNewTodayOnceTheDayTurns)
     for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {
         SCOPED_TRACE(turn.name);
         days.startAt(turn.before);
-        ArchiveModel model;
+        ArchivedPageController model;
         model.setSync(&sync);
         ASSERT_EQ(dates(model), (QStringList{u"今天"_s, u"昨天"_s}));
         turn.turn(days);

@@ -1,4 +1,4 @@
-#include "plan/history_model.h"
+#include "plan/history_page_controller.h"
 
 #include "components/top_toast.h"
 #include "data/week_task.h"
@@ -19,17 +19,20 @@ QString dayTitle(QDate date) { return monthDay(date) + u' ' + weekdayCn(date); }
 
 } // namespace
 
-HistoryModel::HistoryModel(QObject* parent) : QObject(parent) { TodaySource::follow(this, &HistoryModel::rebuild); }
-
-void HistoryModel::setStore(AppStore* store)
+HistoryPageController::HistoryPageController(QObject* parent) : QObject(parent)
 {
-    if (!rewire(this, _store, store, &AppStore::changed, &HistoryModel::rebuild))
+    TodaySource::follow(this, &HistoryPageController::rebuild);
+}
+
+void HistoryPageController::setStore(AppStore* store)
+{
+    if (!rewire(this, _store, store, &AppStore::changed, &HistoryPageController::rebuild))
         return;
     rebuild();
     emit storeChanged();
 }
 
-void HistoryModel::setSync(SyncService* sync)
+void HistoryPageController::setSync(SyncService* sync)
 {
     if (_sync == sync)
         return;
@@ -37,7 +40,7 @@ void HistoryModel::setSync(SyncService* sync)
     emit syncChanged();
 }
 
-QList<HistoryDay> HistoryModel::doneDays(const AppStore& store, QDate today)
+QList<HistoryDay> HistoryPageController::doneDays(const AppStore& store, QDate today)
 {
     QList<HistoryDay> days;
     for (int back = 1; back <= daysBack; ++back) {
@@ -54,7 +57,7 @@ QList<HistoryDay> HistoryModel::doneDays(const AppStore& store, QDate today)
     return days;
 }
 
-QList<HistoryMonth> HistoryModel::byMonth(const QList<HistoryDay>& days)
+QList<HistoryMonth> HistoryPageController::byMonth(const QList<HistoryDay>& days)
 {
     QList<HistoryMonth> months;
     for (const HistoryDay& day : days) {
@@ -66,7 +69,7 @@ QList<HistoryMonth> HistoryModel::byMonth(const QList<HistoryDay>& days)
     return months;
 }
 
-void HistoryModel::setSelectedKey(const QString& key)
+void HistoryPageController::setSelectedKey(const QString& key)
 {
     if (_selectedKey == key)
         return;
@@ -75,7 +78,7 @@ void HistoryModel::setSelectedKey(const QString& key)
     emit shownChanged();
 }
 
-QString HistoryModel::shownKeyFor(const QString& selectedKey) const
+QString HistoryPageController::shownKeyFor(const QString& selectedKey) const
 {
     if (selectedKey == weekKey && !_weekTasks.isEmpty())
         return selectedKey;
@@ -86,7 +89,7 @@ QString HistoryModel::shownKeyFor(const QString& selectedKey) const
     return _weekTasks.isEmpty() ? QString() : weekKey;
 }
 
-QVariantMap HistoryModel::entry(const QString& key) const
+QVariantMap HistoryPageController::entry(const QString& key) const
 {
     if (key == weekKey) {
         if (_weekTasks.isEmpty())
@@ -102,14 +105,14 @@ QVariantMap HistoryModel::entry(const QString& key) const
             {u"tasks"_s, day->value(u"tasks"_s)}};
 }
 
-QVariantMap HistoryModel::tile(const QString& entryKey, const PlanTask& task, bool done) const
+QVariantMap HistoryPageController::tile(const QString& entryKey, const PlanTask& task, bool done) const
 {
     return {{u"entryKey"_s, entryKey}, {u"taskId"_s, task.id},
             {u"title"_s, task.title},  {u"timeLabel"_s, task.timeLabel()},
             {u"done"_s, done},         {u"added"_s, _added.contains(rowKey(entryKey, task.id))}};
 }
 
-void HistoryModel::addToToday(const QString& entryKey, const QString& taskId)
+void HistoryPageController::addToToday(const QString& entryKey, const QString& taskId)
 {
     if (!_store || _added.contains(rowKey(entryKey, taskId)))
         return;
@@ -122,7 +125,7 @@ void HistoryModel::addToToday(const QString& entryKey, const QString& taskId)
     showTopToast(u"已添加到今天"_s);
 }
 
-void HistoryModel::rebuild()
+void HistoryPageController::rebuild()
 {
     _weekTasks.clear();
     _months.clear();

@@ -1,4 +1,4 @@
-#include "plan/history_model.h"
+#include "plan/history_page_controller.h"
 
 #include "support/store_fixture.h"
 #include "util/dates.h"
@@ -64,7 +64,7 @@ TEST_F(HistoryModelTest, DoneTasksOfTheNinetyDaysBeforeTodayGroupByMonthNewestFi
         archived,
         daily,
     });
-    EXPECT_EQ(outline(HistoryModel::byMonth(HistoryModel::doneDays(*store, today()))),
+    EXPECT_EQ(outline(HistoryPageController::byMonth(HistoryPageController::doneDays(*store, today()))),
               (QStringList{u"2024年3月: 2024-03-04 [daily] 2024-03-02 [daily] 2024-03-01 [daily]"_s,
                            u"2024年2月: 2024-02-29 [feb]"_s, u"2023年12月: 2023-12-06 [day90]"_s}));
 }
@@ -74,7 +74,7 @@ TEST_F(HistoryModelTest, DaysAreCalendarDaysAcrossTheClockChange)
     // Summer time began in Berlin at 02:00 on Sunday 2024-03-31: that day had 23 hours.
     const ScopedClock berlin(QDateTime(QDate(2024, 4, 1), QTime(0, 30), QTimeZone("Europe/Berlin")));
     setTasks({oneOff(u"sunday"_s, u"2024-03-31"_s, true), oneOff(u"saturday"_s, u"2024-03-30"_s, true)});
-    HistoryModel model;
+    HistoryPageController model;
     model.setStore(store.get());
     EXPECT_EQ(model.entry(u"2024-03-31"_s).value(u"title"_s).toString(), u"3月31日 星期日"_s);
     EXPECT_EQ(model.entry(u"2024-03-30"_s).value(u"title"_s).toString(), u"3月30日 星期六"_s);
@@ -100,7 +100,7 @@ TEST_F(HistoryModelTest, TheDetailPaneKeepsAListedChoiceElseShowsTheNewestEntry)
         {"only week tasks", {oneOff(u"w"_s, QString(), false)}, QString(), u"week"_s},
         {"nothing at all", {}, u"2024-03-04"_s, QString()},
     };
-    HistoryModel model;
+    HistoryPageController model;
     model.setStore(store.get());
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -114,7 +114,7 @@ TEST_F(HistoryModelTest, EntriesCountTheirTasks)
 {
     setTasks({oneOff(u"a"_s, u"2024-03-04"_s, true), oneOff(u"b"_s, u"2024-03-04"_s, true),
               oneOff(u"w1"_s, QString(), false), oneOff(u"w2"_s, QString(), true)});
-    HistoryModel model;
+    HistoryPageController model;
     model.setStore(store.get());
     const QVariantMap day = model.entry(u"2024-03-04"_s);
     EXPECT_EQ(day.value(u"title"_s).toString(), u"3月4日 星期一"_s);
@@ -141,7 +141,7 @@ TEST_F(HistoryModelTest, ACopyToTodayIsAFreshUndoneTaskWithTheSameTimesAndNote)
                   .starred = true,
                   .remindBefore = 15};
     setTasks({done});
-    HistoryModel model;
+    HistoryPageController model;
     model.setStore(store.get());
     model.addToToday(u"2024-03-04"_s, u"t"_s);
     model.addToToday(u"2024-03-04"_s, u"t"_s); // once per entry

@@ -1,4 +1,4 @@
-#include "plan/archive_model.h"
+#include "plan/archived_page_controller.h"
 
 #include "components/top_toast.h"
 #include "util/clock.h"
@@ -29,29 +29,29 @@ QString textOf(const QJsonValue& value)
 
 } // namespace
 
-ArchiveModel::ArchiveModel(QObject* parent) : QObject(parent)
+ArchivedPageController::ArchivedPageController(QObject* parent) : QObject(parent)
 {
     // The archived messages' days are named from today.
-    TodaySource::follow(this, &ArchiveModel::rebuildMessages);
+    TodaySource::follow(this, &ArchivedPageController::rebuildMessages);
 }
 
-void ArchiveModel::setStore(AppStore* store)
+void ArchivedPageController::setStore(AppStore* store)
 {
-    if (!rewire(this, _store, store, &AppStore::changed, &ArchiveModel::rebuildTasks))
+    if (!rewire(this, _store, store, &AppStore::changed, &ArchivedPageController::rebuildTasks))
         return;
     rebuildTasks();
     emit storeChanged();
 }
 
-void ArchiveModel::setSync(SyncService* sync)
+void ArchivedPageController::setSync(SyncService* sync)
 {
-    if (!rewire(this, _sync, sync, &SyncService::changed, &ArchiveModel::rebuildMessages))
+    if (!rewire(this, _sync, sync, &SyncService::changed, &ArchivedPageController::rebuildMessages))
         return;
     rebuildMessages();
     emit syncChanged();
 }
 
-QList<PlanTask> ArchiveModel::archivedTasks(const AppData& data)
+QList<PlanTask> ArchivedPageController::archivedTasks(const AppData& data)
 {
     QList<PlanTask> archived;
     for (const PlanTask& task : data.tasks) {
@@ -61,7 +61,7 @@ QList<PlanTask> ArchiveModel::archivedTasks(const AppData& data)
     return archived;
 }
 
-QString ArchiveModel::archiveDate(const QJsonValue& createdAt, QDate today)
+QString ArchivedPageController::archiveDate(const QJsonValue& createdAt, QDate today)
 {
     if (!createdAt.isDouble())
         return {};
@@ -76,7 +76,7 @@ QString ArchiveModel::archiveDate(const QJsonValue& createdAt, QDate today)
     return monthDay(day);
 }
 
-QVariantMap ArchiveModel::messageEntry(const QJsonObject& entry, QDate today)
+QVariantMap ArchivedPageController::messageEntry(const QJsonObject& entry, QDate today)
 {
     return {{u"messageId"_s, SyncService::archiveEntryId(entry)},
             {u"sender"_s, textOf(entry.value("sender"_L1))},
@@ -84,32 +84,32 @@ QVariantMap ArchiveModel::messageEntry(const QJsonObject& entry, QDate today)
             {u"date"_s, archiveDate(entry.value("createdAt"_L1), today)}};
 }
 
-void ArchiveModel::restore(const QString& taskId)
+void ArchivedPageController::restore(const QString& taskId)
 {
     if (_store)
         _store->restoreTask(taskId);
 }
 
-void ArchiveModel::purge(const QString& taskId)
+void ArchivedPageController::purge(const QString& taskId)
 {
     if (_store)
         _store->deleteTask(taskId);
 }
 
-void ArchiveModel::unarchive(const QString& messageId) { (void)takeOut(messageId); }
+void ArchivedPageController::unarchive(const QString& messageId) { (void)takeOut(messageId); }
 
-QCoro::Task<void> ArchiveModel::takeOut(QString messageId)
+QCoro::Task<void> ArchivedPageController::takeOut(QString messageId)
 {
     QPointer<SyncService> sync = _sync;
     if (!sync)
         co_return;
-    QPointer<ArchiveModel> self(this);
+    QPointer<ArchivedPageController> self(this);
     const bool done = co_await sync->unarchiveMessage(messageId);
     if (!done && self)
         showTopToast(u"取消归档失败，请稍后再试"_s);
 }
 
-void ArchiveModel::rebuildTasks()
+void ArchivedPageController::rebuildTasks()
 {
     QVariantList tasks;
     if (_store) {
@@ -120,7 +120,7 @@ void ArchiveModel::rebuildTasks()
     _tasks.setEntries(tasks);
 }
 
-void ArchiveModel::rebuildMessages()
+void ArchivedPageController::rebuildMessages()
 {
     QVariantList messages;
     if (_sync) {
