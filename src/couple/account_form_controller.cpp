@@ -2,6 +2,7 @@
 
 #include "components/top_toast.h"
 #include "platform/haptics.h"
+#include "util/rewire.h"
 
 #include <QRegularExpression>
 
@@ -18,12 +19,8 @@ AccountFormController::AccountFormController(DelayTimers& timers, QObject* paren
 
 void AccountFormController::setSync(SyncService* sync)
 {
-    if (_sync == sync)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &AccountFormController::formChanged))
         return;
-    disconnect(_syncChanged);
-    _sync = sync;
-    if (_sync)
-        _syncChanged = connect(_sync, &SyncService::changed, this, &AccountFormController::formChanged);
     emit syncChanged();
     emit formChanged();
 }

@@ -97,7 +97,6 @@ private:
     void tick();
 
     QPointer<SyncService> _sync;
-    QMetaObject::Connection _syncChanged;
     std::unique_ptr<DelayTimer> _ticker;
     bool _isRegister = false;
     QString _email;

@@ -5,6 +5,7 @@
 #include "couple/message_board_texts.h"
 #include "platform/haptics.h"
 #include "sync/sync_service.h"
+#include "util/rewire.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -14,12 +15,8 @@ BoardSession::BoardSession(QObject* parent) : QObject(parent) {}
 
 void BoardSession::setSync(SyncService* sync)
 {
-    if (_sync == sync)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &BoardSession::refreshReply))
         return;
-    disconnect(_syncChanged);
-    _sync = sync;
-    if (_sync)
-        _syncChanged = connect(_sync, &SyncService::changed, this, &BoardSession::refreshReply);
     _replyingTo.reset();
     emit syncChanged();
     emit replyChanged();

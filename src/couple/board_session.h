@@ -81,7 +81,6 @@ private:
     [[nodiscard]] std::optional<CoupleMessage> lastMessageWithId(const QString& id) const;
 
     QPointer<SyncService> _sync;
-    QMetaObject::Connection _syncChanged;
     QString _draft;
     bool _limitReached = false;
     std::optional<CoupleMessage> _replyingTo;

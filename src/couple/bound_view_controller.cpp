@@ -3,6 +3,7 @@
 #include "components/top_toast.h"
 #include "platform/haptics.h"
 #include "util/next_emission.h"
+#include "util/rewire.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,12 +22,8 @@ BoundViewController::~BoundViewController()
 
 void BoundViewController::setSync(SyncService* sync)
 {
-    if (_sync == sync)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &BoundViewController::onSyncChanged))
         return;
-    disconnect(_syncChanged);
-    _sync = sync;
-    if (_sync)
-        _syncChanged = connect(_sync, &SyncService::changed, this, &BoundViewController::onSyncChanged);
     emit syncChanged();
     emit stateChanged();
 }

@@ -62,7 +62,6 @@ private:
     void armPeriodicSync();
 
     QPointer<SyncService> _sync;
-    QMetaObject::Connection _syncChanged;
     std::unique_ptr<DelayTimer> _markTimer;
     std::unique_ptr<DelayTimer> _periodic;
     bool _embedded = false;

@@ -3,6 +3,7 @@
 #include "couple/message_board_texts.h"
 #include "platform/haptics.h"
 #include "util/dates.h"
+#include "util/rewire.h"
 #include "util/today_source.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -114,28 +115,18 @@ CoupleOverviewController::CoupleOverviewController(QObject* parent) : QObject(pa
 
 void CoupleOverviewController::setSync(SyncService* sync)
 {
-    if (_sync == sync)
-        return;
-    _sync = sync;
-    reconnect();
+    if (rewire(this, _sync, sync, &SyncService::changed, &CoupleOverviewController::rebuild))
+        onSourceSet();
 }
 
 void CoupleOverviewController::setStore(AppStore* store)
 {
-    if (_store == store)
-        return;
-    _store = store;
-    reconnect();
+    if (rewire(this, _store, store, &AppStore::changed, &CoupleOverviewController::rebuild))
+        onSourceSet();
 }
 
-void CoupleOverviewController::reconnect()
+void CoupleOverviewController::onSourceSet()
 {
-    disconnect(_syncChanged);
-    disconnect(_storeChanged);
-    if (_sync)
-        _syncChanged = connect(_sync, &SyncService::changed, this, &CoupleOverviewController::rebuild);
-    if (_store)
-        _storeChanged = connect(_store, &AppStore::changed, this, &CoupleOverviewController::rebuild);
     emit sourcesChanged();
     rebuild();
 }

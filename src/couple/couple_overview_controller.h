@@ -100,12 +100,10 @@ signals:
 
 private:
     void rebuild();
-    void reconnect();
+    void onSourceSet();
 
     QPointer<SyncService> _sync;
     QPointer<AppStore> _store;
-    QMetaObject::Connection _syncChanged;
-    QMetaObject::Connection _storeChanged;
     AppStore::WeekStat _mine;
     AppStore::WeekStat _partner;
     ReceivedCommentsModel _comments;

@@ -1,5 +1,7 @@
 #include "couple/couple_page_controller.h"
 
+#include "util/rewire.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
@@ -26,14 +28,10 @@ void CouplePageController::resetLastPromptedFingerprint() { lastPrompted().clear
 
 void CouplePageController::setSync(SyncService* sync)
 {
-    if (_sync == sync)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &CouplePageController::onSyncChanged))
         return;
-    disconnect(_syncChanged);
-    _sync = sync;
     _unbound.setSync(sync);
     _account.setSync(sync);
-    if (_sync)
-        _syncChanged = connect(_sync, &SyncService::changed, this, &CouplePageController::onSyncChanged);
     emit syncChanged();
     onSyncChanged();
 }

@@ -66,7 +66,6 @@ private:
     void maybePromptFingerprint();
 
     QPointer<SyncService> _sync;
-    QMetaObject::Connection _syncChanged;
     UnboundViewController _unbound;
     AccountFormController _account;
     std::unique_ptr<DelayTimer> _promptTimer;

@@ -2,6 +2,7 @@
 
 #include "couple/board_session.h"
 #include "sync/sync_service.h"
+#include "util/rewire.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -15,12 +16,8 @@ MessageBoardController::MessageBoardController(QObject* parent) : QObject(parent
 
 void MessageBoardController::setSync(SyncService* sync)
 {
-    if (_sync == sync)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &MessageBoardController::stateChanged))
         return;
-    disconnect(_syncChanged);
-    _sync = sync;
-    if (_sync)
-        _syncChanged = connect(_sync, &SyncService::changed, this, &MessageBoardController::stateChanged);
     _messages.setSources(_sync, _session);
     emit sourcesChanged();
     emit stateChanged();

@@ -69,7 +69,6 @@ private:
 
     QPointer<SyncService> _sync;
     QPointer<BoardSession> _session;
-    QMetaObject::Connection _syncChanged;
     MessageBoardModel _messages;
     bool _showJump = false;
     int _newCount = 0;

@@ -4,6 +4,7 @@
 #include "couple/message_board_texts.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
+#include "util/rewire.h"
 #include "util/today_source.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -18,10 +19,8 @@ MessageBoardModel::MessageBoardModel(QObject* parent) : QAbstractListModel(paren
 
 void MessageBoardModel::setSources(SyncService* sync, BoardSession* session)
 {
-    if (_sync == sync && _session == session)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &MessageBoardModel::follow) && _session == session)
         return;
-    disconnect(_syncChanged);
-    _sync = sync;
     _session = session;
     const qsizetype countBefore = _messages.size();
     beginResetModel();
@@ -30,8 +29,6 @@ void MessageBoardModel::setSources(SyncService* sync, BoardSession* session)
     _fresh.clear();
     _newestOwn = -1;
     endResetModel();
-    if (_sync)
-        _syncChanged = connect(_sync, &SyncService::changed, this, &MessageBoardModel::follow);
     follow();
     if (_messages.size() != countBefore)
         emit countChanged();

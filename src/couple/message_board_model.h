@@ -90,7 +90,6 @@ private:
 
     QPointer<SyncService> _sync;
     QPointer<BoardSession> _session;
-    QMetaObject::Connection _syncChanged;
     QList<CoupleMessage> _messages;       // oldest first, as the engine keeps them
     QHash<QString, qsizetype> _indexById; // a later duplicate id wins
     QSet<QString> _fresh;

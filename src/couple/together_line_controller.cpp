@@ -3,6 +3,7 @@
 #include "components/top_toast.h"
 #include "util/clock.h"
 #include "util/dates.h"
+#include "util/rewire.h"
 #include "util/today_source.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -38,12 +39,8 @@ TogetherLineController::TogetherLineController(QObject* parent) : QObject(parent
 
 void TogetherLineController::setSync(SyncService* sync)
 {
-    if (_sync == sync)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &TogetherLineController::changed))
         return;
-    disconnect(_syncChanged);
-    _sync = sync;
-    if (_sync)
-        _syncChanged = connect(_sync, &SyncService::changed, this, &TogetherLineController::changed);
     emit changed();
 }
 

@@ -52,7 +52,6 @@ private:
     [[nodiscard]] QString pairingKey() const;
 
     QPointer<SyncService> _sync;
-    QMetaObject::Connection _syncChanged;
 };
 
 } // namespace veyra

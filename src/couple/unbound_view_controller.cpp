@@ -6,6 +6,7 @@
 #include "platform/haptics.h"
 #include "sync/sync_service.h"
 #include "util/clock.h"
+#include "util/rewire.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -26,12 +27,8 @@ UnboundViewController::UnboundViewController(QObject* parent) : QObject(parent) 
 
 void UnboundViewController::setSync(SyncService* sync)
 {
-    if (_sync == sync)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &UnboundViewController::changed))
         return;
-    disconnect(_syncChanged);
-    _sync = sync;
-    if (_sync)
-        _syncChanged = connect(_sync, &SyncService::changed, this, &UnboundViewController::changed);
     emit syncChanged();
     emit changed();
 }
@@ -178,12 +175,8 @@ PairFingerprintController::PairFingerprintController(QObject* parent) : QObject(
 
 void PairFingerprintController::setSync(SyncService* sync)
 {
-    if (_sync == sync)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &PairFingerprintController::changed))
         return;
-    disconnect(_syncChanged);
-    _sync = sync;
-    if (_sync)
-        _syncChanged = connect(_sync, &SyncService::changed, this, &PairFingerprintController::changed);
     emit changed();
 }
 

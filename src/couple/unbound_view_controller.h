@@ -80,7 +80,6 @@ private:
     void setJoining(bool joining);
 
     QPointer<SyncService> _sync;
-    QMetaObject::Connection _syncChanged;
     QString _joinCode;
     bool _joining = false;
     bool _requesting = false;
@@ -126,7 +125,6 @@ private:
     [[nodiscard]] bool safetyNumberKnown() const;
 
     QPointer<SyncService> _sync;
-    QMetaObject::Connection _syncChanged;
 };
 
 } // namespace veyra

@@ -1,6 +1,7 @@
 #include "lists/inline_item_adder.h"
 
 #include "platform/haptics.h"
+#include "util/rewire.h"
 
 namespace veyra {
 
@@ -10,13 +11,9 @@ InlineItemAdder::InlineItemAdder(QObject* parent) : QObject(parent) {}
 
 void InlineItemAdder::setStore(AppStore* store)
 {
-    if (_store == store)
-        return;
-    disconnect(_storeChanges);
-    _store = store;
     // A renamed list renames the hint.
-    if (_store)
-        _storeChanges = connect(_store, &AppStore::changed, this, &InlineItemAdder::listChanged);
+    if (!rewire(this, _store, store, &AppStore::changed, &InlineItemAdder::listChanged))
+        return;
     emit listChanged();
 }
 

@@ -45,7 +45,6 @@ signals:
 
 private:
     QPointer<AppStore> _store;
-    QMetaObject::Connection _storeChanges;
     QString _listId;
     QString _text;
     bool _hadFocus = false;

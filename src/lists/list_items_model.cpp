@@ -1,6 +1,7 @@
 #include "lists/list_items_model.h"
 
 #include "data/colors.h"
+#include "util/rewire.h"
 
 namespace veyra {
 
@@ -10,12 +11,8 @@ ListItemsModel::ListItemsModel(QObject* parent) : KeyedRowModel<ListItem>(parent
 
 void ListItemsModel::setStore(AppStore* store)
 {
-    if (_store == store)
+    if (!rewire(this, _store, store, &AppStore::changed, &ListItemsModel::rebuild))
         return;
-    disconnect(_storeChanges);
-    _store = store;
-    if (_store)
-        _storeChanges = connect(_store, &AppStore::changed, this, &ListItemsModel::rebuild);
     rebuild();
     emit storeChanged();
 }

@@ -84,7 +84,6 @@ private:
     void rebuild();
 
     QPointer<AppStore> _store;
-    QMetaObject::Connection _storeChanges;
     QString _listId;
     Part _part = Part::All;
     std::optional<TaskList> _list;

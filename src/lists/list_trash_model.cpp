@@ -1,8 +1,9 @@
 #include "lists/list_trash_model.h"
 
-#include "data/colors.h"
 #include "components/top_toast.h"
+#include "data/colors.h"
 #include "util/clock.h"
+#include "util/rewire.h"
 
 namespace veyra {
 
@@ -27,12 +28,8 @@ ListTrashModel::ListTrashModel(QObject* parent) : QAbstractListModel(parent) {}
 
 void ListTrashModel::setStore(AppStore* store)
 {
-    if (_store == store)
+    if (!rewire(this, _store, store, &AppStore::changed, &ListTrashModel::rebuild))
         return;
-    disconnect(_storeChanges);
-    _store = store;
-    if (_store)
-        _storeChanges = connect(_store, &AppStore::changed, this, &ListTrashModel::rebuild);
     rebuild();
     emit storeChanged();
 }

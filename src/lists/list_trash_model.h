@@ -66,7 +66,6 @@ private:
     void rebuild();
 
     QPointer<AppStore> _store;
-    QMetaObject::Connection _storeChanges;
     QList<Row> _entries;
 };
 

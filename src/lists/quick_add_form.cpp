@@ -1,6 +1,7 @@
 #include "lists/quick_add_form.h"
 
 #include "platform/haptics.h"
+#include "util/rewire.h"
 
 namespace veyra {
 
@@ -10,16 +11,13 @@ QuickAddForm::QuickAddForm(QObject* parent) : QObject(parent) {}
 
 void QuickAddForm::setStore(AppStore* store)
 {
-    if (_store == store)
+    if (!rewire(this, _store, store, &AppStore::changed, &QuickAddForm::onStoreChanged))
         return;
-    disconnect(_storeChanges);
-    _store = store;
-    if (_store) {
-        _storeChanges = connect(_store, &AppStore::changed, this, [this] {
-            emit choicesChanged();
-            emit canSubmitChanged();
-        });
-    }
+    onStoreChanged();
+}
+
+void QuickAddForm::onStoreChanged()
+{
     emit choicesChanged();
     emit canSubmitChanged();
 }

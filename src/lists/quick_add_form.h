@@ -61,10 +61,10 @@ signals:
     void canSubmitChanged();
 
 private:
+    void onStoreChanged();
     [[nodiscard]] QList<TaskList> listChoices() const;
 
     QPointer<AppStore> _store;
-    QMetaObject::Connection _storeChanges;
     QString _targetId;
     QString _text;
 };

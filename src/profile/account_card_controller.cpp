@@ -6,6 +6,7 @@
 #include "profile/picture_copy.h"
 #include "sync/sync_service.h"
 #include "util/clock.h"
+#include "util/rewire.h"
 
 #include <QDir>
 #include <QFile>
@@ -19,12 +20,8 @@ AccountCardController::AccountCardController(QObject* parent) : QObject(parent) 
 
 void AccountCardController::setSync(SyncService* sync)
 {
-    if (_sync == sync)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &AccountCardController::changed))
         return;
-    disconnect(_listener);
-    _sync = sync;
-    if (_sync)
-        _listener = connect(_sync, &SyncService::changed, this, &AccountCardController::changed);
     emit changed();
 }
 

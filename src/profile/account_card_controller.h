@@ -56,7 +56,6 @@ signals:
 
 private:
     QPointer<SyncService> _sync;
-    QMetaObject::Connection _listener;
     // The last copy this card made; the fallback picture while the service names none that exists.
     QString _localAvatar;
 };

@@ -6,6 +6,7 @@
 #include "sync/sync_service.h"
 #include "util/clock.h"
 #include "util/next_emission.h"
+#include "util/rewire.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -19,14 +20,10 @@ SyncService* BackupCardController::sync() const { return _sync; }
 
 void BackupCardController::setSync(SyncService* sync)
 {
-    if (sync == _sync)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &BackupCardController::changed))
         return;
-    if (_sync)
-        disconnect(_sync, nullptr, this, nullptr);
-    _sync = sync;
     _codes = sync ? std::make_unique<SyncRecoveryCodes>(*sync) : nullptr;
     if (sync) {
-        connect(sync, &SyncService::changed, this, &BackupCardController::changed);
         connect(sync, &SyncService::busyChanged, this, &BackupCardController::changed);
         connect(sync, &SyncService::pollHeldChanged, this, &BackupCardController::changed);
     }

@@ -3,6 +3,7 @@
 #include "profile/ago_text.h"
 #include "sync/sync_service.h"
 #include "util/clock.h"
+#include "util/rewire.h"
 
 #include <QFileInfo>
 
@@ -14,12 +15,8 @@ CoupleCardController::CoupleCardController(QObject* parent) : QObject(parent) {}
 
 void CoupleCardController::setSync(SyncService* sync)
 {
-    if (_sync == sync)
+    if (!rewire(this, _sync, sync, &SyncService::changed, &CoupleCardController::changed))
         return;
-    disconnect(_listener);
-    _sync = sync;
-    if (_sync)
-        _listener = connect(_sync, &SyncService::changed, this, &CoupleCardController::changed);
     emit changed();
 }
 

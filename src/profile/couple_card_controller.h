@@ -38,7 +38,6 @@ signals:
 
 private:
     QPointer<SyncService> _sync;
-    QMetaObject::Connection _listener;
 };
 
 } // namespace veyra
