@@ -3,6 +3,7 @@
 #include "data/enum_names.h"
 #include "data/json_readers.h"
 #include "data/json_text_writer.h"
+#include "data/trash_json.h"
 
 namespace veyra {
 
@@ -47,6 +48,8 @@ QJsonObject JournalEntry::toJson() const
 }
 
 namespace {
+
+constexpr TrashJsonNames trashNames{.record = "entry"_L1, .origin = "key"_L1};
 
 void writeEntry(const JournalEntry& entry, JsonTextWriter& out, bool withImages)
 {
@@ -97,14 +100,14 @@ std::optional<JournalEntry> readEntry(const Object& json)
 template <typename Object>
 std::optional<JournalTrashItem> readJournalTrashItem(const Object& json)
 {
-    const auto entryValue = json.value("entry"_L1);
+    const auto entryValue = json.value(trashNames.record);
     if (!entryValue.isObject())
         return std::nullopt;
     const qint64 at = jInt(json, "at"_L1);
     std::optional<JournalEntry> entry = JournalEntry::fromJson(entryValue.toObject());
     if (!entry)
         return std::nullopt;
-    return JournalTrashItem{.key = jStr(json, "key"_L1), .entry = std::move(*entry), .at = at};
+    return JournalTrashItem{.key = jStr(json, trashNames.origin), .entry = std::move(*entry), .at = at};
 }
 
 } // namespace
@@ -123,24 +126,8 @@ QString journalKeyDate(const QString& key)
     return hash < 0 ? key : key.left(hash);
 }
 
-QJsonObject JournalTrashItem::toJson() const
-{
-    return {
-        {"key"_L1, key},
-        {"entry"_L1, entry.toJson()},
-        {"at"_L1, at},
-    };
-}
-
-void JournalTrashItem::writeJson(JsonTextWriter& out) const
-{
-    out.startObject();
-    out.member("at"_L1, at);
-    out.key("entry"_L1);
-    entry.writeJson(out);
-    out.member("key"_L1, key);
-    out.endObject();
-}
+QJsonObject JournalTrashItem::toJson() const { return trashToJson(trashNames, entry, key, at); }
+void JournalTrashItem::writeJson(JsonTextWriter& out) const { writeTrashJson(out, trashNames, entry, key, at); }
 
 std::optional<JournalTrashItem> JournalTrashItem::fromJson(const QJsonObject& json)
 {

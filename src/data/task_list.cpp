@@ -3,6 +3,7 @@
 #include "data/enum_names.h"
 #include "data/json_readers.h"
 #include "data/json_text_writer.h"
+#include "data/trash_json.h"
 
 #include <QJsonArray>
 
@@ -43,6 +44,8 @@ void ListItem::writeJson(JsonTextWriter& out) const
 }
 
 namespace {
+
+constexpr TrashJsonNames trashNames{.record = "item"_L1, .origin = "listId"_L1};
 
 template <typename Object>
 std::optional<ListItem> readItem(const Object& json)
@@ -90,14 +93,14 @@ std::optional<TaskList> readList(const Object& json)
 template <typename Object>
 std::optional<TrashEntry> readTrashEntry(const Object& json)
 {
-    const auto itemValue = json.value("item"_L1);
+    const auto itemValue = json.value(trashNames.record);
     std::optional<ListItem> item = ListItem::fromJson(itemValue.toObject());
     if (!item)
         return std::nullopt;
     TrashEntry entry;
     entry.at = jInt(json, "at"_L1);
     entry.item = std::move(*item);
-    entry.listId = jStr(json, "listId"_L1);
+    entry.listId = jStr(json, trashNames.origin);
     if (entry.listId.isEmpty())
         entry.listId = unfiledListId();
     return entry;
@@ -164,24 +167,8 @@ void TaskList::writeJson(JsonTextWriter& out) const
 std::optional<TaskList> TaskList::fromJson(const QJsonObject& json) { return readList(json); }
 std::optional<TaskList> TaskList::fromJson(const TapeObject& json) { return readList(json); }
 
-QJsonObject TrashEntry::toJson() const
-{
-    return {
-        {"listId"_L1, listId},
-        {"item"_L1, item.toJson()},
-        {"at"_L1, at},
-    };
-}
-
-void TrashEntry::writeJson(JsonTextWriter& out) const
-{
-    out.startObject();
-    out.member("at"_L1, at);
-    out.key("item"_L1);
-    item.writeJson(out);
-    out.member("listId"_L1, listId);
-    out.endObject();
-}
+QJsonObject TrashEntry::toJson() const { return trashToJson(trashNames, item, listId, at); }
+void TrashEntry::writeJson(JsonTextWriter& out) const { writeTrashJson(out, trashNames, item, listId, at); }
 
 std::optional<TrashEntry> TrashEntry::fromJson(const QJsonObject& json) { return readTrashEntry(json); }
 std::optional<TrashEntry> TrashEntry::fromJson(const TapeObject& json) { return readTrashEntry(json); }
