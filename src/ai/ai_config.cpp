@@ -1,5 +1,6 @@
 #include "ai/ai_config.h"
 
+#include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 #include "platform/secret_store.h"
 
@@ -10,13 +11,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace veyra {
 
 namespace {
-
-const QString enabledKey = u"lm2_ai_enabled"_s;
-const QString baseUrlKey = u"lm2_ai_base_url"_s;
-const QString modelKey = u"lm2_ai_model"_s;
-const QString apiKeyKey = u"lm2_ai_api_key"_s;
-// The base URL the stored key was saved with: the key goes to no other address.
-const QString keyBaseUrlKey = u"lm2_ai_api_key_base_url"_s;
 
 AiConfig& cachedConfig()
 {
@@ -46,18 +40,18 @@ QString textOr(const QString& text, const QString& fallback)
 // The key from the secret store, moving one that an earlier version kept in the preferences.
 QCoro::Task<QString> loadStoredKey(PrefsStore& prefs, SecretStore& secrets)
 {
-    const SecretRead stored = co_await secrets.read(apiKeyKey);
-    const QString legacy = prefs.text(apiKeyKey).value().trimmed();
+    const SecretRead stored = co_await secrets.read(prefsKeys::aiApiKey);
+    const QString legacy = prefs.text(prefsKeys::aiApiKey).value().trimmed();
     if (stored.hasValue()) {
-        if (prefs.contains(apiKeyKey))
-            (void)prefs.remove(apiKeyKey); // a plain copy of what the secret store holds
+        if (prefs.contains(prefsKeys::aiApiKey))
+            (void)prefs.remove(prefsKeys::aiApiKey); // a plain copy of what the secret store holds
         co_return stored.value.trimmed();
     }
     if (legacy.isEmpty() || stored.isUnavailable())
         co_return legacy; // left where it is until the secret store can take it
-    const SecretWriteResult moved = co_await secrets.write(apiKeyKey, legacy);
+    const SecretWriteResult moved = co_await secrets.write(prefsKeys::aiApiKey, legacy);
     if (moved.ok())
-        (void)prefs.remove(apiKeyKey);
+        (void)prefs.remove(prefsKeys::aiApiKey);
     co_return legacy;
 }
 
@@ -71,10 +65,10 @@ QCoro::Task<QString> loadKeyFor(const QString& baseUrl, PrefsStore& prefs, Secre
     const QString key = co_await loadStoredKey(prefs, secrets);
     if (key.isEmpty())
         co_return key;
-    const PrefsRead<QString> savedWith = prefs.text(keyBaseUrlKey);
+    const PrefsRead<QString> savedWith = prefs.text(prefsKeys::aiApiKeyBaseUrl);
     if (!savedWith.hasValue()) {
         // Stored before keys knew their address: it has only ever served this one.
-        (void)prefs.setText(keyBaseUrlKey, baseUrl);
+        (void)prefs.setText(prefsKeys::aiApiKeyBaseUrl, baseUrl);
         co_return key;
     }
     co_return savedWith.value() == baseUrl ? key : QString();
@@ -85,9 +79,9 @@ QCoro::Task<QString> loadKeyFor(const QString& baseUrl, PrefsStore& prefs, Secre
 QCoro::Task<AiConfig> AiConfig::load(PrefsStore& prefs, SecretStore& secrets)
 {
     AiConfig config;
-    config.enabled = prefs.flag(enabledKey).valueOr(false);
-    config.baseUrl = textOr(prefs.text(baseUrlKey).value(), defaultBaseUrl());
-    config.model = textOr(prefs.text(modelKey).value(), defaultModel());
+    config.enabled = prefs.flag(prefsKeys::aiEnabled).valueOr(false);
+    config.baseUrl = textOr(prefs.text(prefsKeys::aiBaseUrl).value(), defaultBaseUrl());
+    config.model = textOr(prefs.text(prefsKeys::aiModel).value(), defaultModel());
     config.apiKey = co_await loadKeyFor(config.baseUrl, prefs, secrets);
     cachedConfig() = config;
     co_return config;
@@ -107,21 +101,23 @@ QCoro::Task<bool> AiConfig::save(PrefsStore& prefs, SecretStore& secrets) const
     const AiConfig saved = asSaved(); // taken before the first suspension: the caller's object may go
     // A key stored before keys knew their address has served only the base URL stored so far; it
     // stays bound to that one should the new key not reach the secret store.
-    if (!prefs.text(keyBaseUrlKey).hasValue())
-        (void)prefs.setText(keyBaseUrlKey, textOr(prefs.text(baseUrlKey).value(), defaultBaseUrl()));
-    (void)prefs.setFlag(enabledKey, saved.enabled);
-    (void)prefs.setText(baseUrlKey, saved.baseUrl);
-    (void)prefs.setText(modelKey, saved.model);
+    if (!prefs.text(prefsKeys::aiApiKeyBaseUrl).hasValue())
+        (void)prefs.setText(prefsKeys::aiApiKeyBaseUrl,
+                            textOr(prefs.text(prefsKeys::aiBaseUrl).value(), defaultBaseUrl()));
+    (void)prefs.setFlag(prefsKeys::aiEnabled, saved.enabled);
+    (void)prefs.setText(prefsKeys::aiBaseUrl, saved.baseUrl);
+    (void)prefs.setText(prefsKeys::aiModel, saved.model);
     cachedConfig() = saved;
     sessionKey() = SessionKey{saved.apiKey, saved.baseUrl};
-    const SecretWriteResult written
-        = saved.apiKey.isEmpty() ? co_await secrets.remove(apiKeyKey) : co_await secrets.write(apiKeyKey, saved.apiKey);
+    const SecretWriteResult written = saved.apiKey.isEmpty()
+                                          ? co_await secrets.remove(prefsKeys::aiApiKey)
+                                          : co_await secrets.write(prefsKeys::aiApiKey, saved.apiKey);
     if (!written.ok())
         co_return false; // the earlier key keeps its own address; this run keeps the new one
     if (saved.apiKey.isEmpty())
-        (void)prefs.remove(keyBaseUrlKey);
+        (void)prefs.remove(prefsKeys::aiApiKeyBaseUrl);
     else
-        (void)prefs.setText(keyBaseUrlKey, saved.baseUrl);
+        (void)prefs.setText(prefsKeys::aiApiKeyBaseUrl, saved.baseUrl);
     sessionKey().reset();
     co_return true;
 }

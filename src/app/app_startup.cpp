@@ -3,45 +3,46 @@
 #include "ai/ai_quick_entry.h"
 #include "ai/ai_service.h"
 #include "app/app_logging.h"
-#include "theme/app_services.h"
-#include "theme/theme.h"
 #include "app/app_wiring.h"
+#include "app/first_frame_probe.h"
+#include "app/post_frame_steps.h"
+#include "app/quit_guard.h"
+#include "app/save_banner_controller.h"
+#include "app/secret_storage_notice.h"
+#include "components/application_look.h"
+#include "components/top_toast.h"
 #include "data/app_store.h"
+#include "data/prefs/theme_store.h"
+#include "data/prefs/ui_prefs.h"
 #include "data/unsaved_changes.h"
 #include "desktop/window_bridge.h"
 #include "desktop/window_host.h"
 #include "desktop/windows_shell.h"
-#include "app/first_frame_probe.h"
 #include "journal/today_weather.h"
+#include "plan/yesterday_offer.h"
 #include "platform/autostart.h"
 #include "platform/clock_change_watcher.h"
 #include "platform/keychain_secret_store.h"
+#include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 #include "platform/sleep_watcher.h"
 #include "platform/tray_icon.h"
 #include "platform/window_effects.h"
-#include "plan/yesterday_offer.h"
-#include "app/post_frame_steps.h"
-#include "app/quit_guard.h"
+#include "reminders/reminder_scheduler.h"
+#include "reminders/reminders.h"
 #include "runner/application_identity.h"
 #include "runner/color_scheme_portal.h"
 #include "runner/launcher_entry_progress.h"
 #include "runner/main_window_frame.h"
 #include "runner/single_instance.h"
-#include "app/save_banner_controller.h"
-#include "app/secret_storage_notice.h"
 #include "sync/background_update.h"
 #include "sync/notify.h"
-#include "reminders/reminder_scheduler.h"
-#include "reminders/reminders.h"
 #include "sync/sync_api.h"
 #include "sync/sync_service.h"
+#include "theme/app_services.h"
+#include "theme/theme.h"
 #include "util/dates.h"
 #include "util/today_source.h"
-#include "data/prefs/theme_store.h"
-#include "components/application_look.h"
-#include "components/top_toast.h"
-#include "data/prefs/ui_prefs.h"
 #include "weather/weather_service.h"
 
 #include <QApplication>
@@ -61,8 +62,6 @@ namespace {
 
 const QString kRootView = u"qrc:/Veyra/App/Main.qml"_s;
 const QString kTrayIcon = u":/assets/icon/tray.ico"_s;
-// Set by nothing in this application; honoured when an installation sets it.
-const QString kExactRescheduleNeeded = u"lm2_exact_reschedule_needed"_s;
 
 QString supportPath() { return QStandardPaths::writableLocation(QStandardPaths::AppDataLocation); }
 
@@ -240,10 +239,10 @@ void AppStartup::wireServices()
                              },
                          .finishSaving
                          = [guard = _quitGuard.get()] { return guard->finish() == UnsavedChanges::Outcome::saved; }});
-    const bool force = _prefs->flag(kExactRescheduleNeeded).valueOr(false);
+    const bool force = _prefs->flag(prefsKeys::exactRescheduleNeeded).valueOr(false);
     _wiring->rescheduleReminders(force);
     if (force)
-        (void)_prefs->remove(kExactRescheduleNeeded);
+        (void)_prefs->remove(prefsKeys::exactRescheduleNeeded);
 
     Notify::instance().tapHandler
         = [wiring = _wiring.get()](const QString& payload) { wiring->notificationTapped(payload); };

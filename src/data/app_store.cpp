@@ -2,6 +2,7 @@
 
 #include "data/store_logging.h"
 #include "data/store_records.h"
+#include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 #include "util/clock.h"
 #include "util/entity_ids.h"
@@ -16,10 +17,6 @@ namespace veyra {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-const QString documentKey = u"lumaren-m3:app-v2"_s;
-const QString corruptBackupKey = u"lumaren-m3:app-v2:corrupt-backup"_s;
-const QString tombstonesKey = u"lumaren-m3:tombstones"_s;
 
 QStringList attachmentsOf(const QList<TrashEntry>& entries)
 {
@@ -45,7 +42,7 @@ void AppStore::load(PrefsStore* prefs)
     _readOnly = _prefs && !_prefs->isReady();
     if (_prefs && !_readOnly) {
         _saver = std::make_unique<DocumentSaver>(
-            _prefs, DocumentSaver::Keys{documentKey, tombstonesKey},
+            _prefs, DocumentSaver::Keys{prefsKeys::document, prefsKeys::tombstones},
             [this] {
                 return SaveSnapshot{_changeSteps, _data, _tombs, _tombsVersion};
             },
@@ -68,7 +65,7 @@ void AppStore::_loadDocument()
     _data = seedData();
     if (!_prefs)
         return;
-    const PrefsRead<QByteArray> stored = _prefs->utf8Text(documentKey);
+    const PrefsRead<QByteArray> stored = _prefs->utf8Text(prefsKeys::document);
     if (stored.isAbsent() || (stored.hasValue() && stored.value().isEmpty()))
         return;
     if (stored.hasValue()) {
@@ -97,13 +94,13 @@ void AppStore::_keepUnreadableDocument(const PrefsRead<QByteArray>& stored)
 bool AppStore::_backUpDocument(const PrefsRead<QByteArray>& stored)
 {
     // An earlier backup of a different value keeps its key; this one gets a key of its own.
-    QString backupKey = corruptBackupKey;
-    const PrefsRead<QByteArray> earlier = _prefs->utf8Text(corruptBackupKey);
+    QString backupKey = prefsKeys::corruptBackup;
+    const PrefsRead<QByteArray> earlier = _prefs->utf8Text(prefsKeys::corruptBackup);
     const bool earlierIsEmpty = earlier.isAbsent() || (earlier.hasValue() && earlier.value().isEmpty());
     const bool sameAsEarlier = earlier.hasValue() && stored.hasValue() && earlier.value() == stored.value();
     if (!earlierIsEmpty && !sameAsEarlier)
-        backupKey = corruptBackupKey + u':' + QString::number(Clock::current().nowMs());
-    QFuture<PrefsWriteResult> backup = _prefs->copy(documentKey, backupKey);
+        backupKey = QString(prefsKeys::corruptBackup) + u':' + QString::number(Clock::current().nowMs());
+    QFuture<PrefsWriteResult> backup = _prefs->copy(prefsKeys::document, backupKey);
     backup.waitForFinished();
     const bool kept = backup.result().ok();
     qCWarning(lcStore) << "stored document" << (kept ? "backed up under" : "could not be backed up to") << backupKey;
@@ -114,7 +111,7 @@ void AppStore::_loadTombstones()
 {
     _tombs.clear();
     if (_prefs) {
-        const QByteArray text = _prefs->utf8Text(tombstonesKey).valueOr(QByteArray());
+        const QByteArray text = _prefs->utf8Text(prefsKeys::tombstones).valueOr(QByteArray());
         if (!text.isEmpty())
             _tombs = decodeTombstones(text).value_or(TombstoneMap());
     }

@@ -1,6 +1,7 @@
 #include "data/app_store.h"
 
 #include "data/store_records.h"
+#include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 #include "util/clock.h"
 
@@ -9,9 +10,6 @@
 namespace veyra {
 
 namespace {
-
-// Item id to the stamp of the newest partner edit applied to it, stored as the tombstones are.
-const QString appliedCoEditsKey = QStringLiteral("lumaren-m3:coedits-applied");
 
 bool holdsItem(const TaskList& list, const QString& itemId)
 {
@@ -80,8 +78,8 @@ void AppStore::_loadAppliedCoEdits()
 {
     _appliedCoEdits.clear();
     if (_prefs)
-        _appliedCoEdits
-            = decodeTombstones(_prefs->text(appliedCoEditsKey).valueOr(QString()).toUtf8()).value_or(TombstoneMap());
+        _appliedCoEdits = decodeTombstones(_prefs->text(prefsKeys::appliedCoEdits).valueOr(QString()).toUtf8())
+                              .value_or(TombstoneMap());
 }
 
 void AppStore::_keepAppliedCoEdits(const CoEdits& partnerEdits, bool recorded)
@@ -93,7 +91,7 @@ void AppStore::_keepAppliedCoEdits(const CoEdits& partnerEdits, bool recorded)
                             [&it](const QMap<QString, ListItem>& edits) { return edits.contains(it.key()); });
     });
     if ((recorded || _appliedCoEdits.size() != before) && _prefs)
-        _prefs->setText(appliedCoEditsKey, QString::fromUtf8(encodeTombstones(_appliedCoEdits)));
+        _prefs->setText(prefsKeys::appliedCoEdits, QString::fromUtf8(encodeTombstones(_appliedCoEdits)));
 }
 
 bool AppStore::applyCoEdits(const CoEdits& partnerEdits)

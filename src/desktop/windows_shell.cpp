@@ -3,6 +3,7 @@
 #include "desktop/desktop_logging.h"
 #include "desktop/window_bridge.h"
 #include "platform/autostart.h"
+#include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 
 #include <QCoroFuture>
@@ -13,11 +14,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace veyra {
 
 namespace {
-
-const QString glassKey = u"lm2_window_glass"_s;
-const QString minimizeToTrayKey = u"lm2_minimize_to_tray"_s;
-const QString launchAtStartupKey = u"lm2_launch_at_startup"_s;
-const QString trayHintKey = u"lm2_tray_hint_shown"_s;
 
 const QString normalToolTip = u"Veyra"_s;
 const QString hiddenToolTip = u"Veyra · 后台同步中"_s;
@@ -78,8 +74,8 @@ QCoro::Task<void> WindowsShell::setup(std::function<void()> onQuit, std::functio
 
 void WindowsShell::applyGlassFromPrefs(std::optional<bool> enabled)
 {
-    const bool value = enabled.value_or(_prefs.flag(glassKey).valueOr(true));
-    (void)_prefs.setFlag(glassKey, value);
+    const bool value = enabled.value_or(_prefs.flag(prefsKeys::windowGlass).valueOr(true));
+    (void)_prefs.setFlag(prefsKeys::windowGlass, value);
     WindowEffects& effects = _facilities.effects;
     if (!value || !effects.initialize()) {
         effects.disable();
@@ -103,16 +99,16 @@ void WindowsShell::setGlass(bool applied)
     emit glassEnabledChanged();
 }
 
-bool WindowsShell::isGlassEnabled() const { return _prefs.flag(glassKey).valueOr(true); }
+bool WindowsShell::isGlassEnabled() const { return _prefs.flag(prefsKeys::windowGlass).valueOr(true); }
 
 QCoro::Task<bool> WindowsShell::setMinimizeToTray(bool value)
 {
-    const PrefsWriteResult written = co_await _prefs.setFlag(minimizeToTrayKey, value);
+    const PrefsWriteResult written = co_await _prefs.setFlag(prefsKeys::minimizeToTray, value);
     co_await applyMinimizeToTray();
     co_return written.ok();
 }
 
-bool WindowsShell::isMinimizeToTray() const { return _prefs.flag(minimizeToTrayKey).valueOr(true); }
+bool WindowsShell::isMinimizeToTray() const { return _prefs.flag(prefsKeys::minimizeToTray).valueOr(true); }
 
 QCoro::Task<void> WindowsShell::applyMinimizeToTray()
 {
@@ -130,7 +126,7 @@ bool WindowsShell::setAutoStart(bool value)
         qCDebug(lcDesktop).noquote() << u"auto start failed: "_s + error;
         return false;
     }
-    (void)_prefs.setFlag(launchAtStartupKey, value);
+    (void)_prefs.setFlag(prefsKeys::launchAtStartup, value);
     return true;
 }
 
@@ -142,10 +138,10 @@ void WindowsShell::showFromTray() { _facilities.tray.setToolTip(normalToolTip); 
 
 bool WindowsShell::takeTrayHintOnce()
 {
-    if (_prefs.flag(trayHintKey).valueOr(false))
+    if (_prefs.flag(prefsKeys::trayHintShown).valueOr(false))
         return false;
-    (void)_prefs.setFlag(trayHintKey, true);
-    return _prefs.flag(trayHintKey).valueOr(false);
+    (void)_prefs.setFlag(prefsKeys::trayHintShown, true);
+    return _prefs.flag(prefsKeys::trayHintShown).valueOr(false);
 }
 
 void WindowsShell::quitNow()

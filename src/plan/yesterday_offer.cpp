@@ -1,5 +1,6 @@
 #include "plan/yesterday_offer.h"
 
+#include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 #include "util/dates.h"
 #include "util/today_source.h"
@@ -9,8 +10,6 @@
 namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
-
-const QString YesterdayOffer::lastOfferKey = u"lm2_suggest_date"_s;
 
 QList<PlanTask> YesterdayOffer::candidates(const AppStore& store, QDate today)
 {
@@ -24,11 +23,11 @@ QList<PlanTask> YesterdayOffer::candidates(const AppStore& store, QDate today)
 QCoro::Task<bool> YesterdayOffer::claim(PrefsStore& prefs, const AppStore& store, QDate today)
 {
     const QString todayKey = dateKey(today);
-    if (prefs.text(lastOfferKey).valueOr(QString()) == todayKey)
+    if (prefs.text(prefsKeys::lastYesterdayOffer).valueOr(QString()) == todayKey)
         co_return false;
     if (candidates(store, today).isEmpty())
         co_return false;
-    co_await prefs.setText(lastOfferKey, todayKey);
+    co_await prefs.setText(prefsKeys::lastYesterdayOffer, todayKey);
     co_return true;
 }
 

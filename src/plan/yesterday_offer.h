@@ -17,9 +17,6 @@ class PrefsStore;
 // Yesterday's unfinished one-off tasks, offered once a day to move to today.
 namespace YesterdayOffer {
 
-// The date key of the day the offer was last made.
-extern const QString lastOfferKey;
-
 // The tasks of the calendar day before `today` that are not done and do not repeat, in the
 // store's order for that day.
 [[nodiscard]] QList<PlanTask> candidates(const AppStore& store, QDate today);

@@ -1,5 +1,6 @@
 #include "reminders/reminder_scheduler.h"
 
+#include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 #include "reminders/reminders_logging.h"
 #include "sync/notify.h"
@@ -66,13 +67,11 @@ ReminderScheduler::Show ReminderScheduler::showThrough(Notify& notify)
     };
 }
 
-QString ReminderScheduler::queueKey() { return u"lm2_reminder_queue"_s; }
-
 void ReminderScheduler::start()
 {
     _queue.clear();
     _queueLost = false;
-    const PrefsRead<QString> stored = _prefs.text(queueKey());
+    const PrefsRead<QString> stored = _prefs.text(prefsKeys::reminderQueue);
     if (stored.isWrongType()) {
         _queueLost = true;
     } else if (stored.hasValue()) {
@@ -170,7 +169,8 @@ QString ReminderScheduler::persist()
         entries.append(toJson(reminder));
     if (!_prefs.isReady())
         return u"preferences not available"_s;
-    (void)_prefs.setText(queueKey(), QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
+    (void)_prefs.setText(prefsKeys::reminderQueue,
+                         QString::fromUtf8(QJsonDocument(entries).toJson(QJsonDocument::Compact)));
     return {};
 }
 

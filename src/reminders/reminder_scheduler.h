@@ -61,8 +61,6 @@ public:
     // clock) and arms the timer for the next.
     void showDue();
 
-    [[nodiscard]] static QString queueKey();
-
 private:
     // Shows and drops every reminder whose moment has come, without arming the timer.
     void takeDue();

@@ -1,6 +1,7 @@
 #include "reminders/reminders.h"
 
 #include "data/app_store.h"
+#include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 #include "reminders/reminder_scheduler.h"
 #include "reminders/reminders_logging.h"
@@ -23,8 +24,6 @@ namespace veyra {
 
 namespace {
 
-const QString signatureKey = u"lm2_schedule_sig"_s;
-const QString idsKey = u"lm2_reminder_ids"_s;
 const QString scheduleMode = u"AndroidScheduleMode.exactAllowWhileIdle"_s;
 
 constexpr qsizetype maxPending = 80;
@@ -164,7 +163,7 @@ void Reminders::initTimezones()
             _tzReady = true;
         }
         _scheduled.clear();
-        const PrefsRead<QStringList> ids = _prefs.textList(idsKey);
+        const PrefsRead<QStringList> ids = _prefs.textList(prefsKeys::reminderIds);
         for (const QString& text : ids.value()) {
             bool ok = false;
             const int id = text.toInt(&ok);
@@ -251,7 +250,7 @@ void Reminders::saveIds()
     QStringList ids;
     for (const int id : std::as_const(_scheduled))
         ids.append(QString::number(id));
-    (void)_prefs.setTextList(idsKey, ids);
+    (void)_prefs.setTextList(prefsKeys::reminderIds, ids);
 }
 
 void Reminders::cancelPending()
@@ -259,7 +258,7 @@ void Reminders::cancelPending()
     initTimezones();
     (void)cancelAll();
     saveIds();
-    (void)_prefs.setText(signatureKey, QString());
+    (void)_prefs.setText(prefsKeys::scheduleSignature, QString());
 }
 
 void Reminders::rescheduleAll(const AppStore& store, bool task, bool milestone, bool habit,
@@ -282,7 +281,7 @@ void Reminders::rescheduleAll(const AppStore& store, bool task, bool milestone, 
     const QList<HabitSlot> habitList = habit ? habitSlots(store.data()) : QList<HabitSlot>();
 
     const QString sig = signature(QString::fromUtf8(_zone.id()), pending, habitList);
-    const PrefsRead<QString> stored = _prefs.text(signatureKey);
+    const PrefsRead<QString> stored = _prefs.text(prefsKeys::scheduleSignature);
     // A queue that could not be read at start holds less than the signature describes.
     const bool unchanged = !force && stored.hasValue() && stored.value() == sig && !_scheduler.queueLost();
     log(u"sig=%1 stored=%2 unchanged=%3"_s.arg(sig.left(8), stored.hasValue() ? stored.value().left(8) : u"null"_s,
@@ -328,10 +327,10 @@ void Reminders::rescheduleAll(const AppStore& store, bool task, bool milestone, 
     log(u"done, scheduled=%1"_s.arg(_scheduled.size()));
     saveIds();
     if (failed) {
-        (void)_prefs.remove(signatureKey);
+        (void)_prefs.remove(prefsKeys::scheduleSignature);
         log(u"schedule failed, sig not saved"_s);
     } else {
-        (void)_prefs.setText(signatureKey, sig);
+        (void)_prefs.setText(prefsKeys::scheduleSignature, sig);
         log(u"sig saved: "_s + sig.left(8));
     }
 }

@@ -1,5 +1,6 @@
 #include "weather/weather_service.h"
 
+#include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 #include "util/clock.h"
 #include "util/dates.h"
@@ -15,8 +16,6 @@ using namespace Qt::Literals::StringLiterals;
 namespace veyra {
 
 namespace {
-
-const QString preciseKey = u"lm2_precise_weather"_s;
 
 // Temperatures outside this span are not weather: such a reply is refused.
 constexpr double maxAbsTemperature = 150;
@@ -147,11 +146,11 @@ QCoro::Task<std::optional<GeoPosition>> WeatherService::_fetchLatLng(QUrl addres
     co_return GeoPosition{latitude.toDouble(), longitude.toDouble()};
 }
 
-bool WeatherService::preciseEnabled() const { return _prefs.flag(preciseKey).valueOr(true); }
+bool WeatherService::preciseEnabled() const { return _prefs.flag(prefsKeys::preciseWeather).valueOr(true); }
 
 void WeatherService::setPreciseEnabled(bool enabled)
 {
-    (void)_prefs.setFlag(preciseKey, enabled); // a failed write only loses the choice
+    (void)_prefs.setFlag(prefsKeys::preciseWeather, enabled); // a failed write only loses the choice
     _cachedText.clear();
     _cachedDateKey.clear();
 }

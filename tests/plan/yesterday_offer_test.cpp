@@ -32,7 +32,7 @@ protected:
     }
 
     bool claim() { return QCoro::waitFor(YesterdayOffer::claim(*prefs, *store, today())); }
-    QString lastOffer() const { return prefs->text(YesterdayOffer::lastOfferKey).valueOr(u"(none)"_s); }
+    QString lastOffer() const { return prefs->text(u"lm2_suggest_date"_s).valueOr(u"(none)"_s); }
 };
 
 QStringList idsOf(const QList<PlanTask>& tasks)
@@ -78,9 +78,9 @@ TEST_F(YesterdayOfferTest, OffersOnceADayAndOnlyWhenThereIsSomethingToOffer)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         if (c.before == u"(none)"_s)
-            prefs->remove(YesterdayOffer::lastOfferKey).waitForFinished();
+            prefs->remove(u"lm2_suggest_date"_s).waitForFinished();
         else
-            prefs->setText(YesterdayOffer::lastOfferKey, c.before).waitForFinished();
+            prefs->setText(u"lm2_suggest_date"_s, c.before).waitForFinished();
         seed(c.tasks);
         EXPECT_EQ(claim(), c.offered);
         EXPECT_EQ(lastOffer(), c.after);

@@ -307,7 +307,7 @@ TEST_F(RemindersTest, AQueueThatCannotBeReadIsScheduledAgain)
     document.tasks = {task(u"t1"_s, u"周会"_s, u"2024-03-05"_s, u"09:00"_s, {})};
     restart();
     run();
-    (void)prefs->setText(ReminderScheduler::queueKey(), u"{not a list"_s);
+    (void)prefs->setText(u"lm2_reminder_queue"_s, u"{not a list"_s);
     prefs->waitForWrites();
     restart();
     EXPECT_TRUE(scheduler->queueLost());

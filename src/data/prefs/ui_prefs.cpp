@@ -1,6 +1,7 @@
 #include "data/prefs/ui_prefs.h"
 
 #include "platform/platform_logging.h"
+#include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 
 #include <QDebug>
@@ -8,24 +9,9 @@
 #include <cmath>
 #include <optional>
 
-using namespace Qt::Literals::StringLiterals;
-
 namespace veyra {
 
 namespace {
-
-const QString bookLunarKey = u"lm2_book_lunar"_s;
-const QString bookPastDaysKey = u"lm2_book_past_days"_s;
-const QString bookHidePartnerKey = u"lm2_book_hide_partner"_s;
-const QString bookCollapsedCountKey = u"lm2_book_collapsed_count"_s;
-const QString cBookLunarKey = u"lm2_cbook_lunar"_s;
-const QString cBookPastDaysKey = u"lm2_cbook_past_days"_s;
-const QString cBookHidePartnerKey = u"lm2_cbook_hide_partner"_s;
-const QString cBookCollapsedCountKey = u"lm2_cbook_collapsed_count"_s;
-const QString bgPathKey = u"lm2_bg_path"_s;
-const QString bgOpacityKey = u"lm2_bg_opacity"_s;
-const QString bgEnabledKey = u"lm2_bg_enabled"_s;
-const QString glassStrengthKey = u"lm2_glass_strength"_s;
 
 // The settings offer 1 to 20 milestones on a collapsed card.
 constexpr qint64 minCollapsedCount = 1;
@@ -65,20 +51,20 @@ void UiPrefs::load()
     const auto count = [this](const QString& key, int& field) {
         take(_store.integer(key), key, [&](qint64 n) { field = clampedCollapsedCount(n); });
     };
-    flag(bookLunarKey, _bookLunar);
-    flag(bookPastDaysKey, _bookPastDays);
-    flag(bookHidePartnerKey, _bookHidePartner);
-    count(bookCollapsedCountKey, _bookCollapsedCount);
-    flag(cBookLunarKey, _cBookLunar);
-    flag(cBookPastDaysKey, _cBookPastDays);
-    flag(cBookHidePartnerKey, _cBookHidePartner);
-    count(cBookCollapsedCountKey, _cBookCollapsedCount);
-    take(_store.text(bgPathKey), bgPathKey, [this](const QString& path) { _bgPath = path; });
-    take(_store.number(bgOpacityKey), bgOpacityKey,
+    flag(prefsKeys::bookLunar, _bookLunar);
+    flag(prefsKeys::bookPastDays, _bookPastDays);
+    flag(prefsKeys::bookHidePartner, _bookHidePartner);
+    count(prefsKeys::bookCollapsedCount, _bookCollapsedCount);
+    flag(prefsKeys::cBookLunar, _cBookLunar);
+    flag(prefsKeys::cBookPastDays, _cBookPastDays);
+    flag(prefsKeys::cBookHidePartner, _cBookHidePartner);
+    count(prefsKeys::cBookCollapsedCount, _cBookCollapsedCount);
+    take(_store.text(prefsKeys::bgPath), prefsKeys::bgPath, [this](const QString& path) { _bgPath = path; });
+    take(_store.number(prefsKeys::bgOpacity), prefsKeys::bgOpacity,
          [this](double opacity) { _bgOpacity = clampedOpacity(opacity).value_or(_bgOpacity); });
-    take(_store.integer(glassStrengthKey), glassStrengthKey,
+    take(_store.integer(prefsKeys::glassStrength), prefsKeys::glassStrength,
          [this](qint64 strength) { _glassStrength = clampedGlassStrength(strength); });
-    flag(bgEnabledKey, _bgEnabled);
+    flag(prefsKeys::bgEnabled, _bgEnabled);
     emit changed();
 }
 
@@ -98,27 +84,27 @@ void UiPrefs::setInt(int& field, int count, const QString& key)
     _store.setInteger(key, count);
 }
 
-void UiPrefs::setBookLunar(bool on) { setFlag(_bookLunar, on, bookLunarKey); }
-void UiPrefs::setBookPastDays(bool on) { setFlag(_bookPastDays, on, bookPastDaysKey); }
-void UiPrefs::setBookHidePartner(bool on) { setFlag(_bookHidePartner, on, bookHidePartnerKey); }
-void UiPrefs::setCBookLunar(bool on) { setFlag(_cBookLunar, on, cBookLunarKey); }
-void UiPrefs::setCBookPastDays(bool on) { setFlag(_cBookPastDays, on, cBookPastDaysKey); }
-void UiPrefs::setCBookHidePartner(bool on) { setFlag(_cBookHidePartner, on, cBookHidePartnerKey); }
-void UiPrefs::setBgEnabled(bool on) { setFlag(_bgEnabled, on, bgEnabledKey); }
+void UiPrefs::setBookLunar(bool on) { setFlag(_bookLunar, on, prefsKeys::bookLunar); }
+void UiPrefs::setBookPastDays(bool on) { setFlag(_bookPastDays, on, prefsKeys::bookPastDays); }
+void UiPrefs::setBookHidePartner(bool on) { setFlag(_bookHidePartner, on, prefsKeys::bookHidePartner); }
+void UiPrefs::setCBookLunar(bool on) { setFlag(_cBookLunar, on, prefsKeys::cBookLunar); }
+void UiPrefs::setCBookPastDays(bool on) { setFlag(_cBookPastDays, on, prefsKeys::cBookPastDays); }
+void UiPrefs::setCBookHidePartner(bool on) { setFlag(_cBookHidePartner, on, prefsKeys::cBookHidePartner); }
+void UiPrefs::setBgEnabled(bool on) { setFlag(_bgEnabled, on, prefsKeys::bgEnabled); }
 
 void UiPrefs::setBookCollapsedCount(int count)
 {
-    setInt(_bookCollapsedCount, clampedCollapsedCount(count), bookCollapsedCountKey);
+    setInt(_bookCollapsedCount, clampedCollapsedCount(count), prefsKeys::bookCollapsedCount);
 }
 
 void UiPrefs::setCBookCollapsedCount(int count)
 {
-    setInt(_cBookCollapsedCount, clampedCollapsedCount(count), cBookCollapsedCountKey);
+    setInt(_cBookCollapsedCount, clampedCollapsedCount(count), prefsKeys::cBookCollapsedCount);
 }
 
 void UiPrefs::setGlassStrength(int strength)
 {
-    setInt(_glassStrength, clampedGlassStrength(strength), glassStrengthKey);
+    setInt(_glassStrength, clampedGlassStrength(strength), prefsKeys::glassStrength);
 }
 
 void UiPrefs::setBgPath(const QString& path)
@@ -127,7 +113,7 @@ void UiPrefs::setBgPath(const QString& path)
         return;
     _bgPath = path;
     emit changed();
-    _store.setText(bgPathKey, path);
+    _store.setText(prefsKeys::bgPath, path);
 }
 
 void UiPrefs::setBgOpacity(double opacity)
@@ -137,7 +123,7 @@ void UiPrefs::setBgOpacity(double opacity)
         return;
     _bgOpacity = *clamped;
     emit changed();
-    _store.setNumber(bgOpacityKey, _bgOpacity);
+    _store.setNumber(prefsKeys::bgOpacity, _bgOpacity);
 }
 
 } // namespace veyra
