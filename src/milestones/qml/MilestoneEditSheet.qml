@@ -13,7 +13,7 @@ AppSheet {
     popupsAbove: [dateDialog, lunarSheet, remindSheet, repeatSheet]
 
     readonly property alias form: editForm
-    readonly property bool dialogShown: discardDialog.visible || deleteDialog.visible || dateDialog.visible
+    readonly property bool dialogShown: footer.dialogShown || dateDialog.visible
                                         || lunarSheet.visible || remindSheet.visible || repeatSheet.visible
 
     // False when the milestone is gone; the sheet then stays closed.
@@ -26,10 +26,7 @@ AppSheet {
     }
     // "取消" and every attempt to dismiss: closes at once unless something would be lost.
     function confirmDiscard() {
-        if (editForm.dirty)
-            discardDialog.open()
-        else
-            done(undefined)
+        footer.confirmDiscard(editForm.dirty)
     }
     function pickDate() {
         if (editForm.lunar)
@@ -424,63 +421,20 @@ AppSheet {
             }
         }
 
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.margins: 16
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            spacing: 8
-
-            DialogButton {
-                objectName: "deleteButton"
-                visible: editForm.isEdit
-                text: "删除"
-                textColor: Theme.error
-                onClicked: deleteDialog.open()
-            }
-            Item { Layout.fillWidth: true }
-            DialogButton {
-                objectName: "cancelButton"
-                text: "取消"
-                textColor: Theme.primary
-                onClicked: sheet.confirmDiscard()
-            }
-            DialogButton {
-                objectName: "saveButton"
-                text: editForm.saveLabel
-                enabled: editForm.canSave
-                opacity: enabled ? 1 : 0.38
-                fillColor: Theme.primary
-                textColor: Theme.onPrimary
-                onClicked: editForm.save()
-            }
+        EditSheetFooter {
+            id: footer
+            editSheet: sheet
+            deletable: editForm.isEdit
+            deleteTitle: "删除这条倒数日？"
+            deleteQuestion: editForm.deleteQuestion
+            saveLabel: editForm.saveLabel
+            canSave: editForm.canSave
+            onCancelClicked: sheet.confirmDiscard()
+            onSaveClicked: editForm.save()
+            onDeleteConfirmed: editForm.deleteMilestone()
         }
     }
 
-    ConfirmDialog {
-        id: discardDialog
-        objectName: "discardDialog"
-        title: "放弃修改？"
-        text: "未保存的修改会丢失。"
-        cancelText: "继续编辑"
-        confirmText: "放弃"
-        onFinished: result => {
-            if (Dialogs.consents(result) && sheet.opened)
-                sheet.done(undefined)
-        }
-    }
-    ConfirmDialog {
-        id: deleteDialog
-        objectName: "deleteDialog"
-        title: "删除这条倒数日？"
-        text: editForm.deleteQuestion
-        confirmText: "删除"
-        destructive: true
-        onFinished: result => {
-            if (Dialogs.consents(result) && sheet.opened)
-                editForm.deleteMilestone()
-        }
-    }
     TaskDateDialog {
         id: dateDialog
         objectName: "dateDialog"

@@ -12,7 +12,7 @@ AppSheet {
     id: sheet
 
     readonly property alias form: editForm
-    readonly property bool dialogShown: discardDialog.visible || kindChangeDialog.visible || deleteDialog.visible || dateDialog.visible
+    readonly property bool dialogShown: footer.dialogShown || kindChangeDialog.visible || dateDialog.visible
                                         || timeDialog.visible || remindDialog.visible
 
     // False when the task is gone; the sheet then stays closed.
@@ -24,10 +24,7 @@ AppSheet {
     }
     // "取消" and every attempt to dismiss: closes at once unless something would be lost.
     function confirmDiscard() {
-        if (editForm.dirty)
-            discardDialog.open()
-        else
-            done(undefined)
+        footer.confirmDiscard(editForm.dirty)
     }
     function openTimePicker(forEnd) {
         timeDialog.forEnd = forEnd
@@ -39,7 +36,7 @@ AppSheet {
     // As wide as a centred dialog may be; a bottom sheet takes the window's width anyway.
     implicitWidth: 560
     closePolicy: editForm.dirty ? Popup.NoAutoClose : Popup.CloseOnEscape | Popup.CloseOnPressOutside
-    defaultButton: saveButton
+    defaultButton: footer.defaultButton
     popupsAbove: [dateDialog, timeDialog, remindDialog]
 
     onOpened: {
@@ -322,80 +319,21 @@ AppSheet {
             }
         }
 
-        RowLayout {
-            Layout.fillWidth: true
-            Layout.margins: 16
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            spacing: 8
-
-            AbstractButton {
-                id: deleteButton
-                objectName: "deleteButton"
-                visible: editForm.isEdit
-                implicitHeight: 40
-                implicitWidth: deleteRow.implicitWidth + 16
-                Accessible.name: "删除"
-                contentItem: Row {
-                    id: deleteRow
-                    spacing: 4
-                    MaterialIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "delete"
-                        size: 20
-                        color: Theme.error
-                    }
-                    PlainText {
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "删除"
-                        color: Theme.error
-                        font.pixelSize: 14
-                        font.weight: Font.DemiBold
-                    }
-                }
-                background: Rectangle {
-                    radius: height / 2
-                    color: Theme.error
-                    opacity: deleteButton.pressed ? 0.12 : deleteButton.hovered ? 0.08 : 0
-                }
-                onClicked: {
-                    deleteDialog.text = editForm.deleteQuestionText()
-                    deleteDialog.open()
-                }
-                FocusRing {}
-            }
-            Item { Layout.fillWidth: true }
-            DialogButton {
-                objectName: "cancelButton"
-                text: "取消"
-                textColor: Theme.primary
-                onClicked: sheet.confirmDiscard()
-            }
-            DialogButton {
-                id: saveButton
-                objectName: "saveButton"
-                text: editForm.saveLabel
-                enabled: editForm.canSave
-                opacity: enabled ? 1 : 0.38
-                fillColor: Theme.primary
-                textColor: Theme.onPrimary
-                onClicked: editForm.save()
-            }
+        EditSheetFooter {
+            id: footer
+            editSheet: sheet
+            deletable: editForm.isEdit
+            deleteIcon: "delete"
+            deleteTitle: "删除这个计划？"
+            saveLabel: editForm.saveLabel
+            canSave: editForm.canSave
+            onCancelClicked: sheet.confirmDiscard()
+            onSaveClicked: editForm.save()
+            onDeleteClicked: footer.deleteQuestion = editForm.deleteQuestionText()
+            onDeleteConfirmed: editForm.deleteTask()
         }
     }
 
-    ConfirmDialog {
-        id: discardDialog
-        objectName: "discardDialog"
-        title: "放弃修改？"
-        text: "未保存的修改会丢失。"
-        cancelText: "继续编辑"
-        confirmText: "放弃"
-        onFinished: result => {
-            if (Dialogs.consents(result) && sheet.opened)
-                sheet.done(undefined)
-        }
-    }
     // AI quick entry recognised another kind of record while a task's edits were unsaved.
     ConfirmDialog {
         id: kindChangeDialog
@@ -409,17 +347,6 @@ AppSheet {
                 editForm.applyPendingPick()
             else
                 editForm.dropPendingPick()
-        }
-    }
-    ConfirmDialog {
-        id: deleteDialog
-        objectName: "deleteDialog"
-        title: "删除这个计划？"
-        confirmText: "删除"
-        destructive: true
-        onFinished: result => {
-            if (Dialogs.consents(result) && sheet.opened)
-                editForm.deleteTask()
         }
     }
     TaskDateDialog {
