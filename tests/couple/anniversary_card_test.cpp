@@ -4,6 +4,7 @@
 #include "couple/anniversary_card_controller.h"
 #include "data/prefs/ui_prefs.h"
 #include "support/memory_secret_store.h"
+#include "support/paired_partner.h"
 #include "support/store_fixture.h"
 #include "sync/sync_service.h"
 
@@ -34,11 +35,7 @@ protected:
 
     void seed(QList<Milestone> own, QList<Milestone> partners = {})
     {
-        sync.status = CoupleStatus::bound;
-        sync.partnerName = u"小雨"_s;
-        PartnerData partner;
-        partner.data.milestones = std::move(partners);
-        sync.partner = partner;
+        pairWith(sync, {.milestones = std::move(partners)}, u"小雨"_s, false);
         store->mutableData().milestones = std::move(own);
         store->_changed();
         sync.notifyListeners();

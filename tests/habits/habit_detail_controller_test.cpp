@@ -2,6 +2,7 @@
 #include "habits/habit_detail_controller.h"
 #include "support/manual_timers.h"
 #include "support/memory_secret_store.h"
+#include "support/paired_partner.h"
 #include "support/qt_printers.h"
 #include "support/recording_haptics.h"
 #include "support/store_fixture.h"
@@ -133,10 +134,7 @@ TEST_F(HabitDetailTest, PickingARecordSelectsItAndFindsItsWeekInTheGrid)
 
 TEST_F(HabitDetailTest, APartnersHabitComesFromTheCoupleState)
 {
-    PartnerData partner;
-    partner.data.habits = {habitWith({{"2024-03-05", done}}, u"p1"_s, u"早睡"_s)};
-    sync.status = CoupleStatus::bound;
-    sync.partner = partner;
+    pairWith(sync, {.habits = {habitWith({{"2024-03-05", done}}, u"p1"_s, u"早睡"_s)}}, u"小雨"_s, false);
     seed({habitWith({}, u"p1"_s, u"我的同号习惯"_s)});
     open(u"p1"_s, true);
     EXPECT_EQ(detail.title(), u"TA 的习惯 · 早睡"_s);

@@ -1,6 +1,7 @@
 #include "habit_fixtures.h"
 #include "habits/habits_page_controller.h"
 #include "support/memory_secret_store.h"
+#include "support/paired_partner.h"
 #include "support/qt_printers.h"
 #include "support/recording_haptics.h"
 #include "support/store_fixture.h"
@@ -35,13 +36,9 @@ protected:
 
     void pair(QList<Habit> partnerHabits, bool withPartnerData = true)
     {
-        sync.status = CoupleStatus::bound;
-        sync.partnerName = u"小雨"_s;
-        if (withPartnerData) {
-            PartnerData partner;
-            partner.data.habits = std::move(partnerHabits);
-            sync.partner = partner;
-        }
+        pairWith(sync, {.habits = std::move(partnerHabits)}, u"小雨"_s, false);
+        if (!withPartnerData)
+            sync.partner.reset();
         sync.notifyListeners();
     }
 

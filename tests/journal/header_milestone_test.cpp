@@ -3,6 +3,7 @@
 #include "data/app_store.h"
 #include "data/milestone_icons.h"
 #include "support/memory_secret_store.h"
+#include "support/paired_partner.h"
 #include "support/qt_printers.h"
 #include "support/store_fixture.h"
 #include "sync/sync_service.h"
@@ -77,11 +78,7 @@ TEST_F(HeaderMilestoneTest, TodayShowsTheNearestFeaturedMilestoneThatIsNotPast)
 TEST_F(HeaderMilestoneTest, ThePartnersMilestonesCountAndOtherDaysShowNone)
 {
     seed({milestone(u"考试"_s, u"2024-03-20"_s)});
-    PartnerData partner;
-    partner.data.milestones = {milestone(u"她的生日"_s, u"2024-03-07"_s)};
-    sync.status = CoupleStatus::bound;
-    sync.partner = partner;
-    sync.notifyListeners();
+    pairWith(sync, {.milestones = {milestone(u"她的生日"_s, u"2024-03-07"_s)}});
     EXPECT_EQ(chip.text(), u"她的生日 · 还有 2 天"_s);
     EXPECT_EQ(chip.icon(), milestoneIcon(u"cake"_s));
     EXPECT_EQ(chip.color(), QColor(0x3E, 0x6B, 0x4F));

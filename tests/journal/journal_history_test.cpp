@@ -4,6 +4,7 @@
 #include "data/app_store.h"
 #include "journal_samples.h"
 #include "support/memory_secret_store.h"
+#include "support/paired_partner.h"
 #include "support/recording_haptics.h"
 #include "support/store_fixture.h"
 #include "support/wait_until.h"
@@ -58,14 +59,9 @@ protected:
         store->_changed();
     }
 
-    void pair(const QList<JournalEntry>& shared, QString name = u"阿青"_s)
+    void pair(const QList<JournalEntry>& shared, const QString& name = u"阿青"_s)
     {
-        sync.status = CoupleStatus::bound;
-        sync.partnerName = std::move(name);
-        PartnerData partner;
-        partner.data.journal = journalOf(shared);
-        sync.partner = partner;
-        sync.notifyListeners();
+        pairWith(sync, {.journal = journalOf(shared)}, name);
     }
 
     MemorySecretStore secrets;

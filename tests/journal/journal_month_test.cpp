@@ -4,6 +4,7 @@
 #include "data/app_store.h"
 #include "journal_samples.h"
 #include "support/memory_secret_store.h"
+#include "support/paired_partner.h"
 #include "support/recording_haptics.h"
 #include "support/store_fixture.h"
 #include "sync/sync_service.h"
@@ -205,10 +206,7 @@ TEST_F(JournalMonthCardTest, MarksOwnAndPartnersFeaturedMilestonesOnly)
     EXPECT_EQ(cellOf(card.cellsFor(march), u"2024-03-08"_s).value(u"milestoneColor"_s).toString(), QString());
     EXPECT_EQ(cellOf(card.cellsFor(march), u"2024-03-09"_s).value(u"milestoneColor"_s).toString(), u"#b0623c"_s);
 
-    PartnerData partner;
-    partner.data.milestones = {milestone(u"theirs"_s, u"2024-03-20"_s, u"5B8DEF"_s)};
-    sync.partner = partner;
-    sync.status = CoupleStatus::bound;
+    pairWith(sync, {.milestones = {milestone(u"theirs"_s, u"2024-03-20"_s, u"5B8DEF"_s)}}, u"小雨"_s, false);
     QSignalSpy refreshed(&card, &JournalMonthCard::contentChanged);
     sync.notifyListeners();
     EXPECT_FALSE(refreshed.isEmpty());

@@ -4,6 +4,7 @@
 #include "lists_fixture.h"
 #include "support/couple_fixture.h"
 #include "support/memory_secret_store.h"
+#include "support/paired_partner.h"
 #include "support/wait_until.h"
 
 #include <QAbstractItemModelTester>
@@ -23,15 +24,7 @@ protected:
     }
 
     // Bound to 小雨, whose document holds these lists.
-    void pair(QList<TaskList> lists)
-    {
-        sync.status = CoupleStatus::bound;
-        sync.partnerName = u"小雨"_s;
-        PartnerData partner;
-        partner.data.lists = std::move(lists);
-        sync.partner = partner;
-        sync.notifyListeners();
-    }
+    void pair(QList<TaskList> lists) { pairWith(sync, {.lists = std::move(lists)}); }
 
     [[nodiscard]] QStringList role(int role) const
     {

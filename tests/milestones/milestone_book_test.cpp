@@ -1,6 +1,7 @@
 #include "data/prefs/ui_prefs.h"
 #include "milestones/milestone_book.h"
 #include "support/memory_secret_store.h"
+#include "support/paired_partner.h"
 #include "support/qt_printers.h"
 #include "support/recording_haptics.h"
 #include "support/store_fixture.h"
@@ -55,15 +56,7 @@ protected:
         store->_changed();
     }
 
-    void pair(QList<Milestone> partnerMilestones)
-    {
-        sync.status = CoupleStatus::bound;
-        sync.partnerName = u"小雨"_s;
-        PartnerData partner;
-        partner.data.milestones = std::move(partnerMilestones);
-        sync.partner = partner;
-        sync.notifyListeners();
-    }
+    void pair(QList<Milestone> partnerMilestones) { pairWith(sync, {.milestones = std::move(partnerMilestones)}); }
 
     [[nodiscard]] static QStringList column(MilestoneBookRowModel* rows, MilestoneBookRowModel::Role role)
     {

@@ -2,6 +2,7 @@
 
 #include "data/app_store.h"
 #include "support/memory_secret_store.h"
+#include "support/paired_partner.h"
 #include "support/recording_haptics.h"
 #include "support/store_fixture.h"
 #include "sync/sync_service.h"
@@ -50,14 +51,9 @@ protected:
     }
 
     // Paired with a partner whose shared document holds these tasks.
-    void pair(QList<PlanTask> partnerTasks, QString name = u"小雨"_s)
+    void pair(QList<PlanTask> partnerTasks, const QString& name = u"小雨"_s)
     {
-        sync.status = CoupleStatus::bound;
-        sync.partnerName = std::move(name);
-        PartnerData partner;
-        partner.data.tasks = std::move(partnerTasks);
-        sync.partner = partner;
-        sync.notifyListeners();
+        pairWith(sync, {.tasks = std::move(partnerTasks)}, name);
     }
 
     MemorySecretStore secrets;

@@ -2,6 +2,7 @@
 
 #include "data/app_store.h"
 #include "support/memory_secret_store.h"
+#include "support/paired_partner.h"
 #include "support/store_fixture.h"
 #include "sync/sync_service.h"
 
@@ -36,15 +37,7 @@ protected:
         store->_changed();
     }
 
-    void pair(QList<PlanTask> partnerTasks)
-    {
-        sync.status = CoupleStatus::bound;
-        sync.partnerName = u"小雨"_s;
-        PartnerData partner;
-        partner.data.tasks = std::move(partnerTasks);
-        sync.partner = partner;
-        sync.notifyListeners();
-    }
+    void pair(QList<PlanTask> partnerTasks) { pairWith(sync, {.tasks = std::move(partnerTasks)}); }
 
     [[nodiscard]] QStringList daysWithTasks() const
     {
