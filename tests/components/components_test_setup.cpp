@@ -48,7 +48,6 @@ public slots:
     void applicationAvailable()
     {
         veyra::test::QmlTestEngines::useApplicationLook();
-        veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestAi", &_ai);
         qmlRegisterSingletonType<TestStore>("VeyraTest", 1, 0, "TestStore", [](QQmlEngine* engine, QJSEngine*) {
@@ -62,18 +61,10 @@ public slots:
     {
         veyra::AppServices& services = _engines.add(*engine).services;
         services.setAiQuickEntry(&_ai);
-        // Where scripts/screens wants pictures (tests/widgets/screens); empty in the test run.
-        engine->rootContext()->setContextProperty(QStringLiteral("screensFolder"),
-                                                  qEnvironmentVariable("VEYRA_SCREENS_DIR"));
         services.attach(*engine);
     }
 
-    // The engines, and with them the controllers that use the timers, are gone by now.
-    void cleanupTestCase()
-    {
-        _engines.clear();
-        veyra::DelayTimers::setCurrent(nullptr);
-    }
+    void cleanupTestCase() { _engines.clear(); }
 
 private:
     veyra::test::QmlTestTimers _timers;

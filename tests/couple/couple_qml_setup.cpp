@@ -313,7 +313,6 @@ public slots:
     void applicationAvailable()
     {
         veyra::test::QmlTestEngines::useApplicationLook();
-        veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         qmlRegisterSingletonType<CoupleRoad>("VeyraTest", 1, 0, "CoupleRoad", [this](QQmlEngine* engine, QJSEngine*) {
@@ -322,17 +321,12 @@ public slots:
         });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        _engines.add(*engine).services.attach(*engine);
-        engine->rootContext()->setContextProperty(u"screensFolder"_s, qEnvironmentVariable("VEYRA_SCREENS_DIR"));
-    }
+    void qmlEngineAvailable(QQmlEngine* engine) { _engines.add(*engine).services.attach(*engine); }
 
     void cleanupTestCase()
     {
         _engines.clear();
         _loopback.reset();
-        veyra::DelayTimers::setCurrent(nullptr);
     }
 
 private:

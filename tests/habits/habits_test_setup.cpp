@@ -134,7 +134,6 @@ public slots:
     void applicationAvailable()
     {
         veyra::test::QmlTestEngines::useApplicationLook();
-        veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestDays", &_days);
         qmlRegisterSingletonType<TestHabits>("VeyraTest", 1, 0, "TestHabits", [](QQmlEngine* engine, QJSEngine*) {
@@ -143,19 +142,9 @@ public slots:
         });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        // Where scripts/screens wants pictures (tests/habits/screens); empty in the test run.
-        engine->rootContext()->setContextProperty(u"screensFolder"_s, qEnvironmentVariable("VEYRA_SCREENS_DIR"));
-        _engines.add(*engine).services.attach(*engine);
-    }
+    void qmlEngineAvailable(QQmlEngine* engine) { _engines.add(*engine).services.attach(*engine); }
 
-    // The engines, and with them the controllers that use the timers, are gone by now.
-    void cleanupTestCase()
-    {
-        _engines.clear();
-        veyra::DelayTimers::setCurrent(nullptr);
-    }
+    void cleanupTestCase() { _engines.clear(); }
 
 private:
     veyra::test::QmlTestTimers _timers;

@@ -161,7 +161,6 @@ public slots:
             services.store, []() -> QCoro::Task<std::optional<QString>> { co_return u"多云 23°C"_s; }));
         services.services.setTodayWeather(weather.get());
         services.services.attach(*engine);
-        engine->rootContext()->setContextProperty(u"screensFolder"_s, qEnvironmentVariable("VEYRA_SCREENS_DIR"));
     }
 
     void cleanupTestCase()

@@ -178,7 +178,6 @@ public slots:
     {
         veyra::test::QmlTestEngines::useApplicationLook();
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestClicks", &_clicks);
-        veyra::DelayTimers::setCurrent(&_timers.timers);
         veyra::ExternalOpener::setDefaultLauncher([this](const QUrl& url) {
             _opened.append(url.toLocalFile());
             return true;
@@ -191,19 +190,11 @@ public slots:
         });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        // Where scripts/screens wants pictures (tests/lists/screens); empty in the test run.
-        engine->rootContext()->setContextProperty(QStringLiteral("screensFolder"),
-                                                  qEnvironmentVariable("VEYRA_SCREENS_DIR"));
-        _engines.add(*engine).services.attach(*engine);
-    }
+    void qmlEngineAvailable(QQmlEngine* engine) { _engines.add(*engine).services.attach(*engine); }
 
-    // The engines, and with them the controllers that use the timers, are gone by now.
     void cleanupTestCase()
     {
         _engines.clear();
-        veyra::DelayTimers::setCurrent(nullptr);
         veyra::ExternalOpener::setDefaultLauncher({});
     }
 

@@ -99,12 +99,7 @@ public slots:
             [](QQmlEngine* engine, QJSEngine*) { return new TestMilestones(*veyra::AppServices::of(*engine)); });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        _engines.add(*engine).services.attach(*engine);
-        // Where scripts/screens wants pictures; empty in the test run.
-        engine->rootContext()->setContextProperty(u"screensFolder"_s, qEnvironmentVariable("VEYRA_SCREENS_DIR"));
-    }
+    void qmlEngineAvailable(QQmlEngine* engine) { _engines.add(*engine).services.attach(*engine); }
 
     void cleanupTestCase() { _engines.clear(); }
 

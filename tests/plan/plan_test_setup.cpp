@@ -151,7 +151,6 @@ public slots:
     {
         veyra::test::QmlTestEngines::useApplicationLook();
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestClicks", &_clicks);
-        veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestDays", &_days);
         qmlRegisterSingletonType<TestTasks>("VeyraTest", 1, 0, "TestTasks", [this](QQmlEngine* engine, QJSEngine*) {
@@ -165,16 +164,9 @@ public slots:
         veyra::AppTestServices& services = _engines.add(*engine);
         services.services.attach(*engine);
         _services[engine] = &services;
-        // Where tests/<feature>/screens saves its pictures (scripts/screens names it).
-        engine->rootContext()->setContextProperty(u"screensFolder"_s, qEnvironmentVariable("VEYRA_SCREENS_DIR"));
     }
 
-    // The engines, and with them the controllers that use the timers, are gone by now.
-    void cleanupTestCase()
-    {
-        _engines.clear();
-        veyra::DelayTimers::setCurrent(nullptr);
-    }
+    void cleanupTestCase() { _engines.clear(); }
 
 private:
     veyra::test::TimedClicks _clicks;

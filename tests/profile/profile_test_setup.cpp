@@ -134,7 +134,6 @@ public slots:
     void applicationAvailable()
     {
         veyra::test::QmlTestEngines::useApplicationLook();
-        veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         _aiServer = std::make_unique<veyra::test::TestSyncServer>(u"ai.veyra.test"_s);
@@ -159,8 +158,6 @@ public slots:
         auto entry = std::make_unique<veyra::ServiceAiQuickEntry>(*ai, services.prefs, services.secrets);
         services.services.setAiQuickEntry(entry.get());
         services.services.attach(*engine);
-        // Where tests/<feature>/screens saves its pictures (scripts/screens names it).
-        engine->rootContext()->setContextProperty(u"screensFolder"_s, qEnvironmentVariable("VEYRA_SCREENS_DIR"));
         _byEngine[engine] = std::make_unique<Engine>(Engine{&services, std::move(ai), std::move(entry)});
     }
 
@@ -172,7 +169,6 @@ public slots:
         _aiTrust.reset();
         _aiServer.reset();
         _loopback.reset();
-        veyra::DelayTimers::setCurrent(nullptr);
     }
 
 private:

@@ -3,6 +3,7 @@
 #include "components/application_look.h"
 #include "support/app_test_services.h"
 
+#include <QQmlContext>
 #include <QQmlEngine>
 #include <QQmlError>
 #include <QString>
@@ -19,10 +20,13 @@ class QmlTestEngines {
 public:
     static void useApplicationLook() { veyra::useApplicationLook(); }
 
-    // New services for the engine, to attach once the program has set them up.
+    // New services for the engine, to attach once the program has set them up. `screensFolder` is
+    // where scripts/screens wants the pictures of tests/<feature>/screens; empty in the test run.
     AppTestServices& add(QQmlEngine& engine)
     {
         engine.addImportPath(QStringLiteral("qrc:/"));
+        engine.rootContext()->setContextProperty(QStringLiteral("screensFolder"),
+                                                 qEnvironmentVariable("VEYRA_SCREENS_DIR"));
         QObject::connect(&engine, &QQmlEngine::warnings, [this](const QList<QQmlError>& warnings) {
             for (const QQmlError& warning : warnings)
                 _warnings.append(warning.toString());

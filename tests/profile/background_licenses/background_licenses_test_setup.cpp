@@ -95,7 +95,6 @@ public slots:
     void applicationAvailable()
     {
         veyra::test::QmlTestEngines::useApplicationLook();
-        veyra::DelayTimers::setCurrent(&_timers.timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "Picker", &_picker);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestPictures", &_pictures);
@@ -106,15 +105,9 @@ public slots:
         veyra::AppTestServices& services = _engines.add(*engine);
         services.services.attach(*engine);
         engine->rootContext()->setContextProperty(u"documentsFolder"_s, services.store.files().documentsDir());
-        // Where scripts/screens saves the pictures; empty in the test run.
-        engine->rootContext()->setContextProperty(u"screensFolder"_s, qEnvironmentVariable("VEYRA_SCREENS_DIR"));
     }
 
-    void cleanupTestCase()
-    {
-        _engines.clear();
-        veyra::DelayTimers::setCurrent(nullptr);
-    }
+    void cleanupTestCase() { _engines.clear(); }
 
 private:
     veyra::test::QmlTestTimers _timers;

@@ -245,7 +245,6 @@ public slots:
     {
         veyra::AppTestServices& services = _engines.add(*engine);
         services.services.attach(*engine);
-        engine->rootContext()->setContextProperty(u"screensFolder"_s, qEnvironmentVariable("VEYRA_SCREENS_DIR"));
         _desktops[engine] = std::make_unique<Desktop>(services);
     }
 

@@ -118,7 +118,6 @@ public slots:
     {
         veyra::test::QmlTestEngines::useApplicationLook();
         QCoreApplication::setApplicationVersion(u"5.16.28+136"_s);
-        veyra::DelayTimers::setCurrent(&_timers.timers);
         _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonType<TestProfile>("VeyraTest", 1, 0, "TestProfile", [this](QQmlEngine* engine, QJSEngine*) {
@@ -133,12 +132,7 @@ public slots:
         });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        // Where scripts/screens wants pictures (tests/profile/screens); empty in the test run.
-        engine->rootContext()->setContextProperty(u"screensFolder"_s, qEnvironmentVariable("VEYRA_SCREENS_DIR"));
-        _engines.add(*engine).services.attach(*engine);
-    }
+    void qmlEngineAvailable(QQmlEngine* engine) { _engines.add(*engine).services.attach(*engine); }
 
     void cleanupTestCase()
     {
@@ -146,7 +140,6 @@ public slots:
         veyra::ExternalOpener::setDefaultLauncher({});
         _engines.clear();
         _loopback.reset();
-        veyra::DelayTimers::setCurrent(nullptr);
     }
 
 private:
