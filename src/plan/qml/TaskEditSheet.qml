@@ -79,9 +79,9 @@ AppSheet {
 
     component SectionLabel: PlainText {
         Layout.fillWidth: true
-        Layout.topMargin: 14
+        Layout.topMargin: Theme.spacingXl
         color: Theme.onSurfaceVariant
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontCaption
         wrapMode: Text.Wrap
     }
 
@@ -105,26 +105,26 @@ AppSheet {
             ColumnLayout {
                 id: fields
                 width: scroller.availableWidth
-                spacing: 6
+                spacing: Theme.spacingXs
 
                 PlainText {
                     objectName: "sheetHeading"
                     Layout.fillWidth: true
-                    Layout.topMargin: sheet.bottomSheet ? 2 : 24
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-                    Layout.bottomMargin: 8
+                    Layout.topMargin: sheet.bottomSheet ? Theme.spacing3xs : Theme.spacing4xl
+                    Layout.leftMargin: Theme.spacing4xl
+                    Layout.rightMargin: Theme.spacing4xl
+                    Layout.bottomMargin: Theme.spacingS
                     text: editForm.heading
                     color: Theme.onSurface
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontTitle
                     font.bold: true
                 }
 
                 ColumnLayout {
                     Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-                    spacing: 6
+                    Layout.leftMargin: Theme.spacing4xl
+                    Layout.rightMargin: Theme.spacing4xl
+                    spacing: Theme.spacingXs
 
                     TextField {
                         id: titleField
@@ -152,7 +152,7 @@ AppSheet {
                         BusyIndicator {
                             objectName: "aiBusy"
                             anchors.right: parent.right
-                            anchors.rightMargin: 8
+                            anchors.rightMargin: Theme.spacingS
                             anchors.verticalCenter: parent.verticalCenter
                             width: 28
                             height: 28
@@ -163,10 +163,10 @@ AppSheet {
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacingS
                         MaterialIcon {
                             Layout.alignment: Qt.AlignTop
-                            Layout.topMargin: 14
+                            Layout.topMargin: Theme.spacingXl
                             name: "notes"
                             size: 20
                         }
@@ -190,7 +190,7 @@ AppSheet {
                     SectionLabel { text: "日期（留空=本周内完成）" }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacingS
                         Repeater {
                             model: [{label: "今天", days: 0}, {label: "明天", days: 1}, {label: "下周", days: 7}]
                             delegate: FormChip {
@@ -220,11 +220,11 @@ AppSheet {
                         visible: editForm.weeklyInvalid
                         text: "每周重复需要至少选择一天"
                         color: Theme.error
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                     }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacingS
                         Repeater {
                             model: [{label: "不重复", mode: "none"}, {label: "每天", mode: "daily"},
                                     {label: "每周", mode: "weekly"}]
@@ -239,7 +239,7 @@ AppSheet {
                     }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 6
+                        spacing: Theme.spacingXs
                         visible: editForm.repeat === "weekly"
                         Repeater {
                             model: ["一", "二", "三", "四", "五", "六", "日"]
@@ -258,7 +258,7 @@ AppSheet {
                     SectionLabel { text: "时间（留空=当天完成）" }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacingS
                         FormChip {
                             objectName: "startChip"
                             text: editForm.start !== "" ? editForm.start : "开始时间"
@@ -283,14 +283,14 @@ AppSheet {
                         Layout.fillWidth: true
                         text: editForm.timeHint
                         color: editForm.timeInvalid ? Theme.error : Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                         wrapMode: Text.Wrap
                     }
 
                     SectionLabel { text: "提醒（结束时间前）" }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacingS
                         visible: editForm.end !== ""
                         Repeater {
                             model: editForm.remindChoices
@@ -312,11 +312,11 @@ AppSheet {
                     PlainText {
                         objectName: "remindHint"
                         Layout.fillWidth: true
-                        Layout.bottomMargin: 8
+                        Layout.bottomMargin: Theme.spacingS
                         visible: editForm.end === ""
                         text: editForm.remindHint
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                     }
                 }
             }
@@ -324,10 +324,10 @@ AppSheet {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.margins: 16
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            spacing: 8
+            Layout.margins: Theme.spacing2xl
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
+            spacing: Theme.spacingS
 
             AbstractButton {
                 id: deleteButton
@@ -338,7 +338,7 @@ AppSheet {
                 Accessible.name: "删除"
                 contentItem: Row {
                     id: deleteRow
-                    spacing: 4
+                    spacing: Theme.spacing2xs
                     MaterialIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "delete"
@@ -349,7 +349,7 @@ AppSheet {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "删除"
                         color: Theme.error
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontBody
                         font.weight: Font.DemiBold
                     }
                 }
