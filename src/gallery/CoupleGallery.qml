@@ -37,7 +37,7 @@ ApplicationWindow {
     Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
-        anchors.topMargin: 8
+        anchors.topMargin: Theme.spacingS
         anchors.horizontalCenter: parent.horizontalCenter
         width: Math.min(parent.width, 900)
 
@@ -47,8 +47,8 @@ ApplicationWindow {
             spacing: 0
             PairFingerprintLine {
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 8
+                Layout.leftMargin: Theme.spacing2xl
+                Layout.rightMargin: Theme.spacingS
             }
             MessageBoard {
                 Layout.fillWidth: true

@@ -44,7 +44,7 @@ ApplicationWindow {
             y: 14
             text: parent.title
             color: Theme.onSurfaceVariant
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBodySmall
             font.bold: true
         }
         Item {
@@ -62,7 +62,7 @@ ApplicationWindow {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 16
+            spacing: Theme.spacing2xl
 
             Card {
                 title: "新建与编辑"
@@ -81,7 +81,7 @@ ApplicationWindow {
                 title: "删除时的燃烧"
                 Column {
                     width: parent.width
-                    spacing: 8
+                    spacing: Theme.spacingS
                     Repeater {
                         model: [0, 0.3, 0.55]
                         delegate: BurnEffect {
@@ -99,7 +99,7 @@ ApplicationWindow {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: "取快递"
                                     color: Theme.onSurface
-                                    font.pixelSize: 15
+                                    font.pixelSize: Theme.fontBodyLarge
                                 }
                             }
                         }
@@ -111,7 +111,7 @@ ApplicationWindow {
                 title: "波浪进度"
                 Column {
                     width: parent.width
-                    spacing: 16
+                    spacing: Theme.spacing2xl
                     M3EWavyProgress { width: parent.width; height: 5; value: 0.25 }
                     M3EWavyProgress { width: parent.width; height: 6; value: 0.6 }
                     M3EWavyProgress { width: parent.width; height: 8; value: 1; color: Theme.tertiary }
@@ -134,7 +134,7 @@ ApplicationWindow {
                 title: "侧滑操作"
                 Column {
                     width: parent.width
-                    spacing: 8
+                    spacing: Theme.spacingS
                     Repeater {
                         model: [
                             {text: "周五交报告", side: SwipePane.Start},
@@ -173,7 +173,7 @@ ApplicationWindow {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: swipeRow.modelData.text
                                     color: Theme.onSurface
-                                    font.pixelSize: 15
+                                    font.pixelSize: Theme.fontBodyLarge
                                 }
                             }
                             Component.onCompleted: pane.open(modelData.side)
@@ -186,7 +186,7 @@ ApplicationWindow {
                 title: "顶部提示与伙伴横幅"
                 Column {
                     width: parent.width
-                    spacing: 12
+                    spacing: Theme.spacingL
                     TopToastCard {
                         width: parent.width
                         message: "已添加到今天"
@@ -218,7 +218,7 @@ ApplicationWindow {
                     id: reorder
                     y: 110
                     width: window.columns > 1 ? parent.width / 3 : parent.width
-                    spacing: 8
+                    spacing: Theme.spacingS
                     model: ["买牛奶", "给妈妈打电话\n顺便问问周末的安排", "整理书架", "晚上跑步 5 公里"]
                     actionsFor: index => [
                         {icon: "star", label: "星标", onTap: () => {}},
@@ -238,7 +238,7 @@ ApplicationWindow {
                             anchors.verticalCenter: parent.verticalCenter
                             text: parent.modelData
                             color: Theme.onSurface
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontBodyLarge
                         }
                     }
                 }

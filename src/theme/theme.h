@@ -25,9 +25,20 @@ public:                                                                         
                                                                                                                        \
 private:
 
+// Declares a fixed measure of the look (a size of the type scale, a line height, a spacing) as a
+// read-only property: the scales stay the same in every scheme.
+#define VEYRA_THEME_MEASURE(type, name, value)                                                                         \
+    Q_PROPERTY(type name READ name CONSTANT)                                                                           \
+public:                                                                                                                \
+    [[nodiscard]] static constexpr type name() { return value; }                                                       \
+                                                                                                                       \
+private:
+
 // The current look as QML reads it (singleton `Theme`): the colour roles of the scheme in use
 // (light or dark, see-through under a background image or glass), the backgrounds of the big
-// surfaces, and the background and glass layers. Components read roles, never literal colours.
+// surfaces, and the background and glass layers; and the type scale, the line heights and the
+// spacing scale in logical pixels. Components read roles, never literal colours, font sizes or
+// spacings, so that a change of scale is made here.
 class Theme : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -88,6 +99,38 @@ class Theme : public QObject {
     VEYRA_THEME_ROLE(onInverseSurface)
     VEYRA_THEME_ROLE(inversePrimary)
 
+    // The type scale (font.pixelSize), smallest first.
+    VEYRA_THEME_MEASURE(int, fontMicro, 10)      // badges, stamps
+    VEYRA_THEME_MEASURE(int, fontLabel, 11)      // small labels, chips, counters
+    VEYRA_THEME_MEASURE(int, fontCaption, 12)    // secondary lines, hints, captions
+    VEYRA_THEME_MEASURE(int, fontBodySmall, 13)  // section headings, secondary text
+    VEYRA_THEME_MEASURE(int, fontBody, 14)       // running text, buttons, fields
+    VEYRA_THEME_MEASURE(int, fontBodyLarge, 15)  // titles of rows and cards
+    VEYRA_THEME_MEASURE(int, fontSubtitle, 16)   // card headings, emphasised values
+    VEYRA_THEME_MEASURE(int, fontFigure, 17)     // the figures of a statistic
+    VEYRA_THEME_MEASURE(int, fontTitleSmall, 18) // dialog titles
+    VEYRA_THEME_MEASURE(int, fontTitle, 20)      // sheet and detail titles
+    VEYRA_THEME_MEASURE(int, fontTitleLarge, 22) // app bar and page titles
+    VEYRA_THEME_MEASURE(int, fontHeadline, 24)   // the large headings of a tab or picker
+
+    // Line heights (lineHeight, as a multiple of the font's height), tightest first.
+    VEYRA_THEME_MEASURE(double, lineHeightTight, 1.35)
+    VEYRA_THEME_MEASURE(double, lineHeightSnug, 1.4)
+    VEYRA_THEME_MEASURE(double, lineHeightNormal, 1.5)
+    VEYRA_THEME_MEASURE(double, lineHeightRelaxed, 1.6)
+
+    // The spacing scale (spacings, margins, paddings), smallest first.
+    VEYRA_THEME_MEASURE(int, spacing3xs, 2)
+    VEYRA_THEME_MEASURE(int, spacing2xs, 4)
+    VEYRA_THEME_MEASURE(int, spacingXs, 6)
+    VEYRA_THEME_MEASURE(int, spacingS, 8)
+    VEYRA_THEME_MEASURE(int, spacingM, 10)
+    VEYRA_THEME_MEASURE(int, spacingL, 12)
+    VEYRA_THEME_MEASURE(int, spacingXl, 14)
+    VEYRA_THEME_MEASURE(int, spacing2xl, 16)
+    VEYRA_THEME_MEASURE(int, spacing3xl, 20)
+    VEYRA_THEME_MEASURE(int, spacing4xl, 24)
+
 public:
     explicit Theme(AppServices& services, QObject* parent = nullptr);
     static Theme* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
@@ -136,5 +179,6 @@ private:
 };
 
 #undef VEYRA_THEME_ROLE
+#undef VEYRA_THEME_MEASURE
 
 } // namespace veyra

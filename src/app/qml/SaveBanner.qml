@@ -25,7 +25,7 @@ Rectangle {
     MaterialIcon {
         id: icon
         anchors.left: parent.left
-        anchors.leftMargin: 12
+        anchors.leftMargin: Theme.spacingL
         anchors.verticalCenter: parent.verticalCenter
         name: banner.warning ? "error_outline" : "info"
         size: 20
@@ -36,23 +36,23 @@ Rectangle {
         id: message
         objectName: "saveBannerText"
         anchors.left: icon.right
-        anchors.leftMargin: 10
+        anchors.leftMargin: Theme.spacingM
         anchors.right: close.visible ? close.left : parent.right
-        anchors.rightMargin: close.visible ? 4 : 12
+        anchors.rightMargin: close.visible ? Theme.spacing2xs : Theme.spacingL
         anchors.verticalCenter: parent.verticalCenter
         // The text names paths of the person's files.
         textFormat: Text.PlainText
         text: banner.controller ? banner.controller.text : ""
         wrapMode: Text.Wrap
         color: banner.contentColor
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontBody
     }
 
     ToolButton {
         id: close
         objectName: "saveBannerClose"
         anchors.right: parent.right
-        anchors.rightMargin: 4
+        anchors.rightMargin: Theme.spacing2xs
         anchors.verticalCenter: parent.verticalCenter
         visible: banner.dismissable
         focusPolicy: Qt.StrongFocus

@@ -35,7 +35,7 @@ Popup {
     // Centred over the pressed item, kept 16 px inside the window.
     x: parent ? Math.max(16, Math.min(parent.width - 16 - width, _centreX - width / 2)) : 0
     width: parent ? Math.min(implicitWidth, parent.width - 32) : implicitWidth
-    padding: 6
+    padding: Theme.spacingXs
     modal: true
     dim: false
     // Holds the keyboard while shown, so that Escape closes it and Tab walks its actions.
@@ -86,10 +86,10 @@ Popup {
 
                 objectName: "pillAction" + index
                 width: cells.cellWidth
-                leftPadding: 12
-                rightPadding: 12
-                topPadding: 8
-                bottomPadding: 8
+                leftPadding: Theme.spacingL
+                rightPadding: Theme.spacingL
+                topPadding: Theme.spacingS
+                bottomPadding: Theme.spacingS
                 background: Rectangle {
                     radius: 22
                     color: cell.down ? Qt.rgba(cell.tint.r, cell.tint.g, cell.tint.b, 0.12) : "transparent"
@@ -105,7 +105,7 @@ Popup {
                     PlainText {
                         anchors.horizontalCenter: parent.horizontalCenter
                         text: cell.modelData.label
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontLabel
                         color: cell.tint
                     }
                 }

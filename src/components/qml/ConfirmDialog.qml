@@ -23,32 +23,32 @@ AppDialog {
         PlainText {
             objectName: "confirmTitle"
             Layout.fillWidth: true
-            Layout.margins: 24
-            Layout.bottomMargin: 12
+            Layout.margins: Theme.spacing4xl
+            Layout.bottomMargin: Theme.spacingL
             text: dialog.title
             // Titles name the user's items, which other devices and the partner write too.
             textFormat: Text.PlainText
             color: Theme.onSurface
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontTitleSmall
             font.bold: true
             wrapMode: Text.Wrap
         }
         PlainText {
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
             text: dialog.text
             textFormat: Text.PlainText
             visible: text.length > 0
             color: Theme.onSurfaceVariant
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontBody
             wrapMode: Text.Wrap
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Layout.margins: 24
-            Layout.topMargin: 20
-            spacing: 8
+            Layout.margins: Theme.spacing4xl
+            Layout.topMargin: Theme.spacing3xl
+            spacing: Theme.spacingS
 
             DialogButton {
                 objectName: "confirmCancel"

@@ -24,7 +24,7 @@ AbstractButton {
         Row {
             id: content
             anchors.centerIn: parent
-            spacing: 6
+            spacing: Theme.spacingXs
             MaterialIcon {
                 visible: button.iconName !== ""
                 anchors.verticalCenter: parent.verticalCenter
@@ -37,7 +37,7 @@ AbstractButton {
                 anchors.verticalCenter: parent.verticalCenter
                 text: button.text
                 color: button.textColor
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
             }
         }

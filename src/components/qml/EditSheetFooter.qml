@@ -36,10 +36,10 @@ RowLayout {
     }
 
     Layout.fillWidth: true
-    Layout.margins: 16
-    Layout.leftMargin: 24
-    Layout.rightMargin: 24
-    spacing: 8
+    Layout.margins: Theme.spacing2xl
+    Layout.leftMargin: Theme.spacing4xl
+    Layout.rightMargin: Theme.spacing4xl
+    spacing: Theme.spacingS
 
     DialogButton {
         objectName: "deleteButton"

@@ -45,7 +45,7 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: Theme.onSurface
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontBodyLarge
             font.weight: Font.DemiBold
         }
         Item { width: 1; height: 6 }
@@ -56,8 +56,8 @@ Item {
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
             color: Theme.onSurfaceVariant
-            font.pixelSize: 13
-            lineHeight: 1.4
+            font.pixelSize: Theme.fontBodySmall
+            lineHeight: Theme.lineHeightSnug
         }
         Item { width: 1; height: 16; visible: empty.action !== null }
         Item {

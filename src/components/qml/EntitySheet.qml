@@ -59,16 +59,16 @@ Pane {
         nameField.forceActiveFocus();
     }
 
-    padding: 24
+    padding: Theme.spacing4xl
     background: Rectangle { color: Theme.surfaceContainerLow; radius: 28 }
 
     ColumnLayout {
         anchors.fill: parent
-        spacing: 14
+        spacing: Theme.spacingXl
 
         PlainText {
             text: sheet.title
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontTitle
             font.bold: true
             color: Theme.onSurface
         }
@@ -84,7 +84,7 @@ Pane {
 
         Flow {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
             visible: sheet.suggestions.length > 0
             Repeater {
                 model: sheet.suggestions
@@ -107,7 +107,7 @@ Pane {
         Flow {
             objectName: "swatches"
             Layout.fillWidth: true
-            spacing: 10
+            spacing: Theme.spacingM
             Repeater {
                 model: sheet.colors
                 delegate: AbstractButton {
@@ -149,7 +149,7 @@ Pane {
 
         Flow {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
             visible: sheet.showTime
             Button {
                 objectName: "timeChip"

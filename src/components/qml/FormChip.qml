@@ -19,7 +19,7 @@ AbstractButton {
         id: label
         text: chip.text
         color: chip.selected ? Theme.onSecondaryContainer : Theme.onSurfaceVariant
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontBody
         horizontalAlignment: Text.AlignHCenter
         verticalAlignment: Text.AlignVCenter
         elide: Text.ElideRight

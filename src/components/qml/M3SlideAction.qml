@@ -25,7 +25,7 @@ Item {
     ItemDelegate {
         objectName: "slideActionSurface"
         anchors.fill: parent
-        anchors.margins: 6
+        anchors.margins: Theme.spacingXs
         padding: 0
         background: Rectangle {
             radius: 16
@@ -34,7 +34,7 @@ Item {
         contentItem: Item {
           Column {
             anchors.centerIn: parent
-            spacing: 4
+            spacing: Theme.spacing2xs
             MaterialIcon {
                 anchors.horizontalCenter: parent.horizontalCenter
                 name: action.icon
@@ -44,7 +44,7 @@ Item {
             PlainText {
                 anchors.horizontalCenter: parent.horizontalCenter
                 text: action.label
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontLabel
                 color: action.foreground
             }
           }

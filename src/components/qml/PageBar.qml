@@ -28,7 +28,7 @@ Rectangle {
         id: back
         objectName: "pageBack"
         anchors.left: parent.left
-        anchors.leftMargin: 8
+        anchors.leftMargin: Theme.spacingS
         anchors.verticalCenter: parent.verticalCenter
         ToolTip.text: "返回"
         ToolTip.visible: hovered
@@ -40,13 +40,13 @@ Rectangle {
         objectName: "pageTitle"
         anchors.left: back.right
         anchors.right: parent.right
-        anchors.leftMargin: 8
-        anchors.rightMargin: 16
+        anchors.leftMargin: Theme.spacingS
+        anchors.rightMargin: Theme.spacing2xl
         anchors.verticalCenter: parent.verticalCenter
         text: bar.title
         elide: Text.ElideRight
         color: Theme.onSurface
-        font.pixelSize: 20
+        font.pixelSize: Theme.fontTitle
         font.bold: true
     }
 }

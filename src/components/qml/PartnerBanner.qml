@@ -79,8 +79,8 @@ Item {
             id: texts
             anchors.left: avatarCircle.right
             anchors.right: chevron.left
-            anchors.leftMargin: 10
-            anchors.rightMargin: 6
+            anchors.leftMargin: Theme.spacingM
+            anchors.rightMargin: Theme.spacingXs
             anchors.verticalCenter: parent.verticalCenter
             spacing: 1
 
@@ -88,7 +88,7 @@ Item {
                 width: parent.width
                 text: banner.title
                 color: Theme.onSurface
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBodySmall
                 font.weight: Font.Bold
                 elide: Text.ElideRight
                 maximumLineCount: 1
@@ -97,7 +97,7 @@ Item {
                 width: parent.width
                 text: banner.body
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
                 wrapMode: Text.Wrap
                 elide: Text.ElideRight
                 maximumLineCount: 2
@@ -107,7 +107,7 @@ Item {
         MaterialIcon {
             id: chevron
             anchors.right: parent.right
-            anchors.rightMargin: 12
+            anchors.rightMargin: Theme.spacingL
             anchors.verticalCenter: parent.verticalCenter
             name: "keyboard_arrow_up"
             size: 18

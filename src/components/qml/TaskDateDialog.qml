@@ -63,11 +63,11 @@ AppDialog {
     }
 
     contentItem: ColumnLayout {
-        spacing: 4
+        spacing: Theme.spacing2xs
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.margins: 16
+            Layout.margins: Theme.spacing2xl
             Layout.bottomMargin: 0
             ToolButton {
                 objectName: "previousMonth"
@@ -83,12 +83,12 @@ AppDialog {
                 text: dialog.year + "年" + (dialog.month + 1) + "月"
                 Accessible.name: text + "，选择年份"
                 contentItem: RowLayout {
-                    spacing: 2
+                    spacing: Theme.spacing3xs
                     Item { Layout.fillWidth: true }
                     PlainText {
                         text: monthTitle.text
                         color: Theme.onSurface
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.fontSubtitle
                         font.bold: true
                     }
                     MaterialIcon { name: dialog.choosingYear ? "arrow_drop_up" : "arrow_drop_down" }
@@ -108,15 +108,15 @@ AppDialog {
         DayOfWeekRow {
             visible: !dialog.choosingYear
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
+            Layout.leftMargin: Theme.spacing2xl
+            Layout.rightMargin: Theme.spacing2xl
             locale: dialog.mondayFirst
             delegate: PlainText {
                 required property int day
                 // Days are counted as Locale counts them, Sunday being 0.
                 text: "周" + "日一二三四五六"[day % 7]
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
                 horizontalAlignment: Text.AlignHCenter
             }
         }
@@ -124,12 +124,12 @@ AppDialog {
             id: grid
             objectName: "monthGrid"
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
+            Layout.leftMargin: Theme.spacing2xl
+            Layout.rightMargin: Theme.spacing2xl
             // The grid divides its own height between its six week rows.
             Layout.preferredHeight: 6 * dialog.cellHeight + 5 * spacing
             visible: !dialog.choosingYear
-            spacing: 2
+            spacing: Theme.spacing3xs
             year: dialog.year
             month: dialog.month
             locale: dialog.mondayFirst
@@ -158,7 +158,7 @@ AppDialog {
                     text: cell.day
                     color: cell.chosen ? Theme.onPrimary : Theme.onSurface
                     opacity: cell.enabled ? 1 : 0.38
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontBody
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
@@ -180,8 +180,8 @@ AppDialog {
             readonly property int firstYear: Math.floor(dialog.firstMonthIndex / 12)
             visible: dialog.choosingYear
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
+            Layout.leftMargin: Theme.spacing2xl
+            Layout.rightMargin: Theme.spacing2xl
             Layout.preferredHeight: 7 * dialog.cellHeight + 5 * 2
             clip: true
             cellWidth: width / 4
@@ -201,7 +201,7 @@ AppDialog {
                 contentItem: PlainText {
                     text: yearCell.value
                     color: yearCell.chosen ? Theme.onPrimary : Theme.onSurface
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontBody
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
@@ -218,8 +218,8 @@ AppDialog {
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Layout.margins: 16
-            Layout.topMargin: 4
+            Layout.margins: Theme.spacing2xl
+            Layout.topMargin: Theme.spacing2xs
             DialogButton {
                 objectName: "dateClear"
                 visible: dialog.clearLabel.length > 0

@@ -25,17 +25,17 @@ AppDialog {
         spacing: 0
 
         PlainText {
-            Layout.margins: 24
-            Layout.bottomMargin: 8
+            Layout.margins: Theme.spacing4xl
+            Layout.bottomMargin: Theme.spacingS
             text: "选择时间"
             color: Theme.onSurface
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontTitleSmall
             font.bold: true
         }
 
         RowLayout {
             Layout.alignment: Qt.AlignHCenter
-            spacing: 8
+            spacing: Theme.spacingS
 
             WheelTumbler {
                 id: hours
@@ -48,7 +48,7 @@ AppDialog {
             PlainText {
                 text: ":"
                 color: Theme.onSurface
-                font.pixelSize: 24
+                font.pixelSize: Theme.fontHeadline
             }
             WheelTumbler {
                 id: minutes
@@ -62,9 +62,9 @@ AppDialog {
 
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Layout.margins: 24
-            Layout.topMargin: 16
-            spacing: 8
+            Layout.margins: Theme.spacing4xl
+            Layout.topMargin: Theme.spacing2xl
+            spacing: Theme.spacingS
 
             DialogButton {
                 objectName: "timeCancel"
@@ -91,7 +91,7 @@ AppDialog {
             text: String(modelData).padStart(2, "0")
             color: Theme.onSurface
             opacity: 1 - Math.abs(Tumbler.displacement) / 2
-            font.pixelSize: 22
+            font.pixelSize: Theme.fontTitleLarge
             horizontalAlignment: Text.AlignHCenter
             verticalAlignment: Text.AlignVCenter
         }

@@ -64,9 +64,9 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.verticalCenter: parent.verticalCenter
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            spacing: 4
+            anchors.leftMargin: Theme.spacing2xl
+            anchors.rightMargin: Theme.spacing2xl
+            spacing: Theme.spacing2xs
 
             PlainText {
                 objectName: "toastMessage"
@@ -75,7 +75,7 @@ Item {
                 text: card.message
                 color: Theme.onInverseSurface
                 font.pointSize: 10.125  // 13.5 logical pixels
-                lineHeight: 1.35
+                lineHeight: Theme.lineHeightTight
                 wrapMode: Text.Wrap
             }
 

@@ -39,8 +39,8 @@ Flickable {
         ColumnLayout {
             id: cardColumn
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 10
+            anchors.margins: Theme.spacing2xl
+            spacing: Theme.spacingM
         }
     }
 
@@ -49,7 +49,7 @@ Flickable {
         visible: message.length > 0
         text: message
         color: Theme.error
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontCaption
         Layout.fillWidth: true
         wrapMode: Text.Wrap
     }
@@ -59,12 +59,12 @@ Flickable {
         x: 16
         y: 16
         width: view.width - 32
-        spacing: 12
+        spacing: Theme.spacingL
 
         Card {
             objectName: "accountHeader"
             RowLayout {
-                spacing: 4
+                spacing: Theme.spacing2xs
                 Layout.alignment: Qt.AlignHCenter
                 MaterialIcon { name: "favorite"; size: 28; color: Theme.primary }
                 MaterialIcon { name: "favorite_border"; size: 28; color: Theme.primary }
@@ -74,7 +74,7 @@ Flickable {
                 horizontalAlignment: Text.AlignHCenter
                 text: "登录账号，开启同步"
                 color: Theme.onSurface
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
             }
             PlainText {
@@ -83,7 +83,7 @@ Flickable {
                 text: "计划、清单、日记、习惯会同步到云端，换机登录可恢复"
                 wrapMode: Text.Wrap
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
             }
         }
 
@@ -111,7 +111,7 @@ Flickable {
                 onAccepted: (view.form.isRegister ? codeField : passwordField).forceActiveFocus()
                 MaterialIcon {
                     anchors.left: parent.left
-                    anchors.leftMargin: 10
+                    anchors.leftMargin: Theme.spacingM
                     anchors.verticalCenter: parent.verticalCenter
                     name: "mail"
                     size: 20
@@ -123,7 +123,7 @@ Flickable {
                 objectName: "codeRow"
                 visible: view.form.isRegister
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: Theme.spacingS
                 TextField {
                     id: codeField
                     objectName: "codeField"
@@ -167,7 +167,7 @@ Flickable {
                 onAccepted: view.submit()
                 MaterialIcon {
                     anchors.left: parent.left
-                    anchors.leftMargin: 10
+                    anchors.leftMargin: Theme.spacingM
                     anchors.verticalCenter: parent.verticalCenter
                     name: "lock"
                     size: 20
@@ -200,7 +200,7 @@ Flickable {
                 onAccepted: view.submit()
                 MaterialIcon {
                     anchors.left: parent.left
-                    anchors.leftMargin: 10
+                    anchors.leftMargin: Theme.spacingM
                     anchors.verticalCenter: parent.verticalCenter
                     name: "badge"
                     size: 20
@@ -230,14 +230,14 @@ Flickable {
         Card {
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: Theme.spacingS
                 MaterialIcon { name: "lock"; size: 18 }
                 PlainText {
                     Layout.fillWidth: true
                     text: "不登录也可使用本地功能；密码保存在同步服务器"
                     wrapMode: Text.Wrap
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                 }
             }
         }

@@ -42,11 +42,11 @@ AbstractButton {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 8
+            spacing: Theme.spacingS
 
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: Theme.spacingS
                 Rectangle {
                     Layout.preferredWidth: 28
                     Layout.preferredHeight: 28
@@ -71,7 +71,7 @@ AbstractButton {
                     onClicked: renameDialog.openWith(anniversary.title)
                     contentItem: RowLayout {
                         id: titleRow
-                        spacing: 4
+                        spacing: Theme.spacing2xs
                         PlainText {
                             objectName: "anniversaryTitleText"
                             Layout.fillWidth: true
@@ -79,7 +79,7 @@ AbstractButton {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: Theme.onSurface
-                            font.pixelSize: 16
+                            font.pixelSize: Theme.fontSubtitle
                             font.bold: true
                         }
                         MaterialIcon {
@@ -99,7 +99,7 @@ AbstractButton {
                     objectName: "anniversaryCount"
                     text: anniversary.countText
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                 }
                 MaterialIcon {
                     name: "chevron_right"
@@ -139,7 +139,7 @@ AbstractButton {
                         x: line.highlighted ? 9 : 0
                         width: parent.width - x
                         anchors.verticalCenter: parent.verticalCenter
-                        spacing: 10
+                        spacing: Theme.spacingM
                         Rectangle {
                             Layout.preferredWidth: 30
                             Layout.preferredHeight: 30
@@ -165,7 +165,7 @@ AbstractButton {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 color: line.fromPartner ? Theme.onSurfaceVariant : Theme.onSurface
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.fontBody
                             }
                             PlainText {
                                 objectName: "lineDate"
@@ -174,7 +174,7 @@ AbstractButton {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 color: Theme.onSurfaceVariant
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontCaption
                             }
                         }
                         PlainText {
@@ -182,17 +182,17 @@ AbstractButton {
                             visible: line.plain
                             text: "纪念日"
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontCaption
                         }
                         RowLayout {
                             visible: !line.plain
-                            spacing: 2
+                            spacing: Theme.spacing3xs
                             PlainText {
                                 objectName: "lineNumber"
                                 Layout.alignment: Qt.AlignBaseline
                                 text: line.number
                                 color: line.tint
-                                font.pixelSize: 17
+                                font.pixelSize: Theme.fontFigure
                                 font.bold: true
                             }
                             PlainText {
@@ -201,7 +201,7 @@ AbstractButton {
                                 visible: text.length > 0
                                 text: line.unit
                                 color: Theme.onSurfaceVariant
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontLabel
                             }
                         }
                     }
@@ -214,7 +214,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 text: "记录生日和重要日子"
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBodySmall
             }
             PlainText {
                 objectName: "anniversaryMore"
@@ -222,7 +222,7 @@ AbstractButton {
                 Layout.fillWidth: true
                 text: anniversary.moreText
                 color: Theme.primary
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
             }
         }
     }
@@ -247,19 +247,19 @@ AbstractButton {
         contentItem: ColumnLayout {
             spacing: 0
             PlainText {
-                Layout.margins: 24
-                Layout.bottomMargin: 12
+                Layout.margins: Theme.spacing4xl
+                Layout.bottomMargin: Theme.spacingL
                 text: "纪念日名称"
                 color: Theme.onSurface
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
             }
             TextField {
                 id: nameField
                 objectName: "anniversaryNameField"
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
                 placeholderText: "如：纪念日、我们的日子"
                 maximumLength: 20
                 color: Theme.onSurface
@@ -268,9 +268,9 @@ AbstractButton {
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
-                Layout.margins: 24
-                Layout.topMargin: 16
-                spacing: 8
+                Layout.margins: Theme.spacing4xl
+                Layout.topMargin: Theme.spacing2xl
+                spacing: Theme.spacingS
                 DialogButton {
                     objectName: "anniversaryRenameCancel"
                     text: "取消"

@@ -47,8 +47,8 @@ Item {
         SegmentSwitch {
             objectName: "boundTabs"
             Layout.alignment: Qt.AlignHCenter
-            Layout.topMargin: 8
-            Layout.bottomMargin: 8
+            Layout.topMargin: Theme.spacingS
+            Layout.bottomMargin: Theme.spacingS
             namePrefix: "boundTab"
             segments: [{icon: "dashboard", label: "概览"}, {icon: "chat", label: "留言板", dot: boundController.boardDot}]
             current: boundController.tab

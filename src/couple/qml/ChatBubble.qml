@@ -115,13 +115,13 @@ Item {
             x: 10
             y: 8
             width: body.width - 20
-            spacing: 4
+            spacing: Theme.spacing2xs
 
             Row {
                 id: unverifiedMark
                 objectName: "unverifiedMark"
                 visible: bubble.unverified
-                spacing: 4
+                spacing: Theme.spacing2xs
                 MaterialIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "error_outline"
@@ -131,7 +131,7 @@ Item {
                 PlainText {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "未验证"
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontLabel
                     font.weight: Font.DemiBold
                     color: Theme.error
                 }
@@ -144,7 +144,7 @@ Item {
                 width: parent.width
                 text: "这条消息没有 TA 的签名，无法确认是 TA 发的：可能来自还不会签名的旧版本，也可能是服务器写的。它不会提醒你，也不算未读。"
                 wrapMode: Text.Wrap
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
                 color: Theme.onSurfaceVariant
             }
 
@@ -170,7 +170,7 @@ Item {
                         text: bubble.message.quoteAuthor
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontLabel
                         font.weight: Font.DemiBold
                         color: bubble.mine ? Theme.onPrimary : Theme.onSurfaceVariant
                     }
@@ -183,7 +183,7 @@ Item {
                         wrapMode: Text.Wrap
                         maximumLineCount: 2
                         elide: Text.ElideRight
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                         color: bubble.mine ? Theme.onPrimary : Theme.onSurfaceVariant
                         opacity: 0.85
                     }
@@ -197,7 +197,7 @@ Item {
                 text: bubble.message.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
                 color: bubble.mine ? Theme.onPrimary : Theme.onSurface
             }
         }
@@ -208,12 +208,12 @@ Item {
             visible: bubble.message.showTime
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.rightMargin: 8
+            anchors.rightMargin: Theme.spacingS
             anchors.bottomMargin: 5
-            spacing: 2
+            spacing: Theme.spacing3xs
             PlainText {
                 text: bubble.message.timeLabel
-                font.pixelSize: 10
+                font.pixelSize: Theme.fontMicro
                 color: bubble.mine ? Theme.onPrimary : Theme.onSurfaceVariant
                 opacity: 0.8
             }

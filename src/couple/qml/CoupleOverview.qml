@@ -38,8 +38,8 @@ Flickable {
         ColumnLayout {
             id: cardColumn
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 10
+            anchors.margins: Theme.spacing2xl
+            spacing: Theme.spacingM
         }
     }
 
@@ -48,7 +48,7 @@ Flickable {
         x: 16
         y: 8
         width: view.width - 32
-        spacing: 12
+        spacing: Theme.spacingL
 
         PairFingerprintLine {
             Layout.fillWidth: true
@@ -58,7 +58,7 @@ Flickable {
             objectName: "partnerCard"
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: Theme.spacingL
                 Rectangle {
                     Layout.preferredWidth: 44
                     Layout.preferredHeight: 44
@@ -80,7 +80,7 @@ Flickable {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: Theme.spacing3xs
                     PlainText {
                         objectName: "partnerTitle"
                         Layout.fillWidth: true
@@ -88,7 +88,7 @@ Flickable {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: Theme.onSurface
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.fontSubtitle
                         font.bold: true
                     }
                     TogetherLine {}
@@ -100,7 +100,7 @@ Flickable {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                     }
                     PlainText {
                         objectName: "syncStatus"
@@ -109,7 +109,7 @@ Flickable {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: overview.statusError ? Theme.error : Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                         font.underline: overview.statusRetries
                         TapHandler {
                             enabled: overview.statusRetries
@@ -133,7 +133,7 @@ Flickable {
             PlainText {
                 text: "本周概览"
                 color: Theme.onSurface
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontBodyLarge
                 font.weight: Font.DemiBold
             }
             WeekRow {
@@ -160,7 +160,7 @@ Flickable {
             PlainText {
                 text: "收到的评价"
                 color: Theme.onSurface
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontBodyLarge
                 font.weight: Font.DemiBold
             }
             Repeater {
@@ -170,7 +170,7 @@ Flickable {
                     required property string icon
                     required property string text
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: Theme.spacingS
                     MaterialIcon {
                         Layout.alignment: Qt.AlignTop
                         name: commentRow.icon
@@ -184,7 +184,7 @@ Flickable {
                         textFormat: Text.PlainText
                         wrapMode: Text.Wrap
                         color: Theme.onSurface
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontBodySmall
                     }
                 }
             }
@@ -197,7 +197,7 @@ Flickable {
             horizontalAlignment: Text.AlignHCenter
             text: overview.keyHintText
             color: Theme.onSurfaceVariant
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
         }
 
         Button {

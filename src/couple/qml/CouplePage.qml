@@ -56,7 +56,7 @@ Item {
             objectName: "coupleBack"
             visible: !page.embedded
             anchors.left: parent.left
-            anchors.leftMargin: 8
+            anchors.leftMargin: Theme.spacingS
             anchors.verticalCenter: parent.verticalCenter
             ToolTip.text: "返回"
             ToolTip.visible: hovered
@@ -66,11 +66,11 @@ Item {
         PlainText {
             objectName: "pageTitle"
             anchors.left: back.visible ? back.right : parent.left
-            anchors.leftMargin: back.visible ? 8 : 16
+            anchors.leftMargin: back.visible ? Theme.spacingS : Theme.spacing2xl
             anchors.verticalCenter: parent.verticalCenter
             text: "情侣"
             color: Theme.onSurface
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontTitle
             font.bold: true
         }
     }
@@ -182,29 +182,29 @@ Item {
         property string fingerprint
         implicitWidth: 380
         contentItem: ColumnLayout {
-            spacing: 12
+            spacing: Theme.spacingL
             PlainText {
                 Layout.fillWidth: true
-                Layout.margins: 24
+                Layout.margins: Theme.spacing4xl
                 Layout.bottomMargin: 0
                 text: "核对配对指纹"
                 color: Theme.onSurface
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
             }
             PlainText {
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
                 text: "你和 TA 的设备应显示同一串；不一致说明公钥被换过，建议解绑重配"
                 wrapMode: Text.Wrap
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
             }
             Rectangle {
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
                 implicitHeight: fingerprintText.implicitHeight + 24
                 radius: 12
                 color: Theme.primaryContainer
@@ -220,16 +220,16 @@ Item {
                     text: guide.fingerprint
                     color: Theme.onPrimaryContainer
                     font.family: "monospace"
-                    font.pixelSize: 22
+                    font.pixelSize: Theme.fontTitleLarge
                     font.letterSpacing: 2
                     wrapMode: TextEdit.WrapAnywhere
                 }
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
-                Layout.margins: 24
-                Layout.topMargin: 8
-                spacing: 8
+                Layout.margins: Theme.spacing4xl
+                Layout.topMargin: Theme.spacingS
+                spacing: Theme.spacingS
                 DialogButton {
                     objectName: "guideLater"
                     text: "稍后再说"

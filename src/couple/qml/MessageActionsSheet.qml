@@ -31,29 +31,29 @@ AppSheet {
             PlainText {
                 visible: sheet.heading.length > 0
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
-                Layout.topMargin: 8
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
+                Layout.topMargin: Theme.spacingS
                 text: sheet.heading
                 color: Theme.onSurface
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
             }
             PlainText {
                 objectName: "sheetText"
                 visible: sheet.text.length > 0
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
-                Layout.topMargin: 4
-                Layout.bottomMargin: 8
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
+                Layout.topMargin: Theme.spacing2xs
+                Layout.bottomMargin: Theme.spacingS
                 text: sheet.text
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 maximumLineCount: 2
                 elide: Text.ElideRight
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBodySmall
             }
 
             Repeater {
@@ -63,11 +63,11 @@ AppSheet {
                     required property var modelData
                     objectName: "sheetRow-" + modelData.key
                     Layout.fillWidth: true
-                    leftPadding: 24
-                    rightPadding: 24
+                    leftPadding: Theme.spacing4xl
+                    rightPadding: Theme.spacing4xl
                     onClicked: sheet.done(modelData.key)
                     contentItem: RowLayout {
-                        spacing: 16
+                        spacing: Theme.spacing2xl
                         Item {
                             Layout.preferredWidth: 24
                             Layout.preferredHeight: 24
@@ -88,21 +88,21 @@ AppSheet {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: Theme.spacing3xs
                             PlainText {
                                 Layout.fillWidth: true
                                 text: rowItem.modelData.label || rowItem.modelData.title
                                 textFormat: Text.PlainText
                                 elide: Text.ElideRight
                                 color: Theme.onSurface
-                                font.pixelSize: 15
+                                font.pixelSize: Theme.fontBodyLarge
                             }
                             PlainText {
                                 visible: (rowItem.modelData.subtitle || "").length > 0
                                 Layout.fillWidth: true
                                 text: rowItem.modelData.subtitle || ""
                                 color: Theme.onSurfaceVariant
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontCaption
                             }
                         }
                     }

@@ -72,32 +72,32 @@ Item {
             objectName: "truncatedNotice"
             visible: controller.truncatedNotice
             Layout.fillWidth: true
-            Layout.margins: 8
+            Layout.margins: Theme.spacingS
             horizontalAlignment: Text.AlignHCenter
             text: "只加载了最近一部分留言"
             color: Theme.onSurfaceVariant
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
         }
         Rectangle {
             objectName: "identityWarning"
             visible: controller.identityWarning
             Layout.fillWidth: true
-            Layout.margins: 8
+            Layout.margins: Theme.spacingS
             implicitHeight: warningRow.implicitHeight + 16
             radius: 12
             color: Theme.errorContainer
             RowLayout {
                 id: warningRow
                 anchors.fill: parent
-                anchors.margins: 8
-                spacing: 8
+                anchors.margins: Theme.spacingS
+                spacing: Theme.spacingS
                 MaterialIcon { name: "key"; size: 18; color: Theme.onErrorContainer }
                 PlainText {
                     Layout.fillWidth: true
                     text: "TA 的身份密钥已变化，请核对顶部安全码；不一致请解绑重配"
                     wrapMode: Text.Wrap
                     color: Theme.onErrorContainer
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                 }
             }
         }
@@ -124,8 +124,8 @@ Item {
                 verticalLayoutDirection: ListView.BottomToTop
                 boundsBehavior: Flickable.StopAtBounds
                 model: controller.messages
-                bottomMargin: 8
-                topMargin: 8
+                bottomMargin: Theme.spacingS
+                topMargin: Theme.spacingS
                 ScrollBar.vertical: AppScrollBar {}
                 delegate: MessageItem {
                     width: ListView.view.width
@@ -153,8 +153,8 @@ Item {
                 visible: controller.jumpButtonShown
                 anchors.right: parent.right
                 anchors.bottom: parent.bottom
-                anchors.rightMargin: 20
-                anchors.bottomMargin: 10
+                anchors.rightMargin: Theme.spacing3xl
+                anchors.bottomMargin: Theme.spacingM
                 implicitWidth: 40
                 implicitHeight: 40
                 contentItem: MaterialIcon { name: "keyboard_arrow_down"; size: 22; color: Theme.onSecondaryContainer }
@@ -174,7 +174,7 @@ Item {
                         anchors.centerIn: parent
                         text: controller.jumpBadge
                         color: Theme.onPrimary
-                        font.pixelSize: 10
+                        font.pixelSize: Theme.fontMicro
                         font.bold: true
                     }
                 }

@@ -21,14 +21,14 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 8
-        spacing: 6
+        anchors.margins: Theme.spacingS
+        spacing: Theme.spacingXs
 
         RowLayout {
             objectName: "replyStrip"
             visible: bar.session.replying
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
             Rectangle {
                 Layout.preferredWidth: 3
                 Layout.fillHeight: true
@@ -45,7 +45,7 @@ Rectangle {
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
                     color: Theme.primary
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                     font.weight: Font.DemiBold
                 }
                 PlainText {
@@ -56,7 +56,7 @@ Rectangle {
                     elide: Text.ElideRight
                     maximumLineCount: 1
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                 }
             }
             ToolButton {
@@ -71,7 +71,7 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
 
             ScrollView {
                 id: scroller
@@ -87,14 +87,14 @@ Rectangle {
                     placeholderText: "给 TA 留言…"
                     wrapMode: TextEdit.Wrap
                     textFormat: TextEdit.PlainText
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontBody
                     color: Theme.onSurface
                     background: Rectangle {
                         radius: 18
                         color: Theme.surfaceContainerHighest
                     }
-                    leftPadding: 14
-                    rightPadding: 14
+                    leftPadding: Theme.spacingXl
+                    rightPadding: Theme.spacingXl
                     topPadding: 9
                     bottomPadding: 9
 
@@ -151,10 +151,10 @@ Rectangle {
             objectName: "draftLimitHint"
             visible: bar.session.limitReached
             Layout.fillWidth: true
-            Layout.leftMargin: 14
+            Layout.leftMargin: Theme.spacingXl
             text: "留言最多 800 字，多出的部分没有输入"
             color: Theme.error
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
         }
     }
 }

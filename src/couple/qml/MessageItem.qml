@@ -81,7 +81,7 @@ Item {
                     anchors.centerIn: parent
                     text: item.dayLabel
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontLabel
                 }
             }
         }
@@ -101,7 +101,7 @@ Item {
                 Row {
                     id: noteRow
                     anchors.centerIn: parent
-                    spacing: 6
+                    spacing: Theme.spacingXs
                     MaterialIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: item.kind === "deleted" ? "undo" : "campaign"
@@ -115,7 +115,7 @@ Item {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                     }
                 }
             }

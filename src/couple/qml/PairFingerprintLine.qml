@@ -25,7 +25,7 @@ Item {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 6
+        spacing: Theme.spacingXs
 
         MaterialIcon { name: "fingerprint"; size: 16 }
         PlainText {
@@ -35,7 +35,7 @@ Item {
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Theme.onSurfaceVariant
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontLabel
             font.letterSpacing: 0.3
             TapHandler { onTapped: explanation.open() }
         }
@@ -44,7 +44,7 @@ Item {
             visible: fingerprint.confirmable
             text: "和 TA 一致"
             flat: true
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
             onClicked: fingerprint.confirm()
         }
     }
@@ -54,31 +54,31 @@ Item {
         objectName: "fingerprintDialog"
         implicitWidth: 360
         contentItem: ColumnLayout {
-            spacing: 12
+            spacing: Theme.spacingL
             PlainText {
                 Layout.fillWidth: true
-                Layout.margins: 24
+                Layout.margins: Theme.spacing4xl
                 Layout.bottomMargin: 0
                 text: fingerprint.dialogTitle
                 color: Theme.onSurface
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
             }
             PlainText {
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
                 text: fingerprint.dialogText
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
             }
             DialogButton {
                 objectName: "fingerprintDialogClose"
                 Layout.alignment: Qt.AlignRight
-                Layout.margins: 24
-                Layout.topMargin: 8
+                Layout.margins: Theme.spacing4xl
+                Layout.topMargin: Theme.spacingS
                 text: "知道了"
                 textColor: Theme.primary
                 onClicked: explanation.done(true)

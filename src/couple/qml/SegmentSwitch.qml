@@ -25,8 +25,8 @@ Row {
             required property int index
             readonly property bool selected: control.current === index
             objectName: control.namePrefix + index
-            leftPadding: 16
-            rightPadding: 16
+            leftPadding: Theme.spacing2xl
+            rightPadding: Theme.spacing2xl
             implicitWidth: segmentRow.implicitWidth + leftPadding + rightPadding
             implicitHeight: 36
             focusPolicy: Qt.StrongFocus
@@ -40,7 +40,7 @@ Row {
             }
             contentItem: Row {
                 id: segmentRow
-                spacing: 6
+                spacing: Theme.spacingXs
                 MaterialIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     visible: name.length > 0
@@ -52,7 +52,7 @@ Row {
                     anchors.verticalCenter: parent.verticalCenter
                     text: segment.modelData.label
                     color: segment.selected ? Theme.onSecondaryContainer : Theme.onSurface
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBodySmall
                     font.weight: Font.DemiBold
                 }
                 Rectangle {

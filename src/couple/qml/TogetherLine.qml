@@ -38,11 +38,11 @@ AbstractButton {
 
     contentItem: RowLayout {
         id: row
-        spacing: 2
+        spacing: Theme.spacing3xs
         PlainText {
             text: "已在一起 "
             color: Theme.onSurfaceVariant
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
         }
         PlainText {
             objectName: "togetherDays"
@@ -54,7 +54,7 @@ AbstractButton {
         PlainText {
             text: " 天"
             color: Theme.onSurfaceVariant
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
         }
         MaterialIcon {
             name: "edit"

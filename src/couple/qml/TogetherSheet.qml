@@ -30,39 +30,39 @@ AppSheet {
         property string iconName
         Layout.fillWidth: true
         contentItem: RowLayout {
-            spacing: 12
+            spacing: Theme.spacingL
             MaterialIcon { name: sheetRow.iconName; size: 20; color: Theme.primary }
             PlainText {
                 Layout.fillWidth: true
                 text: sheetRow.text
                 color: Theme.onSurface
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontBodyLarge
             }
         }
     }
 
     contentItem: ColumnLayout {
-        spacing: 4
+        spacing: Theme.spacing2xs
 
         PlainText {
             Layout.fillWidth: true
-            Layout.topMargin: sheet.bottomSheet ? 4 : 24
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.topMargin: sheet.bottomSheet ? Theme.spacing2xs : Theme.spacing4xl
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
             text: "在一起从哪天算起"
             color: Theme.onSurface
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontTitleSmall
             font.bold: true
         }
         PlainText {
             objectName: "togetherStart"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.bottomMargin: 8
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
+            Layout.bottomMargin: Theme.spacingS
             text: sheet.controller.startLine
             color: Theme.onSurfaceVariant
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBodySmall
         }
         SheetRow {
             objectName: "setAnniversary"

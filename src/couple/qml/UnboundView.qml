@@ -28,8 +28,8 @@ Flickable {
         ColumnLayout {
             id: cardColumn
             anchors.fill: parent
-            anchors.margins: 16
-            spacing: 10
+            anchors.margins: Theme.spacing2xl
+            spacing: Theme.spacingM
         }
     }
 
@@ -38,13 +38,13 @@ Flickable {
         x: 16
         y: 16
         width: view.width - 32
-        spacing: 12
+        spacing: Theme.spacingL
 
         Card {
             objectName: "accountCard"
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 12
+                spacing: Theme.spacingL
                 Rectangle {
                     Layout.preferredWidth: 36
                     Layout.preferredHeight: 36
@@ -61,7 +61,7 @@ Flickable {
                         text: view.controller.avatarLetter
                         textFormat: Text.PlainText
                         color: Theme.primary
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.fontSubtitle
                         font.bold: true
                     }
                 }
@@ -75,7 +75,7 @@ Flickable {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: Theme.onSurface
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontBodyLarge
                         font.weight: Font.DemiBold
                     }
                     PlainText {
@@ -84,12 +84,12 @@ Flickable {
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                     }
                     PlainText {
                         text: "已登录，自动同步"
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontLabel
                     }
                 }
                 Button {
@@ -109,7 +109,7 @@ Flickable {
                     Layout.fillWidth: true
                     text: "我的绑定码"
                     color: Theme.onSurface
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontBodyLarge
                     font.weight: Font.DemiBold
                 }
                 ToolButton {
@@ -139,7 +139,7 @@ Flickable {
                 Layout.alignment: Qt.AlignHCenter
                 text: "让 TA 登录后输入这串码"
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
             }
         }
 
@@ -148,19 +148,19 @@ Flickable {
             PlainText {
                 text: "输入 TA 的绑定码"
                 color: Theme.onSurface
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontBodyLarge
                 font.weight: Font.DemiBold
             }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: Theme.spacingS
                 TextField {
                     id: joinField
                     objectName: "joinField"
                     Layout.fillWidth: true
                     placeholderText: "如 7K2M9X"
                     inputMethodHints: Qt.ImhPreferUppercase | Qt.ImhNoPredictiveText
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.fontTitleSmall
                     font.letterSpacing: 4
                     Component.onCompleted: text = view.controller.joinCode
                     // Other characters are dropped as they are typed or pasted; a seventh is refused.
@@ -193,7 +193,7 @@ Flickable {
                 objectName: "errorRow"
                 visible: view.controller.errorText.length > 0
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: Theme.spacingS
                 PlainText {
                     objectName: "errorText"
                     Layout.fillWidth: true
@@ -201,7 +201,7 @@ Flickable {
                     textFormat: Text.PlainText
                     wrapMode: Text.Wrap
                     color: Theme.error
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                 }
                 Button {
                     objectName: "retryButton"
@@ -215,14 +215,14 @@ Flickable {
         Card {
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: Theme.spacingS
                 MaterialIcon { name: "lock"; size: 18 }
                 PlainText {
                     Layout.fillWidth: true
                     text: "绑定后双方内容互相同步，可随时解绑"
                     wrapMode: Text.Wrap
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                 }
             }
         }

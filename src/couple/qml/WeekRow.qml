@@ -13,7 +13,7 @@ RowLayout {
     property int total: 0
     property color color: Theme.primary
 
-    spacing: 10
+    spacing: Theme.spacingM
 
     PlainText {
         Layout.preferredWidth: 48
@@ -21,7 +21,7 @@ RowLayout {
         textFormat: Text.PlainText
         elide: Text.ElideRight
         color: Theme.onSurface
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontBodySmall
     }
     M3EWavyProgress {
         Layout.fillWidth: true
@@ -33,6 +33,6 @@ RowLayout {
         objectName: "weekCount"
         text: row.done + "/" + row.total
         color: Theme.onSurfaceVariant
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontBodySmall
     }
 }

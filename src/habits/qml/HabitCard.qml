@@ -166,8 +166,8 @@ Item {
                 ColumnLayout {
                     id: content
                     anchors.fill: parent
-                    anchors.margins: 16
-                    spacing: 12
+                    anchors.margins: Theme.spacing2xl
+                    spacing: Theme.spacingL
 
                     // The header opens the detail page. It notices a tap without taking the
                     // press, which the page's list needs for its long press and drag.
@@ -175,7 +175,7 @@ Item {
                         id: header
                         objectName: "habitHeader"
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacingS
 
                         PointHandler {
                             id: headerTap
@@ -207,7 +207,7 @@ Item {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: Theme.onSurface
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontBodyLarge
                             font.weight: Font.DemiBold
                         }
                         MaterialIcon {
@@ -219,20 +219,20 @@ Item {
                             visible: card.time.length > 0
                             text: card.time
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontCaption
                         }
                         PlainText {
                             objectName: "habitWeekLabel"
                             text: card.weekLabel
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontCaption
                         }
                     }
 
                     Row {
                         id: days
                         Layout.fillWidth: true
-                        spacing: 6
+                        spacing: Theme.spacingXs
                         readonly property real cellWidth: (width - 6 * spacing) / 7
 
                         Repeater {

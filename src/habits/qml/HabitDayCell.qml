@@ -30,7 +30,7 @@ Item {
         anchors.horizontalCenter: parent.horizontalCenter
         text: cell.label
         color: Theme.onSurfaceVariant
-        font.pixelSize: 11
+        font.pixelSize: Theme.fontLabel
     }
 
     Rectangle {

@@ -52,7 +52,7 @@ Item {
             id: back
             objectName: "detailBack"
             anchors.left: parent.left
-            anchors.leftMargin: 8
+            anchors.leftMargin: Theme.spacingS
             anchors.verticalCenter: parent.verticalCenter
             ToolTip.text: "返回"
             ToolTip.visible: hovered
@@ -63,14 +63,14 @@ Item {
             objectName: "detailTitle"
             anchors.left: back.right
             anchors.right: parent.right
-            anchors.leftMargin: 8
-            anchors.rightMargin: 16
+            anchors.leftMargin: Theme.spacingS
+            anchors.rightMargin: Theme.spacing2xl
             anchors.verticalCenter: parent.verticalCenter
             text: detail.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Theme.onSurface
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontTitle
             font.bold: true
         }
     }
@@ -87,14 +87,14 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.margins: 16
-            spacing: 12
+            anchors.margins: Theme.spacing2xl
+            spacing: Theme.spacingL
         }
     }
 
     component CardTitle: PlainText {
         color: Theme.onSurface
-        font.pixelSize: 15
+        font.pixelSize: Theme.fontBodyLarge
         font.weight: Font.DemiBold
     }
 
@@ -117,14 +117,14 @@ Item {
         header: Column {
             x: body.columnX
             width: body.columnWidth
-            topPadding: 4
-            spacing: 12
+            topPadding: Theme.spacing2xs
+            spacing: Theme.spacingL
 
             // The habit itself.
             Card {
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 12
+                    spacing: Theme.spacingL
                     Rectangle {
                         width: 40
                         height: 40
@@ -139,7 +139,7 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacing3xs
                         PlainText {
                             objectName: "detailName"
                             Layout.fillWidth: true
@@ -147,14 +147,14 @@ Item {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: Theme.onSurface
-                            font.pixelSize: 16
+                            font.pixelSize: Theme.fontSubtitle
                             font.bold: true
                         }
                         PlainText {
                             visible: detail.time.length > 0
                             text: detail.time
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontBodySmall
                         }
                     }
                 }
@@ -166,8 +166,8 @@ Item {
                 GridLayout {
                     Layout.fillWidth: true
                     columns: 3
-                    rowSpacing: 12
-                    columnSpacing: 8
+                    rowSpacing: Theme.spacingL
+                    columnSpacing: Theme.spacingS
                     Repeater {
                         model: detail.statCells
                         delegate: Column {
@@ -175,18 +175,18 @@ Item {
                             objectName: "stat-" + modelData.label
                             Layout.fillWidth: true
                             Layout.preferredWidth: 1
-                            spacing: 2
+                            spacing: Theme.spacing3xs
                             PlainText {
                                 objectName: "statValue"
                                 text: parent.modelData.value
                                 color: Theme.primary
-                                font.pixelSize: 17
+                                font.pixelSize: Theme.fontFigure
                                 font.bold: true
                             }
                             PlainText {
                                 text: parent.modelData.label
                                 color: Theme.onSurfaceVariant
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontLabel
                             }
                         }
                     }
@@ -267,9 +267,9 @@ Item {
                 }
                 RowLayout {
                     Layout.fillWidth: true
-                    PlainText { text: "12 个月前"; color: Theme.onSurfaceVariant; font.pixelSize: 10 }
+                    PlainText { text: "12 个月前"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.fontMicro }
                     Item { Layout.fillWidth: true }
-                    PlainText { text: "今天"; color: Theme.onSurfaceVariant; font.pixelSize: 10 }
+                    PlainText { text: "今天"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.fontMicro }
                 }
             }
 
@@ -290,7 +290,7 @@ Item {
                     x: 16
                     y: 16
                     width: parent.width - 32
-                    spacing: 12
+                    spacing: Theme.spacingL
                     CardTitle {
                         objectName: "historyTitle"
                         text: detail.historyTitle
@@ -300,7 +300,7 @@ Item {
                         visible: detail.records.count === 0
                         text: "还没有打卡记录"
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                     }
                 }
             }
@@ -331,7 +331,7 @@ Item {
                                                : "transparent"
                 }
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: Theme.spacingL
                     MaterialIcon {
                         visible: recordSlot.done
                         name: "check_circle"
@@ -348,12 +348,12 @@ Item {
                         Layout.fillWidth: true
                         text: recordSlot.label
                         color: Theme.onSurface
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontBodySmall
                     }
                     PlainText {
                         text: recordSlot.stateText
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontLabel
                     }
                 }
                 onClicked: page._scrollToColumn(detail.pickRecord(recordSlot.dayKey))

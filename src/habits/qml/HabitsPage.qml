@@ -115,26 +115,26 @@ Item {
             PlainText {
                 objectName: "pageTitle"
                 anchors.left: parent.left
-                anchors.leftMargin: 16
+                anchors.leftMargin: Theme.spacing2xl
                 anchors.verticalCenter: parent.verticalCenter
                 text: "习惯"
                 color: Theme.onSurface
-                font.pixelSize: 22
+                font.pixelSize: Theme.fontTitleLarge
                 font.bold: true
             }
 
             // The week's check-ins over every habit.
             Row {
                 anchors.right: parent.right
-                anchors.rightMargin: 16
+                anchors.rightMargin: Theme.spacing2xl
                 anchors.verticalCenter: parent.verticalCenter
-                spacing: 8
+                spacing: Theme.spacingS
 
                 PlainText {
                     objectName: "weekCheckins"
                     anchors.verticalCenter: parent.verticalCenter
                     text: habits.weekSummaryText
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                     font.weight: Font.DemiBold
                     color: habits.weekComplete ? Theme.primary : Theme.onSurfaceVariant
                 }
@@ -168,9 +168,9 @@ Item {
                 maxWidth: 820
 
                 Column {
-                    padding: 16
-                    topPadding: 4
-                    spacing: 12
+                    padding: Theme.spacing2xl
+                    topPadding: Theme.spacing2xs
+                    spacing: Theme.spacingL
 
                     MagnetReorder {
                         id: cardList
@@ -178,7 +178,7 @@ Item {
                         visible: !habits.empty
                         liftedRadius: 20
                         width: parent.width - 32
-                        spacing: 12
+                        spacing: Theme.spacingL
                         model: habits.cards
                         actionsFor: index => page._pillActions(index)
                         onReorder: (from, to) => habits.reorder(from, to)
@@ -253,7 +253,7 @@ Item {
                                 highlighted: true
                                 Material.background: Theme.primary
                                 contentItem: Row {
-                                    spacing: 6
+                                    spacing: Theme.spacingXs
                                     MaterialIcon {
                                         anchors.verticalCenter: parent.verticalCenter
                                         name: "add"
@@ -264,7 +264,7 @@ Item {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: "新建习惯"
                                         color: Theme.onPrimary
-                                        font.pixelSize: 14
+                                        font.pixelSize: Theme.fontBody
                                         font.weight: Font.DemiBold
                                     }
                                 }
@@ -278,10 +278,10 @@ Item {
                         objectName: "partnerHabits"
                         visible: habits.partnerSectionShown
                         width: parent.width - 32
-                        spacing: 12
+                        spacing: Theme.spacingL
 
                         Row {
-                            spacing: 8
+                            spacing: Theme.spacingS
                             TaBadge {
                                 anchors.verticalCenter: parent.verticalCenter
                                 unverified: habits.partnerUnverified
@@ -292,7 +292,7 @@ Item {
                                 text: habits.partnerHeader
                                 textFormat: Text.PlainText
                                 color: Theme.onSurfaceVariant
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontCaption
                                 font.weight: Font.DemiBold
                             }
                         }
@@ -318,7 +318,7 @@ Item {
             label: "新建习惯"
             anchors.right: parent.right
             anchors.bottom: parent.bottom
-            anchors.margins: 16
+            anchors.margins: Theme.spacing2xl
             onClicked: page.showNewHabitSheet()
         }
     }

@@ -32,12 +32,12 @@ Rectangle {
     ColumnLayout {
         id: content
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: Theme.spacing2xl
+        spacing: Theme.spacingL
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
 
             Rectangle {
                 width: 10
@@ -52,7 +52,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.onSurface
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontBodyLarge
                 font.weight: Font.DemiBold
             }
             RoundButton {
@@ -71,7 +71,7 @@ Rectangle {
         Row {
             id: days
             Layout.fillWidth: true
-            spacing: 6
+            spacing: Theme.spacingXs
             readonly property real cellWidth: (width - 6 * spacing) / 7
 
             Repeater {

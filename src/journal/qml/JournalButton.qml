@@ -29,7 +29,7 @@ AbstractButton {
         RowLayout {
             id: row
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.spacingS
             BusyIndicator {
                 visible: button.working
                 running: button.working
@@ -47,7 +47,7 @@ AbstractButton {
                 visible: button.text !== ""
                 text: button.text
                 color: button.textColor
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
             }
         }

@@ -26,7 +26,7 @@ Rectangle {
         x: 24
         y: 24
         width: card.width - 48
-        spacing: 10
+        spacing: Theme.spacingM
 
         RowLayout {
             Layout.fillWidth: true
@@ -35,7 +35,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: card.content.dateLabel
                 color: Theme.primary
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
             }
             MaterialIcon {
@@ -50,7 +50,7 @@ Rectangle {
                 visible: card.content.weather !== ""
                 text: card.content.weather
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
                 elide: Text.ElideRight
             }
         }
@@ -58,16 +58,16 @@ Rectangle {
             Layout.topMargin: -6
             text: card.content.weekdayLabel
             color: Theme.onSurfaceVariant
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
         }
         PlainText {
             objectName: "cardTitle"
             Layout.fillWidth: true
-            Layout.topMargin: 6
+            Layout.topMargin: Theme.spacingXs
             visible: text !== ""
             text: card.content.title.trim()
             color: Theme.onSurface
-            font.pixelSize: 22
+            font.pixelSize: Theme.fontTitleLarge
             font.bold: true
             wrapMode: Text.Wrap
         }
@@ -77,7 +77,7 @@ Rectangle {
             visible: text !== ""
             text: card.content.text.trim()
             color: Theme.onSurface
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontBodyLarge
             // 1.75 times the font size: a proportional height would multiply the font's own
             // line spacing, which is already well above its size for Chinese text.
             lineHeightMode: Text.FixedHeight
@@ -94,7 +94,7 @@ Rectangle {
             Row {
                 id: moodRow
                 anchors.centerIn: parent
-                spacing: 6
+                spacing: Theme.spacingXs
                 MaterialIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: Moods.icon(card.content.mood)
@@ -105,14 +105,14 @@ Rectangle {
                     anchors.verticalCenter: parent.verticalCenter
                     text: Moods.label(card.content.mood)
                     color: card.moodColor
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBodySmall
                 }
             }
         }
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 8
-            spacing: 10
+            Layout.topMargin: Theme.spacingS
+            spacing: Theme.spacingM
             Rectangle {
                 Layout.fillWidth: true
                 implicitHeight: 1
@@ -121,7 +121,7 @@ Rectangle {
             PlainText {
                 text: "Veyra"
                 color: Theme.primary
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBodySmall
                 font.bold: true
             }
         }

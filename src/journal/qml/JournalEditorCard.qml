@@ -24,8 +24,8 @@ Rectangle {
     ColumnLayout {
         id: body
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: Theme.spacing2xl
+        spacing: Theme.spacingL
 
         // The row keeps its place before the first save, so the fields do not move when the
         // first tab comes.
@@ -33,7 +33,7 @@ Rectangle {
             objectName: "entryTabs"
             Layout.fillWidth: true
             Layout.minimumHeight: 32
-            spacing: 8
+            spacing: Theme.spacingS
             Repeater {
                 model: card.editor.tabs
                 delegate: JournalButton {
@@ -50,7 +50,7 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
             MoodPill { entryMood: card.entryMood }
             JournalButton {
                 objectName: "sharePill"
@@ -98,7 +98,7 @@ Rectangle {
             Layout.preferredHeight: 96
             visible: card.editor.images.length > 0
             orientation: ListView.Horizontal
-            spacing: 8
+            spacing: Theme.spacingS
             clip: true
             model: card.editor.images
             delegate: Item {
@@ -133,7 +133,7 @@ Rectangle {
                     objectName: "removeImage_" + index
                     anchors.top: parent.top
                     anchors.right: parent.right
-                    anchors.margins: 4
+                    anchors.margins: Theme.spacing2xs
                     width: 24
                     height: 24
                     Accessible.name: "移除图片"
@@ -146,14 +146,14 @@ Rectangle {
 
         Flow {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
             PlainText {
                 objectName: "saveLabel"
                 height: 44
                 verticalAlignment: Text.AlignVCenter
                 text: card.editor.saveLabel + " · " + card.editor.bodyLength
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBodySmall
             }
             JournalButton {
                 objectName: "addEntryButton"

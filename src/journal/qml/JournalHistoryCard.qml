@@ -45,8 +45,8 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 10
+        anchors.margins: Theme.spacing2xl
+        spacing: Theme.spacingM
 
         RowLayout {
             Layout.fillWidth: true
@@ -54,7 +54,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: "全部日记"
                 color: Theme.onSurface
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSubtitle
                 font.bold: true
             }
             ToolButton {
@@ -92,7 +92,7 @@ Rectangle {
 
             MaterialIcon {
                 anchors.left: parent.left
-                anchors.leftMargin: 10
+                anchors.leftMargin: Theme.spacingM
                 anchors.verticalCenter: parent.verticalCenter
                 name: "search"
                 size: 20
@@ -113,12 +113,12 @@ Rectangle {
         PlainText {
             objectName: "journalHistoryEmpty"
             Layout.fillWidth: true
-            Layout.topMargin: 12
-            Layout.bottomMargin: 12
+            Layout.topMargin: Theme.spacingL
+            Layout.bottomMargin: Theme.spacingL
             visible: history.count === 0 && !history.searching
             text: history.emptyText
             color: Theme.onSurfaceVariant
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontBody
             horizontalAlignment: Text.AlignHCenter
             wrapMode: Text.Wrap
         }
@@ -139,11 +139,11 @@ Rectangle {
             section.delegate: PlainText {
                 required property string section
                 width: rows.width
-                topPadding: 10
-                bottomPadding: 4
+                topPadding: Theme.spacingM
+                bottomPadding: Theme.spacing2xs
                 text: section
                 color: Theme.primary
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBodySmall
                 font.bold: true
             }
 
@@ -195,7 +195,7 @@ Rectangle {
                 }
 
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: Theme.spacingL
                     Item {
                         implicitWidth: 30
                         implicitHeight: 30
@@ -214,12 +214,12 @@ Rectangle {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacing3xs
                         PlainText {
                             Layout.fillWidth: true
                             text: row.dayTitle
                             color: Theme.onSurface
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontBody
                             elide: Text.ElideRight
                         }
                         PlainText {
@@ -229,7 +229,7 @@ Rectangle {
                             text: row.subtitle
                             maximumLineCount: 1
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontCaption
                             elide: Text.ElideRight
                         }
                     }
@@ -238,7 +238,7 @@ Rectangle {
                         visible: row.viewing
                         text: "正在看"
                         color: Theme.primary
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                     }
                     MaterialIcon {
                         objectName: "historyShared"

@@ -120,21 +120,21 @@ Item {
     // the slots of the two layouts.
     ColumnLayout {
         anchors.fill: parent
-        anchors.topMargin: 24
+        anchors.topMargin: Theme.spacing4xl
         // The book's page stands in for the tab while it is open.
         visible: bookStack.depth === 0
-        spacing: 12
+        spacing: Theme.spacingL
 
         RowLayout {
             Layout.fillWidth: true
             Layout.maximumWidth: page.expanded ? -1 : 820
             Layout.alignment: Qt.AlignHCenter
-            Layout.leftMargin: page.expanded ? 24 : 16
+            Layout.leftMargin: page.expanded ? Theme.spacing4xl : Theme.spacing2xl
             Layout.rightMargin: Layout.leftMargin
             PlainText {
                 text: "日子"
                 color: Theme.onSurface
-                font.pixelSize: 24
+                font.pixelSize: Theme.fontHeadline
                 font.bold: true
             }
             Item { Layout.fillWidth: true }
@@ -166,7 +166,7 @@ Item {
                     id: narrowColumn
                     width: Math.min(scroller.width - 32, 820)
                     x: (scroller.width - width) / 2
-                    spacing: 24
+                    spacing: Theme.spacing4xl
                     Item {
                         id: narrowEditorSlot
                         Layout.fillWidth: true
@@ -182,7 +182,7 @@ Item {
 
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 24
+                anchors.leftMargin: Theme.spacing4xl
                 visible: page.expanded
                 spacing: 0
 
@@ -204,7 +204,7 @@ Item {
                 }
                 Rectangle {
                     Layout.fillHeight: true
-                    Layout.bottomMargin: 24
+                    Layout.bottomMargin: Theme.spacing4xl
                     implicitWidth: 1
                     color: Theme.outlineVariant
                 }
@@ -233,11 +233,11 @@ Item {
         objectName: "editorPane"
         parent: page.expanded ? wideEditorSlot : narrowEditorSlot
         width: parent.width
-        spacing: 12
+        spacing: Theme.spacingL
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 12
+            spacing: Theme.spacingL
             JournalButton {
                 objectName: "previousDayButton"
                 text: "前一天"
@@ -268,16 +268,16 @@ Item {
                 }
                 contentItem: ColumnLayout {
                     id: dayColumn
-                    spacing: 2
+                    spacing: Theme.spacing3xs
                     RowLayout {
                         Layout.alignment: Qt.AlignHCenter
-                        spacing: 8
+                        spacing: Theme.spacingS
                         PlainText {
                             id: shownDayLabel
                             objectName: "shownDayLabel"
                             text: editor.dateLabel
                             color: Theme.onSurface
-                            font.pixelSize: 18
+                            font.pixelSize: Theme.fontTitleSmall
                             font.bold: true
                         }
                         // The nearest featured milestone, on today only.
@@ -293,9 +293,9 @@ Item {
                             RowLayout {
                                 id: chipRow
                                 anchors.fill: parent
-                                anchors.leftMargin: 8
-                                anchors.rightMargin: 8
-                                spacing: 4
+                                anchors.leftMargin: Theme.spacingS
+                                anchors.rightMargin: Theme.spacingS
+                                spacing: Theme.spacing2xs
                                 MaterialIcon {
                                     name: headerMilestone.icon
                                     size: 14
@@ -307,7 +307,7 @@ Item {
                                     elide: Text.ElideRight
                                     text: headerMilestone.text
                                     color: Theme.onSurface
-                                    font.pixelSize: 12
+                                    font.pixelSize: Theme.fontCaption
                                 }
                             }
                         }
@@ -319,7 +319,7 @@ Item {
                         elide: Text.ElideRight
                         text: editor.lunarLine
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                     }
                 }
             }
@@ -367,7 +367,7 @@ Item {
         objectName: "cardsPane"
         parent: page.expanded ? wideCardsSlot : narrowCardsSlot
         width: parent.width
-        spacing: 12
+        spacing: Theme.spacingL
         opacity: page.dayBlockShown
         transform: dayBlockSlide
 

@@ -45,8 +45,8 @@ AppSheet {
             id: tabs
             objectName: "readerTabs"
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
+            Layout.leftMargin: Theme.spacing2xl
+            Layout.rightMargin: Theme.spacing2xl
             visible: sheet.pages.length > 1
             currentIndex: sheet.shownIndex
             background: null
@@ -61,7 +61,7 @@ AppSheet {
                     contentItem: PlainText {
                         text: modelData.tabLabel
                         color: tabs.currentIndex === index ? Theme.primary : Theme.onSurfaceVariant
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontBody
                         font.bold: tabs.currentIndex === index
                         horizontalAlignment: Text.AlignHCenter
                     }
@@ -92,10 +92,10 @@ AppSheet {
                         x: 24
                         y: 16
                         width: pageView.width - 48
-                        spacing: 14
+                        spacing: Theme.spacingXl
 
                         RowLayout {
-                            spacing: 10
+                            spacing: Theme.spacingM
                             MoodBadge {
                                 mood: pageView.modelData.mood
                                 iconSize: 18
@@ -106,7 +106,7 @@ AppSheet {
                                 Layout.fillWidth: true
                                 text: pageView.modelData.ownerLine
                                 color: Theme.onSurfaceVariant
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.fontBodySmall
                                 elide: Text.ElideRight
                             }
                         }
@@ -116,13 +116,13 @@ AppSheet {
                             visible: text !== ""
                             text: pageView.modelData.title
                             color: Theme.onSurface
-                            font.pixelSize: 22
+                            font.pixelSize: Theme.fontTitleLarge
                             font.bold: true
                             wrapMode: Text.Wrap
                         }
                         RowLayout {
                             visible: pageView.modelData.weather !== ""
-                            spacing: 6
+                            spacing: Theme.spacingXs
                             MaterialIcon {
                                 name: "cloud_queue"
                                 size: 16
@@ -131,7 +131,7 @@ AppSheet {
                             PlainText {
                                 text: pageView.modelData.weather
                                 color: Theme.onSurfaceVariant
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.fontBodySmall
                             }
                         }
                         TextEdit {
@@ -147,7 +147,7 @@ AppSheet {
                             color: Theme.onSurface
                             selectionColor: Theme.primaryContainer
                             selectedTextColor: Theme.onPrimaryContainer
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontBodyLarge
 
                             TextLineHeight {
                                 document: readerText.textDocument
@@ -158,7 +158,7 @@ AppSheet {
                             readonly property bool own: !pageView.modelData.partner
                             Layout.fillWidth: true
                             visible: own && (sheet.canEdit || sheet.canDelete)
-                            spacing: 12
+                            spacing: Theme.spacingL
                             JournalButton {
                                 objectName: "readerEdit"
                                 Layout.fillWidth: true
@@ -182,10 +182,10 @@ AppSheet {
                         PlainText {
                             objectName: "readerNote"
                             Layout.fillWidth: true
-                            Layout.topMargin: 8
+                            Layout.topMargin: Theme.spacingS
                             text: pageView.modelData.note
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontCaption
                             horizontalAlignment: Text.AlignHCenter
                             wrapMode: Text.Wrap
                         }

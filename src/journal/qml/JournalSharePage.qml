@@ -40,9 +40,9 @@ FullPagePopup {
             color: Theme.appBarBackground
             RowLayout {
                 anchors.fill: parent
-                anchors.leftMargin: 8
-                anchors.rightMargin: 16
-                spacing: 8
+                anchors.leftMargin: Theme.spacingS
+                anchors.rightMargin: Theme.spacing2xl
+                spacing: Theme.spacingS
                 ToolButton {
                     objectName: "sharePageBack"
                     Accessible.name: "返回"
@@ -53,7 +53,7 @@ FullPagePopup {
                     Layout.fillWidth: true
                     text: "日记卡片"
                     color: Theme.onSurface
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontTitle
                     font.bold: true
                 }
             }
@@ -88,8 +88,8 @@ FullPagePopup {
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.margins: 16
-            spacing: 12
+            Layout.margins: Theme.spacing2xl
+            spacing: Theme.spacingL
             JournalButton {
                 objectName: "saveCardButton"
                 Layout.fillWidth: true

@@ -35,16 +35,16 @@ AppSheet {
             x: 24
             y: sheet.bottomSheet ? 4 : 24
             width: scroller.width - 48
-            spacing: 4
+            spacing: Theme.spacing2xs
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.bottomMargin: 8
+                Layout.bottomMargin: Theme.spacingS
                 PlainText {
                     Layout.fillWidth: true
                     text: "最近删除"
                     color: Theme.onSurface
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontTitle
                     font.bold: true
                 }
                 PlainText {
@@ -52,18 +52,18 @@ AppSheet {
                     visible: text !== ""
                     text: trash.countText
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                 }
             }
 
             PlainText {
                 objectName: "trashEmpty"
                 visible: trash.rows.length === 0
-                Layout.topMargin: 12
-                Layout.bottomMargin: 12
+                Layout.topMargin: Theme.spacingL
+                Layout.bottomMargin: Theme.spacingL
                 text: "没有已删除的日记"
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
             }
 
             Repeater {
@@ -74,7 +74,7 @@ AppSheet {
                     objectName: "trashRow-" + modelData.key
                     Layout.fillWidth: true
                     Layout.preferredHeight: 60
-                    spacing: 12
+                    spacing: Theme.spacingL
 
                     Item {
                         implicitWidth: 30
@@ -94,7 +94,7 @@ AppSheet {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacing3xs
                         PlainText {
                             objectName: "trashTitle"
                             Layout.fillWidth: true
@@ -103,14 +103,14 @@ AppSheet {
                             maximumLineCount: 1
                             elide: Text.ElideRight
                             color: Theme.onSurface
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontBodyLarge
                         }
                         PlainText {
                             Layout.fillWidth: true
                             text: item.modelData.subtitle
                             elide: Text.ElideRight
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontCaption
                         }
                     }
                     DialogButton {

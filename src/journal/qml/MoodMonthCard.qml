@@ -56,17 +56,17 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 8
+        anchors.margins: Theme.spacing2xl
+        spacing: Theme.spacingS
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: Theme.spacing2xs
             PlainText {
                 Layout.fillWidth: true
                 text: "心情月历"
                 color: Theme.onSurface
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSubtitle
                 font.bold: true
             }
             ToolButton {
@@ -86,7 +86,7 @@ Rectangle {
                     id: monthText
                     text: month.monthLabel
                     color: Theme.onSurface
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.DemiBold
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
@@ -116,7 +116,7 @@ Rectangle {
                     width: pages.width / 7
                     text: modelData
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                     horizontalAlignment: Text.AlignHCenter
                 }
             }
@@ -197,11 +197,11 @@ Rectangle {
                             }
                             contentItem: Column {
                                 topPadding: 5
-                                spacing: 2
+                                spacing: Theme.spacing3xs
                                 PlainText {
                                     anchors.horizontalCenter: parent.horizontalCenter
                                     text: cell.modelData.day
-                                    font.pixelSize: 13
+                                    font.pixelSize: Theme.fontBodySmall
                                     font.weight: cell.modelData.today || cell.modelData.selected ? Font.Bold
                                                : cell.modelData.written || cell.modelData.milestoneColor !== "" ? Font.DemiBold
                                                : Font.Normal
@@ -211,7 +211,7 @@ Rectangle {
                                 }
                                 Row {
                                     anchors.horizontalCenter: parent.horizontalCenter
-                                    spacing: 4
+                                    spacing: Theme.spacing2xs
                                     Rectangle {
                                         objectName: "moodDot"
                                         anchors.verticalCenter: parent.verticalCenter
@@ -241,19 +241,19 @@ Rectangle {
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 6
+            spacing: Theme.spacingXs
             PlainText {
                 objectName: "monthFooter"
                 Layout.fillWidth: true
                 text: month.footer
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
                 elide: Text.ElideRight
             }
             Rectangle { width: 7; height: 7; radius: 3.5; color: Moods.color("good") }
-            PlainText { text: "心情"; color: Theme.onSurfaceVariant; font.pixelSize: 12 }
-            Rectangle { Layout.leftMargin: 6; width: 6; height: 6; radius: 3; color: "#B0623C" }
-            PlainText { text: "倒数日"; color: Theme.onSurfaceVariant; font.pixelSize: 12 }
+            PlainText { text: "心情"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.fontCaption }
+            Rectangle { Layout.leftMargin: Theme.spacingXs; width: 6; height: 6; radius: 3; color: "#B0623C" }
+            PlainText { text: "倒数日"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.fontCaption }
         }
     }
 

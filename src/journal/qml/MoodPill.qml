@@ -19,8 +19,8 @@ AbstractButton {
 
     contentItem: Row {
         id: row
-        spacing: 6
-        leftPadding: 12
+        spacing: Theme.spacingXs
+        leftPadding: Theme.spacingL
         MaterialIcon {
             anchors.verticalCenter: parent.verticalCenter
             name: pill.entryMood.icon
@@ -32,7 +32,7 @@ AbstractButton {
             anchors.verticalCenter: parent.verticalCenter
             text: pill.entryMood.pillLabel
             color: Theme.onSurface
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBodySmall
         }
         MaterialIcon {
             anchors.verticalCenter: parent.verticalCenter

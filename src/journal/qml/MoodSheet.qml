@@ -26,28 +26,28 @@ AppSheet {
         ColumnLayout {
             id: column
             width: scroller.width
-            spacing: 16
+            spacing: Theme.spacing2xl
 
             PlainText {
                 objectName: "moodSheetTitle"
                 Layout.fillWidth: true
-                Layout.topMargin: sheet.bottomSheet ? 4 : 24
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.topMargin: sheet.bottomSheet ? Theme.spacing2xs : Theme.spacing4xl
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
                 text: sheet.entryMood.sheetTitle
                 color: Theme.onSurface
-                font.pixelSize: 20
+                font.pixelSize: Theme.fontTitle
                 font.bold: true
             }
 
             GridLayout {
                 Layout.fillWidth: true
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
-                Layout.bottomMargin: 24
+                Layout.leftMargin: Theme.spacing2xl
+                Layout.rightMargin: Theme.spacing2xl
+                Layout.bottomMargin: Theme.spacing4xl
                 columns: 4
-                rowSpacing: 8
-                columnSpacing: 8
+                rowSpacing: Theme.spacingS
+                columnSpacing: Theme.spacingS
 
                 Repeater {
                     model: Moods.moods
@@ -64,7 +64,7 @@ AppSheet {
                         Accessible.checked: marked
 
                         contentItem: ColumnLayout {
-                            spacing: 6
+                            spacing: Theme.spacingXs
                             MaterialIcon {
                                 Layout.alignment: Qt.AlignHCenter
                                 name: tile.modelData.icon
@@ -75,7 +75,7 @@ AppSheet {
                                 Layout.fillWidth: true
                                 text: tile.modelData.label
                                 color: tile.marked ? Theme.primary : Theme.onSurface
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontCaption
                                 horizontalAlignment: Text.AlignHCenter
                                 elide: Text.ElideRight
                                 maximumLineCount: 1

@@ -22,52 +22,52 @@ AppSheet {
 
     contentItem: ColumnLayout {
         id: column
-        spacing: 4
+        spacing: Theme.spacing2xs
 
         PlainText {
             Layout.fillWidth: true
-            Layout.margins: 24
-            Layout.topMargin: sheet.bottomSheet ? 4 : 24
-            Layout.bottomMargin: 8
+            Layout.margins: Theme.spacing4xl
+            Layout.topMargin: sheet.bottomSheet ? Theme.spacing2xs : Theme.spacing4xl
+            Layout.bottomMargin: Theme.spacingS
             text: "分享到"
             color: Theme.onSurface
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontTitle
             font.bold: true
         }
         AbstractButton {
             id: moreRow
             objectName: "shareMore"
             Layout.fillWidth: true
-            Layout.leftMargin: 8
-            Layout.rightMargin: 8
-            Layout.bottomMargin: 16
+            Layout.leftMargin: Theme.spacingS
+            Layout.rightMargin: Theme.spacingS
+            Layout.bottomMargin: Theme.spacing2xl
             implicitHeight: 64
             focus: true
             Accessible.name: "更多方式…"
             Keys.onReturnPressed: clicked()
             onClicked: sheet.done("more")
             contentItem: RowLayout {
-                spacing: 16
+                spacing: Theme.spacing2xl
                 MaterialIcon {
-                    Layout.leftMargin: 16
+                    Layout.leftMargin: Theme.spacing2xl
                     name: "apps"
                     size: 24
                     color: Theme.primary
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: Theme.spacing3xs
                     PlainText {
                         Layout.fillWidth: true
                         text: "更多方式…"
                         color: Theme.onSurface
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontBodyLarge
                     }
                     PlainText {
                         Layout.fillWidth: true
                         text: "全部分享目标"
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                     }
                 }
             }

@@ -11,7 +11,7 @@ RowLayout {
     property string weather
 
     visible: weather !== ""
-    spacing: 4
+    spacing: Theme.spacing2xs
 
     MaterialIcon {
         name: Moods.weatherIcon(label.weather)
@@ -22,6 +22,6 @@ RowLayout {
         text: label.weather
         textFormat: Text.PlainText
         color: Theme.onSurfaceVariant
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontBodySmall
     }
 }

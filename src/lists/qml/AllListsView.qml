@@ -32,9 +32,9 @@ ListView {
         store: Services.store
         kind: ListSummaryModel.Groups
     }
-    topMargin: 8
+    topMargin: Theme.spacingS
     bottomMargin: 96
-    spacing: 12
+    spacing: Theme.spacingL
     boundsBehavior: Flickable.StopAtBounds
     clip: true
     onMovementStarted: SwipeRowScope.closeAll()
@@ -43,7 +43,7 @@ ListView {
     header: Column {
         x: 16
         width: view.width - 32
-        spacing: 12
+        spacing: Theme.spacingL
 
         Item {
             visible: allDone.visible
@@ -106,7 +106,7 @@ ListView {
                 onTapped: eventPoint => listPill.showFor(cardHeader, eventPoint.position, card.listId)
             }
             contentItem: RowLayout {
-                spacing: 8
+                spacing: Theme.spacingS
                 Item { implicitWidth: 8 }
                 Rectangle {
                     width: 10
@@ -121,14 +121,14 @@ ListView {
                     text: card.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontBodyLarge
                     font.weight: Font.DemiBold
                     color: Theme.onSurface
                 }
                 PlainText {
                     objectName: "groupCount"
                     text: card.countText
-                    font.pixelSize: card.unfiled ? 11 : 12
+                    font.pixelSize: card.unfiled ? Theme.fontLabel : Theme.fontCaption
                     color: Theme.onSurfaceVariant
                 }
                 Item { Layout.fillWidth: true }

@@ -37,7 +37,7 @@ TextField {
 
     MaterialIcon {
         anchors.left: parent.left
-        anchors.leftMargin: 10
+        anchors.leftMargin: Theme.spacingM
         anchors.verticalCenter: parent.verticalCenter
         name: "add"
         size: 20

@@ -24,7 +24,7 @@ AppSheet {
         property string iconName
         Material.background: Theme.secondaryContainer
         contentItem: Row {
-            spacing: 6
+            spacing: Theme.spacingXs
             opacity: tonal.enabled ? 1 : 0.38
             MaterialIcon {
                 anchors.verticalCenter: parent.verticalCenter
@@ -35,7 +35,7 @@ AppSheet {
             PlainText {
                 anchors.verticalCenter: parent.verticalCenter
                 text: tonal.text
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
                 color: Theme.onSecondaryContainer
             }
         }
@@ -47,14 +47,14 @@ AppSheet {
     }
 
     contentItem: Pane {
-        padding: 24
-        topPadding: 8
+        padding: Theme.spacing4xl
+        topPadding: Theme.spacingS
         background: null
 
         ColumnLayout {
             anchors.left: parent.left
             anchors.right: parent.right
-            spacing: 12
+            spacing: Theme.spacingL
 
             PlainText {
                 objectName: "attachmentHeading"
@@ -62,7 +62,7 @@ AppSheet {
                 text: editor.heading
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSubtitle
                 font.weight: Font.DemiBold
                 color: Theme.onSurface
             }
@@ -70,7 +70,7 @@ AppSheet {
                 objectName: "noAttachments"
                 visible: editor.entries.length === 0
                 text: "暂无附件，图片和文件只存本机"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBodySmall
                 color: Theme.onSurfaceVariant
             }
             ListView {
@@ -93,7 +93,7 @@ AppSheet {
                     onClicked: editor.open(index)
 
                     contentItem: RowLayout {
-                        spacing: 12
+                        spacing: Theme.spacingL
                         AttachmentThumbnail {
                             visible: entry.modelData.image
                             Layout.preferredWidth: 44
@@ -114,7 +114,7 @@ AppSheet {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontBodySmall
                             color: Theme.onSurface
                         }
                         ToolButton {
@@ -129,7 +129,7 @@ AppSheet {
             }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: Theme.spacingS
 
                 TonalButton {
                     objectName: "addImages"

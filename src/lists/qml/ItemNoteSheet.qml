@@ -32,14 +32,14 @@ AppSheet {
     }
 
     contentItem: Pane {
-        padding: 24
-        topPadding: 8
+        padding: Theme.spacing4xl
+        topPadding: Theme.spacingS
         background: null
 
         ColumnLayout {
             anchors.left: parent.left
             anchors.right: parent.right
-            spacing: 12
+            spacing: Theme.spacingL
 
             PlainText {
                 objectName: "noteHeading"
@@ -47,7 +47,7 @@ AppSheet {
                 text: draft.heading
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 16
+                font.pixelSize: Theme.fontSubtitle
                 font.weight: Font.DemiBold
                 color: Theme.onSurface
             }
@@ -79,7 +79,7 @@ AppSheet {
                 Layout.preferredHeight: 56
                 visible: count > 0
                 orientation: ListView.Horizontal
-                spacing: 8
+                spacing: Theme.spacingS
                 clip: true
                 model: draft.pendingImages
                 delegate: AttachmentThumbnail {
@@ -95,7 +95,7 @@ AppSheet {
                         objectName: "removePending"
                         anchors.top: parent.top
                         anchors.right: parent.right
-                        anchors.margins: 2
+                        anchors.margins: Theme.spacing3xs
                         width: 18
                         height: 18
                         radius: 9
@@ -114,7 +114,7 @@ AppSheet {
             }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: Theme.spacingS
 
                 ToolButton {
                     objectName: "addNoteImages"
@@ -132,7 +132,7 @@ AppSheet {
                     Layout.fillWidth: true
                     text: "图片随附件保存"
                     elide: Text.ElideRight
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontLabel
                     color: Theme.onSurfaceVariant
                 }
                 Button {

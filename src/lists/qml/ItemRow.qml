@@ -274,9 +274,9 @@ Item {
                 anchors.left: parent.left
                 anchors.right: parent.right
                 anchors.verticalCenter: parent.verticalCenter
-                anchors.leftMargin: 8
-                anchors.rightMargin: 12
-                spacing: 6
+                anchors.leftMargin: Theme.spacingS
+                anchors.rightMargin: Theme.spacingL
+                spacing: Theme.spacingXs
 
                 // The tick; drawn here rather than by the style's check box, whose image the
                 // style keeps beyond the window's life.
@@ -314,16 +314,16 @@ Item {
                 }
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: Theme.spacing3xs
 
                     PlainText {
                         objectName: "itemTitle"
                         Layout.fillWidth: true
                         text: row.title
                         textFormat: Text.PlainText
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontBodyLarge
                         font.strikeout: row.done
-                        lineHeight: 1.35
+                        lineHeight: Theme.lineHeightTight
                         maximumLineCount: 2
                         elide: Text.ElideRight
                         wrapMode: Text.Wrap
@@ -336,7 +336,7 @@ Item {
                         visible: row.note.length > 0
                         text: row.note
                         textFormat: Text.PlainText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                         lineHeight: 1.3
                         maximumLineCount: 2
                         elide: Text.ElideRight
@@ -357,7 +357,7 @@ Item {
                         id: dateText
                         anchors.verticalCenter: parent.verticalCenter
                         text: actions.dateLabel(row.date)
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                         color: Theme.onSurfaceVariant
                     }
                 }

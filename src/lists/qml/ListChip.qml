@@ -51,7 +51,7 @@ AbstractButton {
         Row {
             id: content
             anchors.centerIn: parent
-            spacing: 6
+            spacing: Theme.spacingXs
             Rectangle {
                 visible: chip.dotColor.a > 0
                 anchors.verticalCenter: parent.verticalCenter
@@ -72,7 +72,7 @@ AbstractButton {
                 text: chip.text
                 textFormat: Text.PlainText
                 color: chip.selected ? Theme.onSecondaryContainer : Theme.onSurfaceVariant
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
             }
         }
     }

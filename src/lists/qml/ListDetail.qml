@@ -41,11 +41,11 @@ Flickable {
         width: detail.width - 32
         x: 16
         y: 8
-        spacing: 12
+        spacing: Theme.spacingL
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: Theme.spacing2xs
 
             // The list's name leads back to all lists.
             AbstractButton {
@@ -54,7 +54,7 @@ Flickable {
                 implicitHeight: 44
                 onClicked: detail.backRequested()
                 contentItem: RowLayout {
-                    spacing: 8
+                    spacing: Theme.spacingS
                     Rectangle {
                         width: 12
                         height: 12
@@ -67,7 +67,7 @@ Flickable {
                         text: done.listName
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 18
+                        font.pixelSize: Theme.fontTitleSmall
                         font.bold: true
                         color: Theme.onSurface
                     }
@@ -112,7 +112,7 @@ Flickable {
                 x: 16
                 y: 16
                 width: parent.width - 32
-                spacing: 10
+                spacing: Theme.spacingM
 
                 InlineAddField {
                     Layout.fillWidth: true
@@ -124,13 +124,13 @@ Flickable {
                         objectName: "progressText"
                         Layout.fillWidth: true
                         text: done.progressText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                         color: Theme.onSurfaceVariant
                     }
                     PlainText {
                         objectName: "progressPercent"
                         text: done.percentText
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                         font.weight: Font.DemiBold
                         color: Theme.primary
                     }
@@ -181,7 +181,7 @@ Flickable {
             implicitHeight: 36
             onClicked: detail.toggleDoneRequested()
             contentItem: RowLayout {
-                spacing: 6
+                spacing: Theme.spacingXs
                 MaterialIcon {
                     name: detail.showDone ? "expand_less" : "expand_more"
                     size: 18
@@ -191,7 +191,7 @@ Flickable {
                     objectName: "doneHeader"
                     Layout.fillWidth: true
                     text: "已完成 " + done.count
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBodySmall
                     color: Theme.onSurfaceVariant
                 }
             }

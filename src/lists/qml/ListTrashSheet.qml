@@ -56,28 +56,28 @@ AppSheet {
     }
 
     contentItem: Pane {
-        padding: 24
-        topPadding: 8
+        padding: Theme.spacing4xl
+        topPadding: Theme.spacingS
         background: null
 
         ColumnLayout {
             anchors.left: parent.left
             anchors.right: parent.right
-            spacing: 8
+            spacing: Theme.spacingS
 
             RowLayout {
                 Layout.fillWidth: true
                 PlainText {
                     Layout.fillWidth: true
                     text: "回收站"
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.fontSubtitle
                     font.weight: Font.DemiBold
                     color: Theme.onSurface
                 }
                 PlainText {
                     objectName: "trashCount"
                     text: trash.countText
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontLabel
                     color: Theme.onSurfaceVariant
                 }
             }
@@ -85,9 +85,9 @@ AppSheet {
                 objectName: "trashEmpty"
                 visible: trash.count === 0
                 Layout.alignment: Qt.AlignHCenter
-                Layout.topMargin: 24
-                Layout.bottomMargin: 24
-                spacing: 8
+                Layout.topMargin: Theme.spacing4xl
+                Layout.bottomMargin: Theme.spacing4xl
+                spacing: Theme.spacingS
                 MaterialIcon {
                     Layout.alignment: Qt.AlignHCenter
                     name: "delete_outline"
@@ -96,7 +96,7 @@ AppSheet {
                 PlainText {
                     Layout.alignment: Qt.AlignHCenter
                     text: "回收站是空的"
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBodySmall
                     color: Theme.onSurfaceVariant
                 }
             }
@@ -119,7 +119,7 @@ AppSheet {
                     objectName: "trashEntry-" + itemId
                     width: entries.width
                     height: 56
-                    spacing: 12
+                    spacing: Theme.spacingL
 
                     Rectangle {
                         width: 10
@@ -129,14 +129,14 @@ AppSheet {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacing3xs
                         PlainText {
                             Layout.fillWidth: true
                             text: entry.title
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontBody
                             color: Theme.onSurface
                         }
                         PlainText {
@@ -146,7 +146,7 @@ AppSheet {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontLabel
                             color: Theme.onSurfaceVariant
                         }
                     }
@@ -173,7 +173,7 @@ AppSheet {
                 flat: true
                 onClicked: clearDialog.open()
                 contentItem: Row {
-                    spacing: 6
+                    spacing: Theme.spacingXs
                     anchors.centerIn: parent
                     MaterialIcon {
                         anchors.verticalCenter: parent.verticalCenter
@@ -184,7 +184,7 @@ AppSheet {
                     PlainText {
                         anchors.verticalCenter: parent.verticalCenter
                         text: "清空回收站"
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontBody
                         color: Theme.error
                     }
                 }

@@ -29,7 +29,7 @@ Item {
             highlighted: true
             Material.background: Theme.primary
             contentItem: Row {
-                spacing: 6
+                spacing: Theme.spacingXs
                 MaterialIcon {
                     anchors.verticalCenter: parent.verticalCenter
                     name: "add"
@@ -40,7 +40,7 @@ Item {
                     anchors.verticalCenter: parent.verticalCenter
                     text: "新建清单"
                     color: Theme.onPrimary
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontBody
                     font.weight: Font.DemiBold
                 }
             }
@@ -62,7 +62,7 @@ Item {
             x: 16
             y: 8
             width: parent.width - 32
-            spacing: 12
+            spacing: Theme.spacingL
 
             PartnerListsSection {
                 width: parent.width

@@ -187,18 +187,18 @@ Item {
 
         PlainText {
             anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.leftMargin: Theme.spacing2xl
             anchors.verticalCenter: parent.verticalCenter
             text: "清单"
             color: Theme.onSurface
-            font.pixelSize: 22
+            font.pixelSize: Theme.fontTitleLarge
             font.bold: true
         }
         ToolButton {
             id: trashButton
             objectName: "openTrash"
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: Theme.spacingS
             anchors.verticalCenter: parent.verticalCenter
             ToolTip.text: lists.trashTooltip
             ToolTip.visible: hovered
@@ -224,7 +224,7 @@ Item {
                     anchors.centerIn: parent
                     text: lists.trashCount
                     color: Theme.onError
-                    font.pixelSize: 10
+                    font.pixelSize: Theme.fontMicro
                     font.bold: true
                 }
             }
@@ -242,12 +242,12 @@ Item {
         maxWidth: 820
 
         ColumnLayout {
-            spacing: 4
+            spacing: Theme.spacing2xs
 
             PlainText {
-                Layout.leftMargin: 16
+                Layout.leftMargin: Theme.spacing2xl
                 text: "想长久做的事，和日/周计划分开记录"
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
                 color: Theme.onSurfaceVariant
             }
             Flickable {
@@ -272,9 +272,9 @@ Item {
                 Row {
                     id: chipLine
                     height: 44
-                    leftPadding: 16
-                    rightPadding: 16
-                    spacing: 8
+                    leftPadding: Theme.spacing2xl
+                    rightPadding: Theme.spacing2xl
+                    spacing: Theme.spacingS
 
                     ListChip {
                         objectName: "chipAll"
@@ -344,9 +344,9 @@ Item {
             objectName: "wideListActions"
             width: 340
             height: 44
-            leftPadding: 16
-            rightPadding: 16
-            spacing: 8
+            leftPadding: Theme.spacing2xl
+            rightPadding: Theme.spacing2xl
+            spacing: Theme.spacingS
             ListChip {
                 objectName: "wideNewList"
                 anchors.verticalCenter: parent.verticalCenter
@@ -403,7 +403,7 @@ Item {
         label: "快速添加"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 16
+        anchors.margins: Theme.spacing2xl
         onClicked: page.showQuickAdd()
     }
 }

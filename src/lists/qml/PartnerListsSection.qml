@@ -14,10 +14,10 @@ Column {
     required property PartnerListsModel lists
 
     objectName: "partnerLists"
-    spacing: 12
+    spacing: Theme.spacingL
 
     Row {
-        spacing: 8
+        spacing: Theme.spacingS
         TaBadge {
             anchors.verticalCenter: parent.verticalCenter
             unverified: section.lists.unverified
@@ -25,7 +25,7 @@ Column {
         PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: "共享的清单"
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
             font.weight: Font.DemiBold
             color: Theme.onSurfaceVariant
         }
@@ -53,11 +53,11 @@ Column {
                 x: 16
                 y: 14
                 width: parent.width - 32
-                spacing: 6
+                spacing: Theme.spacingXs
 
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: Theme.spacingS
                     Rectangle {
                         width: 10
                         height: 10
@@ -70,7 +70,7 @@ Column {
                         text: card.heading
                         textFormat: Text.PlainText
                         elide: Text.ElideRight
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontBody
                         font.weight: Font.DemiBold
                         color: Theme.onSurface
                     }
@@ -94,14 +94,14 @@ Column {
                             PlainText {
                                 anchors.verticalCenter: parent.verticalCenter
                                 text: "共同编辑"
-                                font.pixelSize: 10
+                                font.pixelSize: Theme.fontMicro
                                 color: Theme.onPrimaryContainer
                             }
                         }
                     }
                     PlainText {
                         text: card.countText
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontLabel
                         color: Theme.onSurfaceVariant
                     }
                 }
@@ -113,7 +113,7 @@ Column {
                         required property var modelData
                         objectName: "partnerItem-" + modelData.itemId
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacingS
 
                         AbstractButton {
                             objectName: "partnerTick"
@@ -137,7 +137,7 @@ Column {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             maximumLineCount: 1
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontBodySmall
                             font.strikeout: line.modelData.done
                             color: line.modelData.done ? Theme.onSurfaceVariant : Theme.onSurface
                         }
@@ -160,7 +160,7 @@ Column {
                     objectName: "partnerListMore"
                     visible: card.moreText.length > 0
                     text: card.moreText
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontLabel
                     color: Theme.onSurfaceVariant
                 }
 
@@ -169,9 +169,9 @@ Column {
                     objectName: "partnerAddField"
                     visible: card.coEdit
                     Layout.fillWidth: true
-                    Layout.topMargin: 4
+                    Layout.topMargin: Theme.spacing2xs
                     placeholderText: "添加到这份清单"
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBodySmall
                     leftPadding: 36
                     EnterKey.type: Qt.EnterKeyDone
                     onAccepted: {
@@ -183,7 +183,7 @@ Column {
 
                     MaterialIcon {
                         anchors.left: parent.left
-                        anchors.leftMargin: 10
+                        anchors.leftMargin: Theme.spacingM
                         anchors.verticalCenter: parent.verticalCenter
                         name: "add"
                         size: 18

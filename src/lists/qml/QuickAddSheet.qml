@@ -28,14 +28,14 @@ AppSheet {
     }
 
     contentItem: Pane {
-        padding: 24
-        topPadding: 8
+        padding: Theme.spacing4xl
+        topPadding: Theme.spacingS
         background: null
 
         ColumnLayout {
             anchors.left: parent.left
             anchors.right: parent.right
-            spacing: 8
+            spacing: Theme.spacingS
 
             PlainText {
                 objectName: "quickAddHeading"
@@ -43,13 +43,13 @@ AppSheet {
                 text: form.heading
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
                 color: Theme.onSurface
             }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: Theme.spacing2xs
 
                 ToolButton {
                     id: targetButton
@@ -81,7 +81,7 @@ AppSheet {
                                     Qt.callLater(() => form.choose(id));
                                 }
                                 contentItem: Row {
-                                    spacing: 10
+                                    spacing: Theme.spacingM
                                     Rectangle {
                                         anchors.verticalCenter: parent.verticalCenter
                                         width: 10
@@ -93,7 +93,7 @@ AppSheet {
                                         anchors.verticalCenter: parent.verticalCenter
                                         text: choice.modelData.name
                                         textFormat: Text.PlainText
-                                        font.pixelSize: 14
+                                        font.pixelSize: Theme.fontBody
                                         font.weight: choice.modelData.current ? Font.DemiBold : Font.Normal
                                         color: choice.modelData.current ? Theme.primary : Theme.onSurface
                                     }
@@ -130,7 +130,7 @@ AppSheet {
             PlainText {
                 objectName: "quickAddFootnote"
                 text: form.footnote
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontLabel
                 color: Theme.onSurfaceVariant
             }
         }

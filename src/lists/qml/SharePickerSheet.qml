@@ -21,13 +21,13 @@ AppSheet {
             x: 16
             y: 8
             width: parent.width - 32
-            spacing: 4
+            spacing: Theme.spacing2xs
 
             PlainText {
-                Layout.bottomMargin: 8
-                Layout.leftMargin: 8
+                Layout.bottomMargin: Theme.spacingS
+                Layout.leftMargin: Theme.spacingS
                 text: "同步给 TA"
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
                 color: Theme.onSurface
             }
@@ -41,7 +41,7 @@ AppSheet {
                     Layout.fillWidth: true
                     onClicked: sheet.done(modelData.mode)
                     contentItem: RowLayout {
-                        spacing: 14
+                        spacing: Theme.spacingXl
                         MaterialIcon {
                             name: entry.modelData.icon
                             size: 20
@@ -49,15 +49,15 @@ AppSheet {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: Theme.spacing3xs
                             PlainText {
                                 text: entry.modelData.title
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.fontBody
                                 color: Theme.onSurface
                             }
                             PlainText {
                                 text: entry.modelData.subtitle
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontLabel
                                 color: Theme.onSurfaceVariant
                             }
                         }

@@ -23,24 +23,24 @@ AppSheet {
     }
 
     contentItem: Pane {
-        padding: 24
-        topPadding: 8
+        padding: Theme.spacing4xl
+        topPadding: Theme.spacingS
         background: null
 
         ColumnLayout {
             anchors.fill: parent
-            spacing: 4
+            spacing: Theme.spacing2xs
 
             PlainText {
                 text: "灵感清单库"
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
                 color: Theme.onSurface
             }
             PlainText {
-                Layout.bottomMargin: 8
+                Layout.bottomMargin: Theme.spacingS
                 text: "挑一个模板就能开始"
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBodySmall
                 color: Theme.onSurfaceVariant
             }
             ListView {
@@ -49,7 +49,7 @@ AppSheet {
                 Layout.fillWidth: true
                 Layout.fillHeight: true
                 clip: true
-                spacing: 10
+                spacing: Theme.spacingM
                 boundsBehavior: Flickable.StopAtBounds
                 model: library.templates
                 ScrollBar.vertical: AppScrollBar {}
@@ -65,17 +65,17 @@ AppSheet {
 
                     RowLayout {
                         anchors.fill: parent
-                        anchors.leftMargin: 16
-                        anchors.rightMargin: 12
-                        spacing: 12
+                        anchors.leftMargin: Theme.spacing2xl
+                        anchors.rightMargin: Theme.spacingL
+                        spacing: Theme.spacingL
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: Theme.spacing3xs
                             PlainText {
                                 Layout.fillWidth: true
                                 text: card.modelData.title
                                 elide: Text.ElideRight
-                                font.pixelSize: 15
+                                font.pixelSize: Theme.fontBodyLarge
                                 font.weight: Font.DemiBold
                                 color: Theme.onSurface
                             }
@@ -84,7 +84,7 @@ AppSheet {
                                 Layout.fillWidth: true
                                 text: card.modelData.subtitle
                                 elide: Text.ElideRight
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontCaption
                                 color: Theme.onSurfaceVariant
                             }
                         }

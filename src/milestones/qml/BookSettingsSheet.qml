@@ -43,23 +43,23 @@ AppSheet {
         focusPolicy: Qt.NoFocus
         Accessible.name: label
         contentItem: RowLayout {
-            spacing: 12
+            spacing: Theme.spacingL
             ColumnLayout {
                 id: texts
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.spacing3xs
                 PlainText {
                     Layout.fillWidth: true
                     text: setting.label
                     color: Theme.onSurface
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontBodyLarge
                 }
                 PlainText {
                     Layout.fillWidth: true
                     text: setting.note
                     wrapMode: Text.Wrap
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                 }
             }
             Switch {
@@ -83,13 +83,13 @@ AppSheet {
             x: 24
             y: sheet.bottomSheet ? 4 : 24
             width: scroller.width - 48
-            spacing: 4
+            spacing: Theme.spacing2xs
 
             PlainText {
-                Layout.bottomMargin: 8
+                Layout.bottomMargin: Theme.spacingS
                 text: "倒数本设置"
                 color: Theme.onSurface
-                font.pixelSize: 20
+                font.pixelSize: Theme.fontTitle
                 font.bold: true
             }
             SettingSwitch {
@@ -115,18 +115,18 @@ AppSheet {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Layout.topMargin: 8
+                Layout.topMargin: Theme.spacingS
                 PlainText {
                     Layout.fillWidth: true
                     text: "外显条数"
                     color: Theme.onSurface
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontBodyLarge
                 }
                 PlainText {
                     objectName: "countLabel"
                     text: sheet.book.collapsedCount + " 条"
                     color: Theme.primary
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontBody
                 }
             }
             Slider {
@@ -147,14 +147,14 @@ AppSheet {
                 implicitHeight: 60
                 Accessible.name: "倒数本名称"
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: Theme.spacingL
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacing3xs
                         PlainText {
                             text: "倒数本名称"
                             color: Theme.onSurface
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontBodyLarge
                         }
                         PlainText {
                             objectName: "renameRowName"
@@ -163,7 +163,7 @@ AppSheet {
                             textFormat: Text.PlainText
                             elide: Text.ElideRight
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontCaption
                         }
                     }
                     MaterialIcon { name: "edit"; size: 20 }
@@ -199,19 +199,19 @@ AppSheet {
         contentItem: ColumnLayout {
             spacing: 0
             PlainText {
-                Layout.margins: 24
-                Layout.bottomMargin: 12
+                Layout.margins: Theme.spacing4xl
+                Layout.bottomMargin: Theme.spacingL
                 text: "倒数本名称"
                 color: Theme.onSurface
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
             }
             TextField {
                 id: nameField
                 objectName: "renameField"
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
                 placeholderText: "如：我们的日子"
                 maximumLength: 20
                 color: Theme.onSurface
@@ -221,16 +221,16 @@ AppSheet {
             PlainText {
                 objectName: "renameCounter"
                 Layout.alignment: Qt.AlignRight
-                Layout.rightMargin: 24
+                Layout.rightMargin: Theme.spacing4xl
                 text: nameField.length + "/20"
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontLabel
             }
             RowLayout {
                 Layout.alignment: Qt.AlignRight
-                Layout.margins: 24
-                Layout.topMargin: 16
-                spacing: 8
+                Layout.margins: Theme.spacing4xl
+                Layout.topMargin: Theme.spacing2xl
+                spacing: Theme.spacingS
                 DialogButton {
                     objectName: "renameCancel"
                     text: "取消"

@@ -25,7 +25,7 @@ AppSheet {
     component FieldLabel: PlainText {
         Layout.fillWidth: true
         color: Theme.onSurfaceVariant
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontCaption
         font.weight: Font.DemiBold
     }
 
@@ -46,15 +46,15 @@ AppSheet {
                 id: fields
                 x: 24
                 width: scroller.width - 48
-                spacing: 10
+                spacing: Theme.spacingM
 
                 PlainText {
                     objectName: "lunarTitle"
                     Layout.fillWidth: true
-                    Layout.topMargin: sheet.bottomSheet ? 4 : 24
+                    Layout.topMargin: sheet.bottomSheet ? Theme.spacing2xs : Theme.spacing4xl
                     text: lunarPicker.title
                     color: Theme.onSurface
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontTitle
                     font.bold: true
                 }
                 PlainText {
@@ -63,13 +63,13 @@ AppSheet {
                     visible: text !== ""
                     text: lunarPicker.notice
                     color: Theme.error
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBodySmall
                     wrapMode: Text.Wrap
                 }
                 FieldLabel { text: "月" }
                 Flow {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: Theme.spacingS
                     Repeater {
                         model: lunarPicker.months
                         delegate: FormChip {
@@ -85,8 +85,8 @@ AppSheet {
                 Flow {
                     objectName: "lunarDays"
                     Layout.fillWidth: true
-                    Layout.bottomMargin: 8
-                    spacing: 8
+                    Layout.bottomMargin: Theme.spacingS
+                    spacing: Theme.spacingS
                     Repeater {
                         model: lunarPicker.dayNames
                         delegate: FormChip {
@@ -106,9 +106,9 @@ AppSheet {
         DialogButton {
             objectName: "lunarConfirm"
             Layout.fillWidth: true
-            Layout.margins: 16
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.margins: Theme.spacing2xl
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
             text: lunarPicker.confirmLabel
             enabled: lunarPicker.canConfirm
             opacity: enabled ? 1 : 0.38

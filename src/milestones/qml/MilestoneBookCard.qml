@@ -35,11 +35,11 @@ Rectangle {
         x: 16
         y: 16
         width: card.width - 32
-        spacing: 8
+        spacing: Theme.spacingS
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 4
+            spacing: Theme.spacing2xs
             PlainText {
                 objectName: "bookCardTitle"
                 Layout.fillWidth: true
@@ -47,7 +47,7 @@ Rectangle {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 color: Theme.onSurface
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
             }
             DialogButton {
@@ -90,7 +90,7 @@ Rectangle {
             text: book.cardNote
             wrapMode: Text.Wrap
             color: Theme.onSurfaceVariant
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontBody
         }
 
         Repeater {

@@ -50,7 +50,7 @@ Rectangle {
             id: back
             objectName: "bookBack"
             anchors.left: parent.left
-            anchors.leftMargin: 8
+            anchors.leftMargin: Theme.spacingS
             anchors.verticalCenter: parent.verticalCenter
             ToolTip.text: "返回"
             ToolTip.visible: hovered
@@ -62,20 +62,20 @@ Rectangle {
             objectName: "bookTitle"
             anchors.left: back.right
             anchors.right: settingsButton.left
-            anchors.leftMargin: 8
+            anchors.leftMargin: Theme.spacingS
             anchors.verticalCenter: parent.verticalCenter
             text: book.title
             textFormat: Text.PlainText
             elide: Text.ElideRight
             color: Theme.onSurface
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontTitle
             font.bold: true
         }
         ToolButton {
             id: settingsButton
             objectName: "bookSettingsButton"
             anchors.right: parent.right
-            anchors.rightMargin: 8
+            anchors.rightMargin: Theme.spacingS
             anchors.verticalCenter: parent.verticalCenter
             ToolTip.text: "倒数本设置"
             ToolTip.visible: hovered
@@ -94,11 +94,11 @@ Rectangle {
             id: list
             objectName: "bookList"
             clip: true
-            spacing: 8
+            spacing: Theme.spacingS
             boundsBehavior: Flickable.StopAtBounds
-            leftMargin: 16
-            rightMargin: 16
-            topMargin: 8
+            leftMargin: Theme.spacing2xl
+            rightMargin: Theme.spacing2xl
+            topMargin: Theme.spacingS
             // Room for the add button below the last row.
             bottomMargin: 96
             model: book.pageRows
@@ -108,11 +108,11 @@ Rectangle {
                 required property string section
                 objectName: "section-" + section
                 width: list.width - 32
-                topPadding: 12
-                bottomPadding: 4
+                topPadding: Theme.spacingL
+                bottomPadding: Theme.spacing2xs
                 text: section
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBodySmall
                 font.bold: true
             }
             delegate: MilestoneBookRow {
@@ -132,7 +132,7 @@ Rectangle {
         visible: list.count === 0
         text: "记下重要的日子，一起倒数"
         color: Theme.onSurfaceVariant
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontBody
     }
 
     AddButton {
@@ -140,7 +140,7 @@ Rectangle {
         label: "添加倒数日"
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 16
+        anchors.margins: Theme.spacing2xl
         onClicked: rowSheets.showMilestoneEditSheet("")
     }
 

@@ -203,10 +203,10 @@ Item {
 
                 RowLayout {
                     anchors.fill: parent
-                    spacing: 12
+                    spacing: Theme.spacingL
 
                     Rectangle {
-                        Layout.leftMargin: row.soon ? 16 : 12
+                        Layout.leftMargin: row.soon ? Theme.spacing2xl : Theme.spacingL
                         width: 40
                         height: 40
                         radius: 12
@@ -236,7 +236,7 @@ Item {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacing3xs
                         PlainText {
                             objectName: "headline"
                             Layout.fillWidth: true
@@ -245,7 +245,7 @@ Item {
                             maximumLineCount: 1
                             elide: Text.ElideRight
                             color: row._busy ? Theme.onSurfaceVariant : Theme.onSurface
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontBodyLarge
                         }
                         PlainText {
                             objectName: "dateLine"
@@ -254,15 +254,15 @@ Item {
                             maximumLineCount: 1
                             elide: Text.ElideRight
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontCaption
                         }
                     }
                     PlainText {
                         objectName: "daysText"
-                        Layout.rightMargin: 16
+                        Layout.rightMargin: Theme.spacing2xl
                         text: row.daysText
                         color: row.tint
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontBody
                         font.bold: true
                     }
                 }

@@ -72,9 +72,9 @@ AppSheet {
 
     component FieldLabel: PlainText {
         Layout.fillWidth: true
-        Layout.topMargin: 12
+        Layout.topMargin: Theme.spacingL
         color: Theme.onSurfaceVariant
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontCaption
         font.weight: Font.DemiBold
     }
     // An icon, a label, an optional value and either a switch (given a flag) or a chevron (the
@@ -95,20 +95,20 @@ AppSheet {
         hoverEnabled: !hasSwitch
         Accessible.name: label
         contentItem: RowLayout {
-            spacing: 12
+            spacing: Theme.spacingL
             MaterialIcon { name: switchRow.iconName; size: 20 }
             PlainText {
                 Layout.fillWidth: true
                 text: switchRow.label
                 color: Theme.onSurface
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
                 elide: Text.ElideRight
             }
             PlainText {
                 visible: switchRow.value !== ""
                 text: switchRow.value
                 color: Theme.primary
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
             }
             Switch {
                 objectName: switchRow.objectName + "Switch"
@@ -155,7 +155,7 @@ AppSheet {
                 x: 24
                 y: sheet.bottomSheet ? 4 : 24
                 width: scroller.width - 48
-                spacing: 6
+                spacing: Theme.spacingXs
 
                 MilestonePreviewCard {
                     objectName: "previewCard"
@@ -167,7 +167,7 @@ AppSheet {
                     id: titleField
                     objectName: "milestoneTitleField"
                     Layout.fillWidth: true
-                    Layout.topMargin: 8
+                    Layout.topMargin: Theme.spacingS
                     placeholderText: "名称"
                     maximumLength: 30
                     color: Theme.onSurface
@@ -196,7 +196,7 @@ AppSheet {
                 FieldLabel { text: "目标日（未来为倒数，过去为正数）" }
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: Theme.spacingS
                     AbstractButton {
                         id: dateButton
                         objectName: "dateButton"
@@ -207,7 +207,7 @@ AppSheet {
                             objectName: "dateText"
                             text: editForm.dateText
                             color: Theme.primary
-                            font.pixelSize: 16
+                            font.pixelSize: Theme.fontSubtitle
                             font.bold: true
                             verticalAlignment: Text.AlignVCenter
                             elide: Text.ElideRight
@@ -295,7 +295,7 @@ AppSheet {
                         Layout.leftMargin: 32
                         text: editForm.featuredHint
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                         wrapMode: Text.Wrap
                     }
                 }
@@ -313,8 +313,8 @@ AppSheet {
                 GridLayout {
                     Layout.fillWidth: true
                     columns: 6
-                    rowSpacing: 8
-                    columnSpacing: 4
+                    rowSpacing: Theme.spacingS
+                    columnSpacing: Theme.spacing2xs
                     Repeater {
                         model: editForm.colorCells
                         delegate: AbstractButton {
@@ -327,7 +327,7 @@ AppSheet {
                             Accessible.name: modelData.name
                             Accessible.checked: modelData.selected
                             contentItem: ColumnLayout {
-                                spacing: 4
+                                spacing: Theme.spacing2xs
                                 Rectangle {
                                     Layout.alignment: Qt.AlignHCenter
                                     implicitWidth: 32
@@ -357,7 +357,7 @@ AppSheet {
                                     Layout.fillWidth: true
                                     text: colorDot.modelData.name
                                     color: Theme.onSurfaceVariant
-                                    font.pixelSize: 11
+                                    font.pixelSize: Theme.fontLabel
                                     horizontalAlignment: Text.AlignHCenter
                                     elide: Text.ElideRight
                                 }
@@ -371,10 +371,10 @@ AppSheet {
                 }
                 GridLayout {
                     Layout.fillWidth: true
-                    Layout.topMargin: 8
+                    Layout.topMargin: Theme.spacingS
                     columns: 5
-                    rowSpacing: 8
-                    columnSpacing: 4
+                    rowSpacing: Theme.spacingS
+                    columnSpacing: Theme.spacing2xs
                     Repeater {
                         model: editForm.iconCells
                         delegate: AbstractButton {
@@ -387,7 +387,7 @@ AppSheet {
                             Accessible.name: modelData.label
                             Accessible.checked: modelData.selected
                             contentItem: ColumnLayout {
-                                spacing: 4
+                                spacing: Theme.spacing2xs
                                 Rectangle {
                                     Layout.alignment: Qt.AlignHCenter
                                     implicitWidth: 40
@@ -409,7 +409,7 @@ AppSheet {
                                     Layout.fillWidth: true
                                     text: iconDot.modelData.label
                                     color: Theme.onSurfaceVariant
-                                    font.pixelSize: 11
+                                    font.pixelSize: Theme.fontLabel
                                     horizontalAlignment: Text.AlignHCenter
                                     elide: Text.ElideRight
                                 }

@@ -21,8 +21,8 @@ Rectangle {
     RowLayout {
         id: row
         anchors.fill: parent
-        anchors.margins: 14
-        spacing: 12
+        anchors.margins: Theme.spacingXl
+        spacing: Theme.spacingL
 
         Rectangle {
             Layout.preferredWidth: 40
@@ -38,10 +38,10 @@ Rectangle {
         }
         ColumnLayout {
             Layout.fillWidth: true
-            spacing: 2
+            spacing: Theme.spacing3xs
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 4
+                spacing: Theme.spacing2xs
                 PlainText {
                     objectName: "previewTitle"
                     Layout.fillWidth: true
@@ -49,7 +49,7 @@ Rectangle {
                     text: card.form.previewTitle
                     textFormat: Text.PlainText
                     color: Theme.onSurface
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.fontSubtitle
                     font.bold: true
                     elide: Text.ElideRight
                     maximumLineCount: 1
@@ -67,7 +67,7 @@ Rectangle {
                 Layout.fillWidth: true
                 text: card.form.previewLine
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
                 elide: Text.ElideRight
             }
         }
@@ -75,7 +75,7 @@ Rectangle {
             objectName: "previewDays"
             text: card.form.previewDays
             color: card.tone
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontBodyLarge
             font.bold: true
         }
     }

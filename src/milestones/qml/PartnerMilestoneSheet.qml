@@ -18,14 +18,14 @@ AppSheet {
 
     contentItem: ColumnLayout {
         id: content
-        spacing: 12
+        spacing: Theme.spacingL
 
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.topMargin: sheet.bottomSheet ? 4 : 24
-            spacing: 12
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
+            Layout.topMargin: sheet.bottomSheet ? Theme.spacing2xs : Theme.spacing4xl
+            spacing: Theme.spacingL
             Rectangle {
                 width: 48
                 height: 48
@@ -45,27 +45,27 @@ AppSheet {
                 textFormat: Text.PlainText
                 wrapMode: Text.Wrap
                 color: Theme.onSurface
-                font.pixelSize: 20
+                font.pixelSize: Theme.fontTitle
                 font.bold: true
             }
         }
         PlainText {
             objectName: "partnerMilestoneLine"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
             text: sheet.details.detailLine
             wrapMode: Text.Wrap
             color: Theme.onSurfaceVariant
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBodySmall
         }
         PlainText {
             objectName: "partnerMilestoneDays"
-            Layout.leftMargin: 24
-            Layout.bottomMargin: 24
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.bottomMargin: Theme.spacing4xl
             text: sheet.details.daysLabel
             color: sheet.details.tint
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontTitleSmall
             font.bold: true
         }
     }

@@ -27,15 +27,15 @@ AppSheet {
     onOpened: tumbler.forceActiveFocus()
 
     contentItem: ColumnLayout {
-        spacing: 12
+        spacing: Theme.spacingL
 
         PlainText {
             Layout.fillWidth: true
-            Layout.topMargin: sheet.bottomSheet ? 4 : 24
-            Layout.leftMargin: 24
+            Layout.topMargin: sheet.bottomSheet ? Theme.spacing2xs : Theme.spacing4xl
+            Layout.leftMargin: Theme.spacing4xl
             text: "提醒时间"
             color: Theme.onSurface
-            font.pixelSize: 20
+            font.pixelSize: Theme.fontTitle
             font.bold: true
         }
 
@@ -61,7 +61,7 @@ AppSheet {
                     text: modelData
                     color: index === 0 ? Theme.onSurfaceVariant : Theme.onSurface
                     opacity: 1 - Math.abs(Tumbler.displacement) / 3
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.fontTitleSmall
                     horizontalAlignment: Text.AlignHCenter
                     verticalAlignment: Text.AlignVCenter
                 }
@@ -71,9 +71,9 @@ AppSheet {
         DialogButton {
             objectName: "remindConfirm"
             Layout.fillWidth: true
-            Layout.margins: 16
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.margins: Theme.spacing2xl
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
             text: "确定"
             fillColor: Theme.primary
             textColor: Theme.onPrimary

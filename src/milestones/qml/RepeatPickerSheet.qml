@@ -26,13 +26,13 @@ AppSheet {
                 Layout.fillWidth: true
                 focusPolicy: Qt.StrongFocus
                 contentItem: RowLayout {
-                    spacing: 16
+                    spacing: Theme.spacing2xl
                     MaterialIcon { name: entry.modelData.icon; size: 22 }
                     PlainText {
                         Layout.fillWidth: true
                         text: entry.modelData.label
                         color: Theme.onSurface
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontBodyLarge
                     }
                 }
                 onClicked: sheet.done(modelData.key)

@@ -37,12 +37,12 @@ AppSheet {
             x: 24
             y: 8
             width: parent.width - 48
-            spacing: 12
+            spacing: Theme.spacingL
 
             PlainText {
                 objectName: "evaluateHeading"
                 text: controller.heading
-                font.pixelSize: 20
+                font.pixelSize: Theme.fontTitle
                 font.bold: true
                 color: Theme.onSurface
             }
@@ -54,7 +54,7 @@ AppSheet {
             }
             RowLayout {
                 Layout.fillWidth: true
-                spacing: 8
+                spacing: Theme.spacingS
                 Repeater {
                     model: controller.reactions
                     delegate: Button {
@@ -65,7 +65,7 @@ AppSheet {
                         implicitHeight: 64
                         text: modelData.label
                         contentItem: Column {
-                            spacing: 2
+                            spacing: Theme.spacing3xs
                             MaterialIcon {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 name: modelData.icon
@@ -76,7 +76,7 @@ AppSheet {
                                 anchors.horizontalCenter: parent.horizontalCenter
                                 text: modelData.label
                                 color: Theme.onSurface
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.fontBodySmall
                             }
                         }
                         onClicked: controller.sendReaction(modelData.value)
@@ -110,7 +110,7 @@ AppSheet {
                 delegate: RowLayout {
                     required property var modelData
                     Layout.fillWidth: true
-                    spacing: 8
+                    spacing: Theme.spacingS
                     MaterialIcon { name: modelData.icon; size: 18; color: Theme.primary }
                     PlainText {
                         Layout.fillWidth: true

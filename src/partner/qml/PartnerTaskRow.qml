@@ -39,8 +39,8 @@ Item {
     RowLayout {
         id: layout
         anchors.fill: parent
-        anchors.rightMargin: 12
-        spacing: 6
+        anchors.rightMargin: Theme.spacingL
+        spacing: Theme.spacingXs
 
         Item {
             Layout.preferredWidth: 40
@@ -72,7 +72,7 @@ Item {
             maximumLineCount: 2
             wrapMode: Text.Wrap
             elide: Text.ElideRight
-            font.pixelSize: 15
+            font.pixelSize: Theme.fontBodyLarge
             font.strikeout: view.done
             color: view.done ? Theme.onSurfaceVariant : Theme.onSurface
         }
@@ -86,14 +86,14 @@ Item {
             visible: view.commentCount > 0
             text: view.commentCount
             color: Theme.onSurfaceVariant
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
         }
         PlainText {
             objectName: "partnerTaskTime"
             visible: view.timeLabel.length > 0
             text: view.timeLabel
             color: Theme.onSurfaceVariant
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
         }
     }
 }

@@ -19,17 +19,17 @@ AppSheet {
     PartnerTaskView { id: view }
 
     contentItem: Pane {
-        padding: 24
-        topPadding: 8
+        padding: Theme.spacing4xl
+        topPadding: Theme.spacingS
         background: null
 
         ColumnLayout {
             anchors.left: parent.left
             anchors.right: parent.right
-            spacing: 12
+            spacing: Theme.spacingL
 
             RowLayout {
-                spacing: 8
+                spacing: Theme.spacingS
                 Layout.fillWidth: true
                 TaBadge {}
                 PlainText {
@@ -37,7 +37,7 @@ AppSheet {
                     Layout.fillWidth: true
                     text: view.title
                     wrapMode: Text.Wrap
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontTitle
                     font.bold: true
                     color: Theme.onSurface
                 }
@@ -51,7 +51,7 @@ AppSheet {
             }
             RowLayout {
                 visible: view.starred
-                spacing: 6
+                spacing: Theme.spacingXs
                 MaterialIcon { name: "star"; size: 18; color: Theme.tertiary }
                 PlainText { text: "TA 为这项标了星"; color: Theme.onSurfaceVariant }
             }
@@ -64,7 +64,7 @@ AppSheet {
                 PlainText {
                     id: noteText
                     anchors.fill: parent
-                    anchors.margins: 12
+                    anchors.margins: Theme.spacingL
                     text: view.note
                     wrapMode: Text.Wrap
                     color: Theme.onSurface
@@ -75,7 +75,7 @@ AppSheet {
                 Layout.fillWidth: true
                 text: "评价这个计划"
                 contentItem: Row {
-                    spacing: 6
+                    spacing: Theme.spacingXs
                     MaterialIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: "favorite"
@@ -86,7 +86,7 @@ AppSheet {
                         anchors.verticalCenter: parent.verticalCenter
                         text: parent.parent.text
                         color: Theme.primary
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontBody
                     }
                 }
                 onClicked: {

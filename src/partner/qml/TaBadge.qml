@@ -19,7 +19,7 @@ Rectangle {
     Row {
         id: row
         anchors.centerIn: parent
-        spacing: 2
+        spacing: Theme.spacing3xs
         MaterialIcon {
             anchors.verticalCenter: parent.verticalCenter
             name: badge.unverified ? "error_outline" : "favorite"
@@ -29,7 +29,7 @@ Rectangle {
         PlainText {
             text: badge.unverified ? "未验证" : "TA"
             color: badge.unverified ? Theme.error : Theme.primary
-            font.pixelSize: 10
+            font.pixelSize: Theme.fontMicro
             font.bold: true
         }
     }

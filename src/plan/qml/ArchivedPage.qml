@@ -61,14 +61,14 @@ Item {
             anchors.left: parent.left
             anchors.right: parent.right
             anchors.top: parent.top
-            anchors.margins: 12
-            spacing: 4
+            anchors.margins: Theme.spacingL
+            spacing: Theme.spacing2xs
         }
     }
     component Muted: PlainText {
         Layout.fillWidth: true
         color: Theme.onSurfaceVariant
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontCaption
         elide: Text.ElideRight
         maximumLineCount: 1
     }
@@ -81,9 +81,9 @@ Item {
         Layout.preferredWidth: 320
         Layout.fillHeight: true
         clip: true
-        spacing: 6
-        topMargin: 12
-        bottomMargin: 12
+        spacing: Theme.spacingXs
+        topMargin: Theme.spacingL
+        bottomMargin: Theme.spacingL
         ScrollBar.vertical: AppScrollBar {}
     }
 
@@ -118,9 +118,9 @@ Item {
                 ListView {
                     objectName: "archivedTaskList"
                     clip: true
-                    spacing: 8
-                    topMargin: 16
-                    bottomMargin: 16
+                    spacing: Theme.spacingS
+                    topMargin: Theme.spacing2xl
+                    bottomMargin: Theme.spacing2xl
                     model: archive.tasks
                     ScrollBar.vertical: AppScrollBar {}
                     delegate: Card {
@@ -133,7 +133,7 @@ Item {
                             Layout.fillWidth: true
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: 2
+                                spacing: Theme.spacing3xs
                                 PlainText {
                                     objectName: "archivedTaskTitle"
                                     Layout.fillWidth: true
@@ -141,7 +141,7 @@ Item {
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.fontBody
                                     font.strikeout: taskCard.modelData.done
                                     color: taskCard.modelData.done ? Theme.onSurfaceVariant : Theme.onSurface
                                 }
@@ -196,14 +196,14 @@ Item {
                         }
                         onClicked: page.selectedTaskId = modelData.taskId
                         contentItem: RowLayout {
-                            spacing: 12
+                            spacing: Theme.spacingL
                             MaterialIcon {
                                 name: taskEntry.modelData.done ? "check_circle" : "radio_button_unchecked"
                                 color: taskEntry.isChosen ? Theme.primary : Theme.onSurfaceVariant
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: 2
+                                spacing: Theme.spacing3xs
                                 PlainText {
                                     Layout.fillWidth: true
                                     text: taskEntry.modelData.title
@@ -211,7 +211,7 @@ Item {
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                     color: Theme.onSurface
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.fontBody
                                 }
                                 Muted { text: taskEntry.modelData.done ? "已完成" : "已归档" }
                             }
@@ -236,7 +236,7 @@ Item {
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: Theme.onSurface
-                            font.pixelSize: 20
+                            font.pixelSize: Theme.fontTitle
                             font.bold: true
                         }
                         Muted {
@@ -245,17 +245,17 @@ Item {
                         }
                         PlainText {
                             Layout.fillWidth: true
-                            Layout.topMargin: 8
+                            Layout.topMargin: Theme.spacingS
                             visible: text !== ""
                             text: taskDetail.task ? taskDetail.task.note : ""
                             textFormat: Text.PlainText
                             wrapMode: Text.Wrap
                             color: Theme.onSurface
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontBody
                         }
                         RowLayout {
-                            Layout.topMargin: 12
-                            spacing: 8
+                            Layout.topMargin: Theme.spacingL
+                            spacing: Theme.spacingS
                             DialogButton {
                                 objectName: "restoreChosenTask"
                                 text: "恢复"
@@ -300,18 +300,18 @@ Item {
                 ListView {
                     objectName: "archivedMessageList"
                     clip: true
-                    spacing: 8
-                    topMargin: 16
-                    bottomMargin: 16
+                    spacing: Theme.spacingS
+                    topMargin: Theme.spacing2xl
+                    bottomMargin: Theme.spacing2xl
                     model: archive.messages
                     ScrollBar.vertical: AppScrollBar {}
                     footer: PlainText {
                         width: ListView.view.width
-                        topPadding: 12
+                        topPadding: Theme.spacingL
                         horizontalAlignment: Text.AlignHCenter
                         text: "归档只存本机，TA 撤回不影响"
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontLabel
                     }
                     delegate: Card {
                         id: messageCard
@@ -323,11 +323,11 @@ Item {
                             Layout.fillWidth: true
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: 4
+                                spacing: Theme.spacing2xs
                                 Muted {
                                     text: messageCard.modelData.sender + " · " + messageCard.modelData.date
                                     textFormat: Text.PlainText
-                                    font.pixelSize: 11
+                                    font.pixelSize: Theme.fontLabel
                                 }
                                 PlainText {
                                     objectName: "archivedMessageText"
@@ -337,7 +337,7 @@ Item {
                                     textFormat: Text.PlainText
                                     wrapMode: Text.Wrap
                                     color: Theme.onSurface
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.fontBody
                                 }
                             }
                             ToolButton {
@@ -375,21 +375,21 @@ Item {
                         }
                         onClicked: page.selectedMessageId = modelData.messageId
                         contentItem: RowLayout {
-                            spacing: 12
+                            spacing: Theme.spacingL
                             MaterialIcon {
                                 name: "bookmark"
                                 color: messageEntry.isChosen ? Theme.primary : Theme.onSurfaceVariant
                             }
                             ColumnLayout {
                                 Layout.fillWidth: true
-                                spacing: 2
+                                spacing: Theme.spacing3xs
                                 PlainText {
                                     Layout.fillWidth: true
                                     text: messageEntry.modelData.sender
                                     textFormat: Text.PlainText
                                     elide: Text.ElideRight
                                     color: Theme.onSurface
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.fontBody
                                 }
                                 Muted {
                                     text: messageEntry.modelData.text
@@ -417,7 +417,7 @@ Item {
                         }
                         TextEdit {
                             Layout.fillWidth: true
-                            Layout.topMargin: 6
+                            Layout.topMargin: Theme.spacingXs
                             readOnly: true
                             selectByMouse: true
                             textFormat: TextEdit.PlainText
@@ -426,11 +426,11 @@ Item {
                             color: Theme.onSurface
                             selectionColor: Theme.primaryContainer
                             selectedTextColor: Theme.onPrimaryContainer
-                            font.pixelSize: 15
+                            font.pixelSize: Theme.fontBodyLarge
                         }
                         DialogButton {
                             objectName: "unarchiveChosenMessage"
-                            Layout.topMargin: 12
+                            Layout.topMargin: Theme.spacingL
                             text: "取消归档"
                             iconName: "bookmark_remove"
                             fillColor: Theme.secondaryContainer

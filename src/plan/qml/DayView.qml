@@ -63,7 +63,7 @@ Column {
         objectName: "ownSection"
         visible: day.ownSectionShown
         width: parent.width
-        spacing: 6
+        spacing: Theme.spacingXs
 
         Item {
             width: parent.width
@@ -71,11 +71,11 @@ Column {
 
             PlainText {
                 anchors.left: parent.left
-                anchors.leftMargin: 4
+                anchors.leftMargin: Theme.spacing2xs
                 anchors.verticalCenter: parent.verticalCenter
                 text: "我的"
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
                 font.weight: Font.DemiBold
             }
             ToolButton {
@@ -198,15 +198,15 @@ Column {
         objectName: "partnerSection"
         visible: day.partnerSectionShown
         width: parent.width
-        spacing: 6
+        spacing: Theme.spacingXs
 
         PlainText {
-            leftPadding: 4
+            leftPadding: Theme.spacing2xs
             height: 28
             verticalAlignment: Text.AlignVCenter
             text: "TA 的"
             color: Theme.onSurfaceVariant
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
             font.weight: Font.DemiBold
         }
 

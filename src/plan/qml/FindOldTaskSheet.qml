@@ -27,23 +27,23 @@ AppSheet {
 
         PlainText {
             Layout.fillWidth: true
-            Layout.topMargin: sheet.bottomSheet ? 2 : 24
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.topMargin: sheet.bottomSheet ? Theme.spacing3xs : Theme.spacing4xl
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
             text: "找回旧计划"
             color: Theme.onSurface
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontTitleSmall
             font.bold: true
         }
         PlainText {
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.topMargin: 4
-            Layout.bottomMargin: 12
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
+            Layout.topMargin: Theme.spacing2xs
+            Layout.bottomMargin: Theme.spacingL
             text: "没做完的过期计划，点击加到今天"
             color: Theme.onSurfaceVariant
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
             wrapMode: Text.Wrap
         }
 
@@ -54,7 +54,7 @@ AppSheet {
             Layout.fillWidth: true
             Layout.fillHeight: true
             implicitHeight: contentHeight
-            Layout.bottomMargin: 16
+            Layout.bottomMargin: Theme.spacing2xl
             clip: true
             boundsBehavior: Flickable.StopAtBounds
             model: oldTasks
@@ -71,11 +71,11 @@ AppSheet {
 
                 Column {
                     anchors.left: parent.left
-                    anchors.leftMargin: 24
+                    anchors.leftMargin: Theme.spacing4xl
                     anchors.right: action.left
-                    anchors.rightMargin: 12
+                    anchors.rightMargin: Theme.spacingL
                     anchors.verticalCenter: parent.verticalCenter
-                    spacing: 2
+                    spacing: Theme.spacing3xs
                     PlainText {
                         width: parent.width
                         text: line.title
@@ -83,19 +83,19 @@ AppSheet {
                         elide: Text.ElideRight
                         maximumLineCount: 1
                         color: line.added ? Theme.onSurfaceVariant : Theme.onSurface
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontBody
                     }
                     PlainText {
                         width: parent.width
                         text: line.subtitle
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontLabel
                     }
                 }
                 Item {
                     id: action
                     anchors.right: parent.right
-                    anchors.rightMargin: 16
+                    anchors.rightMargin: Theme.spacing2xl
                     anchors.verticalCenter: parent.verticalCenter
                     width: 40
                     height: 40
@@ -105,7 +105,7 @@ AppSheet {
                         visible: !line.added
                         anchors.fill: parent
                         // Room for the 20-pixel icon inside the 40-pixel circle.
-                        padding: 10
+                        padding: Theme.spacingM
                         flat: true
                         background: Rectangle {
                             radius: width / 2
@@ -132,12 +132,12 @@ AppSheet {
             objectName: "noOldTasks"
             visible: oldTasks.count === 0
             Layout.fillWidth: true
-            Layout.topMargin: 24
+            Layout.topMargin: Theme.spacing4xl
             Layout.bottomMargin: 40
             horizontalAlignment: Text.AlignHCenter
             text: "没有需要找回的计划\n做完的过去计划可在「我的 → 历史计划」里左滑添加到今天"
             color: Theme.onSurfaceVariant
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBodySmall
             wrapMode: Text.Wrap
         }
     }

@@ -50,7 +50,7 @@ Item {
 
     component DayLabel: PlainText {
         color: Theme.primary
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontBodySmall
         font.weight: Font.DemiBold
     }
     component Card: Rectangle {
@@ -100,8 +100,8 @@ Item {
                 Column {
                     id: singleColumn
                     width: single.width
-                    padding: 16
-                    spacing: 8
+                    padding: Theme.spacing2xl
+                    spacing: Theme.spacingS
 
                     DayLabel {
                         visible: history.weekTasks.length > 0
@@ -126,9 +126,9 @@ Item {
                             id: month
                             required property var modelData
                             width: parent.width - 32
-                            spacing: 8
+                            spacing: Theme.spacingS
                             DayLabel {
-                                topPadding: 8
+                                topPadding: Theme.spacingS
                                 text: month.modelData.label
                             }
                             Repeater {
@@ -151,16 +151,16 @@ Item {
                                         contentItem: RowLayout {
                                             ColumnLayout {
                                                 Layout.fillWidth: true
-                                                spacing: 2
+                                                spacing: Theme.spacing3xs
                                                 PlainText {
                                                     text: dayCard.modelData.title
                                                     color: Theme.onSurface
-                                                    font.pixelSize: 14
+                                                    font.pixelSize: Theme.fontBody
                                                 }
                                                 PlainText {
                                                     text: "完成 " + dayCard.modelData.count + "/" + dayCard.modelData.tasks.length
                                                     color: Theme.onSurfaceVariant
-                                                    font.pixelSize: 11
+                                                    font.pixelSize: Theme.fontLabel
                                                 }
                                             }
                                             MaterialIcon {
@@ -198,9 +198,9 @@ Item {
                 Layout.preferredWidth: 320
                 Layout.fillHeight: true
                 clip: true
-                spacing: 6
-                topMargin: 12
-                bottomMargin: 12
+                spacing: Theme.spacingXs
+                topMargin: Theme.spacingL
+                bottomMargin: Theme.spacingL
                 ScrollBar.vertical: AppScrollBar {}
                 model: {
                     const entries = []
@@ -216,9 +216,9 @@ Item {
                 section.property: "section"
                 section.delegate: DayLabel {
                     required property string section
-                    leftPadding: 20
-                    topPadding: 8
-                    bottomPadding: 4
+                    leftPadding: Theme.spacing3xl
+                    topPadding: Theme.spacingS
+                    bottomPadding: Theme.spacing2xs
                     text: section
                 }
                 delegate: ItemDelegate {
@@ -236,7 +236,7 @@ Item {
                     }
                     onClicked: history.selectedKey = modelData.key
                     contentItem: RowLayout {
-                        spacing: 12
+                        spacing: Theme.spacingL
                         MaterialIcon {
                             visible: entry.modelData.icon !== ""
                             Layout.preferredWidth: 24
@@ -245,16 +245,16 @@ Item {
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: Theme.spacing3xs
                             PlainText {
                                 text: entry.modelData.title
                                 color: Theme.onSurface
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.fontBody
                             }
                             PlainText {
                                 text: entry.modelData.subtitle
                                 color: Theme.onSurfaceVariant
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontLabel
                             }
                         }
                     }
@@ -281,20 +281,20 @@ Item {
                 Column {
                     id: detailColumn
                     width: detail.width
-                    padding: 24
-                    spacing: 6
+                    padding: Theme.spacing4xl
+                    spacing: Theme.spacingXs
                     PlainText {
                         objectName: "historyDetailTitle"
                         text: detail.shown.title || ""
                         color: Theme.onSurface
-                        font.pixelSize: 20
+                        font.pixelSize: Theme.fontTitle
                         font.bold: true
                     }
                     PlainText {
                         text: detail.shown.subtitle || ""
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 12
-                        bottomPadding: 10
+                        font.pixelSize: Theme.fontCaption
+                        bottomPadding: Theme.spacingM
                     }
                     Card {
                         width: parent.width - 48

@@ -40,9 +40,9 @@ SwipeActionRow {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 16
-            anchors.rightMargin: 16
-            spacing: 12
+            anchors.leftMargin: Theme.spacing2xl
+            anchors.rightMargin: Theme.spacing2xl
+            spacing: Theme.spacingL
             MaterialIcon {
                 name: tile.task.done ? "check" : "close"
                 size: 20
@@ -56,7 +56,7 @@ SwipeActionRow {
                 textFormat: Text.PlainText
                 elide: Text.ElideRight
                 maximumLineCount: 1
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
                 font.strikeout: tile.task.done
                 color: tile.task.done ? Theme.onSurfaceVariant : Theme.onSurface
             }

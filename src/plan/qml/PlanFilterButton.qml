@@ -17,19 +17,19 @@ Button {
 
     objectName: "filterButton"
     flat: true
-    leftPadding: 14
-    rightPadding: 8
+    leftPadding: Theme.spacingXl
+    rightPadding: Theme.spacingS
     background: Rectangle {
         radius: height / 2
         color: Theme.surfaceContainerHigh
     }
     contentItem: Row {
-        spacing: 2
+        spacing: Theme.spacing3xs
         PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: control.label
             color: Theme.onSurface
-            font.pixelSize: 13
+            font.pixelSize: Theme.fontBodySmall
         }
         MaterialIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -60,7 +60,7 @@ Button {
                 indicator: null
                 arrow: null
                 contentItem: Row {
-                    spacing: 12
+                    spacing: Theme.spacingL
                     MaterialIcon {
                         anchors.verticalCenter: parent.verticalCenter
                         name: entry.modelData.icon
@@ -71,7 +71,7 @@ Button {
                         anchors.verticalCenter: parent.verticalCenter
                         text: entry.modelData.label
                         color: entry.tint
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontBody
                     }
                 }
                 onTriggered: control.filterChangeRequested(modelData.value)

@@ -71,26 +71,26 @@ Item {
         PlainText {
             objectName: "pageTitle"
             anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.leftMargin: Theme.spacing2xl
             anchors.verticalCenter: parent.verticalCenter
             text: "计划"
             color: Theme.onSurface
-            font.pixelSize: 22
+            font.pixelSize: Theme.fontTitleLarge
             font.bold: true
         }
 
         // The current week's progress, whatever day is shown.
         Row {
             anchors.right: parent.right
-            anchors.rightMargin: 16
+            anchors.rightMargin: Theme.spacing2xl
             anchors.verticalCenter: parent.verticalCenter
-            spacing: 8
+            spacing: Theme.spacingS
 
             PlainText {
                 objectName: "weekProgress"
                 anchors.verticalCenter: parent.verticalCenter
                 text: "本周 " + plan.weekDone + "/" + plan.weekTotal
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
                 font.weight: Font.DemiBold
                 color: plan.weekTotal > 0 && plan.weekDone === plan.weekTotal ? Theme.primary : Theme.onSurfaceVariant
             }
@@ -145,7 +145,7 @@ Item {
             // One outlined track with the chosen mode filled inside it.
             Rectangle {
                 anchors.left: parent.left
-                anchors.leftMargin: 16
+                anchors.leftMargin: Theme.spacing2xl
                 anchors.verticalCenter: parent.verticalCenter
                 implicitWidth: modeSwitch.implicitWidth + 6
                 implicitHeight: modeSwitch.implicitHeight + 6
@@ -170,7 +170,7 @@ Item {
                             required property int index
                             readonly property bool selected: plan.mode === modelData.mode
                             objectName: "mode" + modelData.mode
-                            horizontalPadding: 14
+                            horizontalPadding: Theme.spacingXl
                             implicitWidth: implicitContentWidth + leftPadding + rightPadding
                             implicitHeight: 30
                             focusPolicy: Qt.StrongFocus
@@ -183,7 +183,7 @@ Item {
                                 border.color: Theme.primary
                             }
                             contentItem: Row {
-                                spacing: 6
+                                spacing: Theme.spacingXs
                                 MaterialIcon {
                                     anchors.verticalCenter: parent.verticalCenter
                                     name: segment.selected ? "check" : segment.modelData.icon
@@ -194,7 +194,7 @@ Item {
                                     anchors.verticalCenter: parent.verticalCenter
                                     text: segment.modelData.label
                                     color: segment.selected ? Theme.onSecondaryContainer : Theme.onSurface
-                                    font.pixelSize: 13
+                                    font.pixelSize: Theme.fontBodySmall
                                     font.weight: Font.DemiBold
                                 }
                             }
@@ -237,9 +237,9 @@ Item {
             maxWidth: 820
 
             Column {
-                padding: 16
-                topPadding: 4
-                spacing: 8
+                padding: Theme.spacing2xl
+                topPadding: Theme.spacing2xs
+                spacing: Theme.spacingS
 
                 // The day: back, the date, forward, and the way back to today.
                 Item {
@@ -270,7 +270,7 @@ Item {
                         elide: Text.ElideRight
                         text: plan.dayTitle
                         color: Theme.onSurface
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.fontSubtitle
                         font.weight: Font.DemiBold
                         TapHandler {
                             onTapped: datePicker.openAt(plan.datePickerFirst(), plan.datePickerLast(),
@@ -345,9 +345,9 @@ Item {
             Loader {
                 id: weekLoader
                 anchors.fill: parent
-                anchors.leftMargin: 16
-                anchors.rightMargin: 16
-                anchors.topMargin: 4
+                anchors.leftMargin: Theme.spacing2xl
+                anchors.rightMargin: Theme.spacing2xl
+                anchors.topMargin: Theme.spacing2xs
                 active: weekBody.shown || weekBody.visible
                 sourceComponent: WeekView {
                     weekStartKey: plan.weekStartKey
@@ -363,8 +363,8 @@ Item {
     Column {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
-        anchors.margins: 16
-        spacing: 12
+        anchors.margins: Theme.spacing2xl
+        spacing: Theme.spacingL
 
         RoundButton {
             objectName: "findOldTasks"

@@ -33,7 +33,7 @@ AppDialog {
     // What a field counts, beside it: a placeholder would go as soon as the field is filled.
     component FieldUnit: PlainText {
         color: Theme.onSurfaceVariant
-        font.pixelSize: 14
+        font.pixelSize: Theme.fontBody
     }
 
     contentItem: ColumnLayout {
@@ -41,19 +41,19 @@ AppDialog {
 
         PlainText {
             Layout.fillWidth: true
-            Layout.margins: 24
-            Layout.bottomMargin: 12
+            Layout.margins: Theme.spacing4xl
+            Layout.bottomMargin: Theme.spacingL
             text: "自定义提醒提前量"
             color: Theme.onSurface
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontTitleSmall
             font.bold: true
             wrapMode: Text.Wrap
         }
         RowLayout {
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            spacing: 12
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
+            spacing: Theme.spacingL
             TextField {
                 id: hoursField
                 objectName: "remindHours"
@@ -84,20 +84,20 @@ AppDialog {
         PlainText {
             objectName: "remindError"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.topMargin: 8
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
+            Layout.topMargin: Theme.spacingS
             visible: dialog.errorText !== ""
             text: dialog.errorText
             color: Theme.error
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
             wrapMode: Text.Wrap
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Layout.margins: 24
-            Layout.topMargin: 16
-            spacing: 8
+            Layout.margins: Theme.spacing4xl
+            Layout.topMargin: Theme.spacing2xl
+            spacing: Theme.spacingS
             DialogButton {
                 objectName: "remindCancel"
                 text: "取消"

@@ -76,9 +76,9 @@ AppSheet {
 
     component SectionLabel: PlainText {
         Layout.fillWidth: true
-        Layout.topMargin: 14
+        Layout.topMargin: Theme.spacingXl
         color: Theme.onSurfaceVariant
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontCaption
         wrapMode: Text.Wrap
     }
 
@@ -102,26 +102,26 @@ AppSheet {
             ColumnLayout {
                 id: fields
                 width: scroller.availableWidth
-                spacing: 6
+                spacing: Theme.spacingXs
 
                 PlainText {
                     objectName: "sheetHeading"
                     Layout.fillWidth: true
-                    Layout.topMargin: sheet.bottomSheet ? 2 : 24
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-                    Layout.bottomMargin: 8
+                    Layout.topMargin: sheet.bottomSheet ? Theme.spacing3xs : Theme.spacing4xl
+                    Layout.leftMargin: Theme.spacing4xl
+                    Layout.rightMargin: Theme.spacing4xl
+                    Layout.bottomMargin: Theme.spacingS
                     text: editForm.heading
                     color: Theme.onSurface
-                    font.pixelSize: 20
+                    font.pixelSize: Theme.fontTitle
                     font.bold: true
                 }
 
                 ColumnLayout {
                     Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-                    spacing: 6
+                    Layout.leftMargin: Theme.spacing4xl
+                    Layout.rightMargin: Theme.spacing4xl
+                    spacing: Theme.spacingXs
 
                     TextField {
                         id: titleField
@@ -149,7 +149,7 @@ AppSheet {
                         BusyIndicator {
                             objectName: "aiBusy"
                             anchors.right: parent.right
-                            anchors.rightMargin: 8
+                            anchors.rightMargin: Theme.spacingS
                             anchors.verticalCenter: parent.verticalCenter
                             width: 28
                             height: 28
@@ -160,10 +160,10 @@ AppSheet {
 
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacingS
                         MaterialIcon {
                             Layout.alignment: Qt.AlignTop
-                            Layout.topMargin: 14
+                            Layout.topMargin: Theme.spacingXl
                             name: "notes"
                             size: 20
                         }
@@ -187,7 +187,7 @@ AppSheet {
                     SectionLabel { text: "日期（留空=本周内完成）" }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacingS
                         Repeater {
                             model: [{label: "今天", days: 0}, {label: "明天", days: 1}, {label: "下周", days: 7}]
                             delegate: FormChip {
@@ -217,11 +217,11 @@ AppSheet {
                         visible: editForm.weeklyInvalid
                         text: "每周重复需要至少选择一天"
                         color: Theme.error
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                     }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacingS
                         Repeater {
                             model: [{label: "不重复", mode: "none"}, {label: "每天", mode: "daily"},
                                     {label: "每周", mode: "weekly"}]
@@ -236,7 +236,7 @@ AppSheet {
                     }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 6
+                        spacing: Theme.spacingXs
                         visible: editForm.repeat === "weekly"
                         Repeater {
                             model: ["一", "二", "三", "四", "五", "六", "日"]
@@ -255,7 +255,7 @@ AppSheet {
                     SectionLabel { text: "时间（留空=当天完成）" }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacingS
                         FormChip {
                             objectName: "startChip"
                             text: editForm.start !== "" ? editForm.start : "开始时间"
@@ -280,14 +280,14 @@ AppSheet {
                         Layout.fillWidth: true
                         text: editForm.timeHint
                         color: editForm.timeInvalid ? Theme.error : Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                         wrapMode: Text.Wrap
                     }
 
                     SectionLabel { text: "提醒（结束时间前）" }
                     Flow {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacingS
                         visible: editForm.end !== ""
                         Repeater {
                             model: editForm.remindChoices
@@ -309,11 +309,11 @@ AppSheet {
                     PlainText {
                         objectName: "remindHint"
                         Layout.fillWidth: true
-                        Layout.bottomMargin: 8
+                        Layout.bottomMargin: Theme.spacingS
                         visible: editForm.end === ""
                         text: editForm.remindHint
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                     }
                 }
             }

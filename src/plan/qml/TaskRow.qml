@@ -363,9 +363,9 @@ Item {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    anchors.leftMargin: 8 + Math.max(0, -swipe.slideOffset)
-                    anchors.rightMargin: 12 + Math.max(0, swipe.slideOffset)
-                    spacing: 6
+                    anchors.leftMargin: Theme.spacingS + Math.max(0, -swipe.slideOffset)
+                    anchors.rightMargin: Theme.spacingL + Math.max(0, swipe.slideOffset)
+                    spacing: Theme.spacingXs
 
                     // The tick; drawn here rather than by the style's check box, whose image the
                     // style keeps beyond the window's life.
@@ -424,9 +424,9 @@ Item {
                         objectName: "taskTitle"
                         Layout.fillWidth: true
                         text: row.title
-                        font.pixelSize: 15
+                        font.pixelSize: Theme.fontBodyLarge
                         font.strikeout: row.done
-                        lineHeight: 1.35
+                        lineHeight: Theme.lineHeightTight
                         // Slid open, the narrower title keeps the lines it had at rest and
                         // elides, so the row keeps its height.
                         property int restLineCount: 1
@@ -442,7 +442,7 @@ Item {
                         objectName: "taskTime"
                         visible: row.timeLabel.length > 0
                         text: row.timeLabel
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                         readonly property real s: row.starred ? 1 : 0
                         color: Qt.tint(Theme.onSurfaceVariant,
                                        Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b, 0.35 * s))

@@ -61,7 +61,7 @@ Item {
         anchors.top: parent.top
         anchors.bottom: parent.bottom
         anchors.right: rail.visible ? rail.left : parent.right
-        anchors.rightMargin: rail.visible ? 8 : 0
+        anchors.rightMargin: rail.visible ? Theme.spacingS : 0
         contentWidth: width
         contentHeight: column.y + column.height + 96
         boundsBehavior: Flickable.StopAtBounds
@@ -103,8 +103,8 @@ Item {
                 objectName: "weekSection"
                 visible: week.weekSectionShown
                 width: parent.width
-                spacing: 6
-                bottomPadding: 16
+                spacing: Theme.spacingXs
+                bottomPadding: Theme.spacing2xl
 
                 Item {
                     width: parent.width
@@ -112,24 +112,24 @@ Item {
                     PlainText {
                         id: weekTitle
                         anchors.left: parent.left
-                        anchors.leftMargin: 4
+                        anchors.leftMargin: Theme.spacing2xs
                         objectName: "weekTitle"
                         anchors.verticalCenter: parent.verticalCenter
                         text: week.weekTitle
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                         font.weight: Font.DemiBold
                     }
                     PlainText {
                         anchors.right: weekReorder.left
                         anchors.left: weekTitle.right
-                        anchors.leftMargin: 8
+                        anchors.leftMargin: Theme.spacingS
                         anchors.verticalCenter: parent.verticalCenter
                         horizontalAlignment: Text.AlignRight
                         elide: Text.ElideRight
                         text: "不设日期的计划都在这里完成"
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontLabel
                     }
                     ToolButton {
                         id: weekReorder
@@ -154,10 +154,10 @@ Item {
                 PlainText {
                     objectName: "weekEmptyHint"
                     visible: week.weekUndoneTasks.count + week.weekDoneTasks.count === 0
-                    leftPadding: 4
+                    leftPadding: Theme.spacing2xs
                     text: "  不设日期的计划会显示在这里"
                     color: Theme.outline
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                 }
 
                 Rectangle {
@@ -225,8 +225,8 @@ Item {
                     objectName: "daySection" + weekday
                     visible: hasTasks
                     width: column.width
-                    spacing: 6
-                    bottomPadding: 10
+                    spacing: Theme.spacingXs
+                    bottomPadding: Theme.spacingM
 
                     Item {
                         width: parent.width
@@ -234,21 +234,21 @@ Item {
                         PlainText {
                             objectName: "daySectionTitle"
                             anchors.left: parent.left
-                            anchors.leftMargin: 4
+                            anchors.leftMargin: Theme.spacing2xs
                             anchors.verticalCenter: parent.verticalCenter
                             text: daySection.title
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontCaption
                             font.weight: Font.DemiBold
                         }
                         PlainText {
                             objectName: "daySectionCount"
                             anchors.right: parent.right
-                            anchors.rightMargin: 4
+                            anchors.rightMargin: Theme.spacing2xs
                             anchors.verticalCenter: parent.verticalCenter
                             text: daySection.doneCount + "/" + daySection.totalCount
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontLabel
                         }
                     }
 
@@ -346,7 +346,7 @@ Item {
 
         Flickable {
             anchors.fill: parent
-            anchors.margins: 8
+            anchors.margins: Theme.spacingS
             contentHeight: railColumn.height
             boundsBehavior: Flickable.StopAtBounds
             clip: true
@@ -354,7 +354,7 @@ Item {
             Column {
                 id: railColumn
                 width: parent.width
-                spacing: 10
+                spacing: Theme.spacingM
 
                 Repeater {
                     model: week.days
@@ -376,7 +376,7 @@ Item {
                         PlainText {
                             anchors.horizontalCenter: parent.horizontalCenter
                             text: railEntry.dayNumber
-                            font.pixelSize: 10
+                            font.pixelSize: Theme.fontMicro
                             font.bold: railEntry.isToday
                             color: railEntry.isToday ? Theme.primary : Theme.onSurfaceVariant
                         }

@@ -31,19 +31,19 @@ AppDialog {
         PlainText {
             objectName: "yesterdayTitle"
             Layout.fillWidth: true
-            Layout.margins: 24
-            Layout.bottomMargin: 12
+            Layout.margins: Theme.spacing4xl
+            Layout.bottomMargin: Theme.spacingL
             text: offer.title
             color: Theme.onSurface
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontTitleSmall
             font.bold: true
             wrapMode: Text.Wrap
         }
 
         Flickable {
             Layout.fillWidth: true
-            Layout.leftMargin: 12
-            Layout.rightMargin: 12
+            Layout.leftMargin: Theme.spacingL
+            Layout.rightMargin: Theme.spacingL
             Layout.preferredWidth: 320
             Layout.preferredHeight: Math.min(lines.height, 320)
             contentHeight: lines.height
@@ -71,8 +71,8 @@ AppDialog {
                         Accessible.name: title
                         onToggled: offer.setSelected(taskId, checked)
                         contentItem: Row {
-                            spacing: 8
-                            leftPadding: 8
+                            spacing: Theme.spacingS
+                            leftPadding: Theme.spacingS
                             MaterialIcon {
                                 anchors.verticalCenter: parent.verticalCenter
                                 name: line.checked ? "check_box" : "check_box_outline_blank"
@@ -87,7 +87,7 @@ AppDialog {
                                 elide: Text.ElideRight
                                 maximumLineCount: 1
                                 color: Theme.onSurface
-                                font.pixelSize: 14
+                                font.pixelSize: Theme.fontBody
                             }
                         }
                         background: Rectangle {
@@ -103,20 +103,20 @@ AppDialog {
         PlainText {
             objectName: "yesterdayHint"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.topMargin: 4
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
+            Layout.topMargin: Theme.spacing2xs
             text: offer.hint
             color: Theme.onSurfaceVariant
-            font.pixelSize: 11
+            font.pixelSize: Theme.fontLabel
             wrapMode: Text.Wrap
         }
 
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Layout.margins: 24
-            Layout.topMargin: 20
-            spacing: 8
+            Layout.margins: Theme.spacing4xl
+            Layout.topMargin: Theme.spacing3xl
+            spacing: Theme.spacingS
             DialogButton {
                 objectName: "yesterdayIgnore"
                 text: "忽略"

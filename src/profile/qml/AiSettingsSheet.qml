@@ -41,16 +41,16 @@ AppSheet {
 
     component FieldLabel: PlainText {
         Layout.fillWidth: true
-        Layout.topMargin: 14
+        Layout.topMargin: Theme.spacingXl
         color: Theme.onSurface
-        font.pixelSize: 13
+        font.pixelSize: Theme.fontBodySmall
         font.weight: Font.DemiBold
     }
     component Help: PlainText {
         Layout.fillWidth: true
         color: Theme.onSurfaceVariant
-        font.pixelSize: 11
-        lineHeight: 1.5
+        font.pixelSize: Theme.fontLabel
+        lineHeight: Theme.lineHeightNormal
         wrapMode: Text.Wrap
     }
     component Field: TextField {
@@ -68,48 +68,48 @@ AppSheet {
 
         ColumnLayout {
             width: scroller.availableWidth
-            spacing: 4
+            spacing: Theme.spacing2xs
 
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.margins: 24
-                Layout.topMargin: sheet.bottomSheet ? 2 : 24
-                spacing: 4
+                Layout.margins: Theme.spacing4xl
+                Layout.topMargin: sheet.bottomSheet ? Theme.spacing3xs : Theme.spacing4xl
+                spacing: Theme.spacing2xs
 
                 PlainText {
                     objectName: "aiSheetTitle"
                     Layout.fillWidth: true
                     text: "AI 助手"
                     color: Theme.onSurface
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.fontTitleSmall
                     font.bold: true
                 }
                 PlainText {
                     Layout.fillWidth: true
                     text: "新建计划时点 ✨，由下面配置的接口识别输入"
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
-                    lineHeight: 1.5
+                    font.pixelSize: Theme.fontCaption
+                    lineHeight: Theme.lineHeightNormal
                     wrapMode: Text.Wrap
                 }
 
                 RowLayout {
                     Layout.fillWidth: true
-                    Layout.topMargin: 8
+                    Layout.topMargin: Theme.spacingS
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacing3xs
                         PlainText {
                             Layout.fillWidth: true
                             text: "启用 AI 识别"
                             color: Theme.onSurface
-                            font.pixelSize: 14
+                            font.pixelSize: Theme.fontBody
                         }
                         PlainText {
                             Layout.fillWidth: true
                             text: "填好 Key 后才会显示 ✨"
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 11
+                            font.pixelSize: Theme.fontLabel
                         }
                     }
                     Switch {
@@ -166,8 +166,8 @@ AppSheet {
 
                 RowLayout {
                     Layout.fillWidth: true
-                    Layout.topMargin: 16
-                    spacing: 12
+                    Layout.topMargin: Theme.spacing2xl
+                    spacing: Theme.spacingL
 
                     DialogButton {
                         objectName: "aiTestButton"
@@ -188,7 +188,7 @@ AppSheet {
                             padding: 0
                             anchors.verticalCenter: parent.verticalCenter
                             anchors.left: parent.left
-                            anchors.leftMargin: 16
+                            anchors.leftMargin: Theme.spacing2xl
                         }
                     }
                     DialogButton {
@@ -205,15 +205,15 @@ AppSheet {
                 }
 
                 Help {
-                    Layout.topMargin: 12
+                    Layout.topMargin: Theme.spacingL
                     text: "API Key 只存本机；识别时会把输入文字发给你填写的接口"
                 }
                 PlainText {
                     Layout.fillWidth: true
-                    Layout.topMargin: 12
+                    Layout.topMargin: Theme.spacingL
                     text: "常见配置（接口地址 · 模型名）"
                     color: Theme.onSurface
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontLabel
                     font.weight: Font.DemiBold
                 }
                 Repeater {
@@ -223,8 +223,8 @@ AppSheet {
                         Layout.fillWidth: true
                         text: modelData.name + "：" + modelData.baseUrl + " · " + modelData.model + modelData.note
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 11
-                        lineHeight: 1.6
+                        font.pixelSize: Theme.fontLabel
+                        lineHeight: Theme.lineHeightRelaxed
                         wrapMode: Text.WrapAnywhere
                     }
                 }

@@ -28,8 +28,8 @@ AppSheet {
     component Muted: PlainText {
         Layout.fillWidth: true
         color: Theme.onSurfaceVariant
-        font.pixelSize: 12
-        lineHeight: 1.5
+        font.pixelSize: Theme.fontCaption
+        lineHeight: Theme.lineHeightNormal
         wrapMode: Text.Wrap
     }
 
@@ -44,19 +44,19 @@ AppSheet {
 
             ColumnLayout {
                 Layout.fillWidth: true
-                Layout.margins: 24
-                Layout.topMargin: sheet.bottomSheet ? 2 : 24
-                spacing: 8
+                Layout.margins: Theme.spacing4xl
+                Layout.topMargin: sheet.bottomSheet ? Theme.spacing3xs : Theme.spacing4xl
+                spacing: Theme.spacingS
 
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 12
+                    spacing: Theme.spacingL
                     PlainText {
                         objectName: "backgroundTitle"
                         Layout.fillWidth: true
                         text: "自定义背景"
                         color: Theme.onSurface
-                        font.pixelSize: 18
+                        font.pixelSize: Theme.fontTitleSmall
                         font.bold: true
                         elide: Text.ElideRight
                     }
@@ -76,7 +76,7 @@ AppSheet {
                     id: pickButton
                     objectName: "backgroundPickButton"
                     Layout.fillWidth: true
-                    Layout.topMargin: 8
+                    Layout.topMargin: Theme.spacingS
                     text: "从相册选择背景图"
                     iconName: "image"
                     busy: background.busy
@@ -87,20 +87,20 @@ AppSheet {
                 ColumnLayout {
                     objectName: "backgroundTransparency"
                     Layout.fillWidth: true
-                    Layout.topMargin: 12
+                    Layout.topMargin: Theme.spacingL
                     visible: background.present
-                    spacing: 4
+                    spacing: Theme.spacing2xs
 
                     PlainText {
                         objectName: "backgroundTransparencyLine"
                         Layout.fillWidth: true
                         text: "图片透明度 " + background.percentText
                         color: Theme.onSurface
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontBody
                     }
                     RowLayout {
                         Layout.fillWidth: true
-                        spacing: 8
+                        spacing: Theme.spacingS
                         Slider {
                             id: slider
                             objectName: "backgroundSlider"
@@ -119,14 +119,14 @@ AppSheet {
                             horizontalAlignment: Text.AlignRight
                             text: background.percentText
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontBodySmall
                         }
                     }
                     Muted { text: "0% 完整显示，100% 露出底色" }
                     ProfileButton {
                         objectName: "backgroundResetButton"
                         Layout.fillWidth: true
-                        Layout.topMargin: 12
+                        Layout.topMargin: Theme.spacingL
                         kind: "outlined"
                         text: "恢复默认背景"
                         iconName: "restart_alt"

@@ -14,14 +14,14 @@ RowLayout {
     signal triggered()
 
     Layout.fillWidth: true
-    spacing: 8
+    spacing: Theme.spacingS
 
     PlainText {
         Layout.fillWidth: true
         text: row.text
         color: row.muted ? Theme.onSurfaceVariant : Theme.error
-        font.pixelSize: 12
-        lineHeight: 1.5
+        font.pixelSize: Theme.fontCaption
+        lineHeight: Theme.lineHeightNormal
         wrapMode: Text.Wrap
     }
     DialogButton {

@@ -31,14 +31,14 @@ AppDialog {
             ColumnLayout {
                 id: body
                 width: scroller.availableWidth
-                spacing: 12
+                spacing: Theme.spacingL
 
                 RowLayout {
                     Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-                    Layout.topMargin: 24
-                    spacing: 14
+                    Layout.leftMargin: Theme.spacing4xl
+                    Layout.rightMargin: Theme.spacing4xl
+                    Layout.topMargin: Theme.spacing4xl
+                    spacing: Theme.spacingXl
                     // The application's badge keeps its own colours in every scheme.
                     Rectangle {
                         Layout.preferredWidth: 48
@@ -49,11 +49,11 @@ AppDialog {
                     }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
+                        spacing: Theme.spacing3xs
                         PlainText {
                             text: "Veyra"
                             color: Theme.onSurface
-                            font.pixelSize: 18
+                            font.pixelSize: Theme.fontTitleSmall
                             font.bold: true
                         }
                         PlainText {
@@ -61,27 +61,27 @@ AppDialog {
                             Layout.fillWidth: true
                             text: dialog.versionLine
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontCaption
                             elide: Text.ElideRight
                         }
                     }
                 }
                 PlainText {
                     Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
+                    Layout.leftMargin: Theme.spacing4xl
+                    Layout.rightMargin: Theme.spacing4xl
                     text: "Veyra 收着你的清单、计划、日子与习惯\n本地存储，登录后云备份，可绑定情侣"
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
-                    lineHeight: 1.5
+                    font.pixelSize: Theme.fontCaption
+                    lineHeight: Theme.lineHeightNormal
                     wrapMode: Text.Wrap
                 }
                 ColumnLayout {
                     objectName: "buildLines"
                     Layout.fillWidth: true
-                    Layout.leftMargin: 24
-                    Layout.rightMargin: 24
-                    spacing: 6
+                    Layout.leftMargin: Theme.spacing4xl
+                    Layout.rightMargin: Theme.spacing4xl
+                    spacing: Theme.spacingXs
                     Repeater {
                         model: dialog.lines
                         RowLayout {
@@ -95,7 +95,7 @@ AppDialog {
                                 text: "[" + modelData.label + "]"
                                 color: Theme.onSurfaceVariant
                                 font.family: "monospace"
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontCaption
                             }
                             PlainText {
                                 objectName: "buildLineValue"
@@ -105,7 +105,7 @@ AppDialog {
                                 textFormat: Text.PlainText
                                 color: Theme.onSurface
                                 font.family: "monospace"
-                                font.pixelSize: 12
+                                font.pixelSize: Theme.fontCaption
                                 wrapMode: Text.WrapAnywhere
                             }
                         }
@@ -116,9 +116,9 @@ AppDialog {
         RowLayout {
             id: actions
             Layout.alignment: Qt.AlignHCenter
-            Layout.margins: 24
-            Layout.topMargin: 20
-            spacing: 12
+            Layout.margins: Theme.spacing4xl
+            Layout.topMargin: Theme.spacing3xl
+            spacing: Theme.spacingL
             DialogButton {
                 objectName: "licensesButton"
                 text: "开源许可"

@@ -32,7 +32,7 @@ FullPagePopup {
                 id: back
                 objectName: "changelogBack"
                 anchors.left: parent.left
-                anchors.leftMargin: 8
+                anchors.leftMargin: Theme.spacingS
                 anchors.verticalCenter: parent.verticalCenter
                 ToolTip.text: "返回"
                 ToolTip.visible: hovered
@@ -41,11 +41,11 @@ FullPagePopup {
             }
             PlainText {
                 anchors.left: back.right
-                anchors.leftMargin: 8
+                anchors.leftMargin: Theme.spacingS
                 anchors.verticalCenter: parent.verticalCenter
                 text: "更新日志"
                 color: Theme.onSurface
-                font.pixelSize: 20
+                font.pixelSize: Theme.fontTitle
                 font.bold: true
             }
         }
@@ -61,7 +61,7 @@ FullPagePopup {
             visible: changelog.status === ChangelogController.Failed
             text: "日志加载失败"
             color: Theme.error
-            font.pixelSize: 14
+            font.pixelSize: Theme.fontBody
         }
 
         ColumnLayout {
@@ -70,18 +70,18 @@ FullPagePopup {
             anchors.bottom: parent.bottom
             anchors.horizontalCenter: parent.horizontalCenter
             width: Math.min(parent.width, 820)
-            spacing: 8
+            spacing: Theme.spacingS
 
             ListView {
                 id: chipRow
                 objectName: "changelogChips"
                 Layout.fillWidth: true
-                Layout.topMargin: 12
-                Layout.leftMargin: 16
-                Layout.rightMargin: 16
+                Layout.topMargin: Theme.spacingL
+                Layout.leftMargin: Theme.spacing2xl
+                Layout.rightMargin: Theme.spacing2xl
                 implicitHeight: 36
                 orientation: ListView.Horizontal
-                spacing: 8
+                spacing: Theme.spacingS
                 clip: true
                 model: changelog.chips
                 delegate: FormChip {
@@ -114,7 +114,7 @@ FullPagePopup {
                         x: 16
                         y: 16
                         width: parent.width - 32
-                        spacing: 2
+                        spacing: Theme.spacing3xs
 
                         Repeater {
                             model: changelog.blocks
@@ -145,7 +145,7 @@ FullPagePopup {
                 width: parent.width
                 text: parent.parent ? parent.parent.block.text : ""
                 color: Theme.primary
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBodySmall
                 font.bold: true
                 wrapMode: Text.Wrap
             }
@@ -177,9 +177,9 @@ FullPagePopup {
                         required property var modelData
                         text: modelData.text
                         color: modelData.bold ? Theme.onSurface : Theme.onSurfaceVariant
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontBodySmall
                         font.weight: modelData.bold ? Font.DemiBold : Font.Normal
-                        lineHeight: 1.6
+                        lineHeight: Theme.lineHeightRelaxed
                         wrapMode: Text.Wrap
                         width: Math.min(implicitWidth, spansFlow.width)
                     }

@@ -111,17 +111,17 @@ Item {
                     onClicked: page.rename(modelData.deviceId, modelData.name)
 
                     contentItem: RowLayout {
-                        spacing: 16
+                        spacing: Theme.spacing2xl
                         MaterialIcon {
                             name: row.modelData.current ? "smartphone" : "devices"
                             color: row.modelData.current ? Theme.primary : Theme.onSurfaceVariant
                         }
                         ColumnLayout {
                             Layout.fillWidth: true
-                            spacing: 2
+                            spacing: Theme.spacing3xs
                             RowLayout {
                                 Layout.fillWidth: true
-                                spacing: 6
+                                spacing: Theme.spacingXs
                                 PlainText {
                                     objectName: "deviceLabel"
                                     Layout.fillWidth: implicitWidth > width
@@ -133,7 +133,7 @@ Item {
                                     elide: Text.ElideRight
                                     maximumLineCount: 1
                                     color: Theme.onSurface
-                                    font.pixelSize: 14
+                                    font.pixelSize: Theme.fontBody
                                 }
                                 Rectangle {
                                     objectName: "currentBadge"
@@ -147,7 +147,7 @@ Item {
                                         anchors.centerIn: parent
                                         text: "这台"
                                         color: Theme.onPrimaryContainer
-                                        font.pixelSize: 10
+                                        font.pixelSize: Theme.fontMicro
                                     }
                                 }
                                 MaterialIcon {
@@ -162,7 +162,7 @@ Item {
                                 Layout.fillWidth: true
                                 text: row.modelData.ago
                                 color: Theme.onSurfaceVariant
-                                font.pixelSize: 11
+                                font.pixelSize: Theme.fontLabel
                             }
                         }
                         DialogButton {

@@ -32,21 +32,21 @@ FullPagePopup {
             x: 16
             y: 16
             width: parent.width - 32
-            spacing: 8
+            spacing: Theme.spacingS
         }
     }
     component CardTitle: PlainText {
         Layout.fillWidth: true
         color: Theme.onSurface
-        font.pixelSize: 15
+        font.pixelSize: Theme.fontBodyLarge
         font.weight: Font.DemiBold
         wrapMode: Text.Wrap
     }
     component CardText: PlainText {
         Layout.fillWidth: true
         color: Theme.onSurfaceVariant
-        font.pixelSize: 13
-        lineHeight: 1.6
+        font.pixelSize: Theme.fontBodySmall
+        lineHeight: Theme.lineHeightRelaxed
         wrapMode: Text.Wrap
     }
 
@@ -61,7 +61,7 @@ FullPagePopup {
                 id: back
                 objectName: "licensesBack"
                 anchors.left: parent.left
-                anchors.leftMargin: 8
+                anchors.leftMargin: Theme.spacingS
                 anchors.verticalCenter: parent.verticalCenter
                 ToolTip.text: "返回"
                 ToolTip.visible: hovered
@@ -71,11 +71,11 @@ FullPagePopup {
             }
             PlainText {
                 anchors.left: back.right
-                anchors.leftMargin: 8
+                anchors.leftMargin: Theme.spacingS
                 anchors.verticalCenter: parent.verticalCenter
                 text: "开源许可"
                 color: Theme.onSurface
-                font.pixelSize: 20
+                font.pixelSize: Theme.fontTitle
                 font.bold: true
             }
         }
@@ -99,7 +99,7 @@ FullPagePopup {
                     id: body
                     x: 16
                     width: scroller.width - 32
-                    spacing: 12
+                    spacing: Theme.spacingL
 
                     Item { implicitHeight: 4 }
 
@@ -107,7 +107,7 @@ FullPagePopup {
                         objectName: "ownLicenseCard"
                         RowLayout {
                             Layout.fillWidth: true
-                            spacing: 8
+                            spacing: Theme.spacingS
                             MaterialIcon { name: "public"; size: 22; color: Theme.primary }
                             CardTitle { text: "开源许可" }
                         }
@@ -137,15 +137,15 @@ FullPagePopup {
                             required property var components
                             objectName: "licenseGroup-" + license
                             Layout.fillWidth: true
-                            Layout.topMargin: 8
-                            spacing: 6
+                            Layout.topMargin: Theme.spacingS
+                            spacing: Theme.spacingXs
 
                             PlainText {
                                 objectName: "licenseHeading"
                                 Layout.fillWidth: true
                                 text: group.heading
                                 color: Theme.primary
-                                font.pixelSize: 13
+                                font.pixelSize: Theme.fontBodySmall
                                 font.weight: Font.DemiBold
                             }
                             PlainText {
@@ -153,8 +153,8 @@ FullPagePopup {
                                 Layout.fillWidth: true
                                 text: group.explanation
                                 color: Theme.onSurfaceVariant
-                                font.pixelSize: 12
-                                lineHeight: 1.5
+                                font.pixelSize: Theme.fontCaption
+                                lineHeight: Theme.lineHeightNormal
                                 wrapMode: Text.Wrap
                             }
                             Rectangle {
@@ -181,8 +181,8 @@ FullPagePopup {
                                             Rectangle {
                                                 visible: component.index > 0
                                                 Layout.fillWidth: true
-                                                Layout.leftMargin: 16
-                                                Layout.rightMargin: 16
+                                                Layout.leftMargin: Theme.spacing2xl
+                                                Layout.rightMargin: Theme.spacing2xl
                                                 implicitHeight: 1
                                                 color: Theme.outlineVariant
                                             }
@@ -192,15 +192,15 @@ FullPagePopup {
                                                 Accessible.name: component.modelData.name
                                                 onClicked: component.expanded = !component.expanded
                                                 contentItem: RowLayout {
-                                                    spacing: 8
+                                                    spacing: Theme.spacingS
                                                     ColumnLayout {
                                                         Layout.fillWidth: true
-                                                        spacing: 2
+                                                        spacing: Theme.spacing3xs
                                                         PlainText {
                                                             Layout.fillWidth: true
                                                             text: component.modelData.name
                                                             color: Theme.onSurface
-                                                            font.pixelSize: 14
+                                                            font.pixelSize: Theme.fontBody
                                                             font.weight: Font.DemiBold
                                                             elide: Text.ElideRight
                                                         }
@@ -208,7 +208,7 @@ FullPagePopup {
                                                             Layout.fillWidth: true
                                                             text: component.modelData.subtitle
                                                             color: Theme.onSurfaceVariant
-                                                            font.pixelSize: 12
+                                                            font.pixelSize: Theme.fontCaption
                                                             wrapMode: Text.Wrap
                                                         }
                                                     }
@@ -223,14 +223,14 @@ FullPagePopup {
                                                 objectName: "licenseText"
                                                 visible: component.expanded
                                                 Layout.fillWidth: true
-                                                Layout.leftMargin: 16
-                                                Layout.rightMargin: 16
-                                                Layout.bottomMargin: 12
+                                                Layout.leftMargin: Theme.spacing2xl
+                                                Layout.rightMargin: Theme.spacing2xl
+                                                Layout.bottomMargin: Theme.spacingL
                                                 text: component.expanded
                                                       ? licenses.licenseText(group.index, component.index) : ""
                                                 color: Theme.onSurfaceVariant
-                                                font.pixelSize: 11
-                                                lineHeight: 1.4
+                                                font.pixelSize: Theme.fontLabel
+                                                lineHeight: Theme.lineHeightSnug
                                                 wrapMode: Text.WrapAtWordBoundaryOrAnywhere
                                             }
                                         }
@@ -243,12 +243,12 @@ FullPagePopup {
                     PlainText {
                         objectName: "licensesClosing"
                         Layout.fillWidth: true
-                        Layout.topMargin: 8
-                        Layout.bottomMargin: 24
+                        Layout.topMargin: Theme.spacingS
+                        Layout.bottomMargin: Theme.spacing4xl
                         horizontalAlignment: Text.AlignHCenter
                         text: "完整许可文本见各组件的源码仓库"
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 11
+                        font.pixelSize: Theme.fontLabel
                         wrapMode: Text.Wrap
                     }
                 }

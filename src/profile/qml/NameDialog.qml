@@ -31,19 +31,19 @@ AppDialog {
 
         PlainText {
             Layout.fillWidth: true
-            Layout.margins: 24
-            Layout.bottomMargin: 12
+            Layout.margins: Theme.spacing4xl
+            Layout.bottomMargin: Theme.spacingL
             text: dialog.title
             color: Theme.onSurface
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontTitleSmall
             font.bold: true
         }
         TextField {
             id: nameField
             objectName: "nameField"
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
             placeholderText: dialog.placeholder
             color: Theme.onSurface
             placeholderTextColor: Theme.onSurfaceVariant
@@ -54,9 +54,9 @@ AppDialog {
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Layout.margins: 24
-            Layout.topMargin: 20
-            spacing: 8
+            Layout.margins: Theme.spacing4xl
+            Layout.topMargin: Theme.spacing3xl
+            spacing: Theme.spacingS
             DialogButton {
                 objectName: "nameCancel"
                 text: "取消"

@@ -55,13 +55,13 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        leftPadding: 16
-        rightPadding: 12
+        leftPadding: Theme.spacing2xl
+        rightPadding: Theme.spacingL
         onClicked: Services.routeHome("couple")
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
         contentItem: RowLayout {
-            spacing: 12
+            spacing: Theme.spacingL
             Rectangle {
                 Layout.preferredWidth: 52
                 Layout.preferredHeight: 52
@@ -71,19 +71,19 @@ Rectangle {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.spacing3xs
                 PlainText {
                     Layout.fillWidth: true
                     text: "未登录"
                     color: Theme.onSurface
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontBodyLarge
                     font.weight: Font.DemiBold
                 }
                 PlainText {
                     Layout.fillWidth: true
                     text: "登录后可云备份与情侣同步"
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                     elide: Text.ElideRight
                 }
             }
@@ -97,9 +97,9 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        anchors.leftMargin: 16
-        anchors.rightMargin: 12
-        spacing: 12
+        anchors.leftMargin: Theme.spacing2xl
+        anchors.rightMargin: Theme.spacingL
+        spacing: Theme.spacingL
 
         AbstractButton {
             id: avatarButton
@@ -130,7 +130,7 @@ Rectangle {
                     text: account.avatarLetter
                     textFormat: Text.PlainText
                     color: Theme.primary
-                    font.pixelSize: 16
+                    font.pixelSize: Theme.fontSubtitle
                     font.bold: true
                 }
                 Rectangle {
@@ -161,17 +161,17 @@ Rectangle {
             }
             contentItem: ColumnLayout {
                 id: nameColumn
-                spacing: 2
+                spacing: Theme.spacing3xs
                 RowLayout {
                     Layout.fillWidth: true
-                    spacing: 4
+                    spacing: Theme.spacing2xs
                     PlainText {
                         objectName: "accountName"
                         Layout.maximumWidth: nameColumn.width - 18
                         text: account.name
                         textFormat: Text.PlainText
                         color: Theme.onSurface
-                        font.pixelSize: 16
+                        font.pixelSize: Theme.fontSubtitle
                         font.bold: true
                         elide: Text.ElideRight
                     }
@@ -184,7 +184,7 @@ Rectangle {
                     text: account.username
                     textFormat: Text.PlainText
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                     elide: Text.ElideRight
                 }
             }

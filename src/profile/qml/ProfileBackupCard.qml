@@ -54,17 +54,17 @@ Rectangle {
     ColumnLayout {
         id: column
         anchors.fill: parent
-        anchors.margins: 16
-        spacing: 10
+        anchors.margins: Theme.spacing2xl
+        spacing: Theme.spacingM
 
         RowLayout {
             Layout.fillWidth: true
-            spacing: 8
+            spacing: Theme.spacingS
             MaterialIcon { name: "cloud_upload"; color: Theme.primary; size: 22; Layout.preferredWidth: 22 }
             PlainText {
                 text: "云端备份"
                 color: Theme.onSurface
-                font.pixelSize: 15
+                font.pixelSize: Theme.fontBodyLarge
                 font.weight: Font.DemiBold
             }
             PlainText {
@@ -73,7 +73,7 @@ Rectangle {
                 horizontalAlignment: Text.AlignRight
                 text: backup.statusLine
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontLabel
                 elide: Text.ElideRight
             }
         }
@@ -81,8 +81,8 @@ Rectangle {
             Layout.fillWidth: true
             text: "上传前本机加密，服务器只存密文；头像与昵称明文。"
             color: Theme.onSurfaceVariant
-            font.pixelSize: 12
-            lineHeight: 1.5
+            font.pixelSize: Theme.fontCaption
+            lineHeight: Theme.lineHeightNormal
             wrapMode: Text.Wrap
         }
         BackupWarningRow {
@@ -128,8 +128,8 @@ Rectangle {
         }
         RowLayout {
             Layout.fillWidth: true
-            Layout.topMargin: 4
-            spacing: 12
+            Layout.topMargin: Theme.spacing2xs
+            spacing: Theme.spacingL
             ProfileButton {
                 objectName: "backupNow"
                 Layout.fillWidth: true

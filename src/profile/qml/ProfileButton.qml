@@ -29,7 +29,7 @@ AbstractButton {
         Row {
             id: row
             anchors.centerIn: parent
-            spacing: 8
+            spacing: Theme.spacingS
             BusyIndicator {
                 visible: button.busy
                 running: button.busy
@@ -47,7 +47,7 @@ AbstractButton {
             PlainText {
                 text: button.text
                 color: button._ink
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
                 font.weight: Font.DemiBold
                 anchors.verticalCenter: parent.verticalCenter
             }

@@ -28,13 +28,13 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.verticalCenter: parent.verticalCenter
-        leftPadding: 16
-        rightPadding: 12
+        leftPadding: Theme.spacing2xl
+        rightPadding: Theme.spacingL
         onClicked: Services.routeHome("couple")
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
         contentItem: RowLayout {
-            spacing: 12
+            spacing: Theme.spacingL
             Rectangle {
                 Layout.preferredWidth: 44
                 Layout.preferredHeight: 44
@@ -57,14 +57,14 @@ Rectangle {
             }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.spacing3xs
                 PlainText {
                     objectName: "coupleTitle"
                     Layout.fillWidth: true
                     text: couple.title
                     textFormat: Text.PlainText
                     color: Theme.onSurface
-                    font.pixelSize: 15
+                    font.pixelSize: Theme.fontBodyLarge
                     font.weight: Font.DemiBold
                     elide: Text.ElideRight
                 }
@@ -74,7 +74,7 @@ Rectangle {
                     text: couple.subtitle
                     textFormat: Text.PlainText
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                     elide: Text.ElideRight
                 }
             }

@@ -61,11 +61,11 @@ Item {
         PlainText {
             objectName: "pageTitle"
             anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.leftMargin: Theme.spacing2xl
             anchors.verticalCenter: parent.verticalCenter
             text: "我的"
             color: Theme.onSurface
-            font.pixelSize: 22
+            font.pixelSize: Theme.fontTitleLarge
             font.bold: true
         }
     }
@@ -86,30 +86,30 @@ Item {
             ColumnLayout {
                 id: sections
                 objectName: "profileSections"
-                spacing: 12
+                spacing: Theme.spacingL
 
                 Item { Layout.preferredHeight: 4 }
                 ProfileAccountCard {
                     Layout.fillWidth: true
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
+                    Layout.leftMargin: Theme.spacing2xl
+                    Layout.rightMargin: Theme.spacing2xl
                 }
                 ProfileCoupleCard {
                     Layout.fillWidth: true
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
+                    Layout.leftMargin: Theme.spacing2xl
+                    Layout.rightMargin: Theme.spacing2xl
                 }
                 ProfileBackupCard {
                     id: backupCard
                     Layout.fillWidth: true
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
+                    Layout.leftMargin: Theme.spacing2xl
+                    Layout.rightMargin: Theme.spacing2xl
                 }
                 ProfileSettingsCard {
                     id: settingsCard
                     Layout.fillWidth: true
-                    Layout.leftMargin: 16
-                    Layout.rightMargin: 16
+                    Layout.leftMargin: Theme.spacing2xl
+                    Layout.rightMargin: Theme.spacing2xl
                     navigator: page.navigator
                     versionText: controller.versionText
                     onJournalKeyRequested: backupCard.manageJournalKey()

@@ -86,19 +86,19 @@ Rectangle {
 
     component CardTitle: PlainText {
         Layout.fillWidth: true
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
-        Layout.topMargin: 12
-        Layout.bottomMargin: 4
+        Layout.leftMargin: Theme.spacing2xl
+        Layout.rightMargin: Theme.spacing2xl
+        Layout.topMargin: Theme.spacingL
+        Layout.bottomMargin: Theme.spacing2xs
         color: Theme.primary
-        font.pixelSize: 12
+        font.pixelSize: Theme.fontCaption
         font.weight: Font.DemiBold
     }
     component SectionDivider: Rectangle {
         Layout.fillWidth: true
-        Layout.leftMargin: 16
-        Layout.rightMargin: 16
-        Layout.topMargin: 4
+        Layout.leftMargin: Theme.spacing2xl
+        Layout.rightMargin: Theme.spacing2xl
+        Layout.topMargin: Theme.spacing2xs
         Layout.preferredHeight: 1
         color: Theme.outlineVariant
     }
@@ -111,21 +111,21 @@ Rectangle {
         property string trailing
         property bool chevron: true
         Layout.fillWidth: true
-        leftPadding: 16
-        rightPadding: 12
+        leftPadding: Theme.spacing2xl
+        rightPadding: Theme.spacingL
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
         contentItem: RowLayout {
-            spacing: 12
+            spacing: Theme.spacingL
             MaterialIcon { name: entry.iconName; size: 22; color: Theme.primary; Layout.preferredWidth: 22 }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.spacing3xs
                 PlainText {
                     Layout.fillWidth: true
                     text: entry.title
                     color: Theme.onSurface
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontBody
                     elide: Text.ElideRight
                 }
                 PlainText {
@@ -134,7 +134,7 @@ Rectangle {
                     visible: text !== ""
                     text: entry.subtitle
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                     elide: Text.ElideRight
                 }
             }
@@ -143,7 +143,7 @@ Rectangle {
                 visible: text !== ""
                 text: entry.trailing
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 12
+                font.pixelSize: Theme.fontCaption
             }
             MaterialIcon {
                 visible: entry.chevron
@@ -179,22 +179,22 @@ Rectangle {
         signal switched(bool value)
         readonly property alias toggle: toggle
         Layout.fillWidth: true
-        leftPadding: 16
-        rightPadding: 8
+        leftPadding: Theme.spacing2xl
+        rightPadding: Theme.spacingS
         onClicked: switched(!on)
         Keys.onReturnPressed: clicked()
         Keys.onEnterPressed: clicked()
         contentItem: RowLayout {
-            spacing: 12
+            spacing: Theme.spacingL
             MaterialIcon { name: row.iconName; size: 22; color: Theme.primary; Layout.preferredWidth: 22 }
             ColumnLayout {
                 Layout.fillWidth: true
-                spacing: 2
+                spacing: Theme.spacing3xs
                 PlainText {
                     Layout.fillWidth: true
                     text: row.title
                     color: Theme.onSurface
-                    font.pixelSize: 14
+                    font.pixelSize: Theme.fontBody
                     elide: Text.ElideRight
                 }
                 PlainText {
@@ -202,7 +202,7 @@ Rectangle {
                     visible: text !== ""
                     text: row.subtitle
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                     elide: Text.ElideRight
                 }
             }
@@ -227,7 +227,7 @@ Rectangle {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.top: parent.top
-        anchors.topMargin: 4
+        anchors.topMargin: Theme.spacing2xs
         spacing: 0
 
         CardTitle { text: "外观" }
@@ -280,21 +280,21 @@ Rectangle {
         RowLayout {
             objectName: "glassStrengthRow"
             Layout.fillWidth: true
-            Layout.leftMargin: 16
-            Layout.rightMargin: 16
-            Layout.topMargin: 4
-            Layout.bottomMargin: 4
-            spacing: 12
+            Layout.leftMargin: Theme.spacing2xl
+            Layout.rightMargin: Theme.spacing2xl
+            Layout.topMargin: Theme.spacing2xs
+            Layout.bottomMargin: Theme.spacing2xs
+            spacing: Theme.spacingL
             MaterialIcon { name: "opacity"; size: 22; color: Theme.primary; Layout.preferredWidth: 22 }
             PlainText {
                 Layout.fillWidth: true
                 text: "浓度"
                 color: Theme.onSurface
-                font.pixelSize: 14
+                font.pixelSize: Theme.fontBody
             }
             Row {
                 objectName: "glassStrength"
-                spacing: 4
+                spacing: Theme.spacing2xs
                 Repeater {
                     model: ["清晰", "标准", "通透"]
                     AbstractButton {
@@ -318,7 +318,7 @@ Rectangle {
                             horizontalAlignment: Text.AlignHCenter
                             verticalAlignment: Text.AlignVCenter
                             color: segment.selected ? Theme.onSecondaryContainer : Theme.onSurface
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontCaption
                         }
                         background: Rectangle {
                             color: segment.selected ? Theme.secondaryContainer : "transparent"

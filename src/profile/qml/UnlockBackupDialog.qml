@@ -22,27 +22,27 @@ AppDialog {
 
         PlainText {
             Layout.fillWidth: true
-            Layout.margins: 24
-            Layout.bottomMargin: 12
+            Layout.margins: Theme.spacing4xl
+            Layout.bottomMargin: Theme.spacingL
             text: "解锁云端备份"
             color: Theme.onSurface
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontTitleSmall
             font.bold: true
         }
         ScrollView {
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
             Layout.maximumHeight: 240
             contentWidth: availableWidth
             ColumnLayout {
                 width: parent.width
-                spacing: 8
+                spacing: Theme.spacingS
                 PlainText {
                     Layout.fillWidth: true
                     text: "云端备份已加密，输入恢复码或备份密钥"
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 13
+                    font.pixelSize: Theme.fontBodySmall
                     wrapMode: Text.Wrap
                 }
                 TextField {
@@ -61,16 +61,16 @@ AppDialog {
                     visible: dialog.lastKey.length > 0
                     text: "已自动填入本机上一次使用的密钥"
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                     wrapMode: Text.Wrap
                 }
             }
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Layout.margins: 24
-            Layout.topMargin: 20
-            spacing: 8
+            Layout.margins: Theme.spacing4xl
+            Layout.topMargin: Theme.spacing3xl
+            spacing: Theme.spacingS
             DialogButton {
                 objectName: "unlockLater"
                 text: "暂不解锁"

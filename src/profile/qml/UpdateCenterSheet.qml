@@ -43,46 +43,46 @@ AppSheet {
         ColumnLayout {
             id: content
             width: scroller.availableWidth
-            spacing: 12
+            spacing: Theme.spacingL
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.margins: 24
+                Layout.margins: Theme.spacing4xl
                 Layout.bottomMargin: 0
                 PlainText {
                     Layout.fillWidth: true
                     text: "检查更新"
                     color: Theme.onSurface
-                    font.pixelSize: 18
+                    font.pixelSize: Theme.fontTitleSmall
                     font.bold: true
                 }
                 PlainText {
                     objectName: "currentVersion"
                     text: "当前版本 v" + center.version
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 12
+                    font.pixelSize: Theme.fontCaption
                 }
             }
 
             RowLayout {
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 16
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing2xl
                 ColumnLayout {
                     Layout.fillWidth: true
-                    spacing: 2
+                    spacing: Theme.spacing3xs
                     PlainText {
                         Layout.fillWidth: true
                         text: "启动时自动检查更新"
                         color: Theme.onSurface
-                        font.pixelSize: 14
+                        font.pixelSize: Theme.fontBody
                     }
                     PlainText {
                         objectName: "autoUpdateSubtitle"
                         Layout.fillWidth: true
                         text: center.autoUpdate ? "启动时静默检查" : "仅手动检查"
                         color: Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                     }
                 }
                 Switch {
@@ -96,8 +96,8 @@ AppSheet {
 
             Rectangle {
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
                 implicitHeight: 1
                 color: Theme.outlineVariant
             }
@@ -107,9 +107,9 @@ AppSheet {
                 objectName: "downloadSection"
                 visible: download.phase === "downloading"
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
-                spacing: 6
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
+                spacing: Theme.spacingXs
                 RowLayout {
                     Layout.fillWidth: true
                     PlainText {
@@ -117,7 +117,7 @@ AppSheet {
                         Layout.fillWidth: true
                         text: download.downloadTitle
                         color: Theme.onSurface
-                        font.pixelSize: 13
+                        font.pixelSize: Theme.fontBodySmall
                         elide: Text.ElideRight
                     }
                     DialogButton {
@@ -140,15 +140,15 @@ AppSheet {
                     objectName: "downloadProgressText"
                     text: download.progressText
                     color: Theme.onSurfaceVariant
-                    font.pixelSize: 11
+                    font.pixelSize: Theme.fontLabel
                 }
             }
             ProfileButton {
                 objectName: "installReady"
                 visible: download.readyToInstall
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
                 iconName: "get_app"
                 text: download.installLabel
                 onClicked: download.install()
@@ -157,32 +157,32 @@ AppSheet {
                 objectName: "downloadFailure"
                 visible: download.phase === "failed"
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
                 text: download.failureText
                 color: Theme.error
-                font.pixelSize: 11
+                font.pixelSize: Theme.fontLabel
                 wrapMode: Text.Wrap
             }
 
             ItemDelegate {
                 objectName: "changelogTile"
                 Layout.fillWidth: true
-                leftPadding: 24
-                rightPadding: 16
+                leftPadding: Theme.spacing4xl
+                rightPadding: Theme.spacing2xl
                 onClicked: Sheets.openPopup(sheet.parent, Qt.resolvedUrl("ChangelogPage.qml"), {})
                 contentItem: RowLayout {
-                    spacing: 12
+                    spacing: Theme.spacingL
                     MaterialIcon { name: "history"; size: 22; Layout.preferredWidth: 22 }
                     ColumnLayout {
                         Layout.fillWidth: true
-                        spacing: 2
-                        PlainText { Layout.fillWidth: true; text: "更新日志"; color: Theme.onSurface; font.pixelSize: 14 }
+                        spacing: Theme.spacing3xs
+                        PlainText { Layout.fillWidth: true; text: "更新日志"; color: Theme.onSurface; font.pixelSize: Theme.fontBody }
                         PlainText {
                             Layout.fillWidth: true
                             text: "全部版本的变更记录"
                             color: Theme.onSurfaceVariant
-                            font.pixelSize: 12
+                            font.pixelSize: Theme.fontCaption
                         }
                     }
                     MaterialIcon { name: "chevron_right"; size: 20; Layout.preferredWidth: 20 }
@@ -192,9 +192,9 @@ AppSheet {
             ProfileButton {
                 objectName: "checkNow"
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
-                Layout.bottomMargin: 24
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
+                Layout.bottomMargin: Theme.spacing4xl
                 enabled: !center.checking
                 busy: center.checking
                 iconName: "system_update_alt"

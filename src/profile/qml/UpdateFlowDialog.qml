@@ -24,29 +24,29 @@ AppDialog {
         PlainText {
             objectName: "updateTitle"
             Layout.fillWidth: true
-            Layout.margins: 24
-            Layout.bottomMargin: 12
+            Layout.margins: Theme.spacing4xl
+            Layout.bottomMargin: Theme.spacingL
             text: dialog.offer.title
             color: Theme.onSurface
-            font.pixelSize: 18
+            font.pixelSize: Theme.fontTitleSmall
             font.bold: true
             wrapMode: Text.Wrap
         }
         PlainText {
             objectName: "updateNotesCaption"
             visible: dialog.offer.notes.length > 0
-            Layout.leftMargin: 24
+            Layout.leftMargin: Theme.spacing4xl
             text: "更新日志"
             color: Theme.primary
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
             font.weight: Font.DemiBold
         }
         ScrollView {
             visible: dialog.offer.notes.length > 0
             Layout.fillWidth: true
-            Layout.leftMargin: 24
-            Layout.rightMargin: 24
-            Layout.topMargin: 6
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.rightMargin: Theme.spacing4xl
+            Layout.topMargin: Theme.spacingXs
             Layout.preferredHeight: Math.min(190, notes.implicitHeight)
             contentWidth: availableWidth
             clip: true
@@ -56,24 +56,24 @@ AppDialog {
                 width: parent.width
                 text: dialog.offer.notes
                 color: Theme.onSurface
-                font.pixelSize: 13
+                font.pixelSize: Theme.fontBodySmall
                 lineHeight: 1.55
                 wrapMode: Text.Wrap
             }
         }
         PlainText {
             objectName: "updateSize"
-            Layout.leftMargin: 24
-            Layout.topMargin: 12
+            Layout.leftMargin: Theme.spacing4xl
+            Layout.topMargin: Theme.spacingL
             text: dialog.offer.sizeText
             color: Theme.onSurfaceVariant
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
         }
         RowLayout {
             Layout.alignment: Qt.AlignRight
-            Layout.margins: 24
-            Layout.topMargin: 20
-            spacing: 8
+            Layout.margins: Theme.spacing4xl
+            Layout.topMargin: Theme.spacing3xl
+            spacing: Theme.spacingS
             DialogButton {
                 objectName: "updateLater"
                 text: "以后再说"

@@ -48,29 +48,29 @@ Item {
             spacing: 0
             PlainText {
                 Layout.fillWidth: true
-                Layout.margins: 24
-                Layout.bottomMargin: 12
+                Layout.margins: Theme.spacing4xl
+                Layout.bottomMargin: Theme.spacingL
                 text: "生成并保存恢复码"
                 color: Theme.onSurface
-                font.pixelSize: 18
+                font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
                 wrapMode: Text.Wrap
             }
             PlainText {
                 Layout.fillWidth: true
-                Layout.leftMargin: 24
-                Layout.rightMargin: 24
+                Layout.leftMargin: Theme.spacing4xl
+                Layout.rightMargin: Theme.spacing4xl
                 text: flow.introText
                 color: Theme.onSurfaceVariant
-                font.pixelSize: 13
-                lineHeight: 1.5
+                font.pixelSize: Theme.fontBodySmall
+                lineHeight: Theme.lineHeightNormal
                 wrapMode: Text.Wrap
             }
             RowLayout {
                 Layout.alignment: Qt.AlignHCenter
-                Layout.margins: 24
-                Layout.topMargin: 20
-                spacing: 12
+                Layout.margins: Theme.spacing4xl
+                Layout.topMargin: Theme.spacing3xl
+                spacing: Theme.spacingL
                 DialogButton {
                     objectName: "recoveryLater"
                     text: flow.laterLabel
@@ -121,24 +121,24 @@ Item {
         onFinished: flow.closeCodes()
 
         contentItem: ColumnLayout {
-            spacing: 12
+            spacing: Theme.spacingL
 
             PlainText {
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                Layout.topMargin: 16
+                Layout.leftMargin: Theme.spacing3xl
+                Layout.rightMargin: Theme.spacing3xl
+                Layout.topMargin: Theme.spacing2xl
                 text: "备份恢复码"
-                font.pixelSize: 20
+                font.pixelSize: Theme.fontTitle
                 font.bold: true
                 color: Theme.onSurface
             }
             PlainText {
                 Layout.fillWidth: true
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
+                Layout.leftMargin: Theme.spacing3xl
+                Layout.rightMargin: Theme.spacing3xl
                 text: "恢复码是找回云端备份的唯一方式，换机后在解锁框按顺序输入。"
-                font.pixelSize: 12
-                lineHeight: 1.5
+                font.pixelSize: Theme.fontCaption
+                lineHeight: Theme.lineHeightNormal
                 wrapMode: Text.Wrap
                 color: Theme.onSurfaceVariant
             }
@@ -147,11 +147,11 @@ Item {
                 objectName: "codeList"
                 Layout.fillWidth: true
                 Layout.fillHeight: true
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
+                Layout.leftMargin: Theme.spacing3xl
+                Layout.rightMargin: Theme.spacing3xl
                 Layout.preferredHeight: Math.min(contentHeight, 360)
                 clip: true
-                spacing: 6
+                spacing: Theme.spacingXs
                 model: flow.numberedCodes
                 delegate: Rectangle {
                     required property var modelData
@@ -167,14 +167,14 @@ Item {
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData.number
                             font.family: "monospace"
-                            font.pixelSize: 13
+                            font.pixelSize: Theme.fontBodySmall
                             color: Theme.onSurfaceVariant
                         }
                         PlainText {
                             anchors.verticalCenter: parent.verticalCenter
                             text: modelData.code
                             font.family: "monospace"
-                            font.pixelSize: 18
+                            font.pixelSize: Theme.fontTitleSmall
                             font.weight: Font.DemiBold
                             font.letterSpacing: 2
                             color: Theme.onSurface
@@ -184,10 +184,10 @@ Item {
             }
             RowLayout {
                 Layout.fillWidth: true
-                Layout.leftMargin: 20
-                Layout.rightMargin: 20
-                Layout.bottomMargin: 24
-                spacing: 10
+                Layout.leftMargin: Theme.spacing3xl
+                Layout.rightMargin: Theme.spacing3xl
+                Layout.bottomMargin: Theme.spacing4xl
+                spacing: Theme.spacingM
                 Button {
                     objectName: "copyCodes"
                     Layout.fillWidth: true

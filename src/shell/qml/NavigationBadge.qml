@@ -19,7 +19,7 @@ Rectangle {
         anchors.centerIn: parent
         text: badge.count
         color: Theme.onError
-        font.pixelSize: 10
+        font.pixelSize: Theme.fontMicro
         font.bold: true
     }
 }

@@ -62,7 +62,7 @@ Rectangle {
                     }
                     NavigationBadge {
                         anchors.left: barIcon.horizontalCenter
-                        anchors.leftMargin: 4
+                        anchors.leftMargin: Theme.spacing2xs
                         anchors.bottom: barIcon.verticalCenter
                         count: entry.modelData.badged && !entry.selected ? bar.badgeCount : 0
                     }
@@ -71,7 +71,7 @@ Rectangle {
                         y: indicator.y + indicator.height + 4
                         text: entry.modelData.label
                         color: entry.selected ? Theme.onSurface : Theme.onSurfaceVariant
-                        font.pixelSize: 12
+                        font.pixelSize: Theme.fontCaption
                         font.bold: entry.selected
                     }
                 }

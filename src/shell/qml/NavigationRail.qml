@@ -22,7 +22,7 @@ Rectangle {
         anchors.horizontalCenter: parent.horizontalCenter
         // The leading slot: an invisible icon-sized spacer with 14 above and below.
         topPadding: 14 + 24 + 14
-        spacing: extended ? 4 : 12
+        spacing: extended ? Theme.spacing2xs : Theme.spacingL
 
         Repeater {
             model: rail.destinations
@@ -65,14 +65,14 @@ Rectangle {
                     }
                     NavigationBadge {
                         anchors.left: icon.horizontalCenter
-                        anchors.leftMargin: 4
+                        anchors.leftMargin: Theme.spacing2xs
                         anchors.bottom: icon.verticalCenter
                         count: entry.modelData.badged && !entry.selected ? rail.badgeCount : 0
                     }
                     PlainText {
                         text: entry.modelData.label
                         color: entry.selected ? Theme.onSurface : Theme.onSurfaceVariant
-                        font.pixelSize: rail.extended ? 14 : 12
+                        font.pixelSize: rail.extended ? Theme.fontBody : Theme.fontCaption
                         font.bold: entry.selected
                         x: rail.extended ? icon.x + icon.width + 12 : (parent.width - width) / 2
                         y: rail.extended ? (parent.height - height) / 2 : indicator.y + indicator.height + 4

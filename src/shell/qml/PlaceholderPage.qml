@@ -16,11 +16,11 @@ Item {
         PlainText {
             objectName: "pageTitle"
             anchors.left: parent.left
-            anchors.leftMargin: 16
+            anchors.leftMargin: Theme.spacing2xl
             anchors.verticalCenter: parent.verticalCenter
             text: title
             color: Theme.onSurface
-            font.pixelSize: 22
+            font.pixelSize: Theme.fontTitleLarge
             font.bold: true
         }
     }

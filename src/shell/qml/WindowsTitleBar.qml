@@ -55,9 +55,9 @@ Item {
 
     Row {
         anchors.left: parent.left
-        anchors.leftMargin: 12
+        anchors.leftMargin: Theme.spacingL
         anchors.verticalCenter: parent.verticalCenter
-        spacing: 6
+        spacing: Theme.spacingXs
 
         MaterialIcon {
             anchors.verticalCenter: parent.verticalCenter
@@ -68,7 +68,7 @@ Item {
         PlainText {
             anchors.verticalCenter: parent.verticalCenter
             text: "Veyra"
-            font.pixelSize: 12
+            font.pixelSize: Theme.fontCaption
             color: Theme.onSurfaceVariant
         }
     }
