@@ -31,8 +31,8 @@ QString textOf(const QJsonValue& value)
 
 ArchiveModel::ArchiveModel(QObject* parent) : QObject(parent)
 {
-    // The archived messages' days are named from today.
-    TodaySource::follow(this, &ArchiveModel::rebuildMessages);
+    // The archived messages' days are named from today, in the local calendar of now.
+    TodaySource::followLocalTimes(this, &ArchiveModel::rebuildMessages);
 }
 
 void ArchiveModel::setStore(AppStore* store)
