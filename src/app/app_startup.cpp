@@ -41,7 +41,6 @@
 #include "sync/sync_service.h"
 #include "theme/app_services.h"
 #include "theme/theme.h"
-#include "util/dates.h"
 #include "util/today_source.h"
 #include "weather/weather_service.h"
 
@@ -268,23 +267,19 @@ void AppStartup::wireServices()
                 emit services->updateAvailable(reply);
         },
         &BackgroundUpdate::checkAtStart);
+    // Offered only while the home shell, whose dialog it is, is shown.
+    _yesterdayOffer = std::make_unique<YesterdayOfferDesk>(*_prefs, *_store,
+                                                           [services] { return services->hasHomeRouteHandler(); });
+    connect(_yesterdayOffer.get(), &YesterdayOfferDesk::due, services, &AppServices::yesterdayOfferDue);
     // Left open overnight, the next day offers what is left of its yesterday as a start would.
-    connect(_today.get(), &TodaySource::dayChanged, this, [this] { (void)offerYesterday(); });
+    connect(_today.get(), &TodaySource::dayChanged, _yesterdayOffer.get(),
+            [offer = _yesterdayOffer.get()] { (void)offer->look(); });
     _postFrame = std::make_unique<PostFrameSteps>(PostFrameSteps::Steps{
         .routePendingLaunch = [] { Notify::instance().routePendingLaunch(); },
-        .offerYesterday = [this] { (void)offerYesterday(); },
+        .offerYesterday = [offer = _yesterdayOffer.get()] { (void)offer->look(); },
         .shellMounted = [services] { return services->hasHomeRouteHandler(); },
         .checkForUpdate = [check = _updateCheck.get()] { (void)check->runOnce(); },
     });
-}
-
-QCoro::Task<void> AppStartup::offerYesterday()
-{
-    AppServices* services = _services.get();
-    const bool due = co_await YesterdayOffer::claim(*_prefs, *_store, today());
-    // Offered only while the home shell, whose dialog it is, is still shown.
-    if (due && services->hasHomeRouteHandler())
-        emit services->yesterdayOfferDue();
 }
 
 Theme* AppStartup::theme() const { return _engine->singletonInstance<Theme*>(qmlTypeId("Veyra.Theme", 1, 0, "Theme")); }

@@ -49,6 +49,7 @@ class WeatherService;
 class WindowEffects;
 class WindowHost;
 class WindowsShell;
+class YesterdayOfferDesk;
 
 // The start-up sequence of the application: loads the document and the display preferences,
 // shows the root view with the shared services, and once its first frame is drawn prepares the
@@ -103,8 +104,6 @@ private:
     void startReminders();
     void wireServices();
     QCoro::Task<void> setUpDesktopShell(QQuickWindow& window);
-    // Raises the day's offer of yesterday's unfinished tasks once the home shell shows.
-    QCoro::Task<void> offerYesterday();
     void shutDown();
 
     std::int64_t _startedAtNs;
@@ -137,6 +136,7 @@ private:
     std::unique_ptr<AppServices> _services;
     std::unique_ptr<BackgroundUpdate> _backgroundUpdate;
     std::unique_ptr<StartupUpdateCheck> _updateCheck;
+    std::unique_ptr<YesterdayOfferDesk> _yesterdayOffer;
     std::unique_ptr<PostFrameSteps> _postFrame;
     // The desktop shell and what it drives.
     std::unique_ptr<SystemTrayIcon> _tray;

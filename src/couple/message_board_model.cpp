@@ -11,10 +11,11 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
 
-// "今天" and "昨天" over the day separators name other days once the day turns.
+// "今天" and "昨天" over the day separators name other days once the day turns; a zone set moves
+// the times under the bubbles and maybe the days they fall on.
 MessageBoardModel::MessageBoardModel(QObject* parent) : QAbstractListModel(parent)
 {
-    TodaySource::follow(this, &MessageBoardModel::follow);
+    TodaySource::followLocalTimes(this, &MessageBoardModel::relabel);
 }
 
 void MessageBoardModel::setSources(SyncService* sync, BoardSession* session)
@@ -70,6 +71,12 @@ void MessageBoardModel::follow()
         emit countChanged();
     if (_freshArrived > 0)
         emit freshArrived(_freshArrived);
+}
+
+void MessageBoardModel::relabel()
+{
+    _today = today();
+    changedAll();
 }
 
 bool MessageBoardModel::applyMessages(const QList<CoupleMessage>& next)

@@ -77,6 +77,8 @@ private:
     [[nodiscard]] int rowOf(qsizetype internalIndex) const { return int(_messages.size() - 1 - internalIndex); }
 
     void follow();
+    // Every row's day pill and times, read again in the local time of now.
+    void relabel();
     // Brings the rows in line with the engine's list; false when only messages were appended.
     bool applyMessages(const QList<CoupleMessage>& next);
     void appendFrom(const QList<CoupleMessage>& next);

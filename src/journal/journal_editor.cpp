@@ -25,9 +25,12 @@ namespace veyra {
 using namespace Qt::Literals::StringLiterals;
 
 JournalEditor::JournalEditor(QObject* parent)
-    : QObject(parent), _debounce(DelayTimers::current().create()), _date(today()), _openKey(dateKey(_date))
+    : QObject(parent), _debounce(DelayTimers::current().create()), _heldDay(DelayTimers::current().create()),
+      _date(today()), _openKey(dateKey(_date))
 {
     TodaySource::follow(this, &JournalEditor::_followDay);
+    // "已保存 23:10" reads in the zone of now.
+    TodaySource::followLocalTimes(this, &JournalEditor::saveStateChanged);
 }
 
 JournalEditor::~JournalEditor() { close(); }
@@ -142,7 +145,8 @@ QString JournalEditor::saveLabel() const
     switch (_saveState) {
     case SaveState::idle: return u"自动保存"_s;
     case SaveState::pending: return u"保存中…"_s;
-    case SaveState::saved: return u"已保存 "_s + _savedAt;
+    case SaveState::saved:
+        return u"已保存 "_s + QDateTime::fromMSecsSinceEpoch(_savedAtMs, Clock::current().zone()).toString(u"HH:mm"_s);
     case SaveState::unsaved: return u"未保存"_s;
     }
     return {};
@@ -214,11 +218,19 @@ void JournalEditor::noteWritten()
 void JournalEditor::_followDay(QDate today, QDate previous)
 {
     // Only a page that showed today follows the day over, its edit saved first; an earlier day
-    // that someone went back to stays, no longer "今天".
-    if (TodaySource::followedDay(_date, previous, today) != _date)
+    // that someone went back to stays, no longer "今天". One being typed in stays until nobody
+    // types, also through a second turn.
+    const bool follows = TodaySource::followedDay(_date, previous, today) != _date || _heldDay->isActive();
+    if (follows && _editing && !_draftEmpty())
+        _holdDay();
+    else if (follows)
         goTo(today);
-    else
-        emit changed();
+    emit changed();
+}
+
+void JournalEditor::_holdDay()
+{
+    _heldDay->start(followIdle, [this] { goToday(); });
 }
 
 void JournalEditor::close()
@@ -359,8 +371,11 @@ void JournalEditor::toggleShared()
 void JournalEditor::setEditing(bool editing)
 {
     _editing = editing;
-    if (!editing)
-        _onStoreChanged();
+    if (editing)
+        return;
+    _onStoreChanged();
+    if (_heldDay->isActive())
+        goToday();
 }
 
 // The journal holds each entry under its journal key.
@@ -374,6 +389,7 @@ bool JournalEditor::_isFurther() const { return _openKey.contains(u'#'); }
 
 void JournalEditor::_open(QDate day, const QString& key)
 {
+    _heldDay->stop(); // a day chosen is no day to follow
     _date = day;
     _openKey = key;
     _loadEntry();
@@ -403,6 +419,17 @@ void JournalEditor::_onEdited()
         _saveCurrent();
         _markSaved();
     });
+    if (!_heldDay->isActive())
+        return;
+    if (_draftEmpty())
+        goToday();
+    else
+        _holdDay();
+}
+
+bool JournalEditor::_draftEmpty() const
+{
+    return _title.trimmed().isEmpty() && _text.trimmed().isEmpty() && _images.isEmpty();
 }
 
 void JournalEditor::_saveCurrent()
@@ -466,7 +493,7 @@ void JournalEditor::_onStoreSaved(quint64 step)
     if (!_awaitedStep || step < *_awaitedStep)
         return;
     _awaitedStep.reset();
-    _savedAt = Clock::current().now().toString(u"HH:mm"_s);
+    _savedAtMs = Clock::current().nowMs();
     _setSaveState(SaveState::saved);
 }
 

@@ -10,6 +10,7 @@
 #include <QVariantList>
 #include <QtQml/qqmlregistration.h>
 
+#include <chrono>
 #include <memory>
 #include <optional>
 
@@ -24,6 +25,8 @@ class TodayWeather;
 // what is typed, saved through the store half a second after the last change. Every way out of an
 // entry (another day, another entry, a new one, closing) writes a pending save first, so a save
 // never lands in the wrong entry. It keeps no copy of records: derived values read the store.
+// Someone typing in today's entry at midnight keeps it under their hands: the editor follows the
+// new day once they leave the fields, empty them, or stop typing for a while.
 class JournalEditor : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -62,6 +65,8 @@ public:
     // `saved` only once the save is on disk; `unsaved` while the store cannot write at all.
     enum class SaveState { idle, pending, saved, unsaved };
     static constexpr int saveDelayMs = 500;
+    // How long someone may pause in a field before a day that turned meanwhile is followed.
+    static constexpr std::chrono::minutes followIdle{5};
 
     explicit JournalEditor(QObject* parent = nullptr);
     ~JournalEditor() override;
@@ -149,6 +154,10 @@ private:
     [[nodiscard]] bool _isFurther() const;
     void _open(QDate day, const QString& key);
     void _followDay(QDate today, QDate previous);
+    // Waits to follow the day that turned while someone types: until they leave the fields,
+    // empty them or pause for `followIdle`.
+    void _holdDay();
+    [[nodiscard]] bool _draftEmpty() const;
     void _loadEntry();
     void _onEdited();
     void _saveCurrent();
@@ -167,13 +176,15 @@ private:
     QPointer<TodayWeather> _weather;
     QPointer<SyncService> _sync;
     std::unique_ptr<DelayTimer> _debounce;
+    // Runs while the day turned under the typing and is not followed yet.
+    std::unique_ptr<DelayTimer> _heldDay;
     QDate _date;
     QString _openKey;
     QString _title;
     QString _text;
     QStringList _images;
     SaveState _saveState = SaveState::idle;
-    QString _savedAt;
+    qint64 _savedAtMs = 0;
     // The store's change step the label waits for to become durable.
     std::optional<quint64> _awaitedStep;
     bool _editing = false;

@@ -4,12 +4,19 @@
 #include "util/clock.h"
 #include "util/dates.h"
 #include "util/rewire.h"
+#include "util/today_source.h"
 
 #include <QVariantMap>
 
 namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
+
+// The deletion times read in the local time of now: a zone set moves them.
+JournalTrash::JournalTrash(QObject* parent) : QObject(parent)
+{
+    TodaySource::followLocalTimes(this, &JournalTrash::changed);
+}
 
 AppStore* JournalTrash::store() const { return _store; }
 

@@ -24,7 +24,7 @@ class JournalTrash : public QObject {
     Q_PROPERTY(QString countText READ countText NOTIFY changed)
 
 public:
-    explicit JournalTrash(QObject* parent = nullptr) : QObject(parent) {}
+    explicit JournalTrash(QObject* parent = nullptr);
 
     [[nodiscard]] AppStore* store() const;
     void setStore(AppStore* store);

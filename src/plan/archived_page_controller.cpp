@@ -31,8 +31,8 @@ QString textOf(const QJsonValue& value)
 
 ArchivedPageController::ArchivedPageController(QObject* parent) : QObject(parent)
 {
-    // The archived messages' days are named from today.
-    TodaySource::follow(this, &ArchivedPageController::rebuildMessages);
+    // The archived messages' days are named from today, in the local calendar of now.
+    TodaySource::followLocalTimes(this, &ArchivedPageController::rebuildMessages);
 }
 
 void ArchivedPageController::setStore(AppStore* store)

@@ -31,10 +31,67 @@ QCoro::Task<bool> YesterdayOffer::claim(PrefsStore& prefs, const AppStore& store
     co_return true;
 }
 
-YesterdayDialogController::YesterdayDialogController(QObject* parent) : QObject(parent)
+namespace {
+YesterdayOfferDesk* installedDesk = nullptr;
+} // namespace
+
+YesterdayOfferDesk::YesterdayOfferDesk(PrefsStore& prefs, const AppStore& store, std::function<bool()> canShow,
+                                       QObject* parent)
+    : QObject(parent), _prefs(prefs), _store(store), _canShow(std::move(canShow))
 {
+    installedDesk = this;
+}
+
+YesterdayOfferDesk::~YesterdayOfferDesk()
+{
+    if (installedDesk == this)
+        installedDesk = nullptr;
+}
+
+YesterdayOfferDesk* YesterdayOfferDesk::current() { return installedDesk; }
+
+QCoro::Task<void> YesterdayOfferDesk::look()
+{
+    if (_looking || _openDialogs > 0) {
+        _lookAsked = true;
+        co_return;
+    }
+    _looking = true;
+    const QPointer<YesterdayOfferDesk> self(this);
+    const bool offered = co_await YesterdayOffer::claim(_prefs, _store, today());
+    if (!self)
+        co_return;
+    _looking = false;
+    if (offered && _canShow())
+        emit due();
+    lookAgainIfAsked();
+}
+
+void YesterdayOfferDesk::dialogClosed()
+{
+    --_openDialogs;
+    lookAgainIfAsked();
+}
+
+void YesterdayOfferDesk::lookAgainIfAsked()
+{
+    if (_openDialogs == 0 && !_looking && std::exchange(_lookAsked, false))
+        (void)look();
+}
+
+YesterdayDialogController::YesterdayDialogController(QObject* parent)
+    : QObject(parent), _desk(YesterdayOfferDesk::current())
+{
+    if (_desk)
+        _desk->dialogOpened();
     // The candidates stay those offered; the day they move to is the new today.
     TodaySource::follow(this, &YesterdayDialogController::candidatesChanged);
+}
+
+YesterdayDialogController::~YesterdayDialogController()
+{
+    if (_desk)
+        _desk->dialogClosed();
 }
 
 void YesterdayDialogController::setStore(AppStore* store)

@@ -10,6 +10,8 @@
 #include <QSet>
 #include <QtQml/qqmlregistration.h>
 
+#include <functional>
+
 namespace veyra {
 
 class PrefsStore;
@@ -28,6 +30,44 @@ QCoro::Task<bool> claim(PrefsStore& prefs, const AppStore& store, QDate today);
 
 } // namespace YesterdayOffer
 
+// The day's offer as the running program makes it: looked at once the window shows and on each
+// new day, made at most once a day, and shown in one dialog at a time. A look asked for while a
+// dialog is open (the day turned twice under it, or turned and the machine woke) waits until the
+// dialog closes, so the next dialog offers what is yesterday's by then, not a second one on top.
+class YesterdayOfferDesk : public QObject {
+    Q_OBJECT
+
+public:
+    // `canShow` says whether there is a window to show the dialog in now.
+    YesterdayOfferDesk(PrefsStore& prefs, const AppStore& store, std::function<bool()> canShow,
+                       QObject* parent = nullptr);
+    ~YesterdayOfferDesk() override;
+
+    // Emits due() when today's offer is to be made now.
+    QCoro::Task<void> look();
+
+    // The desk of the running program, told of the dialogs that open and close; none in tests
+    // that make dialogs alone.
+    [[nodiscard]] static YesterdayOfferDesk* current();
+    // Counted by the dialogs' controllers for as long as each lives.
+    void dialogOpened() { ++_openDialogs; }
+    void dialogClosed();
+
+signals:
+    // Open the dialog.
+    void due();
+
+private:
+    void lookAgainIfAsked();
+
+    PrefsStore& _prefs;
+    const AppStore& _store;
+    std::function<bool()> _canShow;
+    int _openDialogs = 0;
+    bool _looking = false;
+    bool _lookAsked = false;
+};
+
 // The carry-over dialog: yesterday's candidates, which of them are ticked (all at first), and
 // the move of the ticked ones to today. The candidates are taken once, when the store is set.
 class YesterdayDialogController : public QObject {
@@ -44,6 +84,7 @@ class YesterdayDialogController : public QObject {
 
 public:
     explicit YesterdayDialogController(QObject* parent = nullptr);
+    ~YesterdayDialogController() override;
 
     [[nodiscard]] AppStore* store() const { return _store; }
     void setStore(AppStore* store);
@@ -63,6 +104,7 @@ signals:
     void selectionChanged();
 
 private:
+    QPointer<YesterdayOfferDesk> _desk;
     QPointer<AppStore> _store;
     QDate _yesterday;
     DayViewTaskModel _candidates;

@@ -20,7 +20,7 @@ constexpr qint64 longestWaitMs = 25LL * 60 * 60 * 1000;
 } // namespace
 
 TodaySource::TodaySource(DelayTimers* timers, QObject* parent)
-    : QObject(parent), _midnight(timers ? timers->create() : nullptr), _date(today())
+    : QObject(parent), _midnight(timers ? timers->create() : nullptr), _date(today()), _zone(Clock::current().zone())
 {
     armMidnight();
 }
@@ -33,12 +33,14 @@ TodaySource::~TodaySource()
 
 void TodaySource::recheck()
 {
-    const QDate now = today();
+    const QDateTime now = Clock::current().now();
     armMidnight();
-    if (now == _date)
-        return;
-    const QDate previous = std::exchange(_date, now);
-    emit dayChanged(now, previous);
+    const bool zoneSet = std::exchange(_zone, now.timeZone()) != now.timeZone();
+    const QDate previous = std::exchange(_date, now.date());
+    if (previous != _date)
+        emit dayChanged(_date, previous);
+    if (previous != _date || zoneSet)
+        emit localTimesChanged();
 }
 
 void TodaySource::armMidnight()

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QObject>
+#include <QTimeZone>
 
 #include <memory>
 
@@ -14,7 +15,8 @@ namespace veyra {
 // the next day's start, armed again after each look), and whenever the wiring asks it to look
 // again (a wake from sleep, the clock or the time zone set, the application back in the front).
 // Screens follow it: one showing today moves to the new today, one showing another day stays
-// there and recomputes its "今天"/"昨天" and countdowns.
+// there and recomputes its "今天"/"昨天" and countdowns. A zone set on the same calendar day is no
+// new day, but stored moments then read differently in local time: that is told apart.
 class TodaySource : public QObject {
     Q_OBJECT
 
@@ -47,16 +49,27 @@ public:
     {
         return connect(&current(), &TodaySource::dayChanged, receiver, slot);
     }
+    // The same for labels of stored moments (a message's "昨天 23:10", an archive's dates).
+    template <typename Receiver, typename Slot>
+    static QMetaObject::Connection followLocalTimes(Receiver* receiver, Slot slot)
+    {
+        return connect(&current(), &TodaySource::localTimesChanged, receiver, slot);
+    }
 
 signals:
     // The days between `previous` and `today` (a wake after two days) were never announced.
     void dayChanged(QDate today, QDate previous);
+    // Stored moments read differently in local time: the day turned (they are "今天" or "昨天"
+    // from another day) or the zone was set (their clock times, and maybe their days, moved).
+    // Once per look, after dayChanged when both happened.
+    void localTimesChanged();
 
 private:
     void armMidnight();
 
     std::unique_ptr<DelayTimer> _midnight;
     QDate _date;
+    QTimeZone _zone;
 };
 
 } // namespace veyra

@@ -173,6 +173,42 @@ private slots:
         QTRY_VERIFY_WITH_TIMEOUT(!shown, generousMs);
     }
 
+    // Left open two more nights: the second night's offer waits for the open dialog to be
+    // answered instead of stacking on it, then names the day that is yesterday by then.
+    void twoNightsUnderAnOpenOfferShowOneDialogAtATime()
+    {
+        const QDate day = today();
+        AppStore* store = _startup->services()->store();
+        (void)store->addTask(dateKey(day.addDays(2)), u"第三天没做完"_s);
+        (void)store->addTask(dateKey(day.addDays(3)), u"第四天没做完"_s);
+        const auto dialogs = [this] { return _window->findChildren<QObject*>(u"yesterdayDialog"_s); };
+        ManualClock night(QDateTime(day.addDays(3), QTime(9, 0), Clock::current().zone()));
+        Clock::setCurrent(&night);
+        TodaySource::current().recheck();
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs().size(), 1, generousMs);
+        QPointer<QObject> first(dialogs().front());
+        QTRY_VERIFY_WITH_TIMEOUT(first->property("opened").toBool(), generousMs);
+
+        night.setNow(QDateTime(day.addDays(4), QTime(9, 0), Clock::current().zone()));
+        TodaySource::current().recheck();
+        QObject* offer = first->property("controller").value<QObject*>();
+        QCOMPARE(offer->property("title").toString(), monthDay(day.addDays(2)) + u"还有 1 项没完成"_s);
+        QCOMPARE(dialogs().size(), 1);
+
+        QVERIFY(QMetaObject::invokeMethod(first, "close"));
+        QTRY_VERIFY_WITH_TIMEOUT(!first, generousMs);
+        QTRY_COMPARE_WITH_TIMEOUT(dialogs().size(), 1, generousMs);
+        QPointer<QObject> next(dialogs().front());
+        QTRY_VERIFY_WITH_TIMEOUT(next->property("opened").toBool(), generousMs);
+        offer = next->property("controller").value<QObject*>();
+        QCOMPARE(offer->property("title").toString(), u"昨天还有 1 项没完成"_s);
+
+        Clock::setCurrent(nullptr);
+        TodaySource::current().recheck();
+        QVERIFY(QMetaObject::invokeMethod(next, "close"));
+        QTRY_VERIFY_WITH_TIMEOUT(!next, generousMs);
+    }
+
     // Last: it replaces the window host's handler with a recording one.
     void theWindowHostHearsTheCaptionColours()
     {

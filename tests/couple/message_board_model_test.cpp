@@ -369,6 +369,32 @@ TEST_F(BoardModelTest, DaySeparatorsNameTheNewDayWithoutAReset)
     }
 }
 
+// The zone set on the same calendar day: no new day, but every bubble's time reads in the new
+// zone, and a message just after midnight in Berlin falls on the day before in London.
+TEST_F(BoardModelTest, AZoneSetOnTheSameDayMovesTheTimesAndTheirDays)
+{
+    show({text(u"t1"_s, u"ta"_s, at(3, 30, 0, 30)), text(u"m1"_s, u"me"_s, at(3, 30, 9))});
+    model.setSources(device.sync.get(), &session);
+    const auto labels = [this] {
+        QStringList shown;
+        for (int row = 0; row < model.rowCount(); ++row)
+            shown << role(row, MessageBoardModel::DayLabelRole).toString()
+                  << role(row, MessageBoardModel::TimeLabelRole).toString();
+        return shown;
+    };
+    ASSERT_EQ(labels(), (QStringList{QString(), u"09:00"_s, u"今天"_s, u"00:30"_s}));
+    QSignalSpy told(&model, &QAbstractItemModel::dataChanged);
+
+    days.moveToZone(QTimeZone("Europe/London"));
+
+    EXPECT_EQ(labels(), (QStringList{u"今天"_s, u"08:00"_s, u"昨天"_s, u"23:30"_s}));
+    ASSERT_FALSE(told.isEmpty());
+    EXPECT_EQ(told.last().at(0).toModelIndex().row(), 0);
+    EXPECT_EQ(told.last().at(1).toModelIndex().row(), 1);
+    EXPECT_EQ(role(1, MessageBoardModel::FullTimeLabelRole).toString(), u"2026-03-29 23:30"_s);
+    expectSameAsFreshModel();
+}
+
 TEST_F(BoardModelTest, AnUnverifiedMessageIsNeitherPersonsAndRaisesNothing)
 {
     // The server's words in either name, between the two people's own.

@@ -20,6 +20,8 @@
 #include <QSignalSpy>
 #include <QStringEncoder>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace veyra;
@@ -113,6 +115,12 @@ TEST_F(JournalEditorTest, TheLabelSaysSavedOnlyOnceTheSaveIsDurable)
     otherWriter.reset();
     EXPECT_TRUE(test::waitUntil([&] { return editor->saveLabel() == u"已保存 12:00"_s; }));
     EXPECT_EQ(store->saveState(), AppStore::SaveState::durable);
+
+    // The machine's zone is set: the time it was saved at reads in the new zone.
+    QSignalSpy told(editor.get(), &JournalEditor::saveStateChanged);
+    days.moveToZone(QTimeZone("Europe/Berlin"));
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_EQ(editor->saveLabel(), u"已保存 05:00"_s);
 }
 
 TEST_F(JournalEditorTest, ABlankedFirstEntryIsRemovedWithoutGoingToTheTrash)
@@ -219,6 +227,69 @@ TEST_F(JournalEditorTest, TheDayTurningFollowsTodayButNotAnEarlierDay)
         EXPECT_EQ(editor->date(), QDate(2024, 3, 4));
         EXPECT_EQ(editor->dateLabel(), u"3月4日"_s);
     }
+}
+
+// Someone typing in today's entry as the day turns keeps it under their hands, however the day
+// turned and as long as they go on typing; the editor follows once they leave the fields, empty
+// them, or pause. What they wrote stays on the day they wrote it.
+TEST_F(JournalEditorTest, AnEntryBeingTypedInAtMidnightStaysUntilNobodyTypes)
+{
+    const QDate day(2024, 3, 5);
+    const struct End {
+        const char* name;
+        std::function<void()> act;
+        QString kept; // the day's entry afterwards; empty for none
+    } ends[] = {
+        {"leaves the fields", [this] { editor->setEditing(false); }, u"写到半夜，还没写完"_s},
+        {"empties them", [this] { editor->setText({}); }, QString()},
+        {"pauses", [this] { timers.advance(JournalEditor::followIdle); }, u"写到半夜，还没写完"_s},
+    };
+    for (const test::DayTurn& turn : test::dayTurnsFrom(day)) {
+        for (const End& end : ends) {
+            SCOPED_TRACE(std::string(turn.name) + ", " + end.name);
+            days.startAt(turn.before);
+            editor->goToday();
+            editor->setEditing(true);
+            editor->setText(u"写到半夜"_s);
+            turn.turn(days);
+            EXPECT_EQ(editor->date(), day);
+            EXPECT_EQ(editor->text(), u"写到半夜"_s);
+            EXPECT_FALSE(editor->isToday());
+            EXPECT_EQ(editor->dateLabel(), u"3月5日"_s);
+
+            timers.advance(JournalEditor::followIdle - 1s);
+            editor->setText(u"写到半夜，还没写完"_s);
+            timers.advance(JournalEditor::followIdle - 1s);
+            EXPECT_EQ(editor->date(), day) << "each change starts the pause again";
+
+            end.act();
+            EXPECT_EQ(editor->date(), turn.after);
+            EXPECT_TRUE(editor->isToday());
+            EXPECT_TRUE(editor->text().isEmpty());
+            const QList<JournalEntry> kept = entriesOn(day);
+            EXPECT_EQ(kept.isEmpty() ? QString() : kept.first().text, end.kept);
+            editor->setEditing(false);
+        }
+    }
+}
+
+// A field with the focus but nothing typed in it holds nothing; a second turn under the typing
+// is followed to the newest day.
+TEST_F(JournalEditorTest, AnEmptyFieldFollowsAtOnceAndAHeldEntryFollowsToTheNewestDay)
+{
+    days.startAt(test::berlinTime(2024, 3, 5, 23, 59));
+    editor->goToday();
+    editor->setEditing(true);
+    days.runUntil(test::berlinTime(2024, 3, 6, 0, 0, 1));
+    EXPECT_EQ(editor->date(), QDate(2024, 3, 6));
+
+    editor->setText(u"又写到半夜"_s);
+    days.runUntil(test::berlinTime(2024, 3, 7, 0, 0, 1));
+    days.wakeAt(test::berlinTime(2024, 3, 9, 8));
+    EXPECT_EQ(editor->date(), QDate(2024, 3, 6));
+    editor->setEditing(false);
+    EXPECT_EQ(editor->date(), QDate(2024, 3, 9));
+    EXPECT_EQ(entriesOn(QDate(2024, 3, 6)).first().text, u"又写到半夜"_s);
 }
 
 TEST_F(JournalEditorTest, LunarLineNamesTheLunarYear)

@@ -4,6 +4,7 @@
 #include "journal/today_weather.h"
 #include "platform/desktop_share.h"
 #include "support/handed_in_files.h"
+#include "support/qml_test_days.h"
 #include "support/qml_test_engines.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
@@ -148,6 +149,7 @@ public slots:
         veyra::test::QmlTestEngines::useApplicationLook();
         veyra::DesktopShare::setCurrent(&recordingShare);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestFiles", &_handedIn);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestDays", &_days);
         qmlRegisterSingletonType<TestJournal>("VeyraTest", 1, 0, "TestJournal", [](QQmlEngine* engine, QJSEngine*) {
             veyra::AppServices* services = veyra::AppServices::of(*engine);
             return new TestJournal(*services->store(), *services->sync());
@@ -173,6 +175,7 @@ private:
     veyra::test::QmlTestEngines _engines;
     std::vector<std::unique_ptr<veyra::TodayWeather>> _weathers;
     veyra::test::HandedInFiles _handedIn;
+    veyra::test::QmlTestDays _days;
 };
 
 } // namespace

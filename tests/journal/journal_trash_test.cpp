@@ -2,7 +2,9 @@
 
 #include "data/app_store.h"
 #include "support/scoped_clock.h"
+#include "support/store_fixture.h"
 
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -75,4 +77,20 @@ TEST_F(JournalTrashTest, RestoreRefusesToOverwriteNewerContent)
     EXPECT_TRUE(trash.rows().isEmpty());
     EXPECT_EQ(store.journalEntriesOn(QDate(2026, 12, 14)).front().title, u"新的"_s);
     EXPECT_FALSE(trash.restore(u"2020-01-01"_s));
+}
+
+// The sheet left open while the machine's zone is set: its deletion times read in the new zone.
+TEST(JournalTrashTimes, ADeletionTimeFollowsTheZoneSetUnderTheSheet)
+{
+    test::TurningDayStore world(test::shanghaiTime(2026, 12, 14, 9, 3));
+    JournalTrash trash;
+    trash.setStore(&world.store);
+    world.store.saveJournal(QDate(2026, 12, 14), u"标题"_s, QString(), std::nullopt);
+    world.store.deleteJournalEntry(dayKey);
+    QSignalSpy told(&trash, &JournalTrash::changed);
+
+    world.days.moveToZone(QTimeZone("Europe/Berlin"));
+
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_EQ(trash.rows().front().toMap().value(u"subtitle"_s).toString(), u"2026-12-14 · 12月14日 02:03 删除"_s);
 }

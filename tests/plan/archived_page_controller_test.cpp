@@ -116,3 +116,18 @@ TEST_F(ArchiveDaysTest, MessagesAreDatedFromTheNewTodayOnceTheDayTurns)
         EXPECT_EQ(dates(model), expected.at(turn.name));
     }
 }
+
+// A zone set on the same calendar day is no new day, yet a message sent just after midnight in
+// Berlin was sent the evening before in London: the open page dates it so.
+TEST_F(ArchiveDaysTest, MessagesAreDatedInTheZoneSetOnTheSameDay)
+{
+    days.startAt(berlinTime(2024, 3, 5, 12));
+    archive(u"just-after-midnight"_s, berlinTime(2024, 3, 5, 0, 30));
+    ArchivedPageController model;
+    model.setSync(&sync);
+    ASSERT_EQ(dates(model), QStringList{u"今天"_s});
+
+    days.moveToZone(QTimeZone("Europe/London"));
+
+    EXPECT_EQ(dates(model), QStringList{u"昨天"_s});
+}

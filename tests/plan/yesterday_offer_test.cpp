@@ -3,6 +3,7 @@
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
 #include "support/store_fixture.h"
+#include "support/wait_until.h"
 #include "util/dates.h"
 
 #include <QCoroTask>
@@ -150,4 +151,42 @@ TEST_F(YesterdayOfferTest, TheOpenDialogKeepsItsChoiceAcrossTheTurnOfTheDayAndMo
         EXPECT_EQ(store->taskById(u"a"_s)->date, dateKey(turn.after));
         EXPECT_EQ(store->taskById(u"b"_s)->date, yesterdayKey);
     }
+}
+
+// The program's desk opens one dialog at a time. The day turns twice under the open one (a
+// midnight, then a wake a day later): no second dialog stacks on it; once it closes, the next
+// offers what is yesterday's by then, under that name, and closing that one opens nothing more.
+TEST_F(YesterdayOfferTest, TheDeskShowsOneDialogAtATimeAndThenTheDayThatIsYesterdayByThen)
+{
+    std::vector<std::unique_ptr<YesterdayDialogController>> shown;
+    YesterdayOfferDesk desk(*prefs, *store, [] { return true; });
+    QObject::connect(&desk, &YesterdayOfferDesk::due, [&] {
+        shown.push_back(std::make_unique<YesterdayDialogController>());
+        shown.back()->setStore(store.get());
+    });
+    const auto settled = [&](std::size_t count) {
+        return waitUntil([&] { return shown.size() >= count; }, std::chrono::seconds(20)) && shown.size() == count;
+    };
+    days.startAt(berlinTime(2024, 3, 5, 23, 50));
+    seed({task(u"a"_s), task(u"tuesday"_s, u"2024-03-05"_s), task(u"wednesday"_s, u"2024-03-06"_s)});
+    QCoro::waitFor(desk.look());
+    ASSERT_TRUE(settled(1));
+    ASSERT_EQ(shown.front()->title(), u"昨天还有 1 项没完成"_s);
+
+    days.runUntil(berlinTime(2024, 3, 6, 0, 0, 1));
+    QCoro::waitFor(desk.look());
+    days.wakeAt(berlinTime(2024, 3, 7, 8));
+    QCoro::waitFor(desk.look());
+    EXPECT_TRUE(settled(1)) << "no dialog over the open one";
+    EXPECT_EQ(shown.front()->title(), u"3月4日还有 1 项没完成"_s);
+
+    shown.front().reset();
+    ASSERT_TRUE(settled(2));
+    EXPECT_EQ(shown.back()->title(), u"昨天还有 1 项没完成"_s);
+    EXPECT_EQ(shown.back()->candidates()->ids(), QStringList{u"wednesday"_s});
+    EXPECT_EQ(lastOffer(), u"2024-03-07"_s);
+
+    shown.back().reset();
+    QCoro::waitFor(desk.look());
+    EXPECT_TRUE(settled(2));
 }

@@ -12,6 +12,7 @@
 
 using namespace veyra;
 using namespace veyra::test;
+using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
@@ -142,6 +143,42 @@ TEST_F(TodaySourceTest, AZoneSetAnnouncesADayOnlyWhenTheLocalDateMoves)
         spy.clear();
         days.moveToZone(QTimeZone(c.zone));
         EXPECT_EQ(announced(), c.announced) << c.name;
+    }
+}
+
+// Labels of stored moments are told to read again once per look that moved the day or the zone,
+// a zone set on the same calendar day too, and after the new day was announced.
+TEST_F(TodaySourceTest, StoredMomentsReadAgainWhenTheDayOrTheZoneMoves)
+{
+    struct Case {
+        DayTurn turn;
+        int told;
+    };
+    std::vector<Case> cases;
+    for (DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5)))
+        cases.push_back({std::move(turn), 1});
+    for (DayTurn& turn : clockSetsFrom(QDate(2024, 3, 5)))
+        cases.push_back({std::move(turn), 1});
+    const QDateTime noon = berlinTime(2024, 3, 5, 12);
+    const auto moveTo = [](const char* zone) { return [zone](ScopedToday& t) { t.moveToZone(QTimeZone(zone)); }; };
+    cases.push_back({{"zone set, same day", noon, moveTo("Europe/London"), noon.date()}, 1});
+    cases.push_back({{"zone set to the one it was", noon, moveTo("Europe/Berlin"), noon.date()}, 0});
+    cases.push_back(
+        {{"looked again", noon, [](ScopedToday& t) { t.wakeAt(berlinTime(2024, 3, 5, 18)); }, noon.date()}, 0});
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.turn.name);
+        days.startAt(c.turn.before);
+        QStringList heard;
+        const QMetaObject::Connection day
+            = QObject::connect(&days.source(), &TodaySource::dayChanged, [&heard] { heard.append(u"day"_s); });
+        const QMetaObject::Connection times
+            = QObject::connect(&days.source(), &TodaySource::localTimesChanged, [&heard] { heard.append(u"times"_s); });
+        c.turn.turn(days);
+        QObject::disconnect(day);
+        QObject::disconnect(times);
+        EXPECT_EQ(heard.count(u"times"_s), c.told);
+        if (!heard.isEmpty())
+            EXPECT_EQ(heard.last(), u"times"_s);
     }
 }
 

@@ -10,7 +10,8 @@ import VeyraTest
 // the page comes back; two entries a day with their tabs, moods and today's weather; pictures
 // made here are added and removed; text files are imported in UTF-8 and GB18030, and a too-large
 // one is refused; deleting with undo; sharing with the partner while paired; the nearest
-// milestone beside today; on a wide window the two panes scroll apart.
+// milestone beside today; on a wide window the two panes scroll apart; typing across midnight
+// keeps the entry until the fields are left.
 Item {
     id: root
     width: 480
@@ -198,6 +199,41 @@ Item {
             tryVerify(() => faintest < 1 && card.opacity === 1, 5000)
             mouseClick(findChild(page, "backToTodayChip"))
             tryVerify(() => chip.visible)
+        }
+
+        // Typing across midnight: the entry stays under the hands, also going from the body to the
+        // title; once the fields are left the page moves to the new today, what was typed kept on
+        // the day it was written.
+        function test_typing_across_midnight_keeps_the_entry_until_the_fields_are_left() {
+            TestDays.begin("2024-03-05T23:59:00", "Europe/Berlin")
+            try {
+                const page = openPage()
+                const editor = findChild(page, "journalEditor")
+                const area = findChild(page, "journalTextArea")
+                const title = findChild(page, "journalTitleField")
+                const dayLabel = findChild(page, "shownDayLabel")
+                compare(dayLabel.text, "今天")
+                typeInto(page, "journalTextArea", "late")
+
+                TestDays.runUntil("2024-03-06T00:00:30")
+                compare(editor.dayKey, "2024-03-05")
+                compare(dayLabel.text, "3月5日")
+                keyClick("r")
+                compare(area.text, "later")
+                mouseClick(title)
+                keyClick("t")
+                compare(editor.dayKey, "2024-03-05")
+
+                title.focus = false
+                tryCompare(editor, "dayKey", "2024-03-06")
+                compare(dayLabel.text, "今天")
+                compare(area.text, "")
+                compare(title.text, "")
+                compare(TestJournal.firstEntry("2024-03-05").text, "later")
+                compare(TestJournal.firstEntry("2024-03-05").title, "t")
+            } finally {
+                TestDays.end()
+            }
         }
 
         // On today the step forward is disabled, and says why when the pointer rests on it.
