@@ -78,7 +78,7 @@ TEST_F(HeaderMilestoneTest, TodayShowsTheNearestFeaturedMilestoneThatIsNotPast)
 TEST_F(HeaderMilestoneTest, ThePartnersMilestonesCountAndOtherDaysShowNone)
 {
     seed({milestone(u"考试"_s, u"2024-03-20"_s)});
-    pairWith(sync, {.milestones = {milestone(u"她的生日"_s, u"2024-03-07"_s)}});
+    test::pairWith(sync, {.milestones = {milestone(u"她的生日"_s, u"2024-03-07"_s)}});
     EXPECT_EQ(chip.text(), u"她的生日 · 还有 2 天"_s);
     EXPECT_EQ(chip.icon(), milestoneIcon(u"cake"_s));
     EXPECT_EQ(chip.color(), QColor(0x3E, 0x6B, 0x4F));

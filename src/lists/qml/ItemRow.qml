@@ -224,148 +224,153 @@ Item {
                 }
             ]
 
-            // A tap, and on a done row a long press, noticed without taking the press: the
-            // view's list needs it for its long press and drag, the row for its swipe.
-            PointHandler {
-                id: rowTap
-                objectName: "rowTap"
-                enabled: !actions.busy
-                acceptedButtons: Qt.LeftButton
-                property real _downAt: 0
-                property real _travel: 0
-                property point _pressedAt
-                onTranslationChanged: _travel = Math.max(_travel, translation.length())
-                onActiveChanged: {
-                    if (active) {
-                        _downAt = Date.now();
-                        _travel = 0;
-                        _pressedAt = point.position;
-                        if (row.inDoneSection)
-                            doneRowHold.restart();
-                    } else {
-                        const held = doneRowHold.fired;
-                        doneRowHold.stop();
-                        doneRowHold.fired = false;
-                        if (!held && _travel < 10 && Date.now() - _downAt < row.longPressInterval)
-                            row._setDone(!row.done);
-                    }
-                }
-            }
-            Timer {
-                id: doneRowHold
-                property bool fired: false
-                interval: row.longPressInterval
-                onTriggered: {
-                    if (rowTap.active && rowTap._travel < 10) {
-                        fired = true;
-                        row._showDoneRowPill(rowTap._pressedAt);
-                    }
-                }
-            }
-            TapHandler {
-                objectName: "doneRowRightClick"
-                enabled: row.inDoneSection && !actions.busy
-                acceptedButtons: Qt.RightButton
-                onTapped: eventPoint => row._showDoneRowPill(eventPoint.position)
-            }
+            Item {
+                width: row.width
+                height: row.height
 
-            RowLayout {
-                id: content
-                anchors.left: parent.left
-                anchors.right: parent.right
-                anchors.verticalCenter: parent.verticalCenter
-                anchors.leftMargin: Theme.spacingS
-                anchors.rightMargin: Theme.spacingL
-                spacing: Theme.spacingXs
-
-                // The tick; drawn here rather than by the style's check box, whose image the
-                // style keeps beyond the window's life.
-                MouseArea {
-                    id: check
-                    objectName: "itemCheck"
-                    readonly property bool checked: row.done
-                    Layout.preferredWidth: 40
-                    Layout.preferredHeight: 40
+                // A tap, and on a done row a long press, noticed without taking the press: the
+                // view's list needs it for its long press and drag, the row for its swipe.
+                PointHandler {
+                    id: rowTap
+                    objectName: "rowTap"
                     enabled: !actions.busy
-                    Accessible.role: Accessible.CheckBox
-                    Accessible.checked: checked
-                    Accessible.name: row.title
-                    onClicked: row._setDone(!checked)
-
-                    Rectangle {
-                        anchors.centerIn: parent
-                        width: 20
-                        height: 20
-                        radius: 6
-                        color: check.checked ? Theme.primary : "transparent"
-                        border.width: check.checked ? 0 : 2
-                        border.color: Theme.outline
-                        opacity: check.enabled ? 1 : 0.38
-                        Behavior on color { ColorAnimation { duration: 120 } }
-
-                        MaterialIcon {
-                            anchors.centerIn: parent
-                            visible: check.checked
-                            name: "check"
-                            size: 16
-                            color: Theme.onPrimary
+                    acceptedButtons: Qt.LeftButton
+                    property real _downAt: 0
+                    property real _travel: 0
+                    property point _pressedAt
+                    onTranslationChanged: _travel = Math.max(_travel, translation.length())
+                    onActiveChanged: {
+                        if (active) {
+                            _downAt = Date.now();
+                            _travel = 0;
+                            _pressedAt = point.position;
+                            if (row.inDoneSection)
+                                doneRowHold.restart();
+                        } else {
+                            const held = doneRowHold.fired;
+                            doneRowHold.stop();
+                            doneRowHold.fired = false;
+                            if (!held && _travel < 10 && Date.now() - _downAt < row.longPressInterval)
+                                row._setDone(!row.done);
                         }
                     }
                 }
-                ColumnLayout {
-                    Layout.fillWidth: true
-                    spacing: Theme.spacing3xs
+                Timer {
+                    id: doneRowHold
+                    property bool fired: false
+                    interval: row.longPressInterval
+                    onTriggered: {
+                        if (rowTap.active && rowTap._travel < 10) {
+                            fired = true;
+                            row._showDoneRowPill(rowTap._pressedAt);
+                        }
+                    }
+                }
+                TapHandler {
+                    objectName: "doneRowRightClick"
+                    enabled: row.inDoneSection && !actions.busy
+                    acceptedButtons: Qt.RightButton
+                    onTapped: eventPoint => row._showDoneRowPill(eventPoint.position)
+                }
 
-                    PlainText {
-                        objectName: "itemTitle"
-                        Layout.fillWidth: true
-                        text: row.title
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.fontBodyLarge
-                        font.strikeout: row.done
-                        lineHeight: Theme.lineHeightTight
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                        wrapMode: Text.Wrap
-                        color: row.done ? Theme.onSurfaceVariant : Theme.onSurface
-                        Behavior on color { ColorAnimation { duration: 200 } }
+                RowLayout {
+                    id: content
+                    anchors.left: parent.left
+                    anchors.right: parent.right
+                    anchors.verticalCenter: parent.verticalCenter
+                    anchors.leftMargin: Theme.spacingS
+                    anchors.rightMargin: Theme.spacingL
+                    spacing: Theme.spacingXs
+
+                    // The tick; drawn here rather than by the style's check box, whose image the
+                    // style keeps beyond the window's life.
+                    MouseArea {
+                        id: check
+                        objectName: "itemCheck"
+                        readonly property bool checked: row.done
+                        Layout.preferredWidth: 40
+                        Layout.preferredHeight: 40
+                        enabled: !actions.busy
+                        Accessible.role: Accessible.CheckBox
+                        Accessible.checked: checked
+                        Accessible.name: row.title
+                        onClicked: row._setDone(!checked)
+
+                        Rectangle {
+                            anchors.centerIn: parent
+                            width: 20
+                            height: 20
+                            radius: 6
+                            color: check.checked ? Theme.primary : "transparent"
+                            border.width: check.checked ? 0 : 2
+                            border.color: Theme.outline
+                            opacity: check.enabled ? 1 : 0.38
+                            Behavior on color { ColorAnimation { duration: 120 } }
+
+                            MaterialIcon {
+                                anchors.centerIn: parent
+                                visible: check.checked
+                                name: "check"
+                                size: 16
+                                color: Theme.onPrimary
+                            }
+                        }
                     }
-                    PlainText {
-                        objectName: "itemNote"
+                    ColumnLayout {
                         Layout.fillWidth: true
-                        visible: row.note.length > 0
-                        text: row.note
-                        textFormat: Text.PlainText
-                        font.pixelSize: Theme.fontCaption
-                        lineHeight: 1.3
-                        maximumLineCount: 2
-                        elide: Text.ElideRight
-                        wrapMode: Text.Wrap
-                        color: Theme.onSurfaceVariant
+                        spacing: Theme.spacing3xs
+
+                        PlainText {
+                            objectName: "itemTitle"
+                            Layout.fillWidth: true
+                            text: row.title
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.fontBodyLarge
+                            font.strikeout: row.done
+                            lineHeight: Theme.lineHeightTight
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
+                            color: row.done ? Theme.onSurfaceVariant : Theme.onSurface
+                            Behavior on color { ColorAnimation { duration: 200 } }
+                        }
+                        PlainText {
+                            objectName: "itemNote"
+                            Layout.fillWidth: true
+                            visible: row.note.length > 0
+                            text: row.note
+                            textFormat: Text.PlainText
+                            font.pixelSize: Theme.fontCaption
+                            lineHeight: 1.3
+                            maximumLineCount: 2
+                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
+                            color: Theme.onSurfaceVariant
+                        }
                     }
-                }
-                Row {
-                    objectName: "itemDate"
-                    visible: dateText.text.length > 0
-                    spacing: 3
+                    Row {
+                        objectName: "itemDate"
+                        visible: dateText.text.length > 0
+                        spacing: 3
+                        MaterialIcon {
+                            anchors.verticalCenter: parent.verticalCenter
+                            name: "calendar_today"
+                            size: 13
+                        }
+                        PlainText {
+                            id: dateText
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: actions.dateLabel(row.date)
+                            font.pixelSize: Theme.fontCaption
+                            color: Theme.onSurfaceVariant
+                        }
+                    }
                     MaterialIcon {
-                        anchors.verticalCenter: parent.verticalCenter
-                        name: "calendar_today"
-                        size: 13
+                        objectName: "itemAttachmentMark"
+                        visible: row.attachmentCount > 0
+                        name: "attach_file"
+                        size: 16
                     }
-                    PlainText {
-                        id: dateText
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: actions.dateLabel(row.date)
-                        font.pixelSize: Theme.fontCaption
-                        color: Theme.onSurfaceVariant
-                    }
-                }
-                MaterialIcon {
-                    objectName: "itemAttachmentMark"
-                    visible: row.attachmentCount > 0
-                    name: "attach_file"
-                    size: 16
                 }
             }
         }

@@ -278,196 +278,201 @@ Item {
                     }
                 ]
 
-                // The tint wave of a new star, from the middle of the left edge.
-                Canvas {
-                    id: tint
-                    objectName: "starTint"
-                    anchors.fill: parent
-                    visible: starCtrl.t > 0 && starCtrl.t < 1
-                    readonly property real t: starCtrl.t
-                    onTChanged: if (visible) requestPaint()
-                    onPaint: {
-                        const ctx = getContext("2d");
-                        ctx.reset();
-                        const radius = row._easeOutCubic(t) * Math.sqrt(width * width + height * height / 4);
-                        if (radius <= 0)
-                            return;
-                        const a = 0.85 + (0.45 - 0.85) * t;
-                        const c = Theme.secondaryContainer;
-                        const gradient = ctx.createRadialGradient(0, height / 2, 0, 0, height / 2, radius);
-                        gradient.addColorStop(0, Qt.rgba(c.r, c.g, c.b, a));
-                        gradient.addColorStop(0.72, Qt.rgba(c.r, c.g, c.b, 0.9 * a));
-                        gradient.addColorStop(1, Qt.rgba(c.r, c.g, c.b, 0));
-                        ctx.fillStyle = gradient;
-                        ctx.fillRect(0, 0, width, height);
-                        const s = Theme.secondary;
-                        ctx.strokeStyle = Qt.rgba(s.r, s.g, s.b, (1 - t) * 0.5);
-                        ctx.lineWidth = 2;
-                        ctx.beginPath();
-                        ctx.arc(0, height / 2, radius, 0, 2 * Math.PI);
-                        ctx.stroke();
-                    }
-                }
+                Item {
+                    width: row.width
+                    height: row.height
 
-                // A tap, and on a done row a long press, noticed without taking the press: the
-                // section's list needs it for its long press and drag, the row for its swipe.
-                PointHandler {
-                    id: rowTap
-                    objectName: "rowTap"
-                    enabled: !actions.busy
-                    acceptedButtons: Qt.LeftButton
-                    property real _downAt: 0
-                    property real _travel: 0
-                    onTranslationChanged: _travel = Math.max(_travel, translation.length())
-                    onActiveChanged: {
-                        if (active) {
-                            _downAt = Date.now();
-                            _travel = 0;
-                            if (row.doneRow)
-                                doneRowHold.restart();
-                        } else {
-                            doneRowHold.stop();
-                            if (_travel < 10 && Date.now() - _downAt < row.longPressInterval)
-                                row.editRequested();
+                    // The tint wave of a new star, from the middle of the left edge.
+                    Canvas {
+                        id: tint
+                        objectName: "starTint"
+                        anchors.fill: parent
+                        visible: starCtrl.t > 0 && starCtrl.t < 1
+                        readonly property real t: starCtrl.t
+                        onTChanged: if (visible) requestPaint()
+                        onPaint: {
+                            const ctx = getContext("2d");
+                            ctx.reset();
+                            const radius = row._easeOutCubic(t) * Math.sqrt(width * width + height * height / 4);
+                            if (radius <= 0)
+                                return;
+                            const a = 0.85 + (0.45 - 0.85) * t;
+                            const c = Theme.secondaryContainer;
+                            const gradient = ctx.createRadialGradient(0, height / 2, 0, 0, height / 2, radius);
+                            gradient.addColorStop(0, Qt.rgba(c.r, c.g, c.b, a));
+                            gradient.addColorStop(0.72, Qt.rgba(c.r, c.g, c.b, 0.9 * a));
+                            gradient.addColorStop(1, Qt.rgba(c.r, c.g, c.b, 0));
+                            ctx.fillStyle = gradient;
+                            ctx.fillRect(0, 0, width, height);
+                            const s = Theme.secondary;
+                            ctx.strokeStyle = Qt.rgba(s.r, s.g, s.b, (1 - t) * 0.5);
+                            ctx.lineWidth = 2;
+                            ctx.beginPath();
+                            ctx.arc(0, height / 2, radius, 0, 2 * Math.PI);
+                            ctx.stroke();
                         }
                     }
-                }
-                Timer {
-                    id: doneRowHold
-                    interval: row.longPressInterval
-                    onTriggered: {
-                        if (rowTap.active && rowTap._travel < 10)
-                            row._showDoneRowPill(rowTap.point.position);
-                    }
-                }
-                TapHandler {
-                    objectName: "doneRowRightClick"
-                    enabled: row.doneRow && !actions.busy
-                    acceptedButtons: Qt.RightButton
-                    onTapped: eventPoint => row._showDoneRowPill(eventPoint.position)
-                }
 
-                Rectangle {
-                    objectName: "rowDivider"
-                    visible: row.dividerShown
-                    x: 64
-                    width: parent.width - 64
-                    height: 1
-                    color: Theme.outlineVariant
-                }
-
-                // Slid open, the content keeps to the part of the row still in view, so the
-                // title stays readable beside the pane.
-                RowLayout {
-                    id: content
-                    anchors.left: parent.left
-                    anchors.right: parent.right
-                    anchors.verticalCenter: parent.verticalCenter
-                    anchors.leftMargin: Theme.spacingS + Math.max(0, -swipe.slideOffset)
-                    anchors.rightMargin: Theme.spacingL + Math.max(0, swipe.slideOffset)
-                    spacing: Theme.spacingXs
-
-                    // The tick; drawn here rather than by the style's check box, whose image the
-                    // style keeps beyond the window's life.
-                    MouseArea {
-                        id: check
-                        objectName: "taskCheck"
-                        readonly property bool checked: row.done
-                        Layout.preferredWidth: 40
-                        Layout.preferredHeight: 40
+                    // A tap, and on a done row a long press, noticed without taking the press: the
+                    // section's list needs it for its long press and drag, the row for its swipe.
+                    PointHandler {
+                        id: rowTap
+                        objectName: "rowTap"
                         enabled: !actions.busy
-                        Accessible.role: Accessible.CheckBox
-                        Accessible.checked: checked
-                        Accessible.name: row.title
-                        onClicked: row._tick(!checked)
-
-                        Rectangle {
-                            anchors.centerIn: parent
-                            width: 20
-                            height: 20
-                            radius: 6
-                            color: check.checked ? Theme.primary : "transparent"
-                            border.width: check.checked ? 0 : 2
-                            border.color: Theme.outline
-                            opacity: check.enabled ? 1 : 0.38
-                            Behavior on color { ColorAnimation { duration: 120 } }
-
-                            MaterialIcon {
-                                anchors.centerIn: parent
-                                visible: check.checked
-                                name: "check"
-                                size: 16
-                                color: Theme.onPrimary
+                        acceptedButtons: Qt.LeftButton
+                        property real _downAt: 0
+                        property real _travel: 0
+                        onTranslationChanged: _travel = Math.max(_travel, translation.length())
+                        onActiveChanged: {
+                            if (active) {
+                                _downAt = Date.now();
+                                _travel = 0;
+                                if (row.doneRow)
+                                    doneRowHold.restart();
+                            } else {
+                                doneRowHold.stop();
+                                if (_travel < 10 && Date.now() - _downAt < row.longPressInterval)
+                                    row.editRequested();
                             }
                         }
                     }
-                    MaterialIcon {
-                        visible: row.repeats
-                        name: "repeat"
-                        size: 13
-                        color: Theme.onSurfaceVariant
-                    }
-                    MaterialIcon {
-                        id: star
-                        objectName: "starMark"
-                        visible: row.starred || starOut.running
-                        name: "star"
-                        size: 17
-                        color: Theme.secondary
-                        scale: row.starred ? 1 : 0.3
-                        rotation: row.starred ? 0 : -216
-                        Behavior on scale { NumberAnimation { id: starOut; duration: 200; easing.type: Easing.OutElastic } }
-                        Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
-                    }
-                    PlainText {
-                        id: titleText
-                        objectName: "taskTitle"
-                        Layout.fillWidth: true
-                        text: row.title
-                        font.pixelSize: Theme.fontBodyLarge
-                        font.strikeout: row.done
-                        lineHeight: Theme.lineHeightTight
-                        // Slid open, the narrower title keeps the lines it had at rest and
-                        // elides, so the row keeps its height.
-                        property int restLineCount: 1
-                        onLineCountChanged: if (swipe.slideOffset === 0) restLineCount = lineCount
-                        maximumLineCount: swipe.slideOffset === 0 ? 2 : restLineCount
-                        elide: Text.ElideRight
-                        wrapMode: Text.Wrap
-                        readonly property real s: row.starred ? (starCtrl.running ? row._easeOutCubic(starCtrl.t) : 1) : 0
-                        readonly property color base: row.done ? Theme.onSurfaceVariant : Theme.onSurface
-                        color: Qt.tint(base, Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b, 0.6 * s))
-                    }
-                    PlainText {
-                        objectName: "taskTime"
-                        visible: row.timeLabel.length > 0
-                        text: row.timeLabel
-                        font.pixelSize: Theme.fontCaption
-                        readonly property real s: row.starred ? 1 : 0
-                        color: Qt.tint(Theme.onSurfaceVariant,
-                                       Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b, 0.35 * s))
-                    }
-                    Row {
-                        visible: row.arrowsShown
-                        ToolButton {
-                            objectName: "moveUp"
-                            implicitWidth: 40
-                            implicitHeight: 40
-                            enabled: row.upAllowed
-                            ToolTip.text: "上移"
-                            ToolTip.visible: hovered
-                            contentItem: MaterialIcon { name: "arrow_upward"; size: 20; opacity: parent.enabled ? 1 : 0.38 }
-                            onClicked: row.moveRequested(-1)
+                    Timer {
+                        id: doneRowHold
+                        interval: row.longPressInterval
+                        onTriggered: {
+                            if (rowTap.active && rowTap._travel < 10)
+                                row._showDoneRowPill(rowTap.point.position);
                         }
-                        ToolButton {
-                            objectName: "moveDown"
-                            implicitWidth: 40
-                            implicitHeight: 40
-                            enabled: row.downAllowed
-                            ToolTip.text: "下移"
-                            ToolTip.visible: hovered
-                            contentItem: MaterialIcon { name: "arrow_downward"; size: 20; opacity: parent.enabled ? 1 : 0.38 }
-                            onClicked: row.moveRequested(1)
+                    }
+                    TapHandler {
+                        objectName: "doneRowRightClick"
+                        enabled: row.doneRow && !actions.busy
+                        acceptedButtons: Qt.RightButton
+                        onTapped: eventPoint => row._showDoneRowPill(eventPoint.position)
+                    }
+
+                    Rectangle {
+                        objectName: "rowDivider"
+                        visible: row.dividerShown
+                        x: 64
+                        width: parent.width - 64
+                        height: 1
+                        color: Theme.outlineVariant
+                    }
+
+                    // Slid open, the content keeps to the part of the row still in view, so the
+                    // title stays readable beside the pane.
+                    RowLayout {
+                        id: content
+                        anchors.left: parent.left
+                        anchors.right: parent.right
+                        anchors.verticalCenter: parent.verticalCenter
+                        anchors.leftMargin: Theme.spacingS + Math.max(0, -swipe.slideOffset)
+                        anchors.rightMargin: Theme.spacingL + Math.max(0, swipe.slideOffset)
+                        spacing: Theme.spacingXs
+
+                        // The tick; drawn here rather than by the style's check box, whose image the
+                        // style keeps beyond the window's life.
+                        MouseArea {
+                            id: check
+                            objectName: "taskCheck"
+                            readonly property bool checked: row.done
+                            Layout.preferredWidth: 40
+                            Layout.preferredHeight: 40
+                            enabled: !actions.busy
+                            Accessible.role: Accessible.CheckBox
+                            Accessible.checked: checked
+                            Accessible.name: row.title
+                            onClicked: row._tick(!checked)
+
+                            Rectangle {
+                                anchors.centerIn: parent
+                                width: 20
+                                height: 20
+                                radius: 6
+                                color: check.checked ? Theme.primary : "transparent"
+                                border.width: check.checked ? 0 : 2
+                                border.color: Theme.outline
+                                opacity: check.enabled ? 1 : 0.38
+                                Behavior on color { ColorAnimation { duration: 120 } }
+
+                                MaterialIcon {
+                                    anchors.centerIn: parent
+                                    visible: check.checked
+                                    name: "check"
+                                    size: 16
+                                    color: Theme.onPrimary
+                                }
+                            }
+                        }
+                        MaterialIcon {
+                            visible: row.repeats
+                            name: "repeat"
+                            size: 13
+                            color: Theme.onSurfaceVariant
+                        }
+                        MaterialIcon {
+                            id: star
+                            objectName: "starMark"
+                            visible: row.starred || starOut.running
+                            name: "star"
+                            size: 17
+                            color: Theme.secondary
+                            scale: row.starred ? 1 : 0.3
+                            rotation: row.starred ? 0 : -216
+                            Behavior on scale { NumberAnimation { id: starOut; duration: 200; easing.type: Easing.OutElastic } }
+                            Behavior on rotation { NumberAnimation { duration: 200; easing.type: Easing.OutCubic } }
+                        }
+                        PlainText {
+                            id: titleText
+                            objectName: "taskTitle"
+                            Layout.fillWidth: true
+                            text: row.title
+                            font.pixelSize: Theme.fontBodyLarge
+                            font.strikeout: row.done
+                            lineHeight: Theme.lineHeightTight
+                            // Slid open, the narrower title keeps the lines it had at rest and
+                            // elides, so the row keeps its height.
+                            property int restLineCount: 1
+                            onLineCountChanged: if (swipe.slideOffset === 0) restLineCount = lineCount
+                            maximumLineCount: swipe.slideOffset === 0 ? 2 : restLineCount
+                            elide: Text.ElideRight
+                            wrapMode: Text.Wrap
+                            readonly property real s: row.starred ? (starCtrl.running ? row._easeOutCubic(starCtrl.t) : 1) : 0
+                            readonly property color base: row.done ? Theme.onSurfaceVariant : Theme.onSurface
+                            color: Qt.tint(base, Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b, 0.6 * s))
+                        }
+                        PlainText {
+                            objectName: "taskTime"
+                            visible: row.timeLabel.length > 0
+                            text: row.timeLabel
+                            font.pixelSize: Theme.fontCaption
+                            readonly property real s: row.starred ? 1 : 0
+                            color: Qt.tint(Theme.onSurfaceVariant,
+                                           Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b, 0.35 * s))
+                        }
+                        Row {
+                            visible: row.arrowsShown
+                            ToolButton {
+                                objectName: "moveUp"
+                                implicitWidth: 40
+                                implicitHeight: 40
+                                enabled: row.upAllowed
+                                ToolTip.text: "上移"
+                                ToolTip.visible: hovered
+                                contentItem: MaterialIcon { name: "arrow_upward"; size: 20; opacity: parent.enabled ? 1 : 0.38 }
+                                onClicked: row.moveRequested(-1)
+                            }
+                            ToolButton {
+                                objectName: "moveDown"
+                                implicitWidth: 40
+                                implicitHeight: 40
+                                enabled: row.downAllowed
+                                ToolTip.text: "下移"
+                                ToolTip.visible: hovered
+                                contentItem: MaterialIcon { name: "arrow_downward"; size: 20; opacity: parent.enabled ? 1 : 0.38 }
+                                onClicked: row.moveRequested(1)
+                            }
                         }
                     }
                 }
