@@ -1,5 +1,7 @@
 #include "couple/couple_page_controller.h"
 
+#include "couple/account_keys.h"
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
@@ -77,7 +79,8 @@ void CouplePageController::onSyncChanged()
 
 void CouplePageController::maybePromptFingerprint()
 {
-    if (_embedded || !_sync || !_sync->isLoggedIn() || _sync->status != CoupleStatus::bound || _sync->pairFpConfirmed)
+    if (_embedded || !_sync || !_sync->isLoggedIn() || _sync->status != CoupleStatus::bound || _sync->pairFpConfirmed
+        || awaitsAccountKeys(*_sync))
         return;
     const QString fingerprint = _sync->pairingFingerprint();
     if (fingerprint.isEmpty() || fingerprint == lastPrompted() || _promptTimer->isActive())
