@@ -1,5 +1,6 @@
 #include "couple/couple_page_controller.h"
 
+#include "couple/account_keys.h"
 #include "util/rewire.h"
 
 using namespace Qt::Literals::StringLiterals;
@@ -75,7 +76,8 @@ void CouplePageController::onSyncChanged()
 
 void CouplePageController::maybePromptFingerprint()
 {
-    if (_embedded || !_sync || !_sync->isLoggedIn() || _sync->status != CoupleStatus::bound || _sync->pairFpConfirmed)
+    if (_embedded || !_sync || !_sync->isLoggedIn() || _sync->status != CoupleStatus::bound || _sync->pairFpConfirmed
+        || awaitsAccountKeys(*_sync))
         return;
     const QString fingerprint = _sync->pairingFingerprint();
     if (fingerprint.isEmpty() || fingerprint == lastPrompted() || _promptTimer->isActive())

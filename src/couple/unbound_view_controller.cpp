@@ -1,6 +1,7 @@
 #include "couple/unbound_view_controller.h"
 
 #include "components/top_toast.h"
+#include "couple/account_keys.h"
 #include "couple/limited_edit.h"
 #include "couple/message_board_texts.h"
 #include "platform/haptics.h"
@@ -186,7 +187,7 @@ QString PairFingerprintController::label() const { return safetyNumberKnown() ? 
 
 QString PairFingerprintController::value() const
 {
-    if (!_sync)
+    if (!_sync || awaitsAccountKeys(*_sync))
         return {};
     return safetyNumberKnown() ? _sync->safetyNumber() : _sync->pairingFingerprint();
 }

@@ -99,7 +99,9 @@ void HomeShellController::handleRoute(const QString& route)
     else if (route == u"habits")
         selectPage(3);
     else if (route == u"archive")
-        emit archiveRequested();
+        emit archiveRequested(0);
+    else if (route == u"archive_messages")
+        emit archiveRequested(1);
     else if (route == u"update-install")
         emit updateInstallRequested();
     else if (route == u"maintenance")

@@ -60,7 +60,8 @@ signals:
     void currentPageChanged();
     void couplePageOpenChanged();
     // Requests to the view: push these pages on the root navigator, or install an update.
-    void archiveRequested();
+    // tab: the archive page's first tab, 0 the tasks, 1 the messages.
+    void archiveRequested(int tab);
     void couplePageRequested(int initialTab);
     void updateInstallRequested();
 

@@ -6,6 +6,7 @@
 #include "couple/couple_overview_controller.h"
 #include "couple/couple_page_controller.h"
 #include "couple/together_line_controller.h"
+#include "couple/unbound_view_controller.h"
 
 #include "couple/toast_capture.h"
 #include "support/couple_fixture.h"
@@ -146,6 +147,32 @@ TEST_F(CouplePageTest, TheFingerprintIsPromptedOncePerValueInARun)
     toasts.timers.advance(std::chrono::milliseconds(0));
     EXPECT_EQ(prompts.count(), 1);
     EXPECT_EQ(secondPrompts.count(), 0);
+}
+
+// A second device of the account that has not opened the account's cloud copy holds couple keys of
+// its own: it neither shows nor asks to confirm a fingerprint until it has restored the account's.
+TEST_F(CouplePageTest, ADeviceAwaitingTheAccountsKeysShowsNoFingerprintUntilItHasThem)
+{
+    pair();
+    for (bool* waiting : {&alice.sync->pendingUnlock, &alice.sync->restoreBlocked}) {
+        CouplePageController::resetLastPromptedFingerprint();
+        *waiting = true;
+        CouplePageController page(toasts.timers);
+        QSignalSpy prompts(&page, &CouplePageController::fingerprintPromptWanted);
+        PairFingerprintController line;
+        line.setSync(alice.sync.get());
+        page.setSync(alice.sync.get());
+        toasts.timers.advance(std::chrono::milliseconds(0));
+        EXPECT_EQ(prompts.count(), 0);
+        EXPECT_FALSE(line.shown());
+
+        *waiting = false;
+        alice.sync->notifyListeners();
+        toasts.timers.advance(std::chrono::milliseconds(0));
+        ASSERT_EQ(prompts.count(), 1);
+        EXPECT_EQ(prompts.at(0).at(0).toString(), alice.sync->pairingFingerprint());
+        EXPECT_TRUE(line.shown());
+    }
 }
 
 TEST_F(CouplePageTest, TheBoardTabReportsItselfAndMarksWhatItShowsSeen)

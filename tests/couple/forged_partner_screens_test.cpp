@@ -17,6 +17,7 @@
 
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QMap>
 
 #include <gtest/gtest.h>
 
@@ -72,6 +73,47 @@ protected:
         QStringList titles = partnerTitles();
         titles.sort();
         return titles;
+    }
+
+    // What Alice has been told so far: events (banners), system notifications, the counts that
+    // make the "我的" badge.
+    struct Told {
+        qsizetype events = 0;
+        qsizetype notified = 0;
+        int unread = 0;
+        int unseen = 0;
+    };
+    [[nodiscard]] Told toldSoFar() const
+    {
+        return {aliceEvents.size(), aliceNotified.size(), alice.sync->unreadMessages, alice.sync->unseen};
+    }
+    void expectNothingToldSince(const Told& before) const
+    {
+        EXPECT_EQ(aliceEventBodies(before.events), QStringList());
+        EXPECT_EQ(titles(aliceNotified.mid(before.notified)), QStringList());
+        EXPECT_EQ(alice.sync->unreadMessages, before.unread);
+        EXPECT_EQ(alice.sync->unseen, before.unseen);
+    }
+
+    // The board's rows by message id, each marked or not.
+    [[nodiscard]] QMap<QString, bool> boardMarks()
+    {
+        QMap<QString, bool> marks;
+        for (int row = 0; row < board.messages()->rowCount(); ++row) {
+            const QString id = boardRole(row, MessageBoardModel::MessageIdRole).toString();
+            if (!id.isEmpty())
+                marks.insert(id, boardRole(row, MessageBoardModel::UnverifiedRole).toBool());
+        }
+        return marks;
+    }
+
+    // Bob sends a message; its id once Alice has taken it in.
+    [[nodiscard]] QString bobSends(const QString& text)
+    {
+        EXPECT_TRUE(QCoro::waitFor(bob.sync->sendMessage(text)));
+        const QString id = bob.sync->messages.isEmpty() ? QString() : bob.sync->messages.constLast().id;
+        EXPECT_TRUE(aliceSettlesOn([&] { return aliceMessage(id).has_value(); }));
+        return id;
     }
 
     // Alice takes in one more full reply, changed by the rewrite.
@@ -240,10 +282,7 @@ TEST_F(ForgedPartnerScreensTest, WhatTheServerWritesAsThePartnerIsMarkedOrLeftOu
     };
     for (const Attack& attack : attacks) {
         SCOPED_TRACE(attack.name);
-        const qsizetype told = aliceEvents.size();
-        const qsizetype notified = aliceNotified.size();
-        const int unread = alice.sync->unreadMessages;
-        const int unseen = alice.sync->unseen;
+        const Told told = toldSoFar();
         const QStringList unprovenBefore = unprovenCommentLines();
         attack.stage();
         ASSERT_FALSE(HasFatalFailure());
@@ -271,10 +310,7 @@ TEST_F(ForgedPartnerScreensTest, WhatTheServerWritesAsThePartnerIsMarkedOrLeftOu
         EXPECT_EQ(sortedPartnerTitles(), bobsTasks);
         EXPECT_EQ(partnerRow.unverified(), attack.partnerMarked);
 
-        EXPECT_EQ(aliceEventBodies(told), QStringList());
-        EXPECT_EQ(aliceNotified.size(), notified);
-        EXPECT_EQ(alice.sync->unreadMessages, unread);
-        EXPECT_EQ(alice.sync->unseen, unseen);
+        expectNothingToldSince(told);
         // The one read tick stays on the own message it was on.
         for (int row = 0; row < board.messages()->rowCount(); ++row) {
             if (boardRole(row, MessageBoardModel::UnverifiedRole).toBool()) {
@@ -282,4 +318,57 @@ TEST_F(ForgedPartnerScreensTest, WhatTheServerWritesAsThePartnerIsMarkedOrLeftOu
             }
         }
     }
+}
+
+// A snapshot time the server sets far in the future is not the partner's word: the rows keep
+// Bob's proven part unmarked, nothing is told, and Bob's later parts and messages still come in
+// as his.
+TEST_F(ForgedPartnerScreensTest, AFarFutureSnapshotTimeMarksNothingAndTellsNothing)
+{
+    ASSERT_TRUE(bobSharesTask(u"第一件"_s));
+    ASSERT_FALSE(bobSends(u"早上好"_s).isEmpty());
+    QMap<QString, bool> marks = boardMarks();
+    ASSERT_FALSE(marks.isEmpty());
+    const Told told = toldSoFar();
+
+    ASSERT_TRUE(aliceTakesAFarFutureSnapshotTime());
+    EXPECT_EQ(sortedPartnerTitles(), QStringList{u"第一件"_s});
+    EXPECT_FALSE(partnerRow.unverified());
+    EXPECT_EQ(boardMarks(), marks);
+    expectNothingToldSince(told);
+
+    clock.clock().advanceMs(1'000);
+    ASSERT_TRUE(bobSharesTask(u"第二件"_s));
+    EXPECT_TRUE(waitUntil([&] { return overview.partnerTotal() == 2; }));
+    EXPECT_FALSE(partnerRow.unverified());
+    marks.insert(bobSends(u"晚上见"_s), false);
+    EXPECT_EQ(boardMarks(), marks);
+}
+
+// Bob's older key, replayed with his valid signatures of back then, raises the identity warning
+// and nothing else: no row turns marked, Bob's proven part and messages stay his, what he sends
+// under the new key reads as his, and nothing of it is told as his word.
+TEST_F(ForgedPartnerScreensTest, AReplayedOlderPartnerKeyMarksNothingAndRaisesOnlyTheIdentityWarning)
+{
+    ASSERT_TRUE(bobSharesTask(u"他的任务"_s));
+    ASSERT_FALSE(bobSends(u"早上好"_s).isEmpty());
+    const QJsonObject oldKey = relayedPartnerKey();
+    ASSERT_TRUE(bobRenewsHisCoupleKey());
+    ASSERT_TRUE(aliceSettlesOn([] { return true; })); // the cycle that took the new key has ended
+    QMap<QString, bool> marks = boardMarks();
+    ASSERT_FALSE(marks.isEmpty());
+    const Told told = toldSoFar();
+
+    ASSERT_TRUE(aliceTakesAReplayedPartnerKey(oldKey));
+    EXPECT_EQ(sortedPartnerTitles(), QStringList{u"他的任务"_s});
+    EXPECT_FALSE(partnerRow.unverified());
+    EXPECT_EQ(boardMarks(), marks);
+    EXPECT_EQ(titles(aliceNotified.mid(told.notified)), QStringList{u"配对安全码对不上"_s});
+    EXPECT_EQ(aliceEventBodies(told.events), QStringList());
+    EXPECT_EQ(alice.sync->unreadMessages, told.unread);
+    EXPECT_EQ(alice.sync->unseen, told.unseen);
+
+    marks.insert(bobSends(u"换了新钥匙"_s), false);
+    EXPECT_EQ(boardMarks(), marks);
+    EXPECT_FALSE(partnerRow.unverified());
 }

@@ -6,6 +6,7 @@
 #include "support/couple_fixture.h"
 
 #include <QDate>
+#include <QJsonObject>
 
 #include <functional>
 
@@ -80,6 +81,61 @@ protected:
         return std::nullopt;
     }
 
+    // The next reply to Alice that carries Bob's snapshot dates it in the year 3000; the time
+    // stays unproven, as only the sealed time inside counts.
+    [[nodiscard]] bool aliceTakesAFarFutureSnapshotTime()
+    {
+        rewriteForAlice([once = true](QJsonObject& reply) mutable {
+            if (once && reply.value(QLatin1StringView("partnerSnapshot")).isObject()) {
+                QJsonObject wrapper = reply.value(QLatin1StringView("partnerSnapshot")).toObject();
+                wrapper.insert(QStringLiteral("updatedAt"), qint64(32'503'680'000'000));
+                reply.insert(QStringLiteral("partnerSnapshot"), wrapper);
+                once = false;
+            }
+        });
+        const bool taken = aliceTookRewritten();
+        loopback.peer.setReplyRewriter({});
+        return taken;
+    }
+
+    // What the server relays to Alice of Bob's couple public key, with his signatures.
+    [[nodiscard]] QJsonObject relayedPartnerKey()
+    {
+        QJsonObject key;
+        rewriteForAlice([&](QJsonObject& reply) {
+            for (const char* member : partnerKeyMembers)
+                key.insert(QString::fromLatin1(member), reply.value(QString::fromLatin1(member)));
+        });
+        EXPECT_TRUE(aliceTookRewritten());
+        loopback.peer.setReplyRewriter({});
+        return key;
+    }
+
+    // Bob's device makes a new couple key pair; true once both sides seal with the new agreed key.
+    [[nodiscard]] bool bobRenewsHisCoupleKey()
+    {
+        const QString oldKey = alice.sync->coupleKey;
+        clock.clock().advanceMs(1'000);
+        bob.sync->couplePriv.clear();
+        bob.sync->couplePub.clear();
+        QCoro::waitFor(bob.sync->_ensureCoupleKeyPair());
+        bob.sync->dirty = true;
+        return waitUntil([&] {
+            return alice.sync->couplePeerPub == bob.sync->couplePub && alice.sync->coupleKey == bob.sync->coupleKey
+                   && alice.sync->coupleKey != oldKey;
+        });
+    }
+
+    // The server hands Alice a key of Bob's it relayed before, in every reply from now on.
+    [[nodiscard]] bool aliceTakesAReplayedPartnerKey(const QJsonObject& key)
+    {
+        rewriteForAlice([key](QJsonObject& reply) {
+            for (auto member = key.begin(); member != key.end(); ++member)
+                reply.insert(member.key(), member.value());
+        });
+        return aliceTookRewritten();
+    }
+
     // Bob adds a task; true once Alice sees it in his shared part.
     [[nodiscard]] bool bobSharesTask(const QString& title)
     {
@@ -113,6 +169,9 @@ protected:
         }
         return std::nullopt;
     }
+
+    static constexpr const char* partnerKeyMembers[]
+        = {"partnerPubKey", "partnerPubKeySig", "partnerPubKeyAt", "partnerPubKeyAtSig"};
 
     QString today;
     QString roomId;

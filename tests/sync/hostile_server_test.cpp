@@ -330,15 +330,7 @@ TEST_F(HostileServerTest, AnOldPartnerSnapshotServedAsNewerIsNotShown)
 TEST_F(HostileServerTest, AFarFutureSnapshotTimeDoesNotFreezeThePartnersView)
 {
     ASSERT_TRUE(bobSharesTask(u"第一件"_s));
-    rewriteForAlice([once = true](QJsonObject& reply) mutable {
-        if (once && reply.value("partnerSnapshot"_L1).isObject()) {
-            QJsonObject wrapper = reply.value("partnerSnapshot"_L1).toObject();
-            wrapper.insert(u"updatedAt"_s, qint64(32'503'680'000'000)); // the year 3000
-            reply.insert(u"partnerSnapshot"_s, wrapper);
-            once = false;
-        }
-    });
-    ASSERT_TRUE(aliceTookRewritten());
+    ASSERT_TRUE(aliceTakesAFarFutureSnapshotTime());
     clock.clock().advanceMs(1'000);
 
     EXPECT_TRUE(bobSharesTask(u"第二件"_s));
@@ -346,35 +338,13 @@ TEST_F(HostileServerTest, AFarFutureSnapshotTimeDoesNotFreezeThePartnersView)
 
 TEST_F(HostileServerTest, AReplayedOlderPartnerKeyIsRefusedWithTheIdentityWarning)
 {
-    // What the server relays of Bob's keys now.
-    QJsonObject oldKeys;
-    rewriteForAlice([&](QJsonObject& reply) {
-        for (const char* member : {"partnerPubKey", "partnerPubKeySig", "partnerPubKeyAt", "partnerPubKeyAtSig"})
-            oldKeys.insert(QString::fromLatin1(member), reply.value(QString::fromLatin1(member)));
-    });
-    ASSERT_TRUE(aliceTookRewritten());
-    ASSERT_EQ(oldKeys.value("partnerPubKey"_L1), bob.sync->couplePub);
-    loopback.peer.setReplyRewriter({});
-
-    // Bob's device makes a new couple key pair later; both sides move to the new agreed key.
-    const QString oldKey = alice.sync->coupleKey;
-    clock.clock().advanceMs(1'000);
-    bob.sync->couplePriv.clear();
-    bob.sync->couplePub.clear();
-    QCoro::waitFor(bob.sync->_ensureCoupleKeyPair());
-    bob.sync->dirty = true;
-    ASSERT_TRUE(waitUntil([&] {
-        return alice.sync->couplePeerPub == bob.sync->couplePub && alice.sync->coupleKey == bob.sync->coupleKey
-               && alice.sync->coupleKey != oldKey;
-    }));
+    const QJsonObject oldKey = relayedPartnerKey();
+    ASSERT_EQ(oldKey.value("partnerPubKey"_L1), bob.sync->couplePub);
+    ASSERT_TRUE(bobRenewsHisCoupleKey());
     const QString newKey = alice.sync->coupleKey;
 
     // The server hands Alice the old key again, with Bob's valid signatures of back then.
-    rewriteForAlice([oldKeys](QJsonObject& reply) {
-        for (auto member = oldKeys.begin(); member != oldKeys.end(); ++member)
-            reply.insert(member.key(), member.value());
-    });
-    ASSERT_TRUE(aliceTookRewritten());
+    ASSERT_TRUE(aliceTakesAReplayedPartnerKey(oldKey));
 
     EXPECT_EQ(alice.sync->coupleKey, newKey);
     EXPECT_EQ(alice.sync->couplePeerPub, bob.sync->couplePub);

@@ -34,7 +34,7 @@ Item {
             quickAddSheet.open();
         }
         onRecallRequested: recallDialog.open()
-        onArchiveViewRequested: Services.routeHome("archive")
+        onArchiveViewRequested: Services.routeHome("archive_messages")
     }
 
     // The rows made for this frame have chosen their animation: what arrived is shown now.

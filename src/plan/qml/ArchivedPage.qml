@@ -18,8 +18,12 @@ Item {
     readonly property bool twoPanes: Breakpoints.isExpanded(width)
     property string selectedTaskId
     property string selectedMessageId
+    // The tab shown first: 0 the tasks, 1 the messages.
+    property int initialTab: 0
 
     signal backRequested()
+
+    Component.onCompleted: tabs.setCurrentIndex(initialTab)
 
     // The entry with the chosen id, else the first one.
     function chosen(entries, idKey, selectedId) {

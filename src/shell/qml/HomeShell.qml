@@ -28,9 +28,9 @@ Item {
     HomeShellController {
         id: controller
         onUpdateInstallRequested: UpdateFlow.installReadyPackage()
-        onArchiveRequested: {
+        onArchiveRequested: tab => {
             if (shell.archivePage && shell.StackView.view)
-                shell.StackView.view.push(shell.archivePage);
+                shell.StackView.view.push(shell.archivePage, {initialTab: tab});
         }
         onCouplePageRequested: initialTab => {
             const navigator = shell.StackView.view;

@@ -180,8 +180,9 @@ Item {
             verify(Services.sync.loggedIn);
         }
 
-        // "查看" in the toast of a message archived on the board opens the archive page, as the
-        // route from a partner's banner opened the board over the home shell.
+        // "查看" in the toast of a message archived on the board opens the archive page on its
+        // messages, the archived one shown, as the route from a partner's banner opened the board
+        // over the home shell.
         function test_view_in_the_archived_toast_opens_the_archive() {
             window.width = 1200;
             window.height = 800;
@@ -205,6 +206,11 @@ Item {
             mouseClick(findChild(repeater.itemAt(0), "toastAction"));
             tryVerify(() => navigator.currentItem && navigator.currentItem.objectName === "archivedPage", 5000);
             verify(CoupleRoad.archived(id));
+            const archive = navigator.currentItem;
+            compare(archive.tabs.currentIndex, 1, "the messages tab");
+            const shown = findChild(archive, "messageArchiveTab").shown;
+            verify(shown !== null);
+            compare(shown.messageId, id);
         }
 
         // With every milestone featured (as at first) the card is still the way into the book.
