@@ -136,7 +136,9 @@ std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, bool& number
     const qsizetype bom = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     static_assert(readAheadBytes >= qsizetype(simdjson::SIMDJSON_PADDING));
     const bool roomBehind = text.capacity() - text.size() >= readAheadBytes;
-    simdjson::dom::parser parser;
+    // One parser per thread, kept between texts: its index of a text's structure is as large as
+    // the largest text it read, and a fresh one would fault those pages in again for every reply.
+    thread_local simdjson::dom::parser parser;
     simdjson::dom::document document;
     // Allocated here, as the parser would, to be advised before it writes: at least one entry
     // per byte and three more, and five thirds of the text for strings.
