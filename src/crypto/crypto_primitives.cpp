@@ -1,6 +1,7 @@
 #include "crypto/crypto_primitives.h"
 
 #include "crypto/openssl_handle.h"
+#include "util/huge_pages.h"
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
@@ -314,6 +315,7 @@ QByteArray base64Encode(QByteArrayView data)
 Base64Writer::Base64Writer(qsizetype maxBytes)
     : _text(4 * ((maxBytes + 2) / 3) + 1, Qt::Uninitialized) // one more for the NUL EVP_EncodeBlock ends with
 {
+    adviseHugePages(_text);
 }
 
 void Base64Writer::append(QByteArrayView bytes)
@@ -349,8 +351,10 @@ QByteArray Base64Writer::take()
 void Base64Writer::encode(const char* bytes, qsizetype count)
 {
     const qsizetype needed = _size + 4 * ((count + 2) / 3) + 1;
-    if (needed > _text.size())
+    if (needed > _text.size()) {
         _text.resize(std::max(needed, _text.size() * 2));
+        adviseHugePages(_text);
+    }
     // A whole number of groups per call, within the int lengths OpenSSL takes.
     constexpr qsizetype largestCall = qsizetype(1) << 30;
     for (qsizetype done = 0; done < count; done += largestCall) {
@@ -440,6 +444,7 @@ public:
     EnvelopeOpener(const QByteArray& key, qsizetype envelopeBytes)
         : _key(key), _tagAt(envelopeBytes - gcmTagBytes), _plaintext(_tagAt - gcmNonceBytes, Qt::Uninitialized)
     {
+        adviseHugePages(_plaintext);
     }
 
     bool take(const char* in, qsizetype count)

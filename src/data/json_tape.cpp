@@ -1,5 +1,7 @@
 #include "data/json_tape.h"
 
+#include "util/huge_pages.h"
+
 #include <QJsonArray>
 #include <QJsonObject>
 
@@ -10,8 +12,6 @@
 #include <charconv>
 #include <cstring>
 #include <string>
-
-#include <sys/mman.h>
 
 namespace veyra {
 
@@ -118,21 +118,6 @@ std::optional<std::string> inRange(std::string_view number)
     return std::nullopt;
 }
 
-// Asks for huge pages where a large buffer spans whole ones: the parser writes its tape and
-// strings from one end to the other, and on small pages every 4 KiB of them is a fault of its own
-// and a TLB entry. Only buffers the allocator maps afresh each time are large enough (glibc maps
-// 32 MiB and more on its own), so no memory of its heap is touched.
-void adviseHugePages(void* buffer, std::size_t bytes)
-{
-    constexpr std::uintptr_t hugePage = std::uintptr_t(2) << 20;
-    if (bytes < (std::size_t(32) << 20))
-        return;
-    const auto start = (reinterpret_cast<std::uintptr_t>(buffer) + hugePage - 1) & ~(hugePage - 1);
-    const auto end = (reinterpret_cast<std::uintptr_t>(buffer) + bytes) & ~(hugePage - 1);
-    if (end > start)
-        madvise(reinterpret_cast<void*>(start), end - start, MADV_HUGEPAGE);
-}
-
 } // namespace
 
 std::optional<JsonTape> JsonTape::parse(const QByteArray& text)
@@ -151,7 +136,9 @@ std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, bool& number
     const qsizetype bom = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     static_assert(readAheadBytes >= qsizetype(simdjson::SIMDJSON_PADDING));
     const bool roomBehind = text.capacity() - text.size() >= readAheadBytes;
-    simdjson::dom::parser parser;
+    // One parser per thread, kept between texts: its index of a text's structure is as large as
+    // the largest text it read, and a fresh one would fault those pages in again for every reply.
+    thread_local simdjson::dom::parser parser;
     simdjson::dom::document document;
     // Allocated here, as the parser would, to be advised before it writes: at least one entry
     // per byte and three more, and five thirds of the text for strings.

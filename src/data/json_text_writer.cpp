@@ -1,5 +1,7 @@
 #include "data/json_text_writer.h"
 
+#include "util/huge_pages.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -28,6 +30,7 @@ char* unicodeEscape(char* out, char16_t unit)
 JsonTextWriter::JsonTextWriter(qsizetype expectedSize)
     : _buffer(std::max<qsizetype>(expectedSize, 64), Qt::Uninitialized)
 {
+    adviseHugePages(_buffer);
 }
 
 char* JsonTextWriter::reserve(qsizetype bytes)
@@ -38,6 +41,7 @@ char* JsonTextWriter::reserve(qsizetype bytes)
         const qsizetype grown = std::max(_buffer.size() + _buffer.size() / 2, _size + bytes);
         _buffer.reserve(grown);
         _buffer.resize(grown);
+        adviseHugePages(_buffer);
     }
     return _buffer.data() + _size;
 }

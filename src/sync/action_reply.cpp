@@ -1,6 +1,7 @@
 #include "sync/action_reply.h"
 
 #include "data/json_tape.h"
+#include "util/huge_pages.h"
 
 #include <QNetworkReply>
 
@@ -32,6 +33,7 @@ void ActionReply::headersArrived()
     // Room for the whole body at once, so that it never moves while it grows, and for the parser
     // to read it where it lies.
     _body.reserve(qsizetype(declared.toLongLong()) + JsonTape::readAheadBytes);
+    adviseHugePages(_body);
 }
 
 void ActionReply::bodyArrived()

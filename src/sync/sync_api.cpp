@@ -4,6 +4,7 @@
 #include "sync/action_reply.h"
 #include "sync/single_send_body.h"
 #include "sync/sync_logging.h"
+#include "util/huge_pages.h"
 
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
@@ -305,6 +306,7 @@ QByteArray SyncApi::requestBody(const QString& appKey, const QString& action, co
         const bool quoted = written->form == WrittenParam::Form::plainText;
         // The comma, the colon, the quotes and the closing brace: the large value is copied once.
         body.reserve(body.size() + key.size() + written->bytes.size() + 5);
+        adviseHugePages(body);
         body += ',' + key + ':';
         if (quoted)
             body += '"';

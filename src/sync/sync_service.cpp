@@ -623,6 +623,45 @@ void SyncService::notifyListeners()
         emit changed();
 }
 
+SyncService::SessionGuard::SessionGuard(SyncService& service)
+    : _service(&service), _epoch(service._loginEpoch), _token(service.token)
+{
+}
+
+bool SyncService::SessionGuard::stale() const
+{
+    return !_service || _service->_loginEpoch != _epoch || _service->token != _token;
+}
+
+void SyncService::SessionGuard::renew()
+{
+    _epoch = _service->_loginEpoch;
+    _token = _service->token;
+}
+
+bool SyncService::_reportFailure(const SessionGuard& session, const SyncException& failure,
+                                 const std::function<void()>& undo)
+{
+    if (session.stale())
+        return false;
+    if (undo)
+        undo();
+    lastError = failure.message();
+    notifyListeners();
+    return true;
+}
+
+QCoro::Task<bool> SyncService::_reportSuccess()
+{
+    QPointer<SyncService> self(this);
+    lastError.reset();
+    (void)co_await _persist();
+    if (!self)
+        co_return false;
+    notifyListeners();
+    co_return true;
+}
+
 void SyncService::dispose()
 {
     if (_disposed)

@@ -13,6 +13,7 @@
 #include <QJsonObject>
 #include <QLatin1StringView>
 #include <QObject>
+#include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <QTimer>
@@ -621,7 +622,34 @@ private:
     // device code; the shared part goes out with the next push.
     void _startRoomSync(CoupleEvent greeting, QList<CoupleEvent>& events);
     void _deliver(const QList<CoupleEvent>& events);
-    [[nodiscard]] bool _sessionStale(int epoch0, const std::optional<QString>& token0) const;
+    // The session an awaited step set out in. Once the wait is over, stale() tells that the
+    // service is gone or its session changed meanwhile (a sign-out, another sign-in, a room made,
+    // joined or left): what the step brings back belongs to a state that no longer exists.
+    class SessionGuard {
+    public:
+        explicit SessionGuard(SyncService& service);
+        [[nodiscard]] bool gone() const { return !_service; }
+        [[nodiscard]] bool stale() const;
+        // The step began a session epoch of its own (the room it made or joined) and goes on in it.
+        void renew();
+
+    private:
+        QPointer<SyncService> _service;
+        int _epoch;
+        std::optional<QString> _token;
+    };
+    // Tells the screens why an awaited request failed: `undo` first puts back what was shown
+    // ahead of the answer, then the failure's message becomes lastError. Nothing when the session
+    // that sent the request has ended, whose screens are gone. True when told.
+    bool _reportFailure(const SessionGuard& session, const SyncException& failure,
+                        const std::function<void()>& undo = {});
+    // The request went through: its error goes, the state is saved and the screens are told.
+    // False when the service went away while saving.
+    QCoro::Task<bool> _reportSuccess();
+    // Sends a room action ("createRoom", "joinRoom") with the token first and the name and the
+    // couple public key last, the account's key pairs made first where missing. Nothing when the
+    // session ended meanwhile.
+    QCoro::Task<std::optional<QJsonObject>> _postRoomAction(QString action, SyncParams params);
     // Optimistic change of a couple setting, confirmed or rolled back by the server.
     QCoro::Task<bool> _setCoupleSetting(QString action, QString parameter, QString value, QString* field,
                                         QLatin1StringView replyKey);

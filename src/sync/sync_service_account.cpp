@@ -343,7 +343,6 @@ QCoro::Task<bool> SyncService::setAvatarPath(QString path)
 
 QCoro::Task<bool> SyncService::pushAvatarFile(QString path)
 {
-    QPointer<SyncService> self(this);
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly)) {
         lastError = u"头像文件读取失败：%1"_s.arg(file.errorString());
@@ -352,23 +351,18 @@ QCoro::Task<bool> SyncService::pushAvatarFile(QString path)
     }
     const QString dataUrl = avatarPrefix + QString::fromLatin1(file.readAll().toBase64());
     file.close();
-    const int epoch0 = _loginEpoch;
-    const std::optional<QString> token0 = token;
     // The picture belongs to the account it was sent for; another session keeps its own.
-    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
+    const SessionGuard session(*this);
     try {
         SyncParams params{{u"token"_s, token.value_or(QString())}, {u"name"_s, name}, {u"avatar"_s, dataUrl}};
         const QJsonValue result = co_await SyncApi::post(u"profile"_s, std::move(params));
-        if (stale())
+        if (session.stale())
             co_return false;
         avatarData = textOf(result.toObject().value("avatar"_L1)).value_or(dataUrl);
         (void)co_await _persist();
         co_return true;
     } catch (const SyncException& failure) {
-        if (stale())
-            co_return false;
-        lastError = failure.message();
-        notifyListeners();
+        _reportFailure(session, failure);
         co_return false;
     }
 }

@@ -279,14 +279,12 @@ QCoro::Task<std::optional<SyncReply>> SyncService::_fetchOwnState()
     // A wait for the turn may have seen the session end.
     if (!isLoggedIn())
         co_return std::nullopt;
-    QPointer<SyncService> self(this);
-    const int epoch0 = _loginEpoch;
-    const std::optional<QString> token0 = token;
+    const SessionGuard session(*this);
     // No cursor and no snapshot: the server answers with the whole own state at once.
     const SyncParams params{{u"token"_s, *token}, {u"name"_s, name}, {u"device"_s, deviceId}};
     _roomSettingsSerialAtSend = _roomSettingsSerial;
     SyncReply reply = co_await SyncApi::sync(params);
-    if (!self || !reply.isObject() || _sessionStale(epoch0, token0))
+    if (!reply.isObject() || session.stale())
         co_return std::nullopt;
     co_return reply;
 }
@@ -308,8 +306,7 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
         if (self)
             self->_setBusy(false);
     });
-    const int epoch0 = _loginEpoch;
-    const std::optional<QString> token0 = token;
+    const SessionGuard session(*this);
     try {
         const std::optional<SyncReply> fetched = co_await _fetchOwnState();
         if (!self || !fetched)
@@ -325,7 +322,7 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
         std::optional<QJsonObject> decrypted;
         if (cloud.isObject())
             decrypted = co_await _decryptOwnSnapshot(cloud.toJsonValue().toObject());
-        if (!self || !decrypted || _sessionStale(epoch0, token0))
+        if (!decrypted || session.stale())
             co_return RestoreOutcome{};
 
         const QString lockedJournal = nonEmptyText(decrypted->value("_lockedJournal"_L1));
@@ -334,12 +331,12 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
         if (decrypted->value("_sharedLocked"_L1) == QJsonValue(true)) {
             if (!lockedJournal.isEmpty())
                 co_await _keepOrRemovePref(keys::lockedJournal, lockedJournal);
-            if (!self || _sessionStale(epoch0, token0))
+            if (session.stale())
                 co_return RestoreOutcome{};
             pendingUnlock = true;
             restoreBlocked = true;
             (void)co_await _persist();
-            if (!self || _sessionStale(epoch0, token0))
+            if (session.stale())
                 co_return RestoreOutcome{};
             lastError = restoreLocked;
             notifyListeners();
@@ -381,14 +378,14 @@ QCoro::Task<RestoreOutcome> SyncService::restoreFromCloud()
                                   std::pair{keys::pendingCoupleLegacyEnc, u"_coupleKeyLegacyEncPending"_s},
                                   std::pair{keys::lockedJournal, u"_lockedJournal"_s}}) {
             co_await _keepOrRemovePref(key, nonEmptyText(decrypted->value(value)));
-            if (!self || _sessionStale(epoch0, token0))
+            if (session.stale())
                 co_return RestoreOutcome{};
         }
         pendingUnlock = lockedResult.has_value();
         restoreBlocked = false;
         pushHeld = false;
         (void)co_await _persist();
-        if (!self || _sessionStale(epoch0, token0))
+        if (session.stale())
             co_return RestoreOutcome{};
 
         _restoring = true;

@@ -265,11 +265,6 @@ SyncHealth SyncService::health() const { return healthOf(_healthInputs()); }
 
 QString SyncService::syncStatusLine() const { return veyra::syncStatusLine(_healthInputs()); }
 
-bool SyncService::_sessionStale(int epoch0, const std::optional<QString>& token0) const
-{
-    return _loginEpoch != epoch0 || token != token0;
-}
-
 SyncParams SyncService::_syncParams(bool longPoll) const
 {
     SyncParams params{
@@ -319,27 +314,25 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         co_return;
 
     _setBusy(true);
-    QPointer<SyncService> self(this);
-    const std::optional<QString> token0 = token;
+    const SessionGuard session(*this);
     const std::optional<QString> account0 = accountId;
-    const int epoch0 = _loginEpoch;
     // A sign-out, an unbind or another sign-in since the cycle began: its outcome, reply or
     // failure, belongs to a session that is gone.
-    const auto outlived = [&] { return _disposed || _sessionStale(epoch0, token0) || accountId != account0; };
+    const auto outlived = [&] { return session.stale() || _disposed || accountId != account0; };
     bool expiredLogin = false;
     std::shared_ptr<EndableRequest> poll;
     // A poll this device ended to send something else failed as it was meant to.
     const auto endedOnPurpose = [&] { return poll && poll->ended(); };
     try {
         co_await _ensureIdentityKeyPair();
-        if (!self)
+        if (session.gone())
             co_return;
         std::optional<WrittenParam> snapshot;
         const quint64 pushedSerial = _changeSerial;
         if (push) {
             _sharedHeld = false;
             std::optional<QByteArray> sealed = co_await _encryptSnapshot();
-            if (!self)
+            if (session.gone())
                 co_return;
             if (sealed && !_secretsRemembered && recoveryHash.isEmpty()) {
                 // Without a keyring the journal key is gone at the next start, and with it every
@@ -370,7 +363,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         if (poll)
             emit pollHeldChanged();
         const SyncReply result = co_await std::move(request);
-        if (!self)
+        if (session.gone())
             co_return;
         const bool dropped = outlived();
         if (!dropped && (_failures > 0 || _offline)) {
@@ -393,7 +386,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
             throw SyncException(u"服务返回异常"_s, SyncErrorKind::server);
         } else {
             co_await _applySyncResult(result, push);
-            if (!self)
+            if (session.gone())
                 co_return;
             if (_disposed) {
                 _setBusy(false);
@@ -404,13 +397,13 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
                 if (_changeSerial == pushedSerial)
                     dirty = false;
                 co_await _persist();
-                if (!self)
+                if (session.gone())
                     co_return;
             }
             report.report(push);
         }
     } catch (const SyncException& failure) {
-        if (self && !outlived() && !endedOnPurpose()) {
+        if (!outlived() && !endedOnPurpose()) {
             lastError = failure.message();
             if (SyncApi::isTransient(failure)) {
                 ++_failures;
@@ -426,17 +419,17 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
             notifyListeners();
         }
     } catch (const std::exception& failure) {
-        if (self && !outlived() && !endedOnPurpose()) {
+        if (!outlived() && !endedOnPurpose()) {
             qCDebug(lcSync).noquote() << u"sync error: "_s + QString::fromUtf8(failure.what());
             lastError = u"同步出错了，稍后会自动重试"_s;
             notifyListeners();
         }
     }
-    if (!self)
+    if (session.gone())
         co_return;
     if (expiredLogin) {
         co_await _softLogout();
-        if (!self)
+        if (session.gone())
             co_return;
     }
     _endRound();

@@ -78,12 +78,10 @@ QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> 
     params.append(
         {QString(AuthorSeal::member), AuthorSeal::make(AuthorSeal::Kind::message, sent, *accountId, coupleKey)});
 
-    QPointer<SyncService> self(this);
-    const int epoch0 = _loginEpoch;
-    const std::optional<QString> token0 = token;
+    const SessionGuard session(*this);
     try {
         const QJsonValue result = co_await SyncApi::post(u"sendMessage"_s, std::move(params));
-        if (!self || _sessionStale(epoch0, token0))
+        if (session.stale())
             co_return false;
         const QJsonValue reply = result.toObject().value("message"_L1);
         if (!reply.isObject())
@@ -93,17 +91,9 @@ QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> 
         if (!message)
             co_return false;
         messages.append(std::move(*message));
-        lastError.reset();
-        (void)co_await _persist();
-        if (!self)
-            co_return false;
-        notifyListeners();
-        co_return true;
+        co_return co_await _reportSuccess();
     } catch (const SyncException& failure) {
-        if (!self || _sessionStale(epoch0, token0))
-            co_return false;
-        lastError = failure.message();
-        notifyListeners();
+        _reportFailure(session, failure);
         co_return false;
     }
 }
@@ -125,33 +115,29 @@ QCoro::Task<bool> SyncService::recallMessage(QString messageId)
     notifyListeners();
 
     SyncParams params{{u"token"_s, *token}, {u"messageId"_s, messageId}};
-    QPointer<SyncService> self(this);
-    const int epoch0 = _loginEpoch;
-    const std::optional<QString> token0 = token;
+    const SessionGuard session(*this);
     try {
         (void)co_await SyncApi::post(u"deleteMessage"_s, std::move(params));
-        if (!self || _sessionStale(epoch0, token0))
+        if (session.stale())
             co_return false;
         lastError.reset();
         if (isMessageArchived(messageId)) {
             (void)co_await unarchiveMessage(messageId);
-            if (!self)
+            if (session.gone())
                 co_return false;
         }
         (void)co_await _persist();
         co_return true;
     } catch (const SyncException& failure) {
-        if (!self || _sessionStale(epoch0, token0))
-            co_return false;
         // The message still exists on the server: the board shows it again.
-        for (CoupleMessage& message : messages) {
-            if (message.id == messageId) {
-                message = original;
-                break;
+        _reportFailure(session, failure, [&] {
+            for (CoupleMessage& message : messages) {
+                if (message.id == messageId) {
+                    message = original;
+                    break;
+                }
             }
-        }
-        lastError = failure.message();
-        notifyListeners();
+        });
         co_return false;
     }
 }
@@ -323,12 +309,10 @@ QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId
             {QString(AuthorSeal::member), AuthorSeal::make(AuthorSeal::Kind::comment, sent, *accountId, coupleKey)});
     }
 
-    QPointer<SyncService> self(this);
-    const int epoch0 = _loginEpoch;
-    const std::optional<QString> token0 = token;
+    const SessionGuard session(*this);
     try {
         const QJsonValue result = co_await SyncApi::post(u"addComment"_s, std::move(params));
-        if (!self || _sessionStale(epoch0, token0))
+        if (session.stale())
             co_return;
         const QJsonValue reply = result.toObject().value("comment"_L1);
         if (!reply.isObject())
@@ -338,15 +322,9 @@ QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId
         if (!comment)
             co_return;
         comments.prepend(std::move(*comment));
-        lastError.reset();
-        (void)co_await _persist();
-        if (self)
-            notifyListeners();
+        (void)co_await _reportSuccess();
     } catch (const SyncException& failure) {
-        if (!self || _sessionStale(epoch0, token0))
-            co_return;
-        lastError = failure.message();
-        notifyListeners();
+        _reportFailure(session, failure);
     }
 }
 

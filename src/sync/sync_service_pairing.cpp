@@ -50,6 +50,24 @@ const QString identityMismatch = u"TA 的公钥验签失败，已暂停更新共
 
 } // namespace
 
+QCoro::Task<std::optional<QJsonObject>> SyncService::_postRoomAction(QString action, SyncParams params)
+{
+    const SessionGuard session(*this);
+    co_await _ensureCoupleKeyPair();
+    if (session.stale())
+        co_return std::nullopt;
+    co_await _ensureIdentityKeyPair();
+    if (session.stale())
+        co_return std::nullopt;
+    params.prepend({u"token"_s, *token});
+    params.append({u"name"_s, name});
+    params.append({u"pubKey"_s, couplePub});
+    const QJsonValue reply = co_await SyncApi::post(std::move(action), std::move(params));
+    if (session.stale())
+        co_return std::nullopt;
+    co_return reply.toObject();
+}
+
 QCoro::Task<void> SyncService::ensureMyCode()
 {
     if (!isLoggedIn() || status == CoupleStatus::bound)
@@ -58,38 +76,29 @@ QCoro::Task<void> SyncService::ensureMyCode()
         notifyListeners();
         co_return;
     }
-    QPointer<SyncService> self(this);
-    int epoch0 = _loginEpoch;
-    const std::optional<QString> token0 = token;
-    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
+    SessionGuard session(*this);
     bool roomExists = false;
     try {
-        co_await _ensureCoupleKeyPair();
-        if (stale())
+        const std::optional<QJsonObject> reply = co_await _postRoomAction(u"createRoom"_s, SyncParams());
+        if (!reply)
             co_return;
-        co_await _ensureIdentityKeyPair();
-        if (stale())
-            co_return;
-        SyncParams params{{u"token"_s, *token}, {u"name"_s, name}, {u"pubKey"_s, couplePub}};
-        const QJsonObject reply = (co_await SyncApi::post(u"createRoom"_s, std::move(params))).toObject();
-        if (stale())
-            co_return;
-        if (const std::optional<QString> code = textOf(reply.value("code"_L1)))
+        if (const std::optional<QString> code = textOf(reply->value("code"_L1)))
             myCode = code;
         if (myCode)
             lastBindCode = *myCode;
         (void)_persistSecret(keys::lastBindCode, lastBindCode); // an input of the bind-code key
-        roomId = textOf(reply.value("roomId"_L1));
+        roomId = textOf(reply->value("roomId"_L1));
         status = CoupleStatus::waiting;
         // A cycle that set out before this room existed must not end it with its reply.
-        epoch0 = ++_loginEpoch;
+        ++_loginEpoch;
+        session.renew();
         lastError.reset();
         _codeGraceUntil = Clock::current().nowMs() + codeGraceMs;
         (void)co_await _persist();
-        if (stale())
+        if (session.stale())
             co_return;
     } catch (const SyncException& failure) {
-        if (stale())
+        if (session.stale())
             co_return;
         lastError = failure.message();
         roomExists = failure.message().contains(u"请先解除"_s);
@@ -97,7 +106,7 @@ QCoro::Task<void> SyncService::ensureMyCode()
     // The server already has a room for this account; a pull brings it in.
     if (roomExists) {
         co_await syncNow(false);
-        if (stale())
+        if (session.stale())
             co_return;
     }
     _startLoop();
@@ -111,29 +120,21 @@ QCoro::Task<void> SyncService::join(QString code)
     code = code.trimmed().toUpper();
     if (code.isEmpty())
         co_return;
-    QPointer<SyncService> self(this);
-    int epoch0 = _loginEpoch;
-    const std::optional<QString> token0 = token;
-    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
+    SessionGuard session(*this);
     try {
-        co_await _ensureCoupleKeyPair();
-        if (stale())
+        SyncParams params{{u"code"_s, code}};
+        const std::optional<QJsonObject> reply = co_await _postRoomAction(u"joinRoom"_s, std::move(params));
+        if (!reply)
             co_return;
-        co_await _ensureIdentityKeyPair();
-        if (stale())
-            co_return;
-        SyncParams params{{u"token"_s, *token}, {u"code"_s, code}, {u"name"_s, name}, {u"pubKey"_s, couplePub}};
-        const QJsonObject reply = (co_await SyncApi::post(u"joinRoom"_s, std::move(params))).toObject();
-        if (stale())
-            co_return;
-        roomId = textOf(reply.value("roomId"_L1));
-        partnerAccountId = textOf(reply.value("partnerAccountId"_L1));
-        partnerName = textOf(reply.value("partnerName"_L1)).value_or(u"TA"_s);
-        if (const std::optional<qint64> at = integerOf(reply.value("boundAt"_L1)))
+        roomId = textOf(reply->value("roomId"_L1));
+        partnerAccountId = textOf(reply->value("partnerAccountId"_L1));
+        partnerName = textOf(reply->value("partnerName"_L1)).value_or(u"TA"_s);
+        if (const std::optional<qint64> at = integerOf(reply->value("boundAt"_L1)))
             boundAt = *at;
         myCode.reset();
         status = CoupleStatus::bound;
-        epoch0 = ++_loginEpoch; // the same for the room joined
+        ++_loginEpoch; // the same for the room joined
+        session.renew();
         lastError.reset();
         unbindPending = false;
         unseen = 0;
@@ -142,13 +143,13 @@ QCoro::Task<void> SyncService::join(QString code)
         _roomRev = 0;
         lastBindCode = code;
         co_await _persistSecret(keys::lastBindCode, lastBindCode);
-        if (stale())
+        if (session.stale())
             co_return;
         co_await _deriveCoupleKey();
-        if (stale())
+        if (session.stale())
             co_return;
         (void)co_await _persist();
-        if (stale())
+        if (session.stale())
             co_return;
         _attachStoreListener();
         _startLoop();
@@ -158,29 +159,23 @@ QCoro::Task<void> SyncService::join(QString code)
         }
         co_await syncNow(true, {.manual = true});
     } catch (const SyncException& failure) {
-        if (stale())
-            co_return;
-        lastError = failure.message();
-        notifyListeners();
+        _reportFailure(session, failure);
     }
 }
 
 QCoro::Task<void> SyncService::unbind()
 {
-    QPointer<SyncService> self(this);
-    const int epoch0 = _loginEpoch;
-    const std::optional<QString> token0 = token;
     // A sign-out or another sign-in meanwhile ended this room already; the state now is theirs.
-    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
+    const SessionGuard session(*this);
     if (roomId) {
         try {
             SyncParams params{{u"token"_s, token.value_or(QString())}};
             (void)co_await SyncApi::post(u"unbind"_s, std::move(params));
-            if (stale())
+            if (session.stale())
                 co_return;
             unbindPending = false;
         } catch (const SyncException&) {
-            if (stale())
+            if (session.stale())
                 co_return;
             unbindPending = true; // repeated when a reply still names the partner
         }
@@ -193,7 +188,7 @@ QCoro::Task<void> SyncService::unbind()
     dirty = true;
     // A cloud journal that no key here opens stays locked, so the push below cannot replace it.
     (void)co_await _persist();
-    if (!self)
+    if (session.gone())
         co_return;
     notifyListeners();
     // The own snapshot goes out again, without the shared part.
@@ -565,12 +560,9 @@ QCoro::Task<bool> SyncService::_setCoupleSetting(QString action, QString paramet
 {
     if (status != CoupleStatus::bound)
         co_return false;
-    QPointer<SyncService> self(this);
-    const int epoch0 = _loginEpoch;
-    const std::optional<QString> token0 = token;
     // After an unbind or a sign-out the answer concerns a room that is gone: the field, cleared
     // or left to the next session, is not the one this change was made on.
-    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
+    const SessionGuard session(*this);
     const QString old = *field;
     *field = value;
     ++_roomSettingsSerial;
@@ -578,22 +570,13 @@ QCoro::Task<bool> SyncService::_setCoupleSetting(QString action, QString paramet
     try {
         SyncParams params{{u"token"_s, token.value_or(QString())}, {parameter, value}};
         const QJsonObject reply = (co_await SyncApi::post(action, std::move(params))).toObject();
-        if (stale())
+        if (session.stale())
             co_return false;
         if (const std::optional<QString> confirmed = textOf(reply.value(replyKey)))
             *field = *confirmed;
-        lastError.reset();
-        (void)co_await _persist();
-        if (!self)
-            co_return false;
-        notifyListeners();
-        co_return true;
+        co_return co_await _reportSuccess();
     } catch (const SyncException& failure) {
-        if (stale())
-            co_return false;
-        lastError = failure.message();
-        *field = old;
-        notifyListeners();
+        _reportFailure(session, failure, [&] { *field = old; });
         co_return false;
     }
 }

@@ -210,10 +210,7 @@ Taken<Record> takeRecords(const QJsonArray& served, const QList<Record>& held, O
 QCoro::Task<std::optional<QList<CoupleEvent>>>
 SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partnerId, bool firstApply)
 {
-    QPointer<SyncService> self(this);
-    const int epoch0 = _loginEpoch;
-    const std::optional<QString> token0 = token;
-    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
+    const SessionGuard session(*this);
     QList<CoupleEvent> events;
 
     // The partner's snapshot.
@@ -232,7 +229,7 @@ SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partner
         // Without any couple key, the partner may still seal with the key of the bind code.
         if (!opened && coupleKey.isEmpty()) {
             co_await _deriveCoupleKey();
-            if (stale())
+            if (session.stale())
                 co_return std::nullopt;
             opened = open();
         }
@@ -250,7 +247,7 @@ SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partner
             // An older snapshot the server hands back must not move the shared key either.
             if (_applyPartnerSnapshot(std::move(opened->shared), *updatedAt, *partnerId, verified, reply, events)) {
                 co_await _mirrorPeerSharedKid(wrapper, opened->key);
-                if (stale())
+                if (session.stale())
                     co_return std::nullopt;
             }
         } else if (sealedElsewhere && partner && *updatedAt > partner->updatedAt && partner->verified) {

@@ -97,20 +97,17 @@ QCoro::Task<void> SyncService::_applyUnchanged(QJsonObject reply)
 QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
 {
     const QJsonObject reply = sync.fields();
-    QPointer<SyncService> self(this);
     QList<CoupleEvent> events;
-    const int epoch0 = _loginEpoch;
-    const std::optional<QString> token0 = token;
+    const SessionGuard session(*this);
     const bool roomActive = reply.value("roomActive"_L1) == QJsonValue(true);
     const bool inGrace = _codeGraceUntil && nowMs() < *_codeGraceUntil;
     const std::optional<QString> partnerId = textOf(reply.value("partnerAccountId"_L1));
-    auto stale = [&] { return !self || _sessionStale(epoch0, token0); };
 
     // What the account's other devices sealed with opens here from now on, so devices that share
     // the journal key keep merging each other's snapshots whichever couple key each made.
     if (_learnFromAccountSnapshots(sync)) {
         (void)co_await _persist();
-        if (stale())
+        if (session.stale())
             co_return;
     }
 
@@ -130,7 +127,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
                     (void)_prefs.setText(QString(keys::lockedJournal), locked.toString());
                 lastError = u"云端备份已加密，先用恢复码解锁才能继续备份"_s;
                 (void)co_await _persist();
-                if (!self)
+                if (session.gone())
                     co_return;
                 notifyListeners();
             }
@@ -138,7 +135,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
     }
 
     co_await _mergeDeviceSnapshots(sync);
-    if (!self)
+    if (session.gone())
         co_return;
 
     if (!roomActive && status == CoupleStatus::waiting && inGrace) {
@@ -151,7 +148,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
         // A locked cloud copy stays locked: it belongs to the account, not to the room, and
         // lifting the lock here would let the next push overwrite a journal nobody has read.
         if (const std::optional<CoupleEvent> ended = co_await _endRoom()) {
-            if (!self)
+            if (session.gone())
                 co_return;
             events.append(*ended);
         }
@@ -162,7 +159,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
             _lastBackupAt = lastSyncAt;
         }
         (void)co_await _persist();
-        if (!self)
+        if (session.gone())
             co_return;
         notifyListeners();
         _deliver(events);
@@ -176,12 +173,12 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
     if (partnerId && status == CoupleStatus::bound && coupleKey.isEmpty()) {
         if (!lastBindCode.isEmpty()) {
             co_await _deriveCoupleKey();
-            if (stale())
+            if (session.stale())
                 co_return;
         }
         if (coupleKey.isEmpty()) {
             co_await _ensureCoupleKeyPair();
-            if (stale())
+            if (session.stale())
                 co_return;
         }
     }
@@ -195,7 +192,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
         if (!avatar.isEmpty() && avatar != partnerAvatarData)
             co_await _cachePartnerAvatar(avatar);
     }
-    if (stale())
+    if (session.stale())
         co_return;
 
     const QString replyPartnerName = textOf(reply.value("partnerName"_L1)).value_or(u"TA"_s);
@@ -208,13 +205,13 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
         myCode.reset();
         if (coupleKey.isEmpty()) {
             co_await _deriveCoupleKey();
-            if (stale())
+            if (session.stale())
                 co_return;
         }
         _startRoomSync({.title = u"绑定成功"_s, .body = u"你和 "_s + partnerName + u" 的内容开始同步了"_s}, events);
         (void)syncNow(true, {.manual = true});
     }
-    if (stale())
+    if (session.stale())
         co_return;
 
     if (status == CoupleStatus::unbound && partnerId) {
@@ -230,23 +227,23 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
         status = CoupleStatus::bound;
         if (coupleKey.isEmpty()) {
             co_await _deriveCoupleKey();
-            if (stale())
+            if (session.stale())
                 co_return;
         }
         _startRoomSync({.title = u"已恢复情侣绑定"_s, .body = u"与 "_s + partnerName + u" 的同步已重新连接"_s}, events);
         (void)co_await _persist();
-        if (!self)
+        if (session.gone())
             co_return;
         (void)syncNow(true, {.manual = true});
     }
 
     if (status == CoupleStatus::bound) {
         co_await _rememberBindKey();
-        if (stale())
+        if (session.stale())
             co_return;
     }
     const bool identityIssue = co_await _checkPartnerKeys(reply);
-    if (stale())
+    if (session.stale())
         co_return;
 
     if (status == CoupleStatus::waiting) {
@@ -258,7 +255,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
             }
         }
     }
-    if (stale())
+    if (session.stale())
         co_return;
 
     if (const std::optional<qint64> rev = integerOf(reply.value("roomRev"_L1)))
@@ -280,7 +277,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
     const bool firstApply = !_appliedOnce;
     _appliedOnce = true;
     const std::optional<QList<CoupleEvent>> partnerEvents = co_await _applyPartnerPart(reply, partnerId, firstApply);
-    if (!partnerEvents || stale())
+    if (!partnerEvents || session.stale())
         co_return;
     events.append(*partnerEvents);
 
@@ -294,10 +291,10 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
     _beat();
     if (!firstApply)
         unseen += int(events.size());
-    if (_disposed || stale())
+    if (_disposed || session.stale())
         co_return;
     (void)co_await _persist();
-    if (!self || _disposed || stale())
+    if (session.stale() || _disposed)
         co_return;
     notifyListeners();
     _deliver(events);
