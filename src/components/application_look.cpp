@@ -30,7 +30,8 @@ void useQtsChineseTexts()
 
 void useApplicationLook()
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Material, but for the tool tip (src/components/style).
+    QQuickStyle::setStyle(QStringLiteral("Veyra.Style"));
     // Without the Chinese font family Qt draws Han text in its Japanese forms.
     const QString text = QStringLiteral("Noto Sans CJK SC");
     QGuiApplication::setFont(QFont(text));
