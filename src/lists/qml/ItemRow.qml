@@ -300,8 +300,9 @@ Item {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    anchors.leftMargin: 8
-                    anchors.rightMargin: 12
+                    // Slid aside, the content keeps to the part of the row still in view.
+                    anchors.leftMargin: 8 + Math.max(0, -swipe.slideOffset)
+                    anchors.rightMargin: 12 + Math.max(0, swipe.slideOffset)
                     spacing: 6
 
                     // The tick; drawn here rather than by the style's check box, whose image the
