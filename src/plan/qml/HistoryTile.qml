@@ -40,7 +40,8 @@ SwipeActionRow {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: 16
+            // Slid aside, the content keeps to the part of the row still in view.
+            anchors.leftMargin: 16 + Math.max(0, -tile.slideOffset)
             anchors.rightMargin: 16
             spacing: 12
             MaterialIcon {
