@@ -31,13 +31,14 @@ function(veyra_add_library name)
 endfunction()
 
 # veyra_add_qml_module(<name> URI <uri> [SOURCES <files...>] [QML_FILES <files...>]
-#                      [SINGLETONS <files...>] [LIBS <libraries...>]): one UI folder as a static
-# library with its C++ types and one QML module. The QML files sit in the folder's qml/ and are
-# served at the module's root, so they see each other and the module's C++ types without
-# importing their own module; SINGLETONS names those of them that are singletons. The application
-# library links the module's plugin `<name>plugin` and imports it.
+#                      [SINGLETONS <files...>] [IMPORTS <modules...>] [LIBS <libraries...>]): one UI
+# folder as a static library with its C++ types and one QML module. The QML files sit in the
+# folder's qml/ and are served at the module's root, so they see each other and the module's C++
+# types without importing their own module; SINGLETONS names those of them that are singletons;
+# IMPORTS are modules that whoever imports this one gets as well. The application library links
+# the module's plugin `<name>plugin` and imports it.
 function(veyra_add_qml_module name)
-  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;SINGLETONS;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;SINGLETONS;IMPORTS;LIBS" ${ARGN})
   foreach(file IN LISTS ARG_QML_FILES)
     get_filename_component(file_name ${file} NAME)
     set_source_files_properties(${file} PROPERTIES QT_RESOURCE_ALIAS ${file_name})
@@ -50,7 +51,8 @@ function(veyra_add_qml_module name)
     URI ${ARG_URI}
     VERSION 1.0
     SOURCES ${ARG_SOURCES}
-    QML_FILES ${ARG_QML_FILES})
+    QML_FILES ${ARG_QML_FILES}
+    IMPORTS ${ARG_IMPORTS})
   target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
   target_link_libraries(${name} PUBLIC veyra_options ${ARG_LIBS})
 endfunction()

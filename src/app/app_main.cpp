@@ -4,6 +4,7 @@
 #include "runner/application_identity.h"
 #include "runner/single_instance.h"
 #include "platform/driver_shader_cache.h"
+#include "platform/file_picker.h"
 #include "platform/termination_signals.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@
 
 int veyra_app_main(int argc, char** argv, std::int64_t startedAtNs)
 {
+    veyra::FilePicker::preferDesktopDialogs();
     // A QApplication rather than a QGuiApplication: the tray icon needs widgets.
     QApplication application(argc, argv);
     veyra::applyApplicationIdentity();

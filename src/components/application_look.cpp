@@ -14,6 +14,26 @@ namespace veyra {
 
 namespace {
 
+// The labels of Qt's own file dialog (shown where the desktop offers none) that Qt's Chinese
+// catalogue leaves in English.
+class QtFileDialogTexts : public QTranslator {
+public:
+    using QTranslator::QTranslator;
+
+    [[nodiscard]] QString translate(const char* context, const char* sourceText, const char* /*disambiguation*/,
+                                    int /*n*/) const override
+    {
+        if (qstrcmp(context, "FileDialog") != 0)
+            return {};
+        if (qstrcmp(sourceText, "File name") == 0)
+            return QStringLiteral("文件名");
+        if (qstrcmp(sourceText, "Filter") == 0)
+            return QStringLiteral("文件类型");
+        return {};
+    }
+    [[nodiscard]] bool isEmpty() const override { return false; }
+};
+
 // Qt's own texts (the file dialog's buttons and fields, the standard buttons) in Chinese, as the
 // screens are: without them they stay English. Nothing changes where the translations are missing.
 void useQtsChineseTexts()
@@ -24,13 +44,15 @@ void useQtsChineseTexts()
         QCoreApplication::installTranslator(translator);
     else
         delete translator;
+    QCoreApplication::installTranslator(new QtFileDialogTexts(QCoreApplication::instance()));
 }
 
 } // namespace
 
 void useApplicationLook()
 {
-    QQuickStyle::setStyle(QStringLiteral("Material"));
+    // Material, but for the tool tip (src/components/style).
+    QQuickStyle::setStyle(QStringLiteral("Veyra.Style"));
     // Without the Chinese font family Qt draws Han text in its Japanese forms.
     const QString text = QStringLiteral("Noto Sans CJK SC");
     QGuiApplication::setFont(QFont(text));

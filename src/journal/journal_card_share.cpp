@@ -96,8 +96,8 @@ QCoro::Task<JournalCardShare::Picture> JournalCardShare::_render()
     QQuickItem* card = _card;
     if (!card || card->width() <= 0 || card->height() <= 0)
         co_return Picture{{}, u"卡片还没有显示"_s};
-    const QSize size(qCeil(card->width() * pixelRatio), qCeil(card->height() * pixelRatio));
-    const QSharedPointer<QQuickItemGrabResult> grab = card->grabToImage(size);
+    const QSharedPointer<QQuickItemGrabResult> grab
+        = card->grabToImage(QSize(qCeil(card->width()), qCeil(card->height())));
     if (!grab)
         co_return Picture{{}, u"卡片还没有显示"_s};
     if (!co_await qCoro(grab.data(), &QQuickItemGrabResult::ready, renderLimit))

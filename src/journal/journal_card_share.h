@@ -16,8 +16,10 @@
 
 namespace veyra {
 
-// The journal card page: renders the card item at three times its size into a PNG, saves it
-// into the pictures folder or hands it to the desktop's share. A picture made for sharing lives
+// The journal card page: renders the card item into a PNG, saves it into the pictures folder or
+// hands it to the desktop's share. The page lays that card out at the picture's size
+// (pictureScale times the card on screen) rather than having it scaled up: the colour font draws
+// its emoji as bitmaps at the size the text is laid out in. A picture made for sharing lives
 // in a private temporary folder until the page closes, so the receiving application can still
 // read it after the share returns. One save or share at a time.
 class JournalCardShare : public QObject {
@@ -32,16 +34,16 @@ class JournalCardShare : public QObject {
     // "2026年9月4日" and "星期五" of the day.
     Q_PROPERTY(QString dateLabel READ dateLabel NOTIFY contentChanged)
     Q_PROPERTY(QString weekdayLabel READ weekdayLabel NOTIFY contentChanged)
-    // The item drawn into the picture.
+    // The item drawn into the picture, at its own size.
     Q_PROPERTY(QQuickItem* card READ card WRITE setCard NOTIFY cardChanged)
+    // How many times the card on screen the picture is.
+    Q_PROPERTY(qreal pictureScale READ pictureScale CONSTANT)
     // Where saved pictures go; the pictures folder and "Veyra" unless set.
     Q_PROPERTY(QString folder READ folder WRITE setFolder NOTIFY folderChanged)
     // A picture is being made, saved or shared; the buttons wait.
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)
 
 public:
-    static constexpr qreal pixelRatio = 3;
-
     explicit JournalCardShare(QObject* parent = nullptr);
     ~JournalCardShare() override;
 
@@ -58,6 +60,7 @@ public:
     [[nodiscard]] QString dateLabel() const;
     [[nodiscard]] QString weekdayLabel() const;
     [[nodiscard]] QQuickItem* card() const { return _card; }
+    [[nodiscard]] static qreal pictureScale() { return 3; }
     void setCard(QQuickItem* card);
     [[nodiscard]] QString folder() const { return _folder; }
     void setFolder(const QString& folder);

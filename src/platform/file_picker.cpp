@@ -41,6 +41,16 @@ QUrl FilePicker::startFolder(Kind kind)
     return QUrl::fromLocalFile(folder.isEmpty() || !QDir(folder).exists() ? QDir::homePath() : folder);
 }
 
+void FilePicker::preferDesktopDialogs()
+{
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    // The portal's theme asks the portal for file dialogs only and leaves the rest of the look to
+    // the theme the desktop would have given.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORMTHEME"))
+        qputenv("QT_QPA_PLATFORMTHEME", "xdgdesktopportal");
+#endif
+}
+
 void FilePicker::pick(Kind kind, bool multiple, QObject* context, Answer answer, Failure failure)
 {
     const int request = ++_lastRequest;

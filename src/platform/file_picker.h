@@ -37,6 +37,11 @@ public:
     // Installs a picker for the whole process; nullptr restores the default one.
     static void setCurrent(FilePicker* picker);
 
+    // Before the application object exists: on Linux desktops Qt's file dialogs become the
+    // desktop's own where its portal offers a file chooser (GNOME, KDE, the sandboxes), and stay
+    // Qt's own dialog where none answers. A platform theme the person chose is kept.
+    static void preferDesktopDialogs();
+
     // Asks for files. The answer or the failure runs only while `context` lives.
     void pick(Kind kind, bool multiple, QObject* context, Answer answer, Failure failure = {});
 

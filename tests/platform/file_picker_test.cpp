@@ -49,6 +49,35 @@ TEST(FilePicker, EachKindStartsInItsOwnFolder)
     qputenv("XDG_CONFIG_HOME", oldConfig);
 }
 
+// The desktop's portal is asked for file dialogs unless the person chose a platform theme.
+TEST(FilePicker, FileDialogsAreTheDesktopsUnlessAThemeWasChosen)
+{
+    struct Case {
+        const char* chosen; // nullptr: not set
+        QByteArray expected;
+    };
+    const Case cases[] = {
+        {nullptr, "xdgdesktopportal"},
+        {"", "xdgdesktopportal"},
+        {"gtk3", "gtk3"},
+        {"kde", "kde"},
+    };
+    const QByteArray old = qgetenv("QT_QPA_PLATFORMTHEME");
+    const bool wasSet = qEnvironmentVariableIsSet("QT_QPA_PLATFORMTHEME");
+    for (const Case& c : cases) {
+        if (c.chosen)
+            qputenv("QT_QPA_PLATFORMTHEME", c.chosen);
+        else
+            qunsetenv("QT_QPA_PLATFORMTHEME");
+        FilePicker::preferDesktopDialogs();
+        EXPECT_EQ(qgetenv("QT_QPA_PLATFORMTHEME"), c.expected) << (c.chosen ? c.chosen : "(not set)");
+    }
+    if (wasSet)
+        qputenv("QT_QPA_PLATFORMTHEME", old);
+    else
+        qunsetenv("QT_QPA_PLATFORMTHEME");
+}
+
 // The dialog host answers with URLs; only local files reach the view, once, while it lives.
 TEST(FilePicker, AnswersCarryTheChosenLocalFilesToTheViewThatAsked)
 {

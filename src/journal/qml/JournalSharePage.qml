@@ -25,7 +25,7 @@ FullPagePopup {
 
     JournalCardShare {
         id: share
-        card: journalCard
+        card: pictureCard
         onNotice: text => TopToast.show(text)
     }
 
@@ -83,6 +83,19 @@ FullPagePopup {
                 y: 20
                 height: implicitHeight
                 content: share
+            }
+            // The card the picture is made of, at the picture's size and out of view.
+            Item {
+                width: 0
+                height: 0
+                clip: true
+                JournalCard {
+                    id: pictureCard
+                    objectName: "pictureCard"
+                    zoom: share.pictureScale
+                    height: implicitHeight
+                    content: share
+                }
             }
         }
 

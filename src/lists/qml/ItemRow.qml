@@ -278,8 +278,9 @@ Item {
                     anchors.left: parent.left
                     anchors.right: parent.right
                     anchors.verticalCenter: parent.verticalCenter
-                    anchors.leftMargin: Theme.spacingS
-                    anchors.rightMargin: Theme.spacingL
+                    // Slid aside, the content keeps to the part of the row still in view.
+                    anchors.leftMargin: Theme.spacingS + Math.max(0, -swipe.slideOffset)
+                    anchors.rightMargin: Theme.spacingL + Math.max(0, swipe.slideOffset)
                     spacing: Theme.spacingXs
 
                     // The tick; drawn here rather than by the style's check box, whose image the

@@ -40,7 +40,8 @@ SwipeActionRow {
 
         RowLayout {
             anchors.fill: parent
-            anchors.leftMargin: Theme.spacing2xl
+            // Slid aside, the content keeps to the part of the row still in view.
+            anchors.leftMargin: Theme.spacing2xl + Math.max(0, -tile.slideOffset)
             anchors.rightMargin: Theme.spacing2xl
             spacing: Theme.spacingL
             MaterialIcon {

@@ -273,6 +273,11 @@ Item {
                     ["打开", "取消"]);
         }
 
+        // The labels of Qt's own file dialog, which Qt's Chinese catalogue leaves in English.
+        function test_qts_file_dialog_labels_speak_chinese() {
+            compare([qsTranslate("FileDialog", "File name"), qsTranslate("FileDialog", "Filter")], ["文件名", "文件类型"]);
+        }
+
         function test_dialog_width_by_window_width_data() {
             return [
                 {tag: "599", width: 599, expected: 580},

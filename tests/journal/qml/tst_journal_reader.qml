@@ -259,7 +259,7 @@ Item {
         }
 
         function test_the_card_page_saves_a_png_three_times_the_card() {
-            verify(TestJournal.addEntry({date: TestJournal.dayKey(0), title: "开学", text: "第一天上课。", mood: "good"}))
+            verify(TestJournal.addEntry({date: TestJournal.dayKey(0), title: "开学😀", text: "第一天上课。", mood: "good"}))
             const page = openPage()
             const open = findChild(page, "openCardButton")
             tryVerify(() => open.enabled)
@@ -267,7 +267,7 @@ Item {
             let sharePage = null
             tryVerify(() => (sharePage = findChild(page, "journalSharePage")) !== null && sharePage.opened)
             const card = findChild(sharePage, "journalCard")
-            compare(findChild(card, "cardTitle").text, "开学")
+            compare(findChild(card, "cardTitle").text, "开学😀")
             verify(findChild(card, "cardMood").visible)
             compare(findChild(card, "cardDate").text, sharePage.controller.dateLabel)
             // Lines stand 1.75 font sizes apart, not 1.75 of the font's own spacing.
@@ -287,7 +287,13 @@ Item {
             const picture = TestJournal.picture(path)
             compare(picture.format, "png")
             compare(picture.width, 960)
-            compare(picture.height, Math.ceil(card.height * 3))
+            // The picture's card is laid out at the picture's size rather than scaled up: the colour
+            // font draws its emoji as pictures of the size their text is laid out in.
+            const pictureCard = sharePage.controller.card
+            compare(pictureCard.width, 960)
+            compare(findChild(pictureCard, "cardTitle").font.pixelSize, findChild(card, "cardTitle").font.pixelSize * 3)
+            verify(Math.abs(pictureCard.height - card.height * 3) < 12, "the picture is the card at three times its size")
+            compare(picture.height, Math.ceil(pictureCard.height))
             verify(!sharePage.controller.busy)
 
             // A shared picture stays readable until the page closes, then its folder goes.

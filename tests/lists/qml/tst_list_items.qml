@@ -179,6 +179,23 @@ Item {
             verify(itemOf(shop, id).done);
         }
 
+        // The row slides aside as a card; its tick and title stay in the part still in view.
+        function test_a_swiped_item_keeps_its_tick_and_title_in_view_data() {
+            return [{tag: "end pane", dx: -120}, {tag: "start pane", dx: 120}];
+        }
+        function test_a_swiped_item_keeps_its_tick_and_title_in_view(data) {
+            const id = TestLists.addItem(shop, "可乐");
+            const panel = makePanel(shop);
+            const row = rowOf(panel, id);
+            swipe(row, data.dx);
+            verify(row.swipePane.openSide !== SwipePane.None);
+            for (const name of ["itemCheck", "itemTitle"]) {
+                const part = findChild(row, name);
+                const place = part.mapToItem(row, 0, 0);
+                verify(place.x >= 0 && place.x + Math.min(part.width, 20) <= row.width, name + " at " + place.x);
+            }
+        }
+
         function test_swipe_delete_then_restore_from_the_trash() {
             const id = TestLists.addItem(shop, "可乐");
             const panel = makePanel(shop);

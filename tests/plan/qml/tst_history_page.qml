@@ -71,6 +71,9 @@ Item {
             verify(tile);
             verify(tile.offersCopy);
             swipeLeft(tile);
+            // The row slid aside as a card keeps its title in the part still in view.
+            const text = findChild(tile, "historyTileText");
+            verify(text.mapToItem(tile, 0, 0).x >= 0, "the title stays in view");
             mouseClick(findChild(tile, "addToToday"));
             compare(TopToast.text, "已添加到今天");
             compare(TestTasks.titlesOn(TestTasks.todayKey()), ["写周报"]);
