@@ -36,7 +36,8 @@ endfunction()
 # folder's qml/ and are served at the module's root, so they see each other and the module's C++
 # types without importing their own module; SINGLETONS names those of them that are singletons;
 # IMPORTS are modules that whoever imports this one gets as well. The application library links
-# the module's plugin `<name>plugin` and imports it.
+# the module's plugin `<name>plugin` and imports it. The module depends on Qt Quick and on the QML
+# modules among LIBS, whose types its own C++ types name: tools such as qmllint find them there.
 function(veyra_add_qml_module name)
   cmake_parse_arguments(ARG "" "URI" "SOURCES;QML_FILES;SINGLETONS;IMPORTS;LIBS" ${ARGN})
   foreach(file IN LISTS ARG_QML_FILES)
@@ -46,10 +47,20 @@ function(veyra_add_qml_module name)
   if(ARG_SINGLETONS)
     set_source_files_properties(${ARG_SINGLETONS} PROPERTIES QT_QML_SINGLETON_TYPE TRUE)
   endif()
+  set(dependencies QtQuick)
+  foreach(lib IN LISTS ARG_LIBS)
+    if(TARGET ${lib})
+      get_target_property(uri ${lib} QT_QML_MODULE_URI)
+      if(uri)
+        list(APPEND dependencies ${uri})
+      endif()
+    endif()
+  endforeach()
   qt_add_library(${name} STATIC)
   qt_add_qml_module(${name}
     URI ${ARG_URI}
     VERSION 1.0
+    DEPENDENCIES ${dependencies}
     SOURCES ${ARG_SOURCES}
     QML_FILES ${ARG_QML_FILES}
     IMPORTS ${ARG_IMPORTS})
