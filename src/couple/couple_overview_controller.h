@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/app_store.h"
+#include "data/week_progress.h"
 #include "sync/sync_service.h"
 
 #include <QAbstractListModel>
@@ -100,12 +101,15 @@ signals:
 
 private:
     void rebuild();
+    // A change step recounts the own week by the tasks it touched and the comments' titles.
+    void onStoreChanged(AppStore::Kinds kinds);
     void reconnect();
 
     QPointer<SyncService> _sync;
     QPointer<AppStore> _store;
     QMetaObject::Connection _syncChanged;
     QMetaObject::Connection _storeChanged;
+    WeekProgress _myWeek;
     AppStore::WeekStat _mine;
     AppStore::WeekStat _partner;
     ReceivedCommentsModel _comments;

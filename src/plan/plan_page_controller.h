@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/app_store.h"
+#include "data/week_progress.h"
 #include "sync/sync_service.h"
 #include <QDate>
 #include <QObject>
@@ -95,7 +96,8 @@ private:
     void setDay(QDate day);
     void followDay(QDate today, QDate previous);
     void onSyncChanged();
-    void updateWeekStat();
+    // Follows a change step of the store; `recount` counts every task again.
+    void updateWeekStat(bool recount);
 
     QPointer<AppStore> _store;
     QPointer<SyncService> _sync;
@@ -103,6 +105,7 @@ private:
     Mode _mode = Mode::Day;
     Filter _filter = Filter::All;
     bool _paired = false;
+    WeekProgress _week;
     int _weekDone = 0;
     int _weekTotal = 0;
 };
