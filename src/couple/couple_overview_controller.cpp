@@ -121,7 +121,7 @@ void CoupleOverviewController::setSync(SyncService* sync)
 
 void CoupleOverviewController::setStore(AppStore* store)
 {
-    if (rewire(this, _store, store, &AppStore::changed, &CoupleOverviewController::rebuild))
+    if (rewire(this, _store, store, &AppStore::changed, &CoupleOverviewController::onStoreChanged))
         onSourceSet();
 }
 
@@ -134,12 +134,30 @@ void CoupleOverviewController::onSourceSet()
 void CoupleOverviewController::rebuild()
 {
     const QDate monday = weekStartOf(today());
-    _mine = _store ? _store->weekStat(monday) : AppStore::WeekStat{};
+    _mine = {};
+    if (_store) {
+        _myWeek.recount(*_store, monday);
+        _mine = _myWeek.stat();
+    }
     _partner
         = _sync && _sync->partner ? AppStore::weekStatOf(_sync->partner->data.tasks, monday) : AppStore::WeekStat{};
     if (_sync && _store)
         _comments.rebuild(*_sync, *_store);
     emit changed();
+}
+
+void CoupleOverviewController::onStoreChanged(AppStore::Kinds kinds)
+{
+    if (kinds & AppStore::Kind::tasks) {
+        _myWeek.follow(*_store, weekStartOf(today()));
+        if (const AppStore::WeekStat mine = _myWeek.stat(); mine != _mine) {
+            _mine = mine;
+            emit changed();
+        }
+    }
+    // The comments name the tasks and habits they were left on.
+    if (_sync && (kinds & (AppStore::Kind::tasks | AppStore::Kind::habits)))
+        _comments.rebuild(*_sync, *_store);
 }
 
 QString CoupleOverviewController::statusLine() const { return _sync ? _sync->syncStatusLine() : QString(); }

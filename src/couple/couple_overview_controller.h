@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/app_store.h"
+#include "data/week_progress.h"
 #include "sync/sync_service.h"
 
 #include <QAbstractListModel>
@@ -100,10 +101,13 @@ signals:
 
 private:
     void rebuild();
+    // A change step recounts the own week by the tasks it touched and the comments' titles.
+    void onStoreChanged(AppStore::Kinds kinds);
     void onSourceSet();
 
     QPointer<SyncService> _sync;
     QPointer<AppStore> _store;
+    WeekProgress _myWeek;
     AppStore::WeekStat _mine;
     AppStore::WeekStat _partner;
     ReceivedCommentsModel _comments;

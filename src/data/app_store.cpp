@@ -11,6 +11,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <utility>
 
 namespace veyra {
 
@@ -169,6 +170,7 @@ void AppStore::_changed()
     Kinds kinds = _wholeDocumentWritten ? everyKind : _touchedKinds();
     if (!purged.isEmpty())
         kinds |= Kind::lists;
+    std::optional<QSet<QString>> stepTasks = _wholeDocumentWritten ? std::nullopt : _touchedTasks();
     const QStringList vanished = _wholeDocumentWritten ? _baseline.diffTouch(_data, now) : _diffTouched(now);
     _wholeDocumentWritten = false;
     _touched.clear();
@@ -182,7 +184,10 @@ void AppStore::_changed()
     if (!vanished.isEmpty())
         _tombstonesChanged();
     _pruneExpiredTombstones(now);
+    // A listener may run a step of its own, which names its own tasks; those after it see these.
+    const std::optional<QSet<QString>> outerStep = std::exchange(_stepTasks, std::move(stepTasks));
     emit changed(kinds);
+    _stepTasks = outerStep;
     _persist();
     _cleanupPurged(purged);
 }
@@ -236,6 +241,18 @@ AppStore::Kinds AppStore::_touchedKinds() const
         }
     }
     return kinds;
+}
+
+std::optional<QSet<QString>> AppStore::_touchedTasks() const
+{
+    if (_touched.isEmpty())
+        return std::nullopt;
+    QSet<QString> tasks;
+    for (const Touched& touched : _touched) {
+        if (touched.kind == Touched::task)
+            tasks.insert(touched.id);
+    }
+    return tasks;
 }
 
 void AppStore::_touchEach(const QList<PlanTask*>& tasks, const QString&)

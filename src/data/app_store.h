@@ -106,6 +106,10 @@ public:
     [[nodiscard]] QString saveErrorText() const;
     // The number of change steps run so far; `saved` names the last one that is durable.
     [[nodiscard]] quint64 changeSteps() const { return _changeSteps; }
+    // The ids of the tasks the change step being told touched (changed, added or removed), so that
+    // a listener recomputes only what they change; nothing when any task may have changed (a
+    // document written whole, a step that names no record) and outside a step.
+    [[nodiscard]] const std::optional<QSet<QString>>& stepTasks() const { return _stepTasks; }
 
     [[nodiscard]] const TombstoneMap& tombs() const { return _tombs; }
     // The merged map of a device merge replaces the content.
@@ -203,6 +207,9 @@ public:
     [[nodiscard]] std::optional<PlanTask> taskById(const QString& id) const;
     // The tasks of the day, undone first, then by manual place, star and start time.
     [[nodiscard]] QList<PlanTask> tasksOn(const QString& dayKey) const;
+    // Those of them whose ids are `among`, in the same order, looking at those tasks alone: a view
+    // that held the day's tasks before a change step passes their ids and the step's.
+    [[nodiscard]] QList<PlanTask> tasksOn(const QString& dayKey, const QSet<QString>& among) const;
     // tasksOn for the seven days from `weekStart`, gathered in one pass over the tasks.
     [[nodiscard]] std::array<QList<PlanTask>, 7> tasksOnWeek(QDate weekStart) const;
     // The tasks without a day and without repeat, undone first, then by manual place, star and title.
@@ -212,6 +219,8 @@ public:
     [[nodiscard]] WeekStat weekStat(QDate weekStart) const;
     // The same count over any tasks, such as the partner's shared ones.
     [[nodiscard]] static WeekStat weekStatOf(const QList<PlanTask>& tasks, QDate weekStart);
+    // What one task adds to that count.
+    [[nodiscard]] static WeekStat weekStatOf(const PlanTask& task, QDate weekStart);
 
     // A new task at the front of its undone siblings. Weekdays count only for a weekly repeat.
     PlanTask addTask(const QString& dayKey, const QString& title, TaskRepeatMode repeatMode = TaskRepeatMode::none,
@@ -416,6 +425,7 @@ private:
     // Compares and stamps the touched entities; returns the keys of those that vanished.
     [[nodiscard]] QStringList _diffTouched(qint64 now);
     [[nodiscard]] Kinds _touchedKinds() const;
+    [[nodiscard]] std::optional<QSet<QString>> _touchedTasks() const;
     void _tombstonesChanged();
 
     PlanTask* _findTask(const QString& id) { return _taskAt.find(_data.tasks, id); }
@@ -432,6 +442,7 @@ private:
     EntityBaseline _baseline;
     QList<Touched> _touched;
     bool _wholeDocumentWritten = false;
+    std::optional<QSet<QString>> _stepTasks;
     quint64 _changeSteps = 0;
     TombstoneMap _tombs;
     quint64 _tombsVersion = 0;              // moves on with every change of the map, to save it only then

@@ -5,6 +5,7 @@
 #include "util/dates.h"
 
 #include <algorithm>
+#include <ranges>
 
 namespace veyra {
 
@@ -83,6 +84,22 @@ void forEachDayOccurring(const PlanTask& task, const WeekDays& days, Occurs&& oc
     for (int weekday = 0; weekday < 7; ++weekday) {
         if (task.occursOn(days[weekday]))
             occurs(weekday);
+    }
+}
+
+// Adds the task's occurrences in the week to `stat`.
+void countInWeek(AppStore::WeekStat& stat, const PlanTask& task, QDate weekStart, const WeekDays& days)
+{
+    const auto count = [&stat](bool done) {
+        ++stat.total;
+        if (done)
+            ++stat.done;
+    };
+    if (!task.archived && isWeekTask(task)) {
+        if (belongsToWeek(task, weekStart))
+            count(task.done);
+    } else {
+        forEachDayOccurring(task, days, [&](int weekday) { count(task.isDoneOn(days[weekday])); });
     }
 }
 
@@ -214,6 +231,20 @@ QList<PlanTask> AppStore::tasksOn(const QString& dayKey) const
     return copiesOf(tasksOfDay(_data.tasks, _parseKey(dayKey)));
 }
 
+QList<PlanTask> AppStore::tasksOn(const QString& dayKey, const QSet<QString>& among) const
+{
+    // In document order, as the whole document is sorted, so that equals keep their order.
+    QList<qsizetype> places;
+    for (const QString& id : among) {
+        if (const qsizetype at = _taskAt.locate(_data.tasks, id); at >= 0)
+            places.append(at);
+    }
+    std::ranges::sort(places);
+    const auto tasks
+        = places | std::views::transform([this](qsizetype at) -> const PlanTask& { return _data.tasks.at(at); });
+    return copiesOf(tasksOfDay(tasks, _parseKey(dayKey)));
+}
+
 std::array<QList<PlanTask>, 7> AppStore::tasksOnWeek(QDate weekStart) const
 {
     const WeekDays days = daysOfWeek(weekStart);
@@ -245,20 +276,16 @@ AppStore::WeekStat AppStore::weekStat(QDate weekStart) const { return weekStatOf
 AppStore::WeekStat AppStore::weekStatOf(const QList<PlanTask>& tasks, QDate weekStart)
 {
     WeekStat stat;
-    const auto count = [&stat](bool done) {
-        ++stat.total;
-        if (done)
-            ++stat.done;
-    };
     const WeekDays days = daysOfWeek(weekStart);
-    for (const PlanTask& task : tasks) {
-        if (!task.archived && isWeekTask(task)) {
-            if (belongsToWeek(task, weekStart))
-                count(task.done);
-        } else {
-            forEachDayOccurring(task, days, [&](int weekday) { count(task.isDoneOn(days[weekday])); });
-        }
-    }
+    for (const PlanTask& task : tasks)
+        countInWeek(stat, task, weekStart, days);
+    return stat;
+}
+
+AppStore::WeekStat AppStore::weekStatOf(const PlanTask& task, QDate weekStart)
+{
+    WeekStat stat;
+    countInWeek(stat, task, weekStart, daysOfWeek(weekStart));
     return stat;
 }
 

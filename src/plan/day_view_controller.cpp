@@ -66,6 +66,19 @@ void DayViewController::move(const QString& taskId, int step)
         _store->moveTaskUpDown(_dayKey, taskId, step);
 }
 
+bool DayViewController::showsAnyOf(const QSet<QString>& taskIds) const
+{
+    if (!ownShown())
+        return false;
+    const CalendarDay day = AppStore::_parseKey(_dayKey);
+    return std::ranges::any_of(taskIds, [&](const QString& id) {
+        if (_undone.holds(id) || _done.holds(id))
+            return true;
+        const std::optional<PlanTask> task = _store->taskById(id);
+        return task && !task->archived && task->occursOn(day);
+    });
+}
+
 QStringList DayViewController::pillActions(int index) const
 {
     if (index < 0 || index >= _undone.count())
@@ -85,18 +98,37 @@ QStringList DayViewController::pillActionsFor(const PlanTask& task)
 
 void DayViewController::rebuild()
 {
+    readCouple();
+    showOwn(_store && ownShown() ? _store->tasksOn(_dayKey) : QList<PlanTask>{});
+    const AppData* partner = shownPartnerData();
+    _partner.setTasks(partner ? partnerTasksOn(*partner, _day) : QList<PlanTask>{}, _day);
+    rebuildDone();
+}
+
+// Any other task of the day was shown before the step and is as it was; so is the partner's day.
+void DayViewController::rebuildFor(const QSet<QString>& taskIds)
+{
+    QSet<QString> among = taskIds;
+    for (const DayViewTaskModel* shown : {&_undone, &_done}) {
+        for (const QString& id : shown->ids())
+            among.insert(id);
+    }
+    showOwn(_store->tasksOn(_dayKey, among));
+    rebuildDone();
+}
+
+void DayViewController::showOwn(const QList<PlanTask>& tasks)
+{
     QList<PlanTask> undone;
     QList<PlanTask> done;
-    if (_store && ownShown()) {
-        for (const PlanTask& task : _store->tasksOn(_dayKey))
-            (task.isDoneOn(_day) ? done : undone).append(task);
-    }
-    readCouple();
-    const AppData* partner = shownPartnerData();
-
+    for (const PlanTask& task : tasks)
+        (task.isDoneOn(_day) ? done : undone).append(task);
     _undone.setTasks(undone, _day);
     _done.setTasks(done, _day);
-    _partner.setTasks(partner ? partnerTasksOn(*partner, _day) : QList<PlanTask>{}, _day);
+}
+
+void DayViewController::rebuildDone()
+{
     if (!ownSectionShown())
         setReorderMode(false);
     emit rebuilt();

@@ -12,7 +12,7 @@ namespace veyra {
 // The rules of the day view: which of the day's tasks show and in what order (own tasks split
 // into undone and done, the partner's tasks while paired), the empty card, the reorder mode of
 // the own section and the actions of its long-press pill. Rebuilt from the store and the couple
-// state on each of their changes; it keeps no task beyond the last rebuild.
+// state on each of their changes that can touch the day; it keeps no task beyond the last rebuild.
 class DayViewController : public PlanViewController {
     Q_OBJECT
     QML_ELEMENT
@@ -62,6 +62,12 @@ signals:
 
 private:
     void rebuild() override;
+    [[nodiscard]] bool showsAnyOf(const QSet<QString>& taskIds) const override;
+    // Looks at the tasks shown and those touched alone.
+    void rebuildFor(const QSet<QString>& taskIds) override;
+    // The own tasks of the day, as the store orders them.
+    void showOwn(const QList<PlanTask>& tasks);
+    void rebuildDone();
 
     QString _dayKey;
     QDate _day;

@@ -2,6 +2,8 @@
 
 #include <QSet>
 
+#include <algorithm>
+
 namespace veyra {
 
 DayViewTaskModel::DayViewTaskModel(QObject* parent) : QAbstractListModel(parent) {}
@@ -61,6 +63,11 @@ QStringList DayViewTaskModel::ids() const
     for (const Row& row : _rows)
         ids.append(row.task.id);
     return ids;
+}
+
+bool DayViewTaskModel::holds(const QString& taskId) const
+{
+    return std::ranges::any_of(_rows, [&taskId](const Row& row) { return row.task.id == taskId; });
 }
 
 int DayViewTaskModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_rows.size()); }

@@ -45,6 +45,7 @@ public:
     [[nodiscard]] const PlanTask& taskAt(qsizetype row) const { return _rows.at(row).task; }
     // Ids of the rows in their order.
     [[nodiscard]] QStringList ids() const;
+    [[nodiscard]] bool holds(const QString& taskId) const;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;

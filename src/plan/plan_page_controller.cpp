@@ -24,9 +24,9 @@ PlanPageController::PlanPageController(QObject* parent) : QObject(parent), _date
 
 void PlanPageController::setStore(AppStore* store)
 {
-    if (!rewire(this, _store, store, &AppStore::changed, &PlanPageController::updateWeekStat))
+    if (!rewire(this, _store, store, &AppStore::changed, [this] { updateWeekStat(false); }))
         return;
-    updateWeekStat();
+    updateWeekStat(true);
     emit storeChanged();
 }
 
@@ -105,7 +105,7 @@ void PlanPageController::followDay(QDate today, QDate previous)
     else
         emit dayChanged(); // the shown day is no longer, or has become, today
     // The week of "today" may have moved on as well.
-    updateWeekStat();
+    updateWeekStat(true);
 }
 
 void PlanPageController::setDay(QDate day)
@@ -131,9 +131,17 @@ void PlanPageController::onSyncChanged()
         emit filterChanged();
 }
 
-void PlanPageController::updateWeekStat()
+void PlanPageController::updateWeekStat(bool recount)
 {
-    const AppStore::WeekStat stat = _store ? _store->weekStat(weekStartOf(today())) : AppStore::WeekStat{};
+    AppStore::WeekStat stat;
+    if (_store) {
+        const QDate monday = weekStartOf(today());
+        if (recount)
+            _week.recount(*_store, monday);
+        else
+            _week.follow(*_store, monday);
+        stat = _week.stat();
+    }
     if (stat.done == _weekDone && stat.total == _weekTotal)
         return;
     _weekDone = stat.done;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/app_store.h"
+#include "data/week_progress.h"
 #include "plan/plan_view_choices.h"
 #include "sync/sync_service.h"
 #include <QDate>
@@ -91,7 +92,8 @@ private:
     void setDay(QDate day);
     void followDay(QDate today, QDate previous);
     void onSyncChanged();
-    void updateWeekStat();
+    // Follows a change step of the store; `recount` counts every task again.
+    void updateWeekStat(bool recount);
 
     QPointer<AppStore> _store;
     QPointer<SyncService> _sync;
@@ -99,6 +101,7 @@ private:
     PlanViewMode::Value _mode = PlanViewMode::Day;
     PlanFilter::Value _filter = PlanFilter::All;
     bool _paired = false;
+    WeekProgress _week;
     int _weekDone = 0;
     int _weekTotal = 0;
 };

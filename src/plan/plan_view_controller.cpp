@@ -15,10 +15,21 @@ PlanViewController::PlanViewController(QObject* parent) : QObject(parent)
 
 void PlanViewController::setStore(AppStore* store)
 {
-    if (!rewire(this, _store, store, &AppStore::changed, &PlanViewController::refresh))
+    if (!rewire(this, _store, store, &AppStore::changed, &PlanViewController::onStoreChanged))
         return;
     rebuild();
     emit storeChanged();
+}
+
+void PlanViewController::onStoreChanged(AppStore::Kinds kinds)
+{
+    if (!(kinds & AppStore::Kind::tasks))
+        return;
+    const std::optional<QSet<QString>>& touched = _store->stepTasks();
+    if (!touched)
+        rebuild();
+    else if (showsAnyOf(*touched))
+        rebuildFor(*touched);
 }
 
 void PlanViewController::setSync(SyncService* sync)

@@ -11,7 +11,8 @@
 namespace veyra {
 
 // What the day and the week view share: the store and the couple state they are rebuilt from on
-// each change, the page's filter, the partner's name and the reorder mode of the own tasks.
+// each change that can touch what they show, the page's filter, the partner's name and the
+// reorder mode of the own tasks.
 class PlanViewController : public QObject {
     Q_OBJECT
     QML_ANONYMOUS
@@ -58,6 +59,11 @@ protected:
     explicit PlanViewController(QObject* parent = nullptr);
 
     virtual void rebuild() = 0;
+    // Whether a change of these own tasks can change the view: one of them is shown, or now
+    // belongs where the view looks.
+    [[nodiscard]] virtual bool showsAnyOf(const QSet<QString>& taskIds) const = 0;
+    // Rebuilds after a change step that touched these own tasks and no other.
+    virtual void rebuildFor(const QSet<QString>& /*taskIds*/) { rebuild(); }
     // Reads the pairing and the partner's name from the couple state.
     void readCouple();
     // The partner's document while paired, present and let through by the filter.
@@ -69,6 +75,8 @@ protected:
 
 private:
     void refresh() { rebuild(); }
+    // Rebuilds for a change step that touched the own tasks it shows, or may have.
+    void onStoreChanged(AppStore::Kinds kinds);
 
     QPointer<SyncService> _sync;
     PlanFilter::Value _filter = PlanFilter::All;

@@ -62,6 +62,12 @@ QVariantList WeekDayModel::dots(int weekday) const
     return dots;
 }
 
+bool WeekDayModel::holdsOwn(const QString& taskId) const
+{
+    return std::ranges::any_of(
+        _rows, [&taskId](const Row& row) { return row.undone->holds(taskId) || row.done->holds(taskId); });
+}
+
 int WeekDayModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_rows.size()); }
 
 QVariant WeekDayModel::data(const QModelIndex& index, int role) const

@@ -60,6 +60,8 @@ public:
     [[nodiscard]] const DayViewTaskModel& doneTasks(int weekday) const { return *_rows.at(weekday).done; }
     [[nodiscard]] const DayViewTaskModel& partnerTasks(int weekday) const { return *_rows.at(weekday).partner; }
     [[nodiscard]] bool hasTasks(int weekday) const { return totalCount(weekday) > 0; }
+    // Some day shows the own task.
+    [[nodiscard]] bool holdsOwn(const QString& taskId) const;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;

@@ -4,6 +4,8 @@
 #include "plan/day_view_controller.h"
 #include "util/dates.h"
 
+#include <algorithm>
+
 namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
@@ -64,6 +66,20 @@ void WeekViewController::reorderDay(const QString& dayKey, int from, int to)
 {
     if (_store)
         _store->reorderTaskOn(dayKey, from, to);
+}
+
+// A task belongs to the week as the week's progress counts it: on one of its days, or as a task
+// of that week.
+bool WeekViewController::showsAnyOf(const QSet<QString>& taskIds) const
+{
+    if (!ownShown())
+        return false;
+    return std::ranges::any_of(taskIds, [&](const QString& id) {
+        if (_weekUndone.holds(id) || _weekDone.holds(id) || _days.holdsOwn(id))
+            return true;
+        const std::optional<PlanTask> task = _store->taskById(id);
+        return task && AppStore::weekStatOf(*task, _weekStart).total > 0;
+    });
 }
 
 void WeekViewController::rebuild()

@@ -11,7 +11,7 @@ namespace veyra {
 
 // The rules of the week view: the undated tasks of the week, and for each day of the shown week
 // the own tasks (in the store's order) and the partner's (while paired), with the counts and dots
-// of the week rail. Rebuilt from the store and the couple state on each of their changes.
+// of the week rail. Rebuilt from the store and the couple state on each of their changes that can touch the week.
 class WeekViewController : public PlanViewController {
     Q_OBJECT
     QML_ELEMENT
@@ -57,6 +57,7 @@ signals:
 
 private:
     void rebuild() override;
+    [[nodiscard]] bool showsAnyOf(const QSet<QString>& taskIds) const override;
 
     QDate _weekStart;
     DayViewTaskModel _weekUndone;

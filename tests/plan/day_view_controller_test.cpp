@@ -10,6 +10,8 @@
 #include <QAbstractItemModelTester>
 #include <QSignalSpy>
 
+#include <functional>
+
 #include <gtest/gtest.h>
 
 using namespace veyra;
@@ -105,6 +107,39 @@ TEST_F(DayViewTest, RowsFollowTheStoreByMovingThemNotByResettingTheList)
     const QModelIndex first = day.doneTasks()->index(0);
     EXPECT_EQ(first.data(DayViewTaskModel::IdRole).toString(), u"a"_s);
     EXPECT_TRUE(first.data(DayViewTaskModel::DoneRole).toBool());
+}
+
+// A step is followed by the tasks it touched and those shown alone; after every kind of change the
+// rows are the store's tasks of the day, equals still in the document's order.
+TEST_F(DayViewTest, RowsFollowEachChangeAsTheWholeDayReadAgain)
+{
+    seed({task(u"a"_s), task(u"b"_s), task(u"c"_s), task(u"other-day"_s, u"2024-03-06"_s), daily(u"daily"_s)});
+    const struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a task between equals ticked", [&] { store->setTaskDoneOn(u"b"_s, QDate(2024, 3, 5), true); }},
+        {"a repeating task ticked", [&] { store->setTaskDoneOn(u"daily"_s, QDate(2024, 3, 5), true); }},
+        {"a task ticked again", [&] { store->setTaskDoneOn(u"b"_s, QDate(2024, 3, 5), false); }},
+        {"a task of another day moved here", [&] { store->moveTask(u"other-day"_s, todayKey); }},
+        {"a task moved away", [&] { store->moveTask(u"a"_s, u"2024-03-07"_s); }},
+        {"a task added", [&] { (void)store->addTask(todayKey, u"new"_s); }},
+        {"a task archived", [&] { store->archiveTask(u"c"_s); }},
+        {"an archived task restored", [&] { store->restoreTask(u"c"_s); }},
+        {"a task deleted", [&] { store->deleteTask(u"daily"_s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = day.undoneTasks()->ids() + day.doneTasks()->ids();
+        c.change();
+        QStringList undone;
+        QStringList done;
+        for (const PlanTask& shown : store->tasksOn(todayKey))
+            (shown.isDoneOn(QDate(2024, 3, 5)) ? done : undone).append(shown.id);
+        EXPECT_NE(undone + done, before); // the case changes the day
+        EXPECT_EQ(day.undoneTasks()->ids(), undone);
+        EXPECT_EQ(day.doneTasks()->ids(), done);
+    }
 }
 
 TEST_F(DayViewTest, FilterAndPairingDecideTheSectionsAndTheEmptyCard)

@@ -6,6 +6,9 @@
 #include "support/store_fixture.h"
 #include "sync/sync_service.h"
 
+#include <functional>
+#include <utility>
+
 #include <gtest/gtest.h>
 
 using namespace veyra;
@@ -224,6 +227,69 @@ TEST_F(PlanPageTest, WeekProgressCountsTheCurrentWeekWhateverDayIsShown)
 
     store->setTaskDoneOn(u"tue"_s, QDate(2024, 3, 5), true);
     EXPECT_EQ(plan.weekDone(), 3);
+}
+
+// The progress follows each step by the tasks it touched alone; after every kind of change it
+// stands where a count over the whole document does.
+TEST_F(PlanPageTest, WeekProgressFollowsEachChangeAsACountOfEveryTask)
+{
+    store->mutableData().tasks = {
+        PlanTask{.id = u"mon"_s, .date = u"2024-03-04"_s, .done = true},
+        PlanTask{.id = u"tue"_s, .date = u"2024-03-05"_s},
+        PlanTask{.id = u"next-week"_s, .date = u"2024-03-12"_s},
+        PlanTask{.id = u"daily"_s, .date = u"2024-03-01"_s, .repeatMode = TaskRepeatMode::daily},
+        PlanTask{.id = u"week"_s},
+    };
+    store->_changed();
+    const QDate tuesday(2024, 3, 5);
+    const struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a day's task ticked", [&] { store->setTaskDoneOn(u"tue"_s, tuesday, true); }},
+        {"a repeating task ticked on another day", [&] { store->setTaskDoneOn(u"daily"_s, tuesday.addDays(1), true); }},
+        {"the week's task done", [&] { store->setTaskDoneOn(u"week"_s, tuesday, true); }},
+        {"a task moved into the week", [&] { store->moveTask(u"next-week"_s, u"2024-03-07"_s); }},
+        {"a done task moved out of it", [&] { store->moveTask(u"mon"_s, u"2024-02-26"_s); }},
+        {"a task added", [&] { (void)store->addTask(u"2024-03-08"_s, u"新"_s); }},
+        {"a repeating task archived", [&] { store->archiveTask(u"daily"_s); }},
+        {"a done task deleted", [&] { store->deleteTask(u"tue"_s); }},
+        {"the document written whole",
+         [&] {
+             store->mutableData().tasks.clear();
+             store->_changed();
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int doneBefore = plan.weekDone();
+        const int totalBefore = plan.weekTotal();
+        c.change();
+        const AppStore::WeekStat counted = store->weekStat(QDate(2024, 3, 4));
+        EXPECT_TRUE(counted.done != doneBefore || counted.total != totalBefore); // the case moves the count
+        EXPECT_EQ(plan.weekDone(), counted.done);
+        EXPECT_EQ(plan.weekTotal(), counted.total);
+    }
+}
+
+// A listener told before the page runs a step of its own: the page is told of that step first,
+// then of the tick, by the tasks of each.
+TEST_F(PlanPageTest, WeekProgressFollowsAStepRunWhileAnotherIsBeingTold)
+{
+    store->mutableData().tasks = {PlanTask{.id = u"tue"_s, .date = u"2024-03-05"_s}};
+    store->_changed();
+    bool added = false;
+    QObject::connect(store.get(), &AppStore::changed, store.get(), [&] {
+        if (!std::exchange(added, true))
+            (void)store->addTask(u"2024-03-06"_s, u"新"_s);
+    });
+    PlanPageController page;
+    page.setStore(store.get());
+
+    store->setTaskDoneOn(u"tue"_s, QDate(2024, 3, 5), true);
+    ASSERT_TRUE(added);
+    EXPECT_EQ(page.weekDone(), 1);
+    EXPECT_EQ(page.weekTotal(), 2);
 }
 
 TEST_F(PlanPageTest, WeeksStepBySevenDaysAndTheWayBackShowsOnlyOffTheCurrentWeek)
