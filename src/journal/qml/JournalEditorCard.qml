@@ -21,6 +21,14 @@ Rectangle {
     radius: 20
     color: Theme.surfaceContainerLow
 
+    // Keyboard focus taken by a popup (the yesterday offer at midnight, a picker) does not end the
+    // editing: the entry stays under the person's hands until they leave it themselves. A popup
+    // takes the focus only once it has come in, so it is known by the focus it asks for.
+    function _followFocus() {
+        const popupTakesFocus = Array.from(Overlay.overlay.children).some(child => child.visible && child.focus);
+        card.editor.setEditing(titleField.activeFocus || textArea.activeFocus || popupTakesFocus);
+    }
+
     ColumnLayout {
         id: body
         anchors.fill: parent
@@ -75,7 +83,7 @@ Rectangle {
             maximumLength: 30
             text: card.editor.title
             onTextEdited: card.editor.title = text
-            onActiveFocusChanged: card.editor.setEditing(activeFocus || textArea.activeFocus)
+            onActiveFocusChanged: card._followFocus()
             onAccepted: textArea.forceActiveFocus()
         }
 
@@ -89,7 +97,7 @@ Rectangle {
             textFormat: TextEdit.PlainText
             text: card.editor.text
             onTextChanged: if (text !== card.editor.text) card.editor.text = text
-            onActiveFocusChanged: card.editor.setEditing(activeFocus || titleField.activeFocus)
+            onActiveFocusChanged: card._followFocus()
         }
 
         ListView {

@@ -11,7 +11,7 @@ import VeyraTest
 // made here are added and removed; text files are imported in UTF-8 and GB18030, and a too-large
 // one is refused; deleting with undo; sharing with the partner while paired; the nearest
 // milestone beside today; on a wide window the two panes scroll apart; typing across midnight
-// keeps the entry until the fields are left.
+// keeps the entry until the fields are left, also while a dialog takes the keyboard.
 Item {
     id: root
     width: 480
@@ -25,6 +25,16 @@ Item {
     Component {
         id: widePage
         JournalPage { width: 940; height: 600; windowWidth: 1020 }
+    }
+
+    // A modal offer that takes the keyboard, as the yesterday dialog does at midnight.
+    Component {
+        id: modalOffer
+        Dialog {
+            modal: true
+            focus: true
+            TextField { objectName: "offerField"; focus: true }
+        }
     }
 
     TestCase {
@@ -231,6 +241,32 @@ Item {
                 compare(title.text, "")
                 compare(TestJournal.firstEntry("2024-03-05").text, "later")
                 compare(TestJournal.firstEntry("2024-03-05").title, "t")
+            } finally {
+                TestDays.end()
+            }
+        }
+
+        function test_a_dialog_that_takes_the_keyboard_at_midnight_keeps_the_entry() {
+            TestDays.begin("2024-03-05T23:59:00", "Europe/Berlin")
+            try {
+                const page = openPage()
+                const editor = findChild(page, "journalEditor")
+                const area = findChild(page, "journalTextArea")
+                typeInto(page, "journalTextArea", "late")
+
+                const offer = createTemporaryObject(modalOffer, page)
+                offer.open()
+                tryVerify(() => !area.activeFocus && findChild(offer.contentItem, "offerField").activeFocus)
+                TestDays.runUntil("2024-03-06T00:00:30")
+                offer.close()
+                tryVerify(() => !offer.visible)
+                compare(editor.dayKey, "2024-03-05")
+                compare(area.text, "late")
+
+                mouseClick(area)
+                area.focus = false
+                tryCompare(editor, "dayKey", "2024-03-06")
+                compare(TestJournal.firstEntry("2024-03-05").text, "late")
             } finally {
                 TestDays.end()
             }
