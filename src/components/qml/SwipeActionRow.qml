@@ -26,6 +26,10 @@ Item {
     // How far the row is slid in pixels, positive towards the right (the start pane showing): the
     // content can keep what matters inside the part of the row still in view.
     readonly property real slideOffset: surface.x
+    // How much of the row's start and end the slide has taken out of view: content inset by these
+    // keeps its tick and title inside the part still in view.
+    readonly property real hiddenAtStart: Math.max(0, -surface.x)
+    readonly property real hiddenAtEnd: Math.max(0, surface.x)
     property int settleDuration: 250
     // A press held this long belongs to whatever lies below (a list's long press); it no longer slides.
     property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval

@@ -40,8 +40,7 @@ SwipeActionRow {
 
         RowLayout {
             anchors.fill: parent
-            // Slid aside, the content keeps to the part of the row still in view.
-            anchors.leftMargin: Theme.spacing2xl + Math.max(0, -tile.slideOffset)
+            anchors.leftMargin: Theme.spacing2xl + tile.hiddenAtStart
             anchors.rightMargin: Theme.spacing2xl
             spacing: Theme.spacingL
             MaterialIcon {

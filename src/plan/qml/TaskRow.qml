@@ -367,8 +367,8 @@ Item {
                         anchors.left: parent.left
                         anchors.right: parent.right
                         anchors.verticalCenter: parent.verticalCenter
-                        anchors.leftMargin: Theme.spacingS + Math.max(0, -swipe.slideOffset)
-                        anchors.rightMargin: Theme.spacingL + Math.max(0, swipe.slideOffset)
+                        anchors.leftMargin: Theme.spacingS + swipe.hiddenAtStart
+                        anchors.rightMargin: Theme.spacingL + swipe.hiddenAtEnd
                         spacing: Theme.spacingXs
 
                         // The tick; drawn here rather than by the style's check box, whose image the
