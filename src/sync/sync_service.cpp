@@ -29,6 +29,8 @@ namespace {
 
 bool g_backgroundEngine = false;
 
+constexpr qint64 secretRetryPauseMs = 60'000;
+
 // What a save writes under one key; nothing means the key is removed.
 using Form = std::optional<PrefsValue>;
 
@@ -322,6 +324,13 @@ QCoro::Task<void> SyncService::_persistSecret(QLatin1StringView key, std::option
     const auto known = _secretsStored.constFind(name);
     if (known != _secretsStored.cend() && *known == value)
         co_return;
+    // Without a session bus every keyring call starts a helper process on this thread and fails
+    // alike; a sync cycle saves once or twice, so after a refusal the keyring is asked again only
+    // after a pause instead of stalling the window at each save.
+    if (Clock::current().nowMs() < _secretsRetryAtMs) {
+        _dropReplacedPlainSecret(name, value);
+        co_return;
+    }
     QPointer<SyncService> self(this);
     SecretStore& secrets = _secrets;
     // No co_await inside a conditional expression: g++ 12 destroys its temporaries twice.
@@ -332,21 +341,28 @@ QCoro::Task<void> SyncService::_persistSecret(QLatin1StringView key, std::option
         result = co_await secrets.remove(name);
     if (!self)
         co_return;
-    const std::optional<QString> legacy = legacySecret(_prefs, name);
     if (result.ok()) {
         _secretsStored.insert(name, value);
+        _secretsRetryAtMs = 0;
         if (_prefs.contains(name))
             _prefs.remove(name);
         _setSecretsRemembered(true);
         co_return;
     }
     _secretsStored.remove(name);
+    _secretsRetryAtMs = Clock::current().nowMs() + secretRetryPauseMs;
     qCDebug(lcSync).noquote() << u"secret store write failed key=%1 err=%2"_s.arg(name, result.error);
+    _dropReplacedPlainSecret(name, value);
+    _setSecretsRemembered(false);
+}
+
+void SyncService::_dropReplacedPlainSecret(const QString& name, const std::optional<QString>& value)
+{
     // An old copy in the preferences is kept only while it still is the value in use, so that a
     // restart without a keyring neither loses the value nor brings back a replaced one.
+    const std::optional<QString> legacy = legacySecret(_prefs, name);
     if (legacy && legacy != value)
         _prefs.remove(name);
-    _setSecretsRemembered(false);
 }
 
 QCoro::Task<std::optional<QString>> SyncService::_readSecret(QLatin1StringView key)

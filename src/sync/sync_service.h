@@ -715,6 +715,7 @@ private:
     void _fixHeldForms();
     [[nodiscard]] bool _skipHeld(const PersistedKey& entry, const std::optional<PrefsValue>& form);
     QCoro::Task<void> _persistSecret(QLatin1StringView key, std::optional<QString> value);
+    void _dropReplacedPlainSecret(const QString& name, const std::optional<QString>& value);
     void _setSecretsRemembered(bool remembered);
 
     // Property readers
@@ -758,6 +759,8 @@ private:
     QHash<QString, std::optional<PrefsValue>> _heldForms;
     // What the secret store is known to hold, so a save does not rewrite an unchanged secret.
     QHash<QString, std::optional<QString>> _secretsStored;
+    // After a refused write the keyring is left alone until then (milliseconds since the epoch).
+    qint64 _secretsRetryAtMs = 0;
 };
 
 } // namespace veyra

@@ -456,8 +456,15 @@ TEST_F(SyncStateTest, WithoutKeyringTheSessionWorksAndNothingSecretIsStored)
             EXPECT_FALSE(line.contains(secret)) << line.toStdString();
     }
 
-    // The keyring answers later: the next save stores the secrets and the notice goes away.
+    // The keyring answers later. Saves right after a refusal leave it alone (without a session
+    // bus each call would start a helper process on the UI thread); once the pause is over the
+    // next save stores the secrets and the notice goes away.
     secrets.available = true;
+    s.name = u"改过的名字"_s;
+    save();
+    EXPECT_TRUE(secrets.writtenKeys.isEmpty()) << secrets.writtenKeys.join(u',').toStdString();
+    EXPECT_EQ(prefs->text(keys::name).value(), u"改过的名字"_s) << "the rest of a save goes on";
+    clock.clock().advanceMs(60'000);
     save();
     EXPECT_TRUE(s.secretsRemembered());
     EXPECT_TRUE(s.secretStorageNotice().isEmpty());
