@@ -133,8 +133,9 @@ TEST_F(SecondDeviceTest, ARebuildOnADeviceThatCannotOpenTheCloudCopyDropsNoEdit)
 
     const RestoreOutcome locked = QCoro::waitFor(a2.sync().restoreFromCloud());
     ASSERT_EQ(locked.kind, RestoreOutcome::Kind::restored);
-    if (locked.result.lockedJournal)
+    if (locked.result.lockedJournal) {
         ASSERT_TRUE(QCoro::waitFor(a2.sync().unlockJournalWithKey(a.sync().journalKey, *locked.result.lockedJournal)));
+    }
     a2.sync().coupleKey = coupleKey;
     ASSERT_TRUE(waitUntil([&] { return !a2.sync().isBusy(); }));
     const RestoreOutcome restored = QCoro::waitFor(a2.sync().restoreFromCloud());
