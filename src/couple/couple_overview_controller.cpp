@@ -107,10 +107,11 @@ void ReceivedCommentsModel::rebuild(const SyncService& sync, const AppStore& sto
         emit countChanged();
 }
 
-// Both weeks' progress counts the week that holds today.
+// Both weeks' progress counts the week that holds today, and a done undated task counts in the
+// week its last change falls in, in the zone of now.
 CoupleOverviewController::CoupleOverviewController(QObject* parent) : QObject(parent)
 {
-    TodaySource::follow(this, &CoupleOverviewController::rebuild);
+    TodaySource::followLocalTimes(this, &CoupleOverviewController::rebuild);
 }
 
 void CoupleOverviewController::setSync(SyncService* sync)

@@ -31,10 +31,11 @@ PickerDays anniversaryDays()
 
 } // namespace
 
-// The days together and the picker's last day count to today.
+// The days together and the picker's last day count to today, and the pairing day is the one of
+// its moment in the zone of now.
 TogetherLineController::TogetherLineController(QObject* parent) : QObject(parent)
 {
-    TodaySource::follow(this, &TogetherLineController::changed);
+    TodaySource::followLocalTimes(this, &TogetherLineController::changed);
 }
 
 void TogetherLineController::setSync(SyncService* sync)

@@ -11,11 +11,13 @@ namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
+// A habit's first day is the one its creation moment falls on in the zone of now: a zone set on
+// the same day may move it, and with it whether the day before counts as missed.
 HabitsPageController::HabitsPageController(QObject* parent) : QObject(parent)
 {
     _cards.setParent(this);
     _partnerCards.setParent(this);
-    TodaySource::follow(this, &HabitsPageController::rebuild);
+    TodaySource::followLocalTimes(this, &HabitsPageController::rebuild);
     rebuild();
 }
 

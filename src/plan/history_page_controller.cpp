@@ -19,9 +19,10 @@ QString dayTitle(QDate date) { return monthDay(date) + u' ' + weekdayCn(date); }
 
 } // namespace
 
+// This week's undated tasks: a done one belongs to the week of its last change in the zone of now.
 HistoryPageController::HistoryPageController(QObject* parent) : QObject(parent)
 {
-    TodaySource::follow(this, &HistoryPageController::rebuild);
+    TodaySource::followLocalTimes(this, &HistoryPageController::rebuild);
 }
 
 void HistoryPageController::setStore(AppStore* store)

@@ -20,6 +20,9 @@ PickerDays pickerDays() { return PickerDays::aroundToday(730, 730); }
 PlanPageController::PlanPageController(QObject* parent) : QObject(parent), _date(today())
 {
     TodaySource::follow(this, &PlanPageController::followDay);
+    // The week of today may have moved on, and a done undated task counts in the week of its last
+    // change in the zone of now.
+    TodaySource::followLocalTimes(this, [this] { updateWeekStat(true); });
 }
 
 void PlanPageController::setStore(AppStore* store)
@@ -104,8 +107,6 @@ void PlanPageController::followDay(QDate today, QDate previous)
         setDay(shown);
     else
         emit dayChanged(); // the shown day is no longer, or has become, today
-    // The week of "today" may have moved on as well.
-    updateWeekStat(true);
 }
 
 void PlanPageController::setDay(QDate day)

@@ -8,9 +8,11 @@ namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
 
+// The views mark today, and the week view holds a done undated task in the week of its last
+// change in the zone of now.
 PlanViewController::PlanViewController(QObject* parent) : QObject(parent)
 {
-    TodaySource::follow(this, &PlanViewController::refresh);
+    TodaySource::followLocalTimes(this, &PlanViewController::refresh);
 }
 
 void PlanViewController::setStore(AppStore* store)

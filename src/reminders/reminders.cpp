@@ -137,7 +137,7 @@ bool addMilestoneReminders(const Milestone& milestone, const ReminderInputs& in,
 
 Reminders::Reminders(PrefsStore& prefs, ReminderScheduler& scheduler) : _prefs(prefs), _scheduler(scheduler)
 {
-    TodaySource::follow(this, &Reminders::rescheduleOnNewDay);
+    TodaySource::followLocalTimes(this, &Reminders::rescheduleInLocalTime);
 }
 
 std::optional<QTime> Reminders::parseClockTime(const QString& text)
@@ -335,12 +335,11 @@ void Reminders::rescheduleAll(const AppStore& store, bool task, bool milestone, 
     }
 }
 
-void Reminders::rescheduleOnNewDay()
+void Reminders::rescheduleInLocalTime()
 {
     if (!_lastRun)
         return;
-    // The day may have turned because the zone was set; the signature names the zone, so a new
-    // one schedules everything again.
+    // The signature names the zone, so a new one schedules everything again.
     const QTimeZone zone = Clock::current().zone();
     if (zone.isValid() && !zone.id().isEmpty())
         _zone = zone;

@@ -47,9 +47,9 @@ struct ReminderInputs {
 
 // Turns the document into scheduled notifications: task reminders for today and the next seven
 // days with their end warnings, the weekly nudge, milestone countdowns and habit check-ins. A run
-// that finds the same signature as the last complete run does nothing; when the day turns (see
-// TodaySource) the reminders are built again, since day labels and the eight-day window move with
-// the date, in the zone of that moment.
+// that finds the same signature as the last complete run does nothing; when the day turns or the
+// time zone is set (see TodaySource) the reminders are built again, in the zone of that moment:
+// day labels and the eight-day window move with the date, and a 09:00 is the new zone's 09:00.
 class Reminders : public QObject {
     Q_OBJECT
 public:
@@ -69,8 +69,8 @@ public:
     [[nodiscard]] bool tzReady() const { return _tzReady; }
     [[nodiscard]] const QTimeZone& zone() const { return _zone; }
     [[nodiscard]] const QList<int>& scheduled() const { return _scheduled; }
-    // The run of a new day: the last run's inputs on that day, in the zone of now.
-    void rescheduleOnNewDay();
+    // The run of a new day or zone: the last run's inputs on the day and in the zone of now.
+    void rescheduleInLocalTime();
 
     // "HH:mm" with an hour 0-23 and a minute 0-59 (one-digit parts allowed); none otherwise.
     [[nodiscard]] static std::optional<QTime> parseClockTime(const QString& text);

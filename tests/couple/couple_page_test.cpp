@@ -511,3 +511,33 @@ TEST(CoupleOverviewDays, TheWeekAndTheDaysTogetherFollowTheDay)
         EXPECT_EQ(line.pickerLast(), dateKey(turn.after));
     }
 }
+
+// Paired and a weekly task done just after midnights in Berlin: set to London on the same day,
+// the pairing fell on the evening before, one more day together, and the task was done in last
+// week, so this week's progress no longer counts it.
+TEST(CoupleOverviewDays, AZoneSetOnTheSameDayMovesThePairingDayAndTheWeekOfADoneTask)
+{
+    ScopedClock clock(berlinTime(2024, 3, 11, 0, 30));
+    ScopedToday days(clock.clock());
+    SyncDevice device;
+    device.sync->boundAt = berlinTime(2024, 3, 1, 0, 30).toMSecsSinceEpoch();
+    const PlanTask task = device.store->addTask(QString(), u"本周"_s);
+    device.store->setTaskDoneOn(task.id, QDate(2024, 3, 11), true);
+    days.wakeAt(berlinTime(2024, 3, 11, 12));
+    CoupleOverviewController overview;
+    overview.setStore(device.store.get());
+    TogetherLineController line;
+    line.setSync(device.sync.get());
+    ASSERT_EQ(overview.myDone(), 1);
+    const int daysBefore = line.days();
+    ASSERT_EQ(line.startLine(), u"按绑定日 2024-03-01"_s);
+    QSignalSpy lineChanged(&line, &TogetherLineController::changed);
+
+    days.moveToZone(QTimeZone("Europe/London"));
+
+    EXPECT_EQ(overview.myDone(), 0);
+    EXPECT_EQ(overview.myTotal(), 0);
+    EXPECT_FALSE(lineChanged.isEmpty());
+    EXPECT_EQ(line.days(), daysBefore + 1);
+    EXPECT_EQ(line.startLine(), u"按绑定日 2024-02-29"_s);
+}

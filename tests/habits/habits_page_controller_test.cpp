@@ -324,3 +324,20 @@ TEST_F(HabitsPageTest, ThePillChecksInTheNewDayPastMidnight)
     EXPECT_EQ(recordOn(u"h1"_s, u"2024-03-06"_s), done);
     EXPECT_EQ(page.todayIndex(), 2);
 }
+
+// Made just after Wednesday's midnight in Berlin is made late on Tuesday in London: set there on
+// the same day, the card counts that Tuesday without a record as missed.
+TEST_F(HabitsPageTest, AZoneSetOnTheSameDayMovesTheDayTheHabitWasMadeOn)
+{
+    const QString madeWednesday
+        = QString::number(berlinTime(2024, 3, 6, 0, 30).toMSecsSinceEpoch() * 1000, 36) + u"1x7q"_s;
+    days.startAt(berlinTime(2024, 3, 7, 12));
+    seed({habitWith({}, madeWednesday)});
+    const auto marks = [this] { return cardRole(*page.cards(), 0, HabitCardModel::MarksRole).toStringList(); };
+    ASSERT_EQ(marks().mid(0, 4), (QStringList{u"neutral"_s, u"neutral"_s, u"missed"_s, u"neutral"_s}));
+
+    days.moveToZone(QTimeZone("Europe/London"));
+
+    EXPECT_EQ(page.weekDayKeys().value(page.todayIndex()), u"2024-03-07"_s);
+    EXPECT_EQ(marks().mid(0, 4), (QStringList{u"neutral"_s, u"missed"_s, u"missed"_s, u"neutral"_s}));
+}

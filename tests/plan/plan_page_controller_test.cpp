@@ -1,6 +1,8 @@
 #include "plan/plan_page_controller.h"
 
 #include "data/app_store.h"
+#include "plan/history_page_controller.h"
+#include "plan/week_view_controller.h"
 #include "support/memory_secret_store.h"
 #include "support/recording_haptics.h"
 #include "support/store_fixture.h"
@@ -364,5 +366,41 @@ TEST_F(PlanPageTest, TheWeekViewFollowsTheNewWeekOnlyFromTheCurrentWeek)
             EXPECT_EQ(page.isCurrentWeek(), c.stayingDay.isEmpty());
             EXPECT_EQ(page.weekTotal(), 1); // "本周" counts the new week
         }
+    }
+}
+
+// Done just after Monday's midnight in Berlin is done late on Sunday in London or New York: set
+// there on the same day, the task leaves this week's progress, the week view and the history's
+// week tiles, and the week view of the week before holds it.
+TEST_F(PlanPageTest, AZoneSetOnTheSameDayMovesADoneUndatedTaskToTheWeekItWasDoneIn)
+{
+    for (const char* zone : {"Europe/London", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        const QString id = QString::fromLatin1(zone); // a new task each time, stamped as it is put in
+        days.startAt(berlinTime(2024, 3, 11, 0, 30));
+        store->mutableData().tasks = {PlanTask{.id = id, .title = u"周计划"_s, .done = true}};
+        store->_changed();
+        days.wakeAt(berlinTime(2024, 3, 11, 12));
+        PlanPageController page;
+        page.setStore(store.get());
+        WeekViewController thisWeek;
+        thisWeek.setStore(store.get());
+        WeekViewController weekBefore;
+        weekBefore.setStore(store.get());
+        weekBefore.setWeekStartKey(u"2024-03-04"_s);
+        HistoryPageController history;
+        history.setStore(store.get());
+        ASSERT_EQ(page.weekDone(), 1);
+        ASSERT_EQ(thisWeek.weekDoneTasks()->ids(), QStringList{id});
+        ASSERT_EQ(history.weekTasks().size(), 1);
+
+        days.moveToZone(QTimeZone(zone));
+
+        EXPECT_EQ(page.dayKey(), u"2024-03-11"_s);
+        EXPECT_EQ(page.weekDone(), 0);
+        EXPECT_EQ(page.weekTotal(), 0);
+        EXPECT_EQ(thisWeek.weekDoneTasks()->ids(), QStringList());
+        EXPECT_EQ(weekBefore.weekDoneTasks()->ids(), QStringList{id});
+        EXPECT_TRUE(history.weekTasks().isEmpty());
     }
 }

@@ -393,6 +393,34 @@ TEST_F(RemindersTest, EachTurnOfTheDayMovesTheDayLabelsOn)
     }
 }
 
+// The zone set on the same calendar day is no new day, yet a 09:00 task and a 21:00 check-in
+// remind at 09:00 and 21:00 of the zone set, not of the one they were scheduled in.
+TEST_F(RemindersTest, AZoneSetOnTheSameDayMovesEveryReminderToItsClockTimeThere)
+{
+    document.tasks = {task(u"t1"_s, u"周会"_s, u"2024-03-05"_s, u"09:00"_s, {})};
+    document.habits = {Habit{.id = u"h"_s, .name = u"读书"_s, .time = u"21:00"_s, .remind = true}};
+    for (const char* zone : {"Europe/London", "America/New_York"}) {
+        SCOPED_TRACE(zone);
+        days.startAt(at("Europe/Berlin", 2024, 3, 5, 8, 0));
+        restart();
+        run();
+        days.moveToZone(QTimeZone(zone));
+
+        ASSERT_EQ(scheduler->queue().size(), 7 + 1);
+        EXPECT_EQ(reminders->zone().id(), zone);
+        QDate checkInDay(2024, 3, 5);
+        for (const ScheduledReminder& reminder : scheduler->queue()) {
+            const QDateTime local = QDateTime::fromMSecsSinceEpoch(reminder.atMs, QTimeZone(zone));
+            if (reminder.payload == u"plan"_s) {
+                EXPECT_EQ(local, at(zone, 2024, 3, 5, 9, 0));
+            } else {
+                EXPECT_EQ(local, QDateTime(checkInDay, QTime(21, 0), QTimeZone(zone)));
+                checkInDay = checkInDay.addDays(1);
+            }
+        }
+    }
+}
+
 // A day of 23 hours: its midnight is the zone's own, not 24 hours after the last.
 TEST_F(RemindersTest, MidnightOfADayWithAClockChange)
 {
