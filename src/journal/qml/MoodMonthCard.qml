@@ -41,7 +41,7 @@ Rectangle {
     radius: 20
     color: Theme.surfaceContainerLow
 
-    JournalMonthCard {
+    JournalMonthCardController {
         id: month
         store: Services.store
         sync: Services.sync
