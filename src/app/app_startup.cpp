@@ -138,10 +138,10 @@ void AppStartup::openPrefs()
     _prefs = std::make_unique<PrefsStore>(path);
     // An unreadable file has been moved aside, so a fresh one loses nothing.
     if (_prefs->status() == PrefsStore::Status::Corrupt && !_prefs->startFresh())
-        qWarning("[startup] preferences store: %s", qPrintable(_prefs->errorText()));
+        qCWarning(lcApp, "preferences store: %s", qPrintable(_prefs->errorText()));
     else if (!_prefs->isReady())
-        qWarning("[startup] preferences store cannot be written, nothing will be saved: %s",
-                 qPrintable(_prefs->errorText()));
+        qCWarning(lcApp, "preferences store cannot be written, nothing will be saved: %s",
+                  qPrintable(_prefs->errorText()));
 }
 
 void AppStartup::followTheDay()
@@ -301,7 +301,7 @@ QQuickWindow* AppStartup::showRootView()
     _engine->load(QUrl(kRootView));
     disconnect(created);
     if (!window) {
-        qCritical("[startup] the root view could not be loaded");
+        qCCritical(lcApp, "the root view could not be loaded");
         return nullptr;
     }
     // A picture for the screens sets its own size, below the window's smallest.
@@ -403,7 +403,7 @@ void AppStartup::shutDown()
     // The document has had its bounded flush and, failing that, its recovery copy; the other
     // preferences get a moment more, never the busy timeout of another process's lock.
     if (_prefs && !_prefs->finishWrites(QDeadlineTimer(preferencesGraceAtQuit)))
-        qWarning("[startup] preferences still unwritten at quit were given up");
+        qCWarning(lcApp, "preferences still unwritten at quit were given up");
 }
 
 } // namespace veyra

@@ -1,5 +1,6 @@
 #include "app/app_wiring.h"
 
+#include "app/app_logging.h"
 #include "app/couple_event_presentation.h"
 #include "data/app_store.h"
 #include "desktop/window_bridge.h"
@@ -120,7 +121,7 @@ bool AppWiring::shutDown()
     _sync.dispose();
     if (_hooks.finishSaving ? _hooks.finishSaving() : _store.waitForSaves())
         return true;
-    qCritical("[startup] the last changes could not be saved: %s", qPrintable(_store.saveErrorText()));
+    qCCritical(lcApp, "the last changes could not be saved: %s", qPrintable(_store.saveErrorText()));
     return false;
 }
 

@@ -1,5 +1,6 @@
 #include "app/first_frame_probe.h"
 
+#include "app/app_logging.h"
 #include "components/layout_check.h"
 
 #include <QCoreApplication>
@@ -66,8 +67,8 @@ std::int64_t FirstFrameProbe::steadyNowNs()
 
 void FirstFrameProbe::onFirstFrame(std::int64_t frameAtNs)
 {
-    qInfo("[startup] first frame after %.1f ms", double(frameAtNs - _startedAtNs) / 1e6);
-    qInfo("[startup] phases: %s", qPrintable(_phases.summary(frameAtNs)));
+    qCInfo(lcApp, "first frame after %.1f ms", double(frameAtNs - _startedAtNs) / 1e6);
+    qCInfo(lcApp, "phases: %s", qPrintable(_phases.summary(frameAtNs)));
     emit firstFrameShown();
     if (!_capturePath.isEmpty())
         QTimer::singleShot(kSettleMs, this, &FirstFrameProbe::capture);
@@ -79,11 +80,11 @@ void FirstFrameProbe::capture()
 {
     const QImage image = _window.grabWindow();
     if (image.isNull() || !image.save(_capturePath))
-        qWarning("[startup] could not save the window picture to %s", qPrintable(_capturePath));
+        qCWarning(lcApp, "could not save the window picture to %s", qPrintable(_capturePath));
     // The picture's program fails when a person could not read or reach part of the screen.
     const QStringList problems = LayoutCheck::inspect(_window);
     for (const QString& problem : problems)
-        qWarning("[layout] %s", qPrintable(problem));
+        qCWarning(lcApp, "layout: %s", qPrintable(problem));
     QCoreApplication::exit(problems.isEmpty() ? 0 : 1);
 }
 

@@ -1,5 +1,6 @@
 #include "app/post_frame_steps.h"
 
+#include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 #include "sync/updater.h"
 
@@ -19,7 +20,7 @@ QCoro::Task<void> StartupUpdateCheck::runOnce()
     // Counted as done first, so a check that is switched off also ends this run's checks.
     if (std::exchange(_done, true))
         co_return;
-    if (!_prefs.flag(autoUpdateKey).valueOr(true) || !_serverConfigured)
+    if (!_prefs.flag(prefsKeys::autoUpdate).valueOr(true) || !_serverConfigured)
         co_return;
     std::optional<QVariantMap> reply;
     try {

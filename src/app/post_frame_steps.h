@@ -1,6 +1,5 @@
 #pragma once
 
-#include "sync/background_update.h"
 #include "util/delay_timer.h"
 
 #include <QCoroTask>
@@ -17,7 +16,7 @@ namespace veyra {
 class PrefsStore;
 
 // The silent update check of a start: once per process, only while the automatic check is on
-// ("lm2_auto_update"; absent or unreadable counts as on) and a sync server is configured. A reply
+// (`prefsKeys::autoUpdate`; absent or unreadable counts as on) and a sync server is configured. A reply
 // that announces a newer version is handed on; every failure is ignored.
 class StartupUpdateCheck {
 public:
@@ -29,8 +28,6 @@ public:
 
     QCoro::Task<void> runOnce();
     [[nodiscard]] bool done() const { return _done; }
-
-    static inline const QString& autoUpdateKey = BackgroundUpdate::autoUpdateKey;
 
 private:
     PrefsStore& _prefs;

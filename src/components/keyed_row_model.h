@@ -88,3 +88,13 @@ private:
 };
 
 } // namespace veyra
+
+// The base of a keyed list model, for its class head: `class X : public VEYRA_KEYED_ROW_MODEL(Row)`.
+// Qt 6.4's type registrar records no template base, and QML tools would then not know the model as
+// a QAbstractListModel; moc is shown that class instead. KeyedRowModel adds no meta-object of its
+// own, so the code moc writes is the same either way.
+#ifdef Q_MOC_RUN
+#define VEYRA_KEYED_ROW_MODEL(Row) QAbstractListModel
+#else
+#define VEYRA_KEYED_ROW_MODEL(Row) veyra::KeyedRowModel<Row>
+#endif

@@ -3,6 +3,7 @@
 #include <QHash>
 #include <QObject>
 #include <QPointer>
+#include <QtQml/qqmlregistration.h>
 
 namespace veyra {
 
@@ -11,6 +12,7 @@ namespace veyra {
 // newer row holding the same key keeps it.
 class RowRegistry : public QObject {
     Q_OBJECT
+    QML_ANONYMOUS
 
 public:
     explicit RowRegistry(QObject* parent = nullptr);

@@ -29,7 +29,7 @@ struct AnniversaryLine {
     friend bool operator==(const AnniversaryLine&, const AnniversaryLine&) = default;
 };
 
-class AnniversaryLineModel : public KeyedRowModel<AnniversaryLine> {
+class AnniversaryLineModel : public VEYRA_KEYED_ROW_MODEL(AnniversaryLine) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("Made by AnniversaryCardController")

@@ -20,7 +20,7 @@ struct HabitCardRow {
 // The habits of a page section as cards with the check-in strip of one week: own habits in
 // display order, or the partner's in their stored order. Past days without a record are
 // missed on own cards and neutral on the partner's.
-class HabitCardModel : public KeyedRowModel<HabitCardRow> {
+class HabitCardModel : public VEYRA_KEYED_ROW_MODEL(HabitCardRow) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("The habits page's controller owns its card models")

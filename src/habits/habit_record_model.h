@@ -16,7 +16,7 @@ struct HabitRecordRow {
 };
 
 // Every record of a habit, newest day first, as the detail page lists them.
-class HabitRecordModel : public KeyedRowModel<HabitRecordRow> {
+class HabitRecordModel : public VEYRA_KEYED_ROW_MODEL(HabitRecordRow) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A habit detail controller owns its record list")

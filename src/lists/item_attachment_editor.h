@@ -10,7 +10,7 @@ namespace veyra {
 // The attachment sheet of one item: lists the item's attachments, opens them with the desktop,
 // adds pictures and files (copied into the attachment folder) and removes attachments. Every
 // change is stored at once.
-class ItemAttachmentEditor : public ListItemTarget {
+class ItemAttachmentEditor : public veyra::ListItemTarget {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString heading READ heading NOTIFY itemChanged)

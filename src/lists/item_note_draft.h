@@ -10,7 +10,7 @@ namespace veyra {
 // One opening of an item's note sheet: the note being edited and the pictures picked for it. The
 // pictures are copied into the attachment folder at once and join the item only when the note is
 // saved; cancelling (or closing the sheet any other way) removes the copies again.
-class ItemNoteDraft : public ListItemTarget {
+class ItemNoteDraft : public veyra::ListItemTarget {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString heading READ heading NOTIFY itemChanged)

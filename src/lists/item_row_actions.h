@@ -11,7 +11,7 @@ namespace veyra {
 // has played, with an undo that brings the item back. While a delete is under way the row is
 // busy and ignores further acts; a row that goes away meanwhile still completes it.
 // Another item ends the busy state of the previous one's row.
-class ItemRowActions : public ListItemTarget {
+class ItemRowActions : public veyra::ListItemTarget {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(bool busy READ busy NOTIFY busyChanged)

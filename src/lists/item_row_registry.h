@@ -12,7 +12,7 @@ namespace veyra {
 // The rows of list items. An undone row is kept under keyFor(scope, list id, item id), so the same
 // item has one row in the all-lists view ("all") and another in a list detail ("detail"); rows of
 // a detail's done part carry doneKeyFor(item id) and stay out of the map.
-class ItemRowRegistry : public RowRegistry {
+class ItemRowRegistry : public veyra::RowRegistry {
     Q_OBJECT
     QML_NAMED_ELEMENT(ItemRows)
     QML_SINGLETON

@@ -12,7 +12,7 @@ namespace veyra {
 // The items of one list as rows: the undone ones in display order, then the done ones in stored
 // order, or only one of the two parts. Follows the store row by row, so a row that stays keeps
 // its delegate. Also the list's progress over all its items, whatever part the rows show.
-class ListItemsModel : public KeyedRowModel<ListItem> {
+class ListItemsModel : public VEYRA_KEYED_ROW_MODEL(ListItem) {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)

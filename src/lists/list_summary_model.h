@@ -22,7 +22,7 @@ struct ListSummaryRow {
 // row. As chips: every list but "未分类", labelled with its name and its number of undone items.
 // As the groups of the all-lists view: "未分类" first while it holds any item (also when all are
 // done), then each other list that has undone items.
-class ListSummaryModel : public KeyedRowModel<ListSummaryRow> {
+class ListSummaryModel : public VEYRA_KEYED_ROW_MODEL(ListSummaryRow) {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)

@@ -23,7 +23,7 @@ struct PartnerListRow {
 // at hand: those that are shared and hold at least one item, in the partner's order. In a
 // co-edited list this user may tick items and add new ones; the edits are recorded in the own
 // document and pushed at once. A read-only list takes no edits.
-class PartnerListsModel : public KeyedRowModel<PartnerListRow> {
+class PartnerListsModel : public VEYRA_KEYED_ROW_MODEL(PartnerListRow) {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)

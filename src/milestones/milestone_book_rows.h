@@ -29,7 +29,7 @@ struct MilestoneBookRow {
 
 // The rows of a book's card or page. A row that stays keeps its delegate, so a burn or an open
 // swipe pane survives the changes around it.
-class MilestoneBookRowModel : public KeyedRowModel<MilestoneBookRow> {
+class MilestoneBookRowModel : public VEYRA_KEYED_ROW_MODEL(MilestoneBookRow) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("A MilestoneBook owns its row models")

@@ -8,6 +8,7 @@
 #include <QObject>
 #include <QPointer>
 #include <QVariantList>
+#include <QVariantMap>
 #include <QtQml/qqmlregistration.h>
 
 namespace veyra {
@@ -18,8 +19,8 @@ class PartnerTaskView : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(veyra::PartnerComments* comments READ comments WRITE setComments NOTIFY changed)
-    // The task in its stored JSON form.
-    Q_PROPERTY(QJsonObject task READ taskJson WRITE setTaskJson NOTIFY changed)
+    // The task in its stored JSON form; a map, since QML tools know no QJsonObject.
+    Q_PROPERTY(QVariantMap task READ task WRITE setTask NOTIFY changed)
     // Date key of the day the row stands for; today when empty.
     Q_PROPERTY(QString day READ day WRITE setDay NOTIFY changed)
     Q_PROPERTY(QString taskId READ taskId NOTIFY changed)
@@ -38,7 +39,8 @@ public:
 
     [[nodiscard]] PartnerComments* comments() const { return _comments; }
     void setComments(PartnerComments* comments);
-    [[nodiscard]] QJsonObject taskJson() const { return _json; }
+    [[nodiscard]] QVariantMap task() const { return _json.toVariantMap(); }
+    void setTask(const QVariantMap& task) { setTaskJson(QJsonObject::fromVariantMap(task)); }
     void setTaskJson(const QJsonObject& json);
     [[nodiscard]] QString day() const { return _day; }
     void setDay(const QString& day);

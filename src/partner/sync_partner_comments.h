@@ -13,7 +13,7 @@ class SyncService;
 
 // The partner-item views' comments, served by the live sync engine; QML reads the engine's one
 // as the singleton `CommentSource`.
-class SyncPartnerComments final : public PartnerComments {
+class SyncPartnerComments final : public veyra::PartnerComments {
     Q_OBJECT
     QML_NAMED_ELEMENT(CommentSource)
     QML_SINGLETON

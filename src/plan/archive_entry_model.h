@@ -18,7 +18,7 @@ struct ArchiveEntryRow {
 // One list of the archive page: entries (maps) named by one of their fields. A new list is applied
 // row by row, so a restore, delete or take-out removes one row and the list keeps its place.
 // Delegates see an entry as `modelData`; `entries` holds them all for the detail pane.
-class ArchiveEntryModel : public KeyedRowModel<ArchiveEntryRow> {
+class ArchiveEntryModel : public VEYRA_KEYED_ROW_MODEL(ArchiveEntryRow) {
     Q_OBJECT
     QML_ELEMENT
     QML_UNCREATABLE("made by ArchivedPageController")

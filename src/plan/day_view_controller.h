@@ -13,7 +13,7 @@ namespace veyra {
 // into undone and done, the partner's tasks while paired), the empty card, the reorder mode of
 // the own section and the actions of its long-press pill. Rebuilt from the store and the couple
 // state on each of their changes that can touch the day; it keeps no task beyond the last rebuild.
-class DayViewController : public PlanViewController {
+class DayViewController : public veyra::PlanViewController {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString dayKey READ dayKey WRITE setDayKey NOTIFY dayKeyChanged)

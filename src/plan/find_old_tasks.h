@@ -23,7 +23,7 @@ struct FindOldTaskRow {
 // which can be copied to today. The old task itself is left as it is. Rebuilt on each change of
 // the store by rows, so the sheet keeps its place; the titles added while the sheet is open are
 // kept until it closes.
-class FindOldTasksModel : public KeyedRowModel<FindOldTaskRow> {
+class FindOldTasksModel : public VEYRA_KEYED_ROW_MODEL(FindOldTaskRow) {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)

@@ -11,7 +11,7 @@ namespace veyra {
 
 // The rows of tasks, each under keyFor(section, day, task id). The same task on the same day in
 // another section has another key.
-class TaskRowRegistry : public RowRegistry {
+class TaskRowRegistry : public veyra::RowRegistry {
     Q_OBJECT
     QML_NAMED_ELEMENT(TaskRows)
     QML_SINGLETON

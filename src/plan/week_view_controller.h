@@ -12,7 +12,7 @@ namespace veyra {
 // The rules of the week view: the undated tasks of the week, and for each day of the shown week
 // the own tasks (in the store's order) and the partner's (while paired), with the counts and dots
 // of the week rail. Rebuilt from the store and the couple state on each of their changes that can touch the week.
-class WeekViewController : public PlanViewController {
+class WeekViewController : public veyra::PlanViewController {
     Q_OBJECT
     QML_ELEMENT
     // Any day of the shown week, as a date key; the week runs from its Monday.

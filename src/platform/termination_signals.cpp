@@ -1,6 +1,7 @@
 #include "platform/termination_signals.h"
 
-#include <QDebug>
+#include "platform/platform_logging.h"
+
 #include <QSocketNotifier>
 
 #include <csignal>
@@ -43,17 +44,17 @@ bool install(void (*handler)(int))
 TerminationSignals::TerminationSignals(QObject* parent) : QObject(parent)
 {
     if (pipeEnds[0] != -1) {
-        qWarning("termination signals: already watched");
+        qCWarning(lcPlatform, "termination signals: already watched");
         return;
     }
     if (::pipe2(pipeEnds, O_CLOEXEC | O_NONBLOCK) != 0) {
-        qWarning("termination signals: no pipe; a kill ends the process without saving");
+        qCWarning(lcPlatform, "termination signals: no pipe; a kill ends the process without saving");
         return;
     }
     _notifier = std::make_unique<QSocketNotifier>(pipeEnds[0], QSocketNotifier::Read);
     connect(_notifier.get(), &QSocketNotifier::activated, this, &TerminationSignals::readPending);
     if (!install(onTerminationSignal))
-        qWarning("termination signals: a handler could not be installed");
+        qCWarning(lcPlatform, "termination signals: a handler could not be installed");
 }
 
 TerminationSignals::~TerminationSignals()

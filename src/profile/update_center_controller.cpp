@@ -1,11 +1,12 @@
 #include "profile/update_center_controller.h"
 
 #include "components/top_toast.h"
+#include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 #include "profile/profile_page_controller.h"
-#include "sync/background_update.h"
 #include "sync/sync_api.h"
 #include "sync/sync_service.h"
+#include "sync/updater.h"
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -21,7 +22,7 @@ void UpdateCenterController::setSync(SyncService* sync)
         return;
     _sync = sync;
     if (sync) {
-        _autoUpdate = sync->prefs().flag(BackgroundUpdate::autoUpdateKey).valueOr(true);
+        _autoUpdate = sync->prefs().flag(prefsKeys::autoUpdate).valueOr(true);
         _loaded = true;
     }
     emit changed();
@@ -36,7 +37,7 @@ void UpdateCenterController::setAutoUpdate(bool on)
     _autoUpdate = on;
     emit changed();
     if (_sync)
-        (void)_sync->prefs().setFlag(BackgroundUpdate::autoUpdateKey, on);
+        (void)_sync->prefs().setFlag(prefsKeys::autoUpdate, on);
 }
 
 void UpdateCenterController::check()

@@ -11,7 +11,7 @@ namespace veyra {
 
 // The recovery-code flow's codes, made by the live sync engine; a screen makes one over
 // Services.sync to hand to RecoveryFlow.
-class SyncRecoveryCodes : public RecoveryCodeSource {
+class SyncRecoveryCodes : public veyra::RecoveryCodeSource {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)

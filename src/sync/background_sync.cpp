@@ -4,7 +4,7 @@
 #include "platform/prefs_store.h"
 #include "platform/secret_store.h"
 #include "sync/notify.h"
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "sync/sync_service.h"
 #include "util/clock.h"
 
@@ -39,7 +39,7 @@ struct BackgroundEngine {
 
 bool SyncService::mainEngineAlive(const PrefsStore& prefs)
 {
-    const qint64 beat = prefs.integer(syncKeys::mainBeat).valueOr(0);
+    const qint64 beat = prefs.integer(prefsKeys::mainBeat).valueOr(0);
     const qint64 age = Clock::current().nowMs() - beat;
     // A beat from the future was written before the clock was set back: a live main engine
     // writes a new one at its next tick, so it tells nothing about now.
@@ -165,6 +165,6 @@ BackgroundEntry backgroundEntryNamed(const QString& name)
     return nullptr;
 }
 
-void KeepAliveBridge::markNoticeHintDone(PrefsStore& prefs) { prefs.setFlag(syncKeys::noticeHintDone, true); }
+void KeepAliveBridge::markNoticeHintDone(PrefsStore& prefs) { prefs.setFlag(prefsKeys::noticeHintDone, true); }
 
 } // namespace veyra

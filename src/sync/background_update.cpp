@@ -20,8 +20,6 @@ std::optional<QString> digestOf(const QVariantMap& reply)
 
 } // namespace
 
-const QString BackgroundUpdate::autoUpdateKey = u"lm2_auto_update"_s;
-
 BackgroundUpdateState BackgroundUpdateState::copyWith(const Changes& changes) const
 {
     BackgroundUpdateState copy = *this;

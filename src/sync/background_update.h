@@ -63,9 +63,6 @@ public:
     // A value from 0 to 1 shows the taskbar's bar, nothing clears it.
     using ProgressSink = std::function<void(std::optional<double>)>;
 
-    // The preference flag of the silent check at start; absent or unreadable counts as on.
-    static const QString autoUpdateKey;
-
     explicit BackgroundUpdate(QString supportDir, ProgressSink taskbar = {}, ProgressGate gate = ProgressGate(),
                               UpdaterLimits limits = {}, QObject* parent = nullptr);
 

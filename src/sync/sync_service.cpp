@@ -2,7 +2,7 @@
 
 #include "platform/prefs_store.h"
 #include "platform/secret_store.h"
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "sync/sync_logging.h"
 #include "util/clock.h"
 
@@ -23,7 +23,7 @@
 namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
-namespace keys = syncKeys;
+namespace keys = prefsKeys;
 
 namespace {
 

@@ -7,7 +7,7 @@
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
 #include "platform/secret_store.h"
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 
 #include <QCoroFuture>
 #include <QDebug>
@@ -25,7 +25,7 @@ namespace veyra {
 
 namespace {
 
-namespace keys = syncKeys;
+namespace keys = prefsKeys;
 
 const QString avatarPrefix = u"data:image/jpeg;base64,"_s;
 

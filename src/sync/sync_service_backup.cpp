@@ -12,7 +12,7 @@
 #include "platform/prefs_store.h"
 #include "platform/secret_store.h"
 #include "util/next_emission.h"
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
@@ -34,7 +34,7 @@ namespace veyra {
 
 namespace {
 
-namespace keys = syncKeys;
+namespace keys = prefsKeys;
 
 const QString refusedWhileLocked = u"云端备份还没解锁或恢复，处理完再更换恢复码"_s;
 const QString refusedEmptyJournal = u"本地日记为空，请先在云端备份页恢复后再生成恢复码"_s;

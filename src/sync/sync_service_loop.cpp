@@ -8,7 +8,7 @@
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
 #include "sync/sync_api.h"
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "util/clock.h"
 
 #include <QDebug>
@@ -24,7 +24,7 @@ namespace veyra {
 
 namespace {
 
-namespace keys = syncKeys;
+namespace keys = prefsKeys;
 
 constexpr char syncVersionText[] = "5.16.28";
 

@@ -7,7 +7,7 @@
 #include "crypto/journal_crypto.h"
 #include "platform/prefs_store.h"
 #include "sync/notify.h"
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "util/clock.h"
 
 #include <QCoroFuture>
@@ -204,7 +204,7 @@ QCoro::Task<bool> SyncService::_saveMsgArchive()
     for (const QJsonObject& entry : std::as_const(_msgArchive))
         list.append(entry);
     const QString text = QString::fromUtf8(QJsonDocument(list).toJson(QJsonDocument::Compact));
-    QFuture<PrefsWriteResult> write = _prefs.setText(QString(syncKeys::msgArchive), text);
+    QFuture<PrefsWriteResult> write = _prefs.setText(QString(prefsKeys::msgArchive), text);
     const PrefsWriteResult written = co_await qCoro(write).waitForFinished();
     if (!written.ok())
         qCDebug(lcSync).noquote() << u"message archive not saved: "_s + written.error;
@@ -214,7 +214,7 @@ QCoro::Task<bool> SyncService::_saveMsgArchive()
 void SyncService::_loadMsgArchive()
 {
     _msgArchive.clear();
-    const QString key(syncKeys::msgArchive);
+    const QString key(prefsKeys::msgArchive);
     const PrefsRead<QString> stored = _prefs.text(key);
     QString error;
     QString raw;
@@ -234,13 +234,13 @@ void SyncService::_loadMsgArchive()
                     _msgArchive.append(element.toObject());
             }
             if (_msgArchive.size() != list.size())
-                _reportCorruptPrefs(syncKeys::msgArchive, raw, u"归档列表里有非对象条目"_s);
+                _reportCorruptPrefs(prefsKeys::msgArchive, raw, u"归档列表里有非对象条目"_s);
             return;
         }
     }
     _msgArchive.clear();
     if (!raw.isEmpty())
-        _reportCorruptPrefs(syncKeys::msgArchive, raw, error);
+        _reportCorruptPrefs(prefsKeys::msgArchive, raw, error);
     else
         qCDebug(lcSync).noquote() << u"message archive unreadable: "_s + error;
 }

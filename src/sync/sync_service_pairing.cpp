@@ -10,7 +10,7 @@
 #include "crypto/journal_crypto.h"
 #include "data/app_store.h"
 #include "sync/couple_pairing.h"
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "util/clock.h"
 #include "util/dates.h"
 
@@ -27,7 +27,7 @@ namespace veyra {
 
 namespace {
 
-namespace keys = syncKeys;
+namespace keys = prefsKeys;
 
 constexpr qint64 codeGraceMs = 20'000;
 

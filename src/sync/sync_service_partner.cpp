@@ -252,7 +252,7 @@ SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partner
             }
         } else if (sealedElsewhere && partner && *updatedAt > partner->updatedAt && partner->verified) {
             // The partner's newer part does not open here: what is shown is behind it, and says so.
-            qDebug() << "partner snapshot undecryptable, current view marked";
+            qCDebug(lcSync) << "partner snapshot undecryptable, current view marked";
             partner->verified = false;
         } else {
             qCDebug(lcSync) << "partner snapshot undecryptable, keep current view";

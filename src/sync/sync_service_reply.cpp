@@ -3,7 +3,7 @@
 #include "sync/sync_service.h"
 
 #include "platform/prefs_store.h"
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "util/clock.h"
 
 #include <QPointer>
@@ -14,7 +14,7 @@ namespace veyra {
 
 namespace {
 
-namespace keys = syncKeys;
+namespace keys = prefsKeys;
 
 qint64 nowMs() { return Clock::current().nowMs(); }
 

@@ -4,7 +4,7 @@
 // a scene awake is read through `runningAnimations`.
 #include "desktop/recording_window_host.h"
 #include "desktop/window_bridge.h"
-#include "support/qml_test_engines.h"
+#include "support/qml_test_setup.h"
 #include "support/running_animations.h"
 
 #include <QQmlContext>
@@ -28,36 +28,25 @@ private:
     veyra::test::RecordingWindowHost& _host;
 };
 
-class ShellTestSetup : public QObject {
+class ShellTestSetup : public veyra::test::QmlTestSetup {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void registerTypes() override { veyra::WindowBridge::setChannel(&_channel); }
+
+    void prepareEngine(QQmlEngine& engine, veyra::AppTestServices&) override
     {
-        veyra::test::QmlTestEngines::useApplicationLook();
-        veyra::WindowBridge::setChannel(&_channel);
+        engine.rootContext()->setContextProperty(QStringLiteral("windowHost"), &_windowCalls);
+        engine.rootContext()->setContextProperty(QStringLiteral("runningAnimations"), &_runningAnimations);
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
-    {
-        _engines.add(*engine).services.attach(*engine);
-        engine->rootContext()->setContextProperty(QStringLiteral("windowHost"), &_windowCalls);
-        engine->rootContext()->setContextProperty(QStringLiteral("runningAnimations"), &_runningAnimations);
-    }
-
-    // The engines are gone by now; the services they observed can go too.
-    void cleanupTestCase()
-    {
-        _engines.clear();
-        veyra::WindowBridge::setChannel(nullptr);
-    }
+    void releaseAfterServices() override { veyra::WindowBridge::setChannel(nullptr); }
 
 private:
     veyra::MethodChannel _channel{QStringLiteral("tessary/window")};
     veyra::test::RecordingWindowHost _host{_channel};
     RecordedWindowCalls _windowCalls{_host};
     veyra::test::RunningAnimations _runningAnimations;
-    veyra::test::QmlTestEngines _engines;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "desktop/window_bridge.h"
 #include "desktop/windows_shell.h"
 #include "platform/autostart.h"
+#include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 #include "app/post_frame_steps.h"
 #include "app/secret_storage_notice.h"
@@ -530,7 +531,7 @@ TEST(StartupUpdateCheck, AsksOncePerRunWhenSwitchedOnAndHandsOnANewVersion)
         QTemporaryDir root;
         PrefsStore prefs(root.filePath(u"prefs.sqlite"_s));
         if (c.autoUpdate)
-            (void)prefs.setFlag(StartupUpdateCheck::autoUpdateKey, *c.autoUpdate);
+            (void)prefs.setFlag(prefsKeys::autoUpdate, *c.autoUpdate);
         int checks = 0;
         QList<QVariantMap> updates;
         const auto check = [&](QString version) -> QCoro::Task<std::optional<QVariantMap>> {

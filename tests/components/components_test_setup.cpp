@@ -6,7 +6,7 @@
 #include "partner/fake_partner_comments.h"
 #include "recovery/fake_recovery_codes.h"
 #include "support/fake_ai_quick_entry.h"
-#include "support/qml_test_engines.h"
+#include "support/qml_test_setup.h"
 #include "support/qml_test_timers.h"
 
 #include <QQmlContext>
@@ -41,13 +41,12 @@ private:
     veyra::AppStore& _store;
 };
 
-class WidgetsTestSetup : public QObject {
+class WidgetsTestSetup : public veyra::test::QmlTestSetup {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void registerTypes() override
     {
-        veyra::test::QmlTestEngines::useApplicationLook();
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestAi", &_ai);
         qmlRegisterSingletonType<TestStore>("VeyraTest", 1, 0, "TestStore", [](QQmlEngine* engine, QJSEngine*) {
@@ -57,21 +56,16 @@ public slots:
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestRecoveryCodes", &_recoveryCodes);
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void prepareEngine(QQmlEngine&, veyra::AppTestServices& services) override
     {
-        veyra::AppServices& services = _engines.add(*engine).services;
-        services.setAiQuickEntry(&_ai);
-        services.attach(*engine);
+        services.services.setAiQuickEntry(&_ai);
     }
-
-    void cleanupTestCase() { _engines.clear(); }
 
 private:
     veyra::test::QmlTestTimers _timers;
     veyra::test::FakeAiQuickEntry _ai;
     veyra::test::FakePartnerComments _comments;
     veyra::test::FakeRecoveryCodes _recoveryCodes;
-    veyra::test::QmlTestEngines _engines;
 };
 
 } // namespace

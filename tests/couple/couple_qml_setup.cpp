@@ -2,7 +2,7 @@
 // services, and `CoupleRoad` pairs that engine's sync engine with a partner device in a room of
 // the test peer, so that the screens send and receive through a real server round.
 #include "support/loopback_peer.h"
-#include "support/qml_test_engines.h"
+#include "support/qml_test_setup.h"
 #include "support/qml_test_timers.h"
 #include "support/sync_device.h"
 #include "util/clock.h"
@@ -306,13 +306,12 @@ private:
     int _events = 0;
 };
 
-class CoupleTestSetup : public QObject {
+class CoupleTestSetup : public veyra::test::QmlTestSetup {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void registerTypes() override
     {
-        veyra::test::QmlTestEngines::useApplicationLook();
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         qmlRegisterSingletonType<CoupleRoad>("VeyraTest", 1, 0, "CoupleRoad", [this](QQmlEngine* engine, QJSEngine*) {
@@ -321,17 +320,10 @@ public slots:
         });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine) { _engines.add(*engine).services.attach(*engine); }
-
-    void cleanupTestCase()
-    {
-        _engines.clear();
-        _loopback.reset();
-    }
+    void releaseAfterServices() override { _loopback.reset(); }
 
 private:
     veyra::test::QmlTestTimers _timers;
-    veyra::test::QmlTestEngines _engines;
     std::unique_ptr<veyra::test::LoopbackPeer> _loopback;
 };
 

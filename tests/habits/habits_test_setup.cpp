@@ -3,7 +3,7 @@
 // of the toast, the celebration and the detail page's selection move forward by hand through
 // `TestTimers`, and `TestHabits` puts habits into that file's store and reads them back.
 #include "data/habit.h"
-#include "support/qml_test_engines.h"
+#include "support/qml_test_setup.h"
 #include "support/qml_test_timers.h"
 #include "support/qml_test_days.h"
 #include "sync/sync_service.h"
@@ -127,13 +127,12 @@ private:
     veyra::SyncService& _sync;
 };
 
-class HabitsTestSetup : public QObject {
+class HabitsTestSetup : public veyra::test::QmlTestSetup {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void registerTypes() override
     {
-        veyra::test::QmlTestEngines::useApplicationLook();
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestDays", &_days);
         qmlRegisterSingletonType<TestHabits>("VeyraTest", 1, 0, "TestHabits", [](QQmlEngine* engine, QJSEngine*) {
@@ -142,14 +141,9 @@ public slots:
         });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine) { _engines.add(*engine).services.attach(*engine); }
-
-    void cleanupTestCase() { _engines.clear(); }
-
 private:
     veyra::test::QmlTestTimers _timers;
     veyra::test::QmlTestDays _days;
-    veyra::test::QmlTestEngines _engines;
 };
 
 } // namespace

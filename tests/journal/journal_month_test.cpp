@@ -1,5 +1,5 @@
 #include "journal/journal_month.h"
-#include "journal/journal_month_card.h"
+#include "journal/journal_month_card_controller.h"
 
 #include "data/app_store.h"
 #include "journal_samples.h"
@@ -159,9 +159,9 @@ TEST(JournalMonthDays, MonthIndexesRunBothWays)
 
 namespace {
 
-class JournalMonthCardTest : public StoreFixture {
+class JournalMonthCardControllerTest : public StoreFixture {
 protected:
-    JournalMonthCardTest()
+    JournalMonthCardControllerTest()
     {
         card.setStore(store.get());
         card.setSync(&sync);
@@ -170,7 +170,7 @@ protected:
     MemorySecretStore secrets;
     SyncService sync{*store, *prefs, secrets, root.filePath(u"support"_s)};
     RecordingHaptics haptics;
-    JournalMonthCard card;
+    JournalMonthCardController card;
 };
 
 QVariantMap cellOf(const QVariantList& cells, const QString& key)
@@ -184,7 +184,7 @@ QVariantMap cellOf(const QVariantList& cells, const QString& key)
 
 } // namespace
 
-TEST_F(JournalMonthCardTest, FollowsTheEditorsDayAndCountsItsMonth)
+TEST_F(JournalMonthCardControllerTest, FollowsTheEditorsDayAndCountsItsMonth)
 {
     store->mutableData().journal = journalOf({entry(u"2024-03-04"_s), entry(u"2024-03-03"_s), entry(u"2024-02-10"_s)});
     store->_changed();
@@ -197,25 +197,25 @@ TEST_F(JournalMonthCardTest, FollowsTheEditorsDayAndCountsItsMonth)
     EXPECT_TRUE(cellOf(card.cellsFor(card.monthIndex()), u"2024-02-10"_s).value(u"selected"_s).toBool());
 }
 
-TEST_F(JournalMonthCardTest, MarksOwnAndPartnersFeaturedMilestonesOnly)
+TEST_F(JournalMonthCardControllerTest, MarksOwnAndPartnersFeaturedMilestonesOnly)
 {
     store->mutableData().milestones = {milestone(u"hidden"_s, u"2024-03-08"_s, u"112233"_s, false),
                                        milestone(u"mine"_s, u"2024-03-09"_s, u"B0623C"_s)};
     store->_changed();
-    const int march = JournalMonthCard::indexOfKey(u"2024-03-01"_s);
+    const int march = JournalMonthCardController::indexOfKey(u"2024-03-01"_s);
     EXPECT_EQ(cellOf(card.cellsFor(march), u"2024-03-08"_s).value(u"milestoneColor"_s).toString(), QString());
     EXPECT_EQ(cellOf(card.cellsFor(march), u"2024-03-09"_s).value(u"milestoneColor"_s).toString(), u"#b0623c"_s);
 
     pairWith(sync, {.milestones = {milestone(u"theirs"_s, u"2024-03-20"_s, u"5B8DEF"_s)}}, u"小雨"_s, false);
-    QSignalSpy refreshed(&card, &JournalMonthCard::contentChanged);
+    QSignalSpy refreshed(&card, &JournalMonthCardController::contentChanged);
     sync.notifyListeners();
     EXPECT_FALSE(refreshed.isEmpty());
     EXPECT_EQ(cellOf(card.cellsFor(march), u"2024-03-20"_s).value(u"milestoneColor"_s).toString(), u"#5b8def"_s);
 }
 
-TEST_F(JournalMonthCardTest, OnlyDaysUpToTodayCanBeTapped)
+TEST_F(JournalMonthCardControllerTest, OnlyDaysUpToTodayCanBeTapped)
 {
-    QSignalSpy tapped(&card, &JournalMonthCard::dayTapped);
+    QSignalSpy tapped(&card, &JournalMonthCardController::dayTapped);
     card.tapDay(u"2024-03-06"_s);
     EXPECT_TRUE(tapped.isEmpty());
     EXPECT_TRUE(haptics.taps.empty());
@@ -226,7 +226,7 @@ TEST_F(JournalMonthCardTest, OnlyDaysUpToTodayCanBeTapped)
     EXPECT_EQ(haptics.taps.size(), 2u);
 }
 
-TEST_F(JournalMonthCardTest, ThePickerReachesBackFiveYearsOfCalendarDays)
+TEST_F(JournalMonthCardControllerTest, ThePickerReachesBackFiveYearsOfCalendarDays)
 {
     EXPECT_EQ(card.pickerLastKey(), u"2024-03-05"_s);
     // 1,825 calendar days, whatever daylight saving does to the hours between.
@@ -238,7 +238,7 @@ TEST_F(JournalMonthCardTest, ThePickerReachesBackFiveYearsOfCalendarDays)
 
 // The pages rebuild their day buttons on every move of the revision: a change elsewhere in the
 // document leaves it, a change of what the cells show moves it.
-TEST_F(JournalMonthCardTest, OnlyAChangeOfWhatTheCellsShowMovesTheRevision)
+TEST_F(JournalMonthCardControllerTest, OnlyAChangeOfWhatTheCellsShowMovesTheRevision)
 {
     const QDate day = today().addDays(-3);
     store->saveJournal(day, u"散步"_s, u"公园"_s, std::nullopt);
@@ -273,25 +273,25 @@ TEST_F(JournalMonthCardTest, OnlyAChangeOfWhatTheCellsShowMovesTheRevision)
         const int revision = card.revision();
         c.make();
         EXPECT_GT(card.revision(), revision);
-        EXPECT_EQ(cellOf(card.cellsFor(JournalMonthCard::indexOfKey(c.key)), c.key).value(c.field), c.shown);
+        EXPECT_EQ(cellOf(card.cellsFor(JournalMonthCardController::indexOfKey(c.key)), c.key).value(c.field), c.shown);
     }
 }
 
 // From the last evening of March (the day Berlin's clocks spring forward) into April.
-TEST_F(JournalMonthCardTest, TheMonthOfTodayFollowsTheDayIntoTheNextMonthAndAnotherMonthStays)
+TEST_F(JournalMonthCardControllerTest, TheMonthOfTodayFollowsTheDayIntoTheNextMonthAndAnotherMonthStays)
 {
     for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 31))) {
         for (const int shownMonth : {3, 2}) {
             SCOPED_TRACE(std::string(turn.name) + ", month " + std::to_string(shownMonth));
             days.startAt(turn.before);
-            card.setMonthIndex(JournalMonthCard::indexOfKey(dateKey(QDate(2024, shownMonth, 1))));
-            QSignalSpy refreshed(&card, &JournalMonthCard::contentChanged);
+            card.setMonthIndex(JournalMonthCardController::indexOfKey(dateKey(QDate(2024, shownMonth, 1))));
+            QSignalSpy refreshed(&card, &JournalMonthCardController::contentChanged);
             turn.turn(days);
 
             EXPECT_FALSE(refreshed.isEmpty());
             EXPECT_EQ(card.monthLabel(), shownMonth == 3 ? u"2024年4月"_s : u"2024年2月"_s);
             EXPECT_EQ(card.pickerLastKey(), dateKey(turn.after));
-            const QVariantList april = card.cellsFor(JournalMonthCard::indexOfKey(u"2024-04-01"_s));
+            const QVariantList april = card.cellsFor(JournalMonthCardController::indexOfKey(u"2024-04-01"_s));
             EXPECT_TRUE(cellOf(april, dateKey(turn.after)).value(u"today"_s).toBool());
             EXPECT_FALSE(cellOf(april, dateKey(turn.after)).value(u"future"_s).toBool());
         }

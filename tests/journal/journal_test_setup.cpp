@@ -5,7 +5,7 @@
 #include "platform/desktop_share.h"
 #include "support/handed_in_files.h"
 #include "support/qml_test_days.h"
-#include "support/qml_test_engines.h"
+#include "support/qml_test_setup.h"
 #include "sync/sync_service.h"
 #include "util/dates.h"
 
@@ -140,13 +140,12 @@ private:
     std::vector<std::unique_ptr<QTemporaryDir>> _folders;
 };
 
-class JournalTestSetup : public QObject {
+class JournalTestSetup : public veyra::test::QmlTestSetup {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void registerTypes() override
     {
-        veyra::test::QmlTestEngines::useApplicationLook();
         veyra::DesktopShare::setCurrent(&recordingShare);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestFiles", &_handedIn);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestDays", &_days);
@@ -156,23 +155,16 @@ public slots:
         });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void prepareEngine(QQmlEngine&, veyra::AppTestServices& services) override
     {
-        veyra::AppTestServices& services = _engines.add(*engine);
         auto& weather = _weathers.emplace_back(std::make_unique<veyra::TodayWeather>(
             services.store, []() -> QCoro::Task<std::optional<QString>> { co_return u"多云 23°C"_s; }));
         services.services.setTodayWeather(weather.get());
-        services.services.attach(*engine);
     }
 
-    void cleanupTestCase()
-    {
-        _weathers.clear();
-        _engines.clear();
-    }
+    void releaseBeforeServices() override { _weathers.clear(); }
 
 private:
-    veyra::test::QmlTestEngines _engines;
     std::vector<std::unique_ptr<veyra::TodayWeather>> _weathers;
     veyra::test::HandedInFiles _handedIn;
     veyra::test::QmlTestDays _days;

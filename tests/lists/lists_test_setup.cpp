@@ -5,7 +5,7 @@
 #include "data/app_store.h"
 #include "desktop/external_opener.h"
 #include "support/handed_in_files.h"
-#include "support/qml_test_engines.h"
+#include "support/qml_test_setup.h"
 #include "support/qml_test_timers.h"
 #include "support/timed_clicks.h"
 #include "sync/sync_service.h"
@@ -170,13 +170,12 @@ private:
     QStringList& _opened;
 };
 
-class ListsTestSetup : public QObject {
+class ListsTestSetup : public veyra::test::QmlTestSetup {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void registerTypes() override
     {
-        veyra::test::QmlTestEngines::useApplicationLook();
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestClicks", &_clicks);
         veyra::ExternalOpener::setDefaultLauncher([this](const QUrl& url) {
             _opened.append(url.toLocalFile());
@@ -190,20 +189,13 @@ public slots:
         });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine) { _engines.add(*engine).services.attach(*engine); }
-
-    void cleanupTestCase()
-    {
-        _engines.clear();
-        veyra::ExternalOpener::setDefaultLauncher({});
-    }
+    void releaseAfterServices() override { veyra::ExternalOpener::setDefaultLauncher({}); }
 
 private:
     veyra::test::TimedClicks _clicks;
     veyra::test::QmlTestTimers _timers;
     veyra::test::HandedInFiles _picker;
     QStringList _opened;
-    veyra::test::QmlTestEngines _engines;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 // `TestMilestones` puts milestones (own and the partner's) and journal entries into that file's
 // store and reads them back.
 #include "data/app_store.h"
-#include "support/qml_test_engines.h"
+#include "support/qml_test_setup.h"
 #include "sync/sync_service.h"
 #include "theme/app_services.h"
 #include "util/dates.h"
@@ -87,24 +87,16 @@ private:
     veyra::SyncService& _sync;
 };
 
-class MilestonesTestSetup : public QObject {
+class MilestonesTestSetup : public veyra::test::QmlTestSetup {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void registerTypes() override
     {
-        veyra::test::QmlTestEngines::useApplicationLook();
         qmlRegisterSingletonType<TestMilestones>(
             "VeyraTest", 1, 0, "TestMilestones",
             [](QQmlEngine* engine, QJSEngine*) { return new TestMilestones(*veyra::AppServices::of(*engine)); });
     }
-
-    void qmlEngineAvailable(QQmlEngine* engine) { _engines.add(*engine).services.attach(*engine); }
-
-    void cleanupTestCase() { _engines.clear(); }
-
-private:
-    veyra::test::QmlTestEngines _engines;
 };
 
 } // namespace

@@ -3,7 +3,7 @@
 // of the toast and the celebration move forward by hand through `TestTimers`, and `TestTasks`
 // puts tasks into that file's store and reads them back.
 #include "support/qml_test_days.h"
-#include "support/qml_test_engines.h"
+#include "support/qml_test_setup.h"
 #include "support/qml_test_timers.h"
 #include "support/timed_clicks.h"
 #include "support/sqlite_write_lock.h"
@@ -143,13 +143,12 @@ private:
     int _changes = 0;
 };
 
-class PagesTestSetup : public QObject {
+class PagesTestSetup : public veyra::test::QmlTestSetup {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void registerTypes() override
     {
-        veyra::test::QmlTestEngines::useApplicationLook();
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestClicks", &_clicks);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestDays", &_days);
@@ -159,20 +158,15 @@ public slots:
         });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void prepareEngine(QQmlEngine& engine, veyra::AppTestServices& services) override
     {
-        veyra::AppTestServices& services = _engines.add(*engine);
-        services.services.attach(*engine);
-        _services[engine] = &services;
+        _services[&engine] = &services;
     }
-
-    void cleanupTestCase() { _engines.clear(); }
 
 private:
     veyra::test::TimedClicks _clicks;
     veyra::test::QmlTestTimers _timers;
     veyra::test::QmlTestDays _days;
-    veyra::test::QmlTestEngines _engines;
     std::map<QQmlEngine*, veyra::AppTestServices*> _services;
 };
 

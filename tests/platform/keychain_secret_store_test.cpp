@@ -1,5 +1,5 @@
 #include "platform/keychain_secret_store.h"
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "sync/sync_service.h"
 
 #include "support/store_fixture.h"
@@ -63,8 +63,8 @@ class RealKeyringEngine : public StoreFixture {};
 TEST_F(RealKeyringEngine, SignInOfAnEarlierVersionMovesIntoTheKeyring)
 {
     KeychainSecretStore keyring(u"veyra-engine-test"_s);
-    prefs->setText(syncKeys::token, u"old-token"_s);
-    prefs->setText(syncKeys::accountId, u"a1"_s);
+    prefs->setText(prefsKeys::token, u"old-token"_s);
+    prefs->setText(prefsKeys::accountId, u"a1"_s);
     const QString supportDir = root.filePath(u"support"_s);
     {
         SyncService sync(*store, *prefs, keyring, supportDir);
@@ -74,8 +74,8 @@ TEST_F(RealKeyringEngine, SignInOfAnEarlierVersionMovesIntoTheKeyring)
         sync.journalKey = u"journal-key"_s;
         ASSERT_TRUE(QCoro::waitFor(sync._persist()).ok());
     }
-    EXPECT_FALSE(prefs->contains(syncKeys::token));
-    EXPECT_FALSE(prefs->contains(syncKeys::journalKey));
+    EXPECT_FALSE(prefs->contains(prefsKeys::token));
+    EXPECT_FALSE(prefs->contains(prefsKeys::journalKey));
     reopen();
     SyncService restarted(*store, *prefs, keyring, supportDir);
     QCoro::waitFor(restarted.init());
@@ -109,8 +109,8 @@ TEST_F(NoKeyringEngine, EngineRunsForTheSessionAndStoresNoSecret)
     sync.couplePriv = u"private-key"_s;
     EXPECT_TRUE(QCoro::waitFor(sync._persist()).ok());
     EXPECT_TRUE(sync.isLoggedIn());
-    EXPECT_FALSE(prefs->contains(syncKeys::token));
-    EXPECT_FALSE(prefs->contains(syncKeys::couplePriv));
+    EXPECT_FALSE(prefs->contains(prefsKeys::token));
+    EXPECT_FALSE(prefs->contains(prefsKeys::couplePriv));
 }
 
 } // namespace

@@ -14,7 +14,7 @@
 #include "support/couple_fixture.h"
 #include "support/qt_printers.h"
 #include "sync/snapshot_codec.h"
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "theme/app_services.h"
 
 #include <QImage>
@@ -175,7 +175,7 @@ protected:
         alice.sync->_stopLoop();
     }
 
-    [[nodiscard]] bool storedPushHeld() const { return alice.prefs->flag(QString(syncKeys::pushHeld)).valueOr(false); }
+    [[nodiscard]] bool storedPushHeld() const { return alice.prefs->flag(QString(prefsKeys::pushHeld)).valueOr(false); }
 
     ThemeStore themeStore{*alice.prefs};
     UiPrefs uiPrefs{*alice.prefs};

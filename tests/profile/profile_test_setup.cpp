@@ -6,7 +6,7 @@
 #include "ai/ai_service.h"
 #include "support/connect_proxy.h"
 #include "support/loopback_peer.h"
-#include "support/qml_test_engines.h"
+#include "support/qml_test_setup.h"
 #include "support/qml_test_timers.h"
 #include "support/scoped_trust.h"
 #include "support/test_sync_server.h"
@@ -127,13 +127,12 @@ private:
     int _serial = 0;
 };
 
-class ProfileTestSetup : public QObject {
+class ProfileTestSetup : public veyra::test::QmlTestSetup {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void registerTypes() override
     {
-        veyra::test::QmlTestEngines::useApplicationLook();
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         _aiServer = std::make_unique<veyra::test::TestSyncServer>(u"ai.veyra.test"_s);
@@ -148,22 +147,19 @@ public slots:
         });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void prepareEngine(QQmlEngine& engine, veyra::AppTestServices& services) override
     {
-        veyra::AppTestServices& services = _engines.add(*engine);
         auto ai = std::make_unique<veyra::AiService>(
             [&services] { return veyra::AiConfig::load(services.prefs, services.secrets); },
             veyra::AiLimits{.testReply = 3s, .testConnect = 3s, .body = 3s});
         ai->setProxy(_aiProxy->proxy());
         auto entry = std::make_unique<veyra::ServiceAiQuickEntry>(*ai, services.prefs, services.secrets);
         services.services.setAiQuickEntry(entry.get());
-        services.services.attach(*engine);
-        _byEngine[engine] = std::make_unique<Engine>(Engine{&services, std::move(ai), std::move(entry)});
+        _byEngine[&engine] = std::make_unique<Engine>(Engine{&services, std::move(ai), std::move(entry)});
     }
 
-    void cleanupTestCase()
+    void releaseAfterServices() override
     {
-        _engines.clear();
         _byEngine.clear();
         _aiProxy.reset();
         _aiTrust.reset();
@@ -179,7 +175,6 @@ private:
     };
 
     veyra::test::QmlTestTimers _timers;
-    veyra::test::QmlTestEngines _engines;
     std::unique_ptr<veyra::test::LoopbackPeer> _loopback;
     std::unique_ptr<veyra::test::TestSyncServer> _aiServer;
     std::unique_ptr<veyra::test::ScopedTrust> _aiTrust;

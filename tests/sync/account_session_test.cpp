@@ -1,7 +1,7 @@
 // The account session against the test peer: e-mail code, sign-up and sign-in, what a reply
 // must carry, the avatar at sign-in, and what each sign-out keeps.
 
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "sync/sync_service.h"
 
 #include "crypto/journal_crypto.h"
@@ -22,7 +22,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-namespace keys = syncKeys;
+namespace keys = prefsKeys;
 
 QString freshKey() { return JournalCrypto::keyToBase64(JournalCrypto::randomBytes(32).value()); }
 

@@ -1,5 +1,5 @@
 #include "sync/background_sync.h"
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "sync/sync_service.h"
 
 #include "support/memory_secret_store.h"
@@ -15,7 +15,7 @@ namespace veyra::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-namespace keys = syncKeys;
+namespace keys = prefsKeys;
 
 QCoro::Task<void> finished() { co_return; }
 

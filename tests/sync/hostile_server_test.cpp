@@ -7,7 +7,7 @@
 #include "crypto/journal_crypto.h"
 #include "sync/couple_pairing.h"
 #include "sync/snapshot_codec.h"
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 
 #include "support/hostile_server_fixture.h"
 #include "support/couple_views.h"
@@ -354,8 +354,8 @@ TEST_F(HostileServerTest, AReplayedOlderPartnerKeyIsRefusedWithTheIdentityWarnin
 TEST_F(HostileServerTest, TheBindCodeIsKeptOnlyInTheSecretStore)
 {
     for (const SyncDevice* device : {&alice, &bob}) {
-        EXPECT_FALSE(device->prefs->contains(syncKeys::lastBindCode));
-        EXPECT_EQ(device->secrets.values.value(syncKeys::lastBindCode), device->sync->lastBindCode);
+        EXPECT_FALSE(device->prefs->contains(prefsKeys::lastBindCode));
+        EXPECT_EQ(device->secrets.values.value(prefsKeys::lastBindCode), device->sync->lastBindCode);
         EXPECT_FALSE(device->sync->lastBindCode.isEmpty());
     }
 }

@@ -5,7 +5,7 @@
 // Deriving a key from recovery codes costs 100,000 PBKDF2 rounds: only the cases about codes
 // derive one, once each.
 
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "sync/sync_service.h"
 
 #include "crypto/journal_crypto.h"
@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-namespace keys = syncKeys;
+namespace keys = prefsKeys;
 
 const QString token = u"tk-1"_s;
 const QString account = u"acc-1"_s;

@@ -2,7 +2,7 @@
 // whatever arrives afterwards, an answer or a failure, belongs to a session that is gone and
 // changes nothing of the one that follows.
 
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "sync/sync_service.h"
 
 #include "support/loopback_peer.h"
@@ -28,7 +28,7 @@ using namespace std::chrono_literals;
 
 namespace {
 
-namespace keys = syncKeys;
+namespace keys = prefsKeys;
 
 const QString password = u"pw-123456"_s;
 

@@ -1,7 +1,7 @@
 // The sync loop against the test peer: what one cycle sends, how pushes are scheduled and
 // reported, and how failures change the loop. Intervals are a hundred times shorter than real.
 
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "sync/sync_service.h"
 
 #include "crypto/journal_crypto.h"
@@ -304,7 +304,7 @@ TEST_F(SyncLoopTest, TheHeartbeatIsWrittenAtMostEveryTenSecondsAndAtOnceWhenTheC
     // Earlier than beats of earlier tests and runs: the first beat follows the clock moving back.
     ScopedClock clock(shanghaiTime(2020, 3, 5, 12));
     std::unique_ptr<SyncDevice> device = quietDevice();
-    const auto beat = [&] { return device->prefs->integer(QString(syncKeys::mainBeat)).valueOr(0); };
+    const auto beat = [&] { return device->prefs->integer(QString(prefsKeys::mainBeat)).valueOr(0); };
     device->sync->_beat();
     const qint64 first = beat();
     EXPECT_EQ(first, clock.clock().nowMs());

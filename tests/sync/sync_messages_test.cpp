@@ -1,7 +1,7 @@
 // The board's operations against the test peer (send, recall, comments), the local archive, and
 // partner events notified once across processes.
 
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "sync/sync_service.h"
 
 #include "bound_couple_fixture.h"
@@ -174,7 +174,7 @@ TEST(MessageArchiveTest, AnArchivingThatCannotBeSavedLeavesTheMessageOut)
 TEST(MessageArchiveTest, AnEntryWhoseIdIsNotTextIsTakenOutByTheIdShown)
 {
     SyncDevice device;
-    (void)device.prefs->setText(QString(syncKeys::msgArchive), uR"([{"id":42,"text":"a"},{"text":"b"},{"id":"m1"}])"_s)
+    (void)device.prefs->setText(QString(prefsKeys::msgArchive), uR"([{"id":42,"text":"a"},{"text":"b"},{"id":"m1"}])"_s)
         .waitForFinished();
     device.sync->_loadMsgArchive();
     const QList<QJsonObject>& archive = device.sync->messageArchive();
@@ -204,7 +204,7 @@ TEST(MessageArchiveTest, AnUnreadableArchiveLoadsEmptyAndIsKeptAside)
     };
     for (const Case& c : cases) {
         SyncDevice device;
-        (void)device.prefs->setText(QString(syncKeys::msgArchive), c.stored).waitForFinished();
+        (void)device.prefs->setText(QString(prefsKeys::msgArchive), c.stored).waitForFinished();
         device.sync->_loadMsgArchive();
         EXPECT_EQ(device.sync->messageArchive().size(), c.kept) << c.name;
         const QDir corrupt(device.dir.filePath(u"support/sync_corrupt"_s));

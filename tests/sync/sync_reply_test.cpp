@@ -1,7 +1,7 @@
 // What one sync cycle's reply does to the device: the document, the room, the keys and the locks
 // after a full reply, an "unchanged" one and a "woken" one, each scripted on the test peer.
 
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "sync/sync_reply.h"
 #include "sync/sync_service.h"
 
@@ -404,7 +404,7 @@ TEST(SyncReplyTest, EachReplyLeavesTheDocumentRoomKeysAndLocksAsItSays)
         EXPECT_EQ(sync.peerPubPinned, c.peerPubPinned) << c.name;
         EXPECT_EQ(sync.lastSyncAt > 0, c.stampsSyncTime) << c.name;
         if (c.lastError == lockedCloud) {
-            EXPECT_EQ(device.prefs->text(QString(syncKeys::lockedJournal)).valueOr(QString()),
+            EXPECT_EQ(device.prefs->text(QString(prefsKeys::lockedJournal)).valueOr(QString()),
                       foreignCloud.value("priv"_L1)["journal"_L1]["_encrypted"_L1].toString())
                 << c.name;
         }

@@ -1,4 +1,4 @@
-#include "sync/sync_keys.h"
+#include "platform/prefs_keys.h"
 #include "sync/sync_service.h"
 
 #include "support/debug_capture.h"
@@ -20,7 +20,7 @@ namespace veyra::test {
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
-namespace keys = syncKeys;
+namespace keys = prefsKeys;
 
 const QLatin1StringView allSecretKeys[] = {
     keys::token,        keys::journalKey,   keys::journalKeyPrev, keys::coupleKey,    keys::couplePriv,

@@ -42,7 +42,7 @@ Pane {
         if (!form.canSubmit)
             return;
         const name = form.trimmedName;
-        if (sheet.exists(name)) {
+        if (sheet.exists(name)) { // qmllint disable type
             nameField.selectAll();
             sheet.refused(form.duplicateMessage(true));
             return;

@@ -8,10 +8,11 @@ import Veyra.Components
 Rectangle {
     id: ring
 
-    // Any control: the styles' own types are not the template's Control.
-    readonly property Item control: parent
-    // The background where the control has one, else the control itself.
-    readonly property Item surface: control && control.background ? control.background : null
+    // Any control: the styles' own types are not the template's Control, so its background and
+    // focus are looked up on whatever the parent is.
+    readonly property var control: parent
+    // The background where the control has one (any item, with or without a radius), else none.
+    readonly property var surface: control && control.background ? control.background : null
     readonly property real gap: 3
 
     objectName: "focusRing"

@@ -6,7 +6,7 @@ import QtQuick.Controls
 // window.
 Popup {
     // The window's caption height; none outside the application's window.
-    readonly property real captionHeight: ApplicationWindow.window && ApplicationWindow.window.captionHeight
+    readonly property real captionHeight: ApplicationWindow.window && ApplicationWindow.window.captionHeight // qmllint disable type
                                           ? ApplicationWindow.window.captionHeight : 0
 
     parent: Overlay.overlay

@@ -23,13 +23,14 @@ Item {
     implicitHeight: 64
 
     ItemDelegate {
+        id: surface
         objectName: "slideActionSurface"
         anchors.fill: parent
         anchors.margins: Theme.spacingXs
         padding: 0
         background: Rectangle {
             radius: 16
-            color: parent.down ? Qt.darker(action.background, 1.08) : action.background
+            color: surface.down ? Qt.darker(action.background, 1.08) : action.background
         }
         contentItem: Item {
           Column {

@@ -17,7 +17,7 @@ Item {
     // Index → list of {icon, label, onTap, color}; a row without actions can be neither opened
     // nor dragged.
     property var actionsFor: function (index) { return []; }
-    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval
+    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval // qmllint disable type
     property int settleDuration: 150
     property int bounceDuration: 420
     // The surface the lifted row lies on while it is dragged: the colour of the card that holds
@@ -65,7 +65,7 @@ Item {
 
     function _showPill(index, point) {
         pill.close();
-        const actions = index >= 0 ? root.actionsFor(index) : [];
+        const actions = index >= 0 ? root.actionsFor(index) : []; // qmllint disable type
         if (!actions || actions.length === 0)
             return;
         _pillIndex = index;

@@ -32,7 +32,7 @@ Item {
     readonly property real hiddenAtEnd: Math.max(0, surface.x)
     property int settleDuration: 250
     // A press held this long belongs to whatever lies below (a list's long press); it no longer slides.
-    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval
+    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval // qmllint disable type
 
     function close() { pane.close(); }
 
@@ -125,7 +125,7 @@ Item {
         onTranslationChanged: {
             if (!active)
                 return;
-            if (!decided && translation.length() >= Qt.styleHints.startDragDistance) {
+            if (!decided && translation.length() >= Qt.styleHints.startDragDistance) { // qmllint disable type
                 decided = true;
                 sliding = Math.abs(translation.x) > Math.abs(translation.y)
                         && Date.now() - pressedAt < row.longPressInterval

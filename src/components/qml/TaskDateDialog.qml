@@ -110,7 +110,7 @@ AppDialog {
             Layout.fillWidth: true
             Layout.leftMargin: Theme.spacing2xl
             Layout.rightMargin: Theme.spacing2xl
-            locale: dialog.mondayFirst
+            locale: dialog.mondayFirst // qmllint disable type
             delegate: PlainText {
                 required property int day
                 // Days are counted as Locale counts them, Sunday being 0.
@@ -132,7 +132,7 @@ AppDialog {
             spacing: Theme.spacing3xs
             year: dialog.year
             month: dialog.month
-            locale: dialog.mondayFirst
+            locale: dialog.mondayFirst // qmllint disable type
 
             // Towards the user shows the months after.
             NotchWheel {

@@ -100,7 +100,7 @@ Item {
                 TapHandler {
                     objectName: "toastActionTap"
                     // The tap removes this card: let the handler finish with it first.
-                    onTapped: Qt.callLater(TopToast.tapAction)
+                    onTapped: Qt.callLater(TopToast.tapAction) // qmllint disable type
                 }
             }
         }

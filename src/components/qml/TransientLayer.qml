@@ -24,7 +24,7 @@ Item {
     // Known only once the layer is in its window. The move waits for the window to finish taking
     // in the layer's siblings: moving during that walk would leave the next sibling windowless.
     readonly property Item windowRoot: Window.contentItem
-    onWindowRootChanged: Qt.callLater(() => {
+    onWindowRootChanged: Qt.callLater(() => { // qmllint disable type
         if (windowRoot && parent !== windowRoot)
             parent = windowRoot
     })

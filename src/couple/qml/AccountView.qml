@@ -137,6 +137,7 @@ Flickable {
                     onAccepted: view.submit()
                 }
                 Button {
+                    id: codeButton
                     objectName: "codeButton"
                     text: view.form.codeButtonText
                     enabled: view.form.codeButtonEnabled
@@ -146,7 +147,7 @@ Flickable {
                         implicitHeight: 40
                         radius: height / 2
                         color: "transparent"
-                        border.color: parent.visualFocus ? Theme.primary : Theme.outline
+                        border.color: codeButton.visualFocus ? Theme.primary : Theme.outline
                         opacity: parent.enabled ? 1 : 0.5
                     }
                 }

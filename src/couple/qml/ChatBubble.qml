@@ -7,13 +7,13 @@ import Veyra.Couple
 // A chat bubble with its avatar slot: own messages on the right in the primary colour, the
 // partner's on the left on a surface with a thin outline. It follows a sideways drag away from
 // its side to reply (released at 52 or more), and a long press or a secondary click opens the
-// message's actions. `message` is the board row that carries the roles. A message nothing proves
-// the author of stands on the left without the partner's avatar or colour, marked "未验证"; a
-// tap shows why.
+// message's actions. `message` is the board row that carries the roles (a MessageItem, which holds
+// this bubble: hence untyped). A message nothing proves the author of stands on the left without
+// the partner's avatar or colour, marked "未验证"; a tap shows why.
 Item {
     id: bubble
 
-    required property Item message
+    required property var message
     // How far the bubble is pulled out to reply, from 0 to 72 logical pixels.
     property real offset: 0
     readonly property real replyThreshold: 52

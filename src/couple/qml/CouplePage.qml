@@ -17,7 +17,7 @@ Item {
     property bool embedded: false
     property int initialTab: 0
     readonly property alias controller: pageController
-    readonly property Item currentView: viewLoader.item
+    readonly property Item currentView: viewLoader.item as Item
 
     signal backRequested()
 
@@ -37,7 +37,7 @@ Item {
         }
     }
 
-    Component.onCompleted: Qt.callLater(pageController.start)
+    Component.onCompleted: Qt.callLater(pageController.start) // qmllint disable type
 
     Shortcut {
         sequence: "Esc"

@@ -25,7 +25,7 @@ Item {
     // The burn before the store is told; tests shorten it.
     property int burnDuration: 950
     // A press held this long is the list's long press (the pill), not a tap on the header.
-    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval
+    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval // qmllint disable type
     readonly property bool burning: _burning
     readonly property alias deleteDialog: burnDialog.popup
     readonly property alias swipePane: swipe.pane

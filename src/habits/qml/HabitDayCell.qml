@@ -54,7 +54,6 @@ Item {
             name: "check"
             size: 22
             color: Theme.onPrimary
-            scale: 1
             NumberAnimation on scale {
                 id: popIn
                 running: false

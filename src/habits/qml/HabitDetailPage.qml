@@ -15,8 +15,9 @@ Item {
     property alias partner: detail.partner
     property var sync: Services.sync
     readonly property alias controller: detail
-    // The heatmap's scrolling grid, once the list has made its header.
-    property Flickable _grid: null
+    // The heatmap's scrolling grid (a Flickable with scrollToColumn()), once the list has made its
+    // header.
+    property var _grid: null
 
     signal backRequested()
 

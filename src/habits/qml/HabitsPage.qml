@@ -196,7 +196,7 @@ Item {
                             required property bool remind
                             required property string weekLabel
                             required property var marks
-                            readonly property HabitCard card: cardLoader.item
+                            readonly property HabitCard card: cardLoader.item as HabitCard
                             // Its top within a screen's height of the visible part of the
                             // page; by the top alone, so the card made does not move its own test.
                             readonly property bool nearScreen: {

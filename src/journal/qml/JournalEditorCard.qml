@@ -123,7 +123,7 @@ Rectangle {
                         id: thumb
                         anchors.fill: parent
                         source: "file:" + modelData
-                        sourceSize: Qt.size(192, 192)
+                        sourceSize: Qt.size(192, 192) // qmllint disable type
                         fillMode: Image.PreserveAspectCrop
                         asynchronous: true
                         // Out of the shared pixmap cache, which outlives the program and holds a

@@ -26,7 +26,7 @@ Rectangle {
 
     function _pageOf(row) {
         const reader = history.readerFor(row);
-        return reader.pages[reader.index];
+        return reader.pages[reader.index]; // qmllint disable type
     }
 
     objectName: "journalHistoryCard"

@@ -25,7 +25,7 @@ Item {
         id: headerMilestone
         store: Services.store
         sync: Services.sync
-        day: editor.date
+        day: editor.date // qmllint disable type
     }
     // The mood of the entry in the editor, stored together with what is typed.
     EntryMood {
@@ -354,7 +354,7 @@ Item {
         JournalEditorCard {
             Layout.fillWidth: true
             opacity: page.dayBlockShown
-            transform: dayBlockSlide
+            transform: [dayBlockSlide]
             editor: editor
             entryMood: todayMood
             onShareRequested: page.openSharePage()
@@ -369,7 +369,7 @@ Item {
         width: parent.width
         spacing: Theme.spacingL
         opacity: page.dayBlockShown
-        transform: dayBlockSlide
+        transform: [dayBlockSlide]
 
         MilestoneBookCard {
             Layout.fillWidth: true

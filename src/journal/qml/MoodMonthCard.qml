@@ -41,7 +41,7 @@ Rectangle {
     radius: 20
     color: Theme.surfaceContainerLow
 
-    JournalMonthCard {
+    JournalMonthCardController {
         id: month
         store: Services.store
         sync: Services.sync
@@ -76,6 +76,7 @@ Rectangle {
                 onClicked: card.goMonth(-1)
             }
             AbstractButton {
+                id: monthButton
                 objectName: "monthLabel"
                 implicitWidth: monthText.implicitWidth + 16
                 implicitHeight: 32
@@ -93,8 +94,8 @@ Rectangle {
                 }
                 background: Rectangle {
                     radius: 8
-                    color: parent.hovered ? Theme.surfaceContainerHigh : "transparent"
-                    border.width: parent.visualFocus ? 2 : 0
+                    color: monthButton.hovered ? Theme.surfaceContainerHigh : "transparent"
+                    border.width: monthButton.visualFocus ? 2 : 0
                     border.color: Theme.primary
                 }
                 onClicked: monthPicker.openAt(month.pickerFirstKey, month.pickerLastKey, month.pickerStartKey)

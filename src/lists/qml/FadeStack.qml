@@ -30,8 +30,8 @@ StackView {
             replace(null, chosen[0], chosen[1]);
     }
 
-    onKeyChanged: Qt.callLater(_follow)
-    onActiveChanged: Qt.callLater(_follow)
+    onKeyChanged: Qt.callLater(_follow) // qmllint disable type
+    onActiveChanged: Qt.callLater(_follow) // qmllint disable type
     Component.onCompleted: _follow()
 
     replaceEnter: Transition {

@@ -25,7 +25,7 @@ Item {
     property bool inDoneSection: false
     // The burn before a delete; tests shorten it.
     property int burnDuration: 950
-    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval
+    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval // qmllint disable type
 
     readonly property string rowKey: inDoneSection ? ItemRows.doneKeyFor(itemId) : ItemRows.keyFor(scope, listId, itemId)
     readonly property alias busy: actions.busy

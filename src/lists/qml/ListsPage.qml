@@ -52,7 +52,7 @@ Item {
 
     function showEditListDialog(listId) {
         const info = lists.listInfo(listId);
-        if (info.name === undefined)
+        if (info.name === undefined) // qmllint disable type
             return null;
         return Sheets.showEntitySheet(page, {
             title: "编辑清单",

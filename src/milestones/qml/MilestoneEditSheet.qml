@@ -62,7 +62,7 @@ AppSheet {
         target: sheet.background
         enabled: sheet.opened && editForm.dirty && !sheet.dialogShown
         // After the press has been delivered, so that the question does not take it as its own.
-        onPressedOutside: Qt.callLater(sheet.confirmDiscard)
+        onPressedOutside: Qt.callLater(sheet.confirmDiscard) // qmllint disable type
     }
     Shortcut {
         sequence: "Escape"

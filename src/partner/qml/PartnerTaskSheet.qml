@@ -71,6 +71,7 @@ AppSheet {
                 }
             }
             Button {
+                id: evaluateButton
                 objectName: "evaluateButton"
                 Layout.fillWidth: true
                 text: "评价这个计划"
@@ -84,7 +85,7 @@ AppSheet {
                     }
                     PlainText {
                         anchors.verticalCenter: parent.verticalCenter
-                        text: parent.parent.text
+                        text: evaluateButton.text
                         color: Theme.primary
                         font.pixelSize: Theme.fontBody
                     }

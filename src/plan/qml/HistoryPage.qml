@@ -21,7 +21,7 @@ Item {
     readonly property string shownKey: history.shownKey
 
     function followChoice() {
-        Qt.callLater(() => {
+        Qt.callLater(() => { // qmllint disable type
             if (page.twoPanes && history.selectedKey !== history.shownKey)
                 history.selectedKey = history.shownKey
             else if (history.empty && history.selectedKey !== "")

@@ -15,7 +15,7 @@ Item {
     property var sync: Services.sync
     readonly property alias controller: plan
     readonly property Item dayView: dayViews.count > 0 ? dayViews.itemAt(0) : null
-    readonly property Item weekView: weekLoader.item
+    readonly property Item weekView: weekLoader.item as Item
     property bool _dayShown: false
 
     // Opens the task edit sheet: for a task (its id), or empty with a default date.

@@ -33,7 +33,7 @@ Item {
     property int archiveDuration: 460
     property int burnDuration: 950
     // A press held this long is a long press (its section's pill), not a tap.
-    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval
+    property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval // qmllint disable type
 
     readonly property string rowKey: TaskRows.keyFor(section, dayKey, taskId)
     readonly property alias busy: actions.busy

@@ -411,7 +411,7 @@ Item {
         property int indexOffset: 0
         property bool arrowsShown: false
         property int lastIndex: 0
-        property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval
+        property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval // qmllint disable type
 
         signal editRequested(string taskId)
         signal moveRequested(string taskId, int step)

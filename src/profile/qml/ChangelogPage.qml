@@ -137,13 +137,16 @@ FullPagePopup {
     Component {
         id: heading
         Item {
-            implicitHeight: headingText.implicitHeight + (parent && parent.first ? 0 : 10)
+            id: headingItem
+            // The delegate's Loader, which carries the block.
+            readonly property var loader: parent
+            implicitHeight: headingText.implicitHeight + (loader && loader.first ? 0 : 10)
             PlainText {
                 id: headingText
                 objectName: "changelogHeading"
                 anchors.bottom: parent.bottom
                 width: parent.width
-                text: parent.parent ? parent.parent.block.text : ""
+                text: headingItem.loader ? headingItem.loader.block.text : ""
                 color: Theme.primary
                 font.pixelSize: Theme.fontBodySmall
                 font.bold: true
@@ -154,7 +157,10 @@ FullPagePopup {
     Component {
         id: bullet
         Item {
-            readonly property var spans: parent ? parent.block.spans : []
+            id: bulletItem
+            // The spans of the block its delegate's Loader carries.
+            readonly property var loader: parent
+            readonly property var spans: loader ? loader.block.spans : []
             implicitHeight: spansFlow.implicitHeight + 2
             Rectangle {
                 x: 4
@@ -172,7 +178,7 @@ FullPagePopup {
                 y: 2
                 width: parent.width - 16
                 Repeater {
-                    model: parent.parent.spans
+                    model: bulletItem.spans
                     delegate: PlainText {
                         required property var modelData
                         text: modelData.text

@@ -13,7 +13,7 @@ Item {
     objectName: "profilePage"
 
     // Where the pages are pushed: the window's root navigator unless a host gives another.
-    property var navigator: ApplicationWindow.window ? ApplicationWindow.window.rootNavigator : null
+    property var navigator: ApplicationWindow.window ? ApplicationWindow.window.rootNavigator : null // qmllint disable type
     readonly property alias settingsCard: settingsCard
 
     function _confirm(properties, onYes) {

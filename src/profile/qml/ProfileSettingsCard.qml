@@ -16,7 +16,7 @@ Rectangle {
     objectName: "settingsCard"
 
     // Where the pages are pushed: the window's root navigator unless a host gives another.
-    property var navigator: ApplicationWindow.window ? ApplicationWindow.window.rootNavigator : null
+    property var navigator: ApplicationWindow.window ? ApplicationWindow.window.rootNavigator : null // qmllint disable type
     property var sync: Services.sync
     property string versionText: "…"
     readonly property alias controller: settings

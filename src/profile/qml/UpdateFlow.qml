@@ -24,7 +24,7 @@ QtObject {
                 ended();
                 return;
             }
-            const download = _download.createObject(flow);
+            const download = _download.createObject(flow) as UpdateDownload;
             download.startEnded.connect(() => {
                 download.destroy();
                 ended();
@@ -35,7 +35,7 @@ QtObject {
     }
 
     function installReadyPackage() {
-        const download = _download.createObject(flow);
+        const download = _download.createObject(flow) as UpdateDownload;
         download.install();
         download.destroy();
     }

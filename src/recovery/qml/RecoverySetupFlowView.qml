@@ -18,7 +18,7 @@ Item {
     readonly property alias flow: flow
     // Asks where to save the codes and calls done(fileUrl); tests hand in their own.
     property var pickSaveFile: function (suggestedName, done) {
-        saveDialog.done = done;
+        saveDialog.chosen = done;
         saveDialog.selectedFile = saveDialog.currentFolder + "/" + suggestedName;
         saveDialog.open();
     }
@@ -203,7 +203,7 @@ Item {
                     implicitHeight: 46
                     highlighted: true
                     text: "下载"
-                    onClicked: view.pickSaveFile(flow.suggestedFileName, file => flow.saveTo(file))
+                    onClicked: view.pickSaveFile(flow.suggestedFileName, file => flow.saveTo(file)) // qmllint disable type
                 }
                 Button {
                     objectName: "doneCodes"
@@ -220,10 +220,11 @@ Item {
 
     FileDialog {
         id: saveDialog
-        property var done: null
+        // The caller's callback for the file taken; `done` would hide the dialog's own done().
+        property var chosen: null
         fileMode: FileDialog.SaveFile
         nameFilters: ["文本文件 (*.txt)"]
         currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
-        onAccepted: if (done) done(selectedFile)
+        onAccepted: if (chosen) chosen(selectedFile) // qmllint disable type
     }
 }

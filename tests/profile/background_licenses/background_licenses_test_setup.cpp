@@ -3,7 +3,7 @@
 // replaced by `Picker`, which hands in the files a test names; `TestPictures` paints pictures to
 // choose and reads back what the sheet wrote.
 #include "support/handed_in_files.h"
-#include "support/qml_test_engines.h"
+#include "support/qml_test_setup.h"
 #include "support/qml_test_timers.h"
 
 #include <QDir>
@@ -88,32 +88,26 @@ private:
     QTemporaryDir _folder;
 };
 
-class BackgroundLicensesTestSetup : public QObject {
+class BackgroundLicensesTestSetup : public veyra::test::QmlTestSetup {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void registerTypes() override
     {
-        veyra::test::QmlTestEngines::useApplicationLook();
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "Picker", &_picker);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestPictures", &_pictures);
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void prepareEngine(QQmlEngine& engine, veyra::AppTestServices& services) override
     {
-        veyra::AppTestServices& services = _engines.add(*engine);
-        services.services.attach(*engine);
-        engine->rootContext()->setContextProperty(u"documentsFolder"_s, services.store.files().documentsDir());
+        engine.rootContext()->setContextProperty(u"documentsFolder"_s, services.store.files().documentsDir());
     }
-
-    void cleanupTestCase() { _engines.clear(); }
 
 private:
     veyra::test::QmlTestTimers _timers;
     veyra::test::HandedInFiles _picker;
     TestPictures _pictures;
-    veyra::test::QmlTestEngines _engines;
 };
 
 } // namespace

@@ -9,7 +9,7 @@
 #include "platform/autostart.h"
 #include "support/handed_in_files.h"
 #include "support/loopback_peer.h"
-#include "support/qml_test_engines.h"
+#include "support/qml_test_setup.h"
 #include "support/sync_device.h"
 #include "util/clock.h"
 #include "weather/weather_service.h"
@@ -226,13 +226,12 @@ private:
     int _serial = 0;
 };
 
-class ProfileTabTestSetup : public QObject {
+class ProfileTabTestSetup : public veyra::test::QmlTestSetup {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void registerTypes() override
     {
-        veyra::test::QmlTestEngines::useApplicationLook();
         _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         _files = std::make_unique<veyra::test::HandedInFiles>();
         qmlRegisterSingletonType<TestProfileTab>(
@@ -241,23 +240,20 @@ public slots:
             });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine)
+    void prepareEngine(QQmlEngine& engine, veyra::AppTestServices& services) override
     {
-        veyra::AppTestServices& services = _engines.add(*engine);
-        services.services.attach(*engine);
-        _desktops[engine] = std::make_unique<Desktop>(services);
+        _desktops[&engine] = std::make_unique<Desktop>(services);
     }
 
-    void cleanupTestCase()
+    void releaseBeforeServices() override { _desktops.clear(); }
+
+    void releaseAfterServices() override
     {
-        _desktops.clear();
-        _engines.clear();
         _files.reset();
         _loopback.reset();
     }
 
 private:
-    veyra::test::QmlTestEngines _engines;
     std::unique_ptr<veyra::test::LoopbackPeer> _loopback;
     std::unique_ptr<veyra::test::HandedInFiles> _files;
     std::map<QQmlEngine*, std::unique_ptr<Desktop>> _desktops;

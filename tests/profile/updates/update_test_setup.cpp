@@ -4,7 +4,7 @@
 // each test starts with a fresh background update of its own.
 #include "desktop/external_opener.h"
 #include "support/loopback_peer.h"
-#include "support/qml_test_engines.h"
+#include "support/qml_test_setup.h"
 #include "support/qml_test_timers.h"
 #include "support/update_packages.h"
 #include "sync/background_update.h"
@@ -110,13 +110,12 @@ private:
     std::vector<std::unique_ptr<veyra::BackgroundUpdate>> _updates;
 };
 
-class ProfileTestSetup : public QObject {
+class ProfileTestSetup : public veyra::test::QmlTestSetup {
     Q_OBJECT
 
-public slots:
-    void applicationAvailable()
+protected:
+    void registerTypes() override
     {
-        veyra::test::QmlTestEngines::useApplicationLook();
         QCoreApplication::setApplicationVersion(u"5.16.28+136"_s);
         _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
@@ -132,19 +131,16 @@ public slots:
         });
     }
 
-    void qmlEngineAvailable(QQmlEngine* engine) { _engines.add(*engine).services.attach(*engine); }
-
-    void cleanupTestCase()
+    void releaseBeforeServices() override
     {
         veyra::BackgroundUpdate::setCurrent(nullptr);
         veyra::ExternalOpener::setDefaultLauncher({});
-        _engines.clear();
-        _loopback.reset();
     }
+
+    void releaseAfterServices() override { _loopback.reset(); }
 
 private:
     veyra::test::QmlTestTimers _timers;
-    veyra::test::QmlTestEngines _engines;
     std::unique_ptr<veyra::test::LoopbackPeer> _loopback;
 };
 

@@ -15,7 +15,7 @@ class SyncService;
 // The mood calendar ("心情月历"): one page per month, the month shown, its count of journal
 // days and the writing streak. Pages ask for their cells by month index; `revision` moves on
 // every change of the journal, the milestones or today, so that shown pages ask again.
-class JournalMonthCard : public QObject {
+class JournalMonthCardController : public QObject {
     Q_OBJECT
     QML_ELEMENT
     Q_MOC_INCLUDE("data/app_store.h")
@@ -41,7 +41,7 @@ class JournalMonthCard : public QObject {
 public:
     static constexpr int pickerDays = 1825;
 
-    explicit JournalMonthCard(QObject* parent = nullptr);
+    explicit JournalMonthCardController(QObject* parent = nullptr);
 
     [[nodiscard]] AppStore* store() const;
     void setStore(AppStore* store);

@@ -1,4 +1,4 @@
-#include "journal/journal_month_card.h"
+#include "journal/journal_month_card_controller.h"
 
 #include "data/app_store.h"
 #include "journal/paired_partner.h"
@@ -24,34 +24,35 @@ void appendFeatured(QList<Milestone>& marked, const QList<Milestone>& milestones
 
 } // namespace
 
-JournalMonthCard::JournalMonthCard(QObject* parent) : QObject(parent), _monthIndex(monthIndexOf(today()))
+JournalMonthCardController::JournalMonthCardController(QObject* parent)
+    : QObject(parent), _monthIndex(monthIndexOf(today()))
 {
-    TodaySource::follow(this, &JournalMonthCard::_followDay);
+    TodaySource::follow(this, &JournalMonthCardController::_followDay);
 }
 
-AppStore* JournalMonthCard::store() const { return _store; }
+AppStore* JournalMonthCardController::store() const { return _store; }
 
-SyncService* JournalMonthCard::sync() const { return _sync; }
+SyncService* JournalMonthCardController::sync() const { return _sync; }
 
-void JournalMonthCard::setStore(AppStore* store)
+void JournalMonthCardController::setStore(AppStore* store)
 {
     if (!rewire(this, _store, store, &AppStore::changed,
                 AppStore::onChangeOf(AppStore::Kind::journal | AppStore::Kind::milestones, this,
-                                     &JournalMonthCard::_refresh)))
+                                     &JournalMonthCardController::_refresh)))
         return;
     emit storeChanged();
     _refresh();
 }
 
-void JournalMonthCard::setSync(SyncService* sync)
+void JournalMonthCardController::setSync(SyncService* sync)
 {
-    if (!rewire(this, _sync, sync, &SyncService::changed, &JournalMonthCard::_refresh))
+    if (!rewire(this, _sync, sync, &SyncService::changed, &JournalMonthCardController::_refresh))
         return;
     emit syncChanged();
     _refresh();
 }
 
-void JournalMonthCard::setSelectedKey(const QString& key)
+void JournalMonthCardController::setSelectedKey(const QString& key)
 {
     if (_selectedKey == key)
         return;
@@ -64,7 +65,7 @@ void JournalMonthCard::setSelectedKey(const QString& key)
     emit contentChanged();
 }
 
-void JournalMonthCard::setMonthIndex(int index)
+void JournalMonthCardController::setMonthIndex(int index)
 {
     if (_monthIndex == index)
         return;
@@ -73,29 +74,29 @@ void JournalMonthCard::setMonthIndex(int index)
     emit contentChanged();
 }
 
-QString JournalMonthCard::monthLabel() const
+QString JournalMonthCardController::monthLabel() const
 {
     const QDate month = monthOfIndex(_monthIndex);
     return u"%1年%2月"_s.arg(month.year()).arg(month.month());
 }
 
-QString JournalMonthCard::footer() const
+QString JournalMonthCardController::footer() const
 {
     return u"本月 %1 篇 · 连续 %2 天"_s.arg(writtenDaysInMonth(_days, monthOfIndex(_monthIndex)))
         .arg(writingStreak(_days, today()));
 }
 
-QString JournalMonthCard::pickerFirstKey() const { return dateKey(today().addDays(-pickerDays)); }
+QString JournalMonthCardController::pickerFirstKey() const { return dateKey(today().addDays(-pickerDays)); }
 
-QString JournalMonthCard::pickerLastKey() const { return dateKey(today()); }
+QString JournalMonthCardController::pickerLastKey() const { return dateKey(today()); }
 
-QString JournalMonthCard::pickerStartKey() const
+QString JournalMonthCardController::pickerStartKey() const
 {
     const QDate month = monthOfIndex(_monthIndex);
     return dateKey(month > today() ? today() : month);
 }
 
-QVariantList JournalMonthCard::cellsFor(int monthIndex) const
+QVariantList JournalMonthCardController::cellsFor(int monthIndex) const
 {
     QVariantList cells;
     const QList<MonthCell> grid = monthCells(monthOfIndex(monthIndex), today(), _selectedKey, _days, _marked);
@@ -114,13 +115,13 @@ QVariantList JournalMonthCard::cellsFor(int monthIndex) const
     return cells;
 }
 
-int JournalMonthCard::indexOfKey(const QString& dateKey)
+int JournalMonthCardController::indexOfKey(const QString& dateKey)
 {
     const QDate day = dateFromKey(dateKey);
     return day.isValid() ? monthIndexOf(day) : monthIndexOf(today());
 }
 
-void JournalMonthCard::tapDay(const QString& key)
+void JournalMonthCardController::tapDay(const QString& key)
 {
     const QDate day = dateFromKey(key);
     if (!day.isValid() || day > today())
@@ -129,7 +130,7 @@ void JournalMonthCard::tapDay(const QString& key)
     emit dayTapped(key);
 }
 
-void JournalMonthCard::_refresh()
+void JournalMonthCardController::_refresh()
 {
     JournalDays days = _store ? JournalDays::of(_store->data().journal) : JournalDays{};
     QList<Milestone> marked = _featuredMilestones();
@@ -147,7 +148,7 @@ void JournalMonthCard::_refresh()
 
 // The month of today follows into the next one; today's cell, the days still to come and the
 // streak move on whatever month is shown.
-void JournalMonthCard::_followDay(QDate today, QDate previous)
+void JournalMonthCardController::_followDay(QDate today, QDate previous)
 {
     if (_monthIndex == monthIndexOf(previous))
         setMonthIndex(monthIndexOf(today));
@@ -155,7 +156,7 @@ void JournalMonthCard::_followDay(QDate today, QDate previous)
     emit contentChanged();
 }
 
-QList<Milestone> JournalMonthCard::_featuredMilestones() const
+QList<Milestone> JournalMonthCardController::_featuredMilestones() const
 {
     QList<Milestone> marked;
     if (_store)
