@@ -242,7 +242,7 @@ std::optional<SnapshotCodec::Opened> openDocument(const Object& snapshot, const 
     const std::optional<QByteArray> plain = sharedPlaintext(snapshot, keys);
     if (!plain)
         return std::nullopt;
-    if (const std::optional<JsonTape> tape = JsonTape::parse(*plain))
+    if (const std::optional<JsonTape> tape = JsonTape::parse(*plain, JsonTape::Buffers::spare))
         return tape->root().isObject() ? documentOf(tape->root().toObject()) : std::nullopt;
     // Texts the fast parser refuses but QJsonDocument reads (a lone surrogate escape) are read
     // as the store reads its own document.
@@ -414,7 +414,7 @@ std::optional<Journal> SnapshotCodec::openPrivateJournal(const TapeObject& snaps
     std::optional<QByteArray> plain = openBytesWithAny(envelope.toUtf8View(), keys.ownRing());
     if (!plain)
         return std::nullopt;
-    if (const std::optional<JsonTape> tape = JsonTape::parse(*plain))
+    if (const std::optional<JsonTape> tape = JsonTape::parse(*plain, JsonTape::Buffers::spare))
         return tape->root().isObject() ? AppData::journalFromJson(tape->root().toObject()) : std::nullopt;
     // As the shared part: texts the tape refuses are read as the store reads its own document.
     const std::optional<QJsonObject> entries = objectOf(JsonTape::withNumbersInRange(*plain));

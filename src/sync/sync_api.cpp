@@ -186,7 +186,7 @@ QCoro::Task<ActionReply::Received> send(QString action, SyncParams params,
 // the tape reads takes the road of every other action.
 SyncReply syncResultOf(int status, const QByteArray& body)
 {
-    std::optional<JsonTape> parsed = status == 200 ? JsonTape::parse(body) : std::nullopt;
+    std::optional<JsonTape> parsed = status == 200 ? JsonTape::parse(body, JsonTape::Buffers::spare) : std::nullopt;
     if (!parsed)
         return SyncReply::fromJson(interpret(status, body));
     auto tape = std::make_shared<const JsonTape>(std::move(*parsed));
