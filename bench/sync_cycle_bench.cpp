@@ -5,7 +5,9 @@
 // of their own, so the client's share is the process's CPU time less that thread's.
 //   client_encodes  the client's CPU time per cycle in full-document encodes (AppData::encode of
 //                   the same document, CPU time too); the goals are at most 30 for a push
-//                   and 22 for a pull
+//                   and 22 for a pull. Cycles after the first: the first of a process takes
+//                   the memory that later cycles reuse, and is counted apart in
+//   first_encodes   and first_faults
 //   client_ms       the client's CPU time per cycle
 //   client_faults   the page faults the client took per cycle: fresh memory that the kernel hands
 //                   out and zeroes, a share of client_ms that grows with the machine's load
@@ -27,6 +29,7 @@
 #include <chrono>
 #include <ctime>
 #include <memory>
+#include <optional>
 
 using namespace veyra;
 using namespace veyra::test;
@@ -131,6 +134,8 @@ struct CycleSetup {
         device.sync->intervals.busyRetry = 24h;
         device.signIn(token, u"acc-bench"_s, journalKey, false);
         device.store->replaceData(AppData(data));
+        // The document's first save is no work of the cycles.
+        device.store->waitForSaves();
     }
 
     // The other device pushes again: the next pull gets the full state.
@@ -145,42 +150,77 @@ struct CycleSetup {
     SyncDevice device;
 };
 
-void measureCycles(benchmark::State& state, bool push)
-{
-    CycleSetup setup(int(state.range(0)));
-    double client = 0;
+// What one cycle cost.
+struct CycleCost {
+    double client = 0; // CPU seconds
     double peer = 0;
     double clientFaults = 0;
     std::chrono::duration<double> wall{};
+
+    CycleCost& operator+=(const CycleCost& other)
+    {
+        client += other.client;
+        peer += other.peer;
+        clientFaults += other.clientFaults;
+        wall += other.wall;
+        return *this;
+    }
+};
+
+// One cycle, or nothing when it did not push (push) or take a full reply (pull).
+std::optional<CycleCost> runCycle(CycleSetup& setup, bool push)
+{
+    const auto [peer0, peerFaults0] = setup.peer.cpuSecondsAndFaults();
+    const double process0 = processCpuSeconds();
+    const double processFaults0 = pageFaults(RUSAGE_SELF);
+    const auto start = std::chrono::steady_clock::now();
+    const std::optional<bool> result = setup.device.runCycle(push, {.forceShort = true});
+    CycleCost cost{.wall = std::chrono::steady_clock::now() - start};
+    const double processUsed = processCpuSeconds() - process0;
+    const double processFaulted = pageFaults(RUSAGE_SELF) - processFaults0;
+    const auto [peer1, peerFaults1] = setup.peer.cpuSecondsAndFaults();
+    cost.client = processUsed - (peer1 - peer0);
+    cost.peer = peer1 - peer0;
+    cost.clientFaults = processFaulted - (peerFaults1 - peerFaults0);
+    return result == push ? std::optional(cost) : std::nullopt;
+}
+
+void measureCycles(benchmark::State& state, bool push)
+{
+    CycleSetup setup(int(state.range(0)));
+    const char* const failed = push ? "the cycle did not push" : "the cycle did not take a full reply";
+    // The first cycle takes the memory that later ones reuse (a process has one such cycle): it
+    // is counted apart.
+    if (!push)
+        setup.storeOther();
+    const std::optional<CycleCost> first = runCycle(setup, push);
+    if (!first) {
+        state.SkipWithError(failed);
+        return;
+    }
+    CycleCost total;
     for (auto _ : state) {
         if (!push) {
             state.PauseTiming();
             setup.storeOther();
             state.ResumeTiming();
         }
-        const auto [peer0, peerFaults0] = setup.peer.cpuSecondsAndFaults();
-        const double process0 = processCpuSeconds();
-        const double processFaults0 = pageFaults(RUSAGE_SELF);
-        const auto start = std::chrono::steady_clock::now();
-        const std::optional<bool> result = setup.device.runCycle(push, {.forceShort = true});
-        wall += std::chrono::steady_clock::now() - start;
-        const double processUsed = processCpuSeconds() - process0;
-        const double processFaulted = pageFaults(RUSAGE_SELF) - processFaults0;
-        const auto [peer1, peerFaults1] = setup.peer.cpuSecondsAndFaults();
-        client += processUsed - (peer1 - peer0);
-        peer += peer1 - peer0;
-        clientFaults += processFaulted - (peerFaults1 - peerFaults0);
-        if (result != push) {
-            state.SkipWithError(push ? "the cycle did not push" : "the cycle did not take a full reply");
+        const std::optional<CycleCost> cost = runCycle(setup, push);
+        if (!cost) {
+            state.SkipWithError(failed);
             break;
         }
+        total += *cost;
     }
     const double cycles = double(std::max<benchmark::IterationCount>(state.iterations(), 1));
-    state.counters["client_encodes"] = client / cycles / encodeCpuSeconds(setup.data);
-    state.counters["client_ms"] = client / cycles * 1e3;
-    state.counters["client_faults"] = clientFaults / cycles;
-    state.counters["peer_ms"] = peer / cycles * 1e3;
-    state.counters["wall_ms"] = wall.count() / cycles * 1e3;
+    const double encode = encodeCpuSeconds(setup.data);
+    state.counters["client_encodes"] = total.client / cycles / encode;
+    state.counters["client_ms"] = total.client / cycles * 1e3;
+    state.counters["client_faults"] = total.clientFaults / cycles;
+    state.counters["first_encodes"] = first->client / encode;
+    state.counters["first_faults"] = first->clientFaults;
+    state.counters["peer_ms"] = total.peer / cycles * 1e3;
+    state.counters["wall_ms"] = total.wall.count() / cycles * 1e3;
     state.counters["document_MB"] = double(setup.data.encode().size()) / 1e6;
 }
 

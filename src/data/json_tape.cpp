@@ -1,6 +1,7 @@
 #include "data/json_tape.h"
 
 #include "util/huge_pages.h"
+#include "util/spare_buffers.h"
 
 #include <QJsonArray>
 #include <QJsonObject>
@@ -118,20 +119,60 @@ std::optional<std::string> inRange(std::string_view number)
     return std::nullopt;
 }
 
+using SpareDocument = std::unique_ptr<simdjson::dom::document>;
+
+struct DocumentCapacity {
+    std::size_t operator()(const SpareDocument& document) const { return document->capacity(); }
+};
+
+// The tapes of large texts parsed again and again. A reply and the snapshot opened from it are
+// parsed while the other is alive, so two are kept; the tapes of texts under 4 MiB are not.
+SpareBuffers<SpareDocument, DocumentCapacity>& spareDocuments()
+{
+    static SpareBuffers<SpareDocument, DocumentCapacity> spare(std::size_t(4) << 20, 2);
+    return spare;
+}
+
+// A document with room for the tape of a text of `bytes`, or nothing when that much memory is not
+// to be had. Allocated here, as the parser would, to be advised before it writes: at least one
+// entry per byte and three more, and five thirds of the text for strings.
+SpareDocument freshDocument(std::size_t bytes)
+{
+    auto document = std::make_unique<simdjson::dom::document>();
+    if (document->allocate(bytes) != simdjson::SUCCESS)
+        return nullptr;
+    adviseHugePages(document->tape.get(), (bytes + 3) * sizeof(std::uint64_t));
+    adviseHugePages(document->string_buf.get(), bytes * 5 / 3);
+    return document;
+}
+
 } // namespace
 
-std::optional<JsonTape> JsonTape::parse(const QByteArray& text)
+void JsonTape::Release::operator()(simdjson::dom::document* document) const
+{
+    if (spare)
+        spareDocuments().give(SpareDocument(document));
+    else
+        delete document;
+}
+
+JsonTape::JsonTape(Document document)
+    : _document(std::move(document)), _words(_document->tape.get()), _strings(_document->string_buf.get())
+{
+}
+
+std::optional<JsonTape> JsonTape::parse(const QByteArray& text, Buffers buffers)
 {
     bool numberTrouble = false;
-    std::optional<JsonTape> tape = parseAsIs(text, numberTrouble);
+    std::optional<JsonTape> tape = parseAsIs(text, buffers, numberTrouble);
     // The parser refuses numbers beyond a double and integers beyond 64 bits; they are rare
     // enough to look for only then.
     if (!tape && numberTrouble)
-        tape = parseAsIs(withNumbersInRange(text), numberTrouble);
+        tape = parseAsIs(withNumbersInRange(text), buffers, numberTrouble);
     return tape;
 }
 
-std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, bool& numberTrouble)
+std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, Buffers buffers, bool& numberTrouble)
 {
     const qsizetype bom = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     static_assert(readAheadBytes >= qsizetype(simdjson::SIMDJSON_PADDING));
@@ -139,23 +180,18 @@ std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, bool& number
     // One parser per thread, kept between texts: its index of a text's structure is as large as
     // the largest text it read, and a fresh one would fault those pages in again for every reply.
     thread_local simdjson::dom::parser parser;
-    simdjson::dom::document document;
-    // Allocated here, as the parser would, to be advised before it writes: at least one entry
-    // per byte and three more, and five thirds of the text for strings.
-    if (document.allocate(std::size_t(text.size())) != simdjson::SUCCESS)
+    const auto bytes = std::size_t(text.size());
+    const bool spare = buffers == Buffers::spare;
+    std::optional<SpareDocument> taken = spare ? spareDocuments().take(bytes) : std::nullopt;
+    Document document(taken ? taken->release() : freshDocument(bytes).release(), Release{.spare = spare});
+    if (!document)
         return std::nullopt;
-    adviseHugePages(document.tape.get(), std::size_t(text.size() + 3) * sizeof(std::uint64_t));
-    adviseHugePages(document.string_buf.get(), std::size_t(text.size()) * 5 / 3);
     const simdjson::error_code error
-        = parser.parse_into_document(document, text.constData() + bom, std::size_t(text.size() - bom), !roomBehind)
-              .error();
+        = parser.parse_into_document(*document, text.constData() + bom, bytes - std::size_t(bom), !roomBehind).error();
     numberTrouble = error == simdjson::NUMBER_ERROR;
     if (error != simdjson::SUCCESS)
         return std::nullopt;
-    JsonTape tape;
-    tape._words = std::move(document.tape);
-    tape._strings = std::move(document.string_buf);
-    return tape;
+    return JsonTape(std::move(document));
 }
 
 bool JsonTape::inKeyOrder(std::uint32_t object) const

@@ -11,6 +11,10 @@
 #include <string_view>
 #include <vector>
 
+namespace simdjson::dom {
+class document;
+}
+
 namespace veyra {
 
 class JsonTape;
@@ -135,7 +139,12 @@ public:
     // which UTF-8 cannot hold: QJsonDocument keeps it in the text, so callers read such texts
     // with it. Numbers too large for a double are read as 1e308 of their sign, and integers
     // beyond 64 bits as the double they round to.
-    [[nodiscard]] static std::optional<JsonTape> parse(const QByteArray& text);
+    //
+    // Texts parsed again and again (each sync cycle's reply and the snapshots in it) ask for
+    // spare buffers: the tape of a large text is then written into the buffers of an earlier
+    // one, whose pages are in place, and its own are kept for the next.
+    enum class Buffers { fresh, spare };
+    [[nodiscard]] static std::optional<JsonTape> parse(const QByteArray& text, Buffers buffers = Buffers::fresh);
     // The parser reads whole blocks, past the end of the text: a text with this much room behind
     // it in its own buffer (QByteArray::capacity) is read in place, any other from a copy.
     static constexpr qsizetype readAheadBytes = 64;
@@ -151,7 +160,14 @@ private:
     friend class TapeArray;
     friend class TapeObject;
 
-    JsonTape() = default;
+    // The parsed document, handed back to the spare buffers when it came from them.
+    struct Release {
+        bool spare = false;
+        void operator()(simdjson::dom::document* document) const;
+    };
+    using Document = std::unique_ptr<simdjson::dom::document, Release>;
+
+    explicit JsonTape(Document document);
 
     static constexpr std::uint64_t stringOffsetMask = (std::uint64_t(1) << 56) - 1;
 
@@ -175,17 +191,19 @@ private:
     [[nodiscard]] std::uint32_t countOf(std::uint32_t container) const;
     [[nodiscard]] std::string_view stringAt(std::uint32_t index) const
     {
-        const std::uint8_t* const at = _strings.get() + (_words[index] & stringOffsetMask);
+        const std::uint8_t* const at = _strings + (_words[index] & stringOffsetMask);
         std::uint32_t length = 0;
         std::memcpy(&length, at, sizeof length);
         return {reinterpret_cast<const char*>(at + sizeof length), length};
     }
-    [[nodiscard]] static std::optional<JsonTape> parseAsIs(const QByteArray& text, bool& numberTrouble);
+    [[nodiscard]] static std::optional<JsonTape> parseAsIs(const QByteArray& text, Buffers buffers,
+                                                           bool& numberTrouble);
     [[nodiscard]] bool inKeyOrder(std::uint32_t object) const;
     [[nodiscard]] std::vector<std::uint32_t> sortedKeys(std::uint32_t object) const;
 
-    std::unique_ptr<std::uint64_t[]> _words;
-    std::unique_ptr<std::uint8_t[]> _strings;
+    Document _document;
+    const std::uint64_t* _words; // the document's tape and string buffer
+    const std::uint8_t* _strings;
 };
 
 // Asked for every member read: inline.

@@ -27,6 +27,9 @@ public:
         QByteArray body;
     };
     [[nodiscard]] Received received();
+    // Takes back a received body that nobody reads any more, so that the next large reply is
+    // received into pages already in place.
+    static void recycle(QByteArray body);
 
 private:
     void headersArrived() override;

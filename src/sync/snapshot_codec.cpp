@@ -182,16 +182,28 @@ std::optional<SnapshotCodec::Opened> documentOf(const Object& shared)
     return SnapshotCodec::Opened{.data = std::move(*data), .tombs = tombsOf(shared.value("tombs"_L1))};
 }
 
-// About what an entity takes as text, so that the writers seldom grow their buffers.
-constexpr qsizetype expectedBytesPerRecord = 320;
+// What the shared part and the private journal take per record, learnt from the snapshots sealed
+// before, so that their writers ask for one buffer of about the size they need: a buffer that
+// grows is copied whole into fresh pages. A tombstone counts as a record.
+TextSizeEstimate& sharedTextEstimate()
+{
+    static TextSizeEstimate estimate(320);
+    return estimate;
+}
 
-qsizetype expectedSharedBytes(const AppData& data, const TombstoneMap& tombs)
+TextSizeEstimate& privateJournalEstimate()
+{
+    static TextSizeEstimate estimate(320);
+    return estimate;
+}
+
+qsizetype sharedRecords(const AppData& data, const TombstoneMap& tombs)
 {
     qsizetype records = data.lists.size() + data.tasks.size() + data.habits.size() + data.milestones.size()
-                        + data.trash.size() + data.journal.size();
+                        + data.trash.size() + data.journal.size() + tombs.size();
     for (const TaskList& list : data.lists)
         records += list.items.size();
-    return records * expectedBytesPerRecord + tombs.size() * 40;
+    return records;
 }
 
 // The shared part's text, with keys in the order QJsonDocument writes them; the journal entries
@@ -199,7 +211,8 @@ qsizetype expectedSharedBytes(const AppData& data, const TombstoneMap& tombs)
 QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, qint64 sealedAt, const QString& sealedBy,
                           JsonTextWriter& privateJournal)
 {
-    JsonTextWriter out(expectedSharedBytes(data, tombs));
+    const qsizetype records = sharedRecords(data, tombs);
+    JsonTextWriter out(sharedTextEstimate().bytesFor(records));
     out.startObject();
     if (!data.coedits.isEmpty()) {
         out.key("coedits"_L1);
@@ -232,7 +245,9 @@ QByteArray sharedPartText(const AppData& data, const TombstoneMap& tombs, qint64
     out.key("unfiledTrash"_L1); // the current document form has none; old readers still look
     out.null();
     out.endObject();
-    return out.take();
+    QByteArray text = out.take();
+    sharedTextEstimate().learn(records, text.size());
+    return text;
 }
 
 // What a device snapshot's shared part holds, read straight from the plaintext.
@@ -242,7 +257,7 @@ std::optional<SnapshotCodec::Opened> openDocument(const Object& snapshot, const 
     const std::optional<QByteArray> plain = sharedPlaintext(snapshot, keys);
     if (!plain)
         return std::nullopt;
-    if (const std::optional<JsonTape> tape = JsonTape::parse(*plain))
+    if (const std::optional<JsonTape> tape = JsonTape::parse(*plain, JsonTape::Buffers::spare))
         return tape->root().isObject() ? documentOf(tape->root().toObject()) : std::nullopt;
     // Texts the fast parser refuses but QJsonDocument reads (a lone surrogate escape) are read
     // as the store reads its own document.
@@ -276,10 +291,13 @@ SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMa
                                           bool bound, qint64 sealedAt, const QString& sealedBy)
 {
     const Sealed failed{.error = u"日记加密失败，这次先不备份"_s};
-    JsonTextWriter privateJournal(data.journal.size() * expectedBytesPerRecord);
+    JsonTextWriter privateJournal(privateJournalEstimate().bytesFor(data.journal.size()));
     const QByteArray shared = sharedPartText(data, tombs, sealedAt, sealedBy, privateJournal);
-    CryptoResult<QByteArray> journalEnvelope
-        = JournalCrypto::encryptBytesWithBase64(keys.journalKey, privateJournal.take());
+    CryptoResult<QByteArray> journalEnvelope = [&] {
+        const QByteArray text = privateJournal.take();
+        privateJournalEstimate().learn(data.journal.size(), text.size());
+        return JournalCrypto::encryptBytesWithBase64(keys.journalKey, text);
+    }();
     if (!journalEnvelope) {
         qCDebug(lcSync).noquote() << u"journal encrypt failed: "_s + journalEnvelope.error();
         return failed;
@@ -414,7 +432,7 @@ std::optional<Journal> SnapshotCodec::openPrivateJournal(const TapeObject& snaps
     std::optional<QByteArray> plain = openBytesWithAny(envelope.toUtf8View(), keys.ownRing());
     if (!plain)
         return std::nullopt;
-    if (const std::optional<JsonTape> tape = JsonTape::parse(*plain))
+    if (const std::optional<JsonTape> tape = JsonTape::parse(*plain, JsonTape::Buffers::spare))
         return tape->root().isObject() ? AppData::journalFromJson(tape->root().toObject()) : std::nullopt;
     // As the shared part: texts the tape refuses are read as the store reads its own document.
     const std::optional<QJsonObject> entries = objectOf(JsonTape::withNumbersInRange(*plain));

@@ -186,7 +186,7 @@ QCoro::Task<ActionReply::Received> send(QString action, SyncParams params,
 // the tape reads takes the road of every other action.
 SyncReply syncResultOf(int status, const QByteArray& body)
 {
-    std::optional<JsonTape> parsed = status == 200 ? JsonTape::parse(body) : std::nullopt;
+    std::optional<JsonTape> parsed = status == 200 ? JsonTape::parse(body, JsonTape::Buffers::spare) : std::nullopt;
     if (!parsed)
         return SyncReply::fromJson(interpret(status, body));
     auto tape = std::make_shared<const JsonTape>(std::move(*parsed));
@@ -232,9 +232,12 @@ QCoro::Task<QJsonValue> SyncApi::post(QString action, SyncParams params,
 QCoro::Task<SyncReply> SyncApi::sync(SyncParams params, std::optional<std::chrono::milliseconds> timeoutOverride,
                                      std::optional<WrittenParam> written, std::shared_ptr<EndableRequest> endable)
 {
-    const ActionReply::Received received
+    ActionReply::Received received
         = co_await send(u"sync"_s, std::move(params), timeoutOverride, std::move(written), std::move(endable));
-    co_return syncResultOf(received.status, received.body);
+    SyncReply reply = syncResultOf(received.status, received.body);
+    // The reply's values are read from its tape, not from the body.
+    ActionReply::recycle(std::move(received.body));
+    co_return reply;
 }
 
 bool SyncApi::isTransientMessage(const QString& message)

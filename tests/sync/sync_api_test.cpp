@@ -1,4 +1,5 @@
 #include "sync/sync_api.h"
+#include "sync/sync_reply.h"
 
 #include "support/connect_proxy.h"
 #include "support/debug_capture.h"
@@ -51,6 +52,17 @@ Outcome post(const QString& action, const SyncParams& params = {},
 std::string failureText(const Outcome& outcome)
 {
     return outcome.failure ? outcome.failure->message().toStdString() : "no failure";
+}
+
+// Catches inside the coroutine, as attempt() does.
+QCoro::Task<std::optional<SyncReply>> attemptSync()
+{
+    try {
+        SyncReply reply = co_await SyncApi::sync({});
+        co_return reply;
+    } catch (const SyncException&) {
+        co_return std::nullopt;
+    }
 }
 
 // A client set up for the loopback test server, reached under its test name through the proxy.
@@ -263,6 +275,34 @@ TEST_F(SyncApiTest, ResultsAreWhatQJsonDocumentReadOfTheReply)
         EXPECT_EQ(*outcome.result, before) << c.name;
         EXPECT_EQ(QJsonDocument(QJsonArray{*outcome.result}).toJson(), QJsonDocument(QJsonArray{before}).toJson())
             << c.name;
+    }
+}
+
+// Large replies one after another, each received into the body of the one before when it fits,
+// hold their own bytes alone: a shorter one nothing of a longer one before it.
+TEST_F(SyncApiTest, EachOfSuccessiveLargeSyncRepliesReadsItsOwnBytes)
+{
+    struct Case {
+        char letter;
+        qsizetype bytes;
+        ScriptedReply::Framing framing;
+    };
+    const Case cases[] = {
+        {'a', 6 << 20, ScriptedReply::Framing::contentLength}, {'b', 5 << 20, ScriptedReply::Framing::contentLength},
+        {'c', 7 << 20, ScriptedReply::Framing::contentLength}, {'d', 5 << 20, ScriptedReply::Framing::chunked},
+        {'e', 16, ScriptedReply::Framing::contentLength},
+    };
+    for (const Case& c : cases) {
+        const QByteArray data(c.bytes, c.letter);
+        ScriptedReply reply
+            = ScriptedReply::text(200, R"({"ok":true,"result":{"roomRev":)" + QByteArray::number(c.letter)
+                                           + R"(,"serverSnapshot":")" + data + R"("}})");
+        reply.framing = c.framing;
+        server.enqueue(reply);
+        const std::optional<SyncReply> received = QCoro::waitFor(attemptSync());
+        ASSERT_TRUE(received) << c.letter;
+        EXPECT_EQ(received->fields().value("roomRev"_L1), QJsonValue(int(c.letter))) << c.letter;
+        EXPECT_TRUE(received->serverSnapshot().toUtf8View() == data) << c.letter;
     }
 }
 
