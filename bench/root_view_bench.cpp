@@ -1,7 +1,9 @@
 // What a person feels on the whole root view over a generated document, offscreen:
 // - opening a tab or a page pushed from one: counter "ui_ms" is the UI-thread work of the act
 //   itself, the benchmark's time (manual) runs to the next drawn frame; goals 100 ms and 150 ms
-//   at 20k entities ("vs_goal" is the frame time against 150 ms);
+//   at 20k entities ("vs_goal" is the frame time against 150 ms); "ui_cpu_ms" and
+//   "frame_cpu_ms" are the UI thread's CPU time of the act and up to the frame, which a busy
+//   machine does not stretch;
 // - a keystroke in the journal history's search: "ui_ms" its UI-thread work (goal 16 ms at 20k);
 // - one tick of a task with every tab made and listening: "listeners_us" between the first and
 //   the last listener of the store's change (goal 2 ms at 20k, 5 ms at 100k);
@@ -26,6 +28,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -122,6 +125,15 @@ public:
 
 // One act on a shown root view; `prepare` runs untimed before it, `beforeView` on the document
 // before the view is made.
+// The CPU time the calling thread has spent, in milliseconds: on a busy machine the wall time of
+// an act also holds the time other programs had the core.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct Act {
     std::function<void(RootView&)> prepare;
     std::function<void(RootView&)> act;
@@ -131,7 +143,9 @@ struct Act {
 void BM_Open(benchmark::State& state, const Act& step)
 {
     double uiMs = 0;
+    double uiCpuMs = 0;
     double frameMs = 0;
+    double frameCpuMs = 0;
     for (auto _ : state) {
         auto view = std::make_unique<RootView>(int(state.range(0)), step.beforeView);
         if (step.prepare) {
@@ -139,9 +153,12 @@ void BM_Open(benchmark::State& state, const Act& step)
             view->nextFrame();
         }
         const auto start = SteadyClock::now();
+        const double cpuStart = threadCpuMs();
         step.act(*view);
+        uiCpuMs += threadCpuMs() - cpuStart;
         const Millis ui = SteadyClock::now() - start;
         const double frame = ui.count() + view->nextFrame();
+        frameCpuMs += threadCpuMs() - cpuStart;
         state.SetIterationTime(frame / 1000);
         uiMs += ui.count();
         frameMs += frame;
@@ -149,7 +166,9 @@ void BM_Open(benchmark::State& state, const Act& step)
     }
     const double n = double(state.iterations());
     state.counters["ui_ms"] = uiMs / n;
+    state.counters["ui_cpu_ms"] = uiCpuMs / n;
     state.counters["frame_ms"] = frameMs / n;
+    state.counters["frame_cpu_ms"] = frameCpuMs / n;
     state.counters["vs_goal"] = frameMs / n / (state.range(0) <= 20'000 ? 150.0 : 600.0);
 }
 
