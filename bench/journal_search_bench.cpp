@@ -11,6 +11,7 @@
 #include "journal/journal_history.h"
 #include "journal/journal_history_model.h"
 #include "support/generated_document.h"
+#include "support/keystrokes.h"
 #include "util/dates.h"
 
 #include <QEventLoop>
@@ -58,17 +59,6 @@ void search(benchmark::State& state, const QString& query, qsizetype expected)
 
 using SteadyClock = std::chrono::steady_clock;
 
-// The keystrokes of a person typing `word` and of clearing it again, one query each.
-QStringList keystrokesOf(const QString& word)
-{
-    QStringList queries;
-    for (qsizetype n = 1; n <= word.size(); ++n)
-        queries.append(word.left(n));
-    for (qsizetype n = word.size() - 1; n >= 0; --n)
-        queries.append(word.left(n));
-    return queries;
-}
-
 void keystrokes(benchmark::State& state, const QString& word)
 {
     QTemporaryDir dir;
@@ -84,7 +74,7 @@ void keystrokes(benchmark::State& state, const QString& word)
     QObject::connect(&model, &QAbstractItemModel::modelAboutToBeReset, [&] { shownFrom = SteadyClock::now(); });
     QObject::connect(&model, &JournalHistoryModel::rowsChanged, [&] { ui += SteadyClock::now() - shownFrom; });
 
-    const QStringList queries = keystrokesOf(word);
+    const QStringList queries = bench::keystrokesOf(word);
     qint64 keys = 0;
     for (auto _ : state) {
         for (const QString& query : queries) {

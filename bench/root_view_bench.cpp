@@ -1,15 +1,20 @@
 // What a person feels on the whole root view over a generated document, offscreen:
 // - opening a tab or a page pushed from one: counter "ui_ms" is the UI-thread work of the act
 //   itself, the benchmark's time (manual) runs to the next drawn frame; goals 100 ms and 150 ms
-//   at 20k entities ("vs_goal" is the frame time against 150 ms);
+//   at 20k entities ("vs_goal" is the frame time against 150 ms); "ui_cpu_ms" and
+//   "frame_cpu_ms" are the UI thread's CPU time of the act and up to the frame, which a busy
+//   machine does not stretch;
+// - a keystroke in the journal history's search: "ui_ms" its UI-thread work (goal 16 ms at 20k);
 // - one tick of a task with every tab made and listening: "listeners_us" between the first and
 //   the last listener of the store's change (goal 2 ms at 20k, 5 ms at 100k);
 // - ten seconds of idle on a tab: the timer events and the frames the program spends while
 //   nothing changes (goal: none).
 
 #include "components/application_look.h"
+#include "journal/journal_history_model.h"
 #include "support/app_test_services.h"
 #include "support/generated_document.h"
+#include "support/keystrokes.h"
 #include "support/running_animations.h"
 #include "support/tick_listeners.h"
 #include "util/clock.h"
@@ -23,6 +28,7 @@
 #include <QTimer>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -87,13 +93,25 @@ public:
 
     void openPage(Page page) { QMetaObject::invokeMethod(controllerOf(shell), "selectPage", Q_ARG(int, page)); }
 
-    // The content of a tab once it has been opened, found by its object name.
-    [[nodiscard]] QObject* pageItem(const QString& objectName) const
+    // An item of an opened tab, found by its object name. The search walks the items: the tabs
+    // are a repeater's delegates, which no object owns.
+    [[nodiscard]] QQuickItem* pageItem(const QString& objectName) const
     {
-        QObject* found = window->findChild<QObject*>(objectName);
+        QQuickItem* found = itemNamed(window->contentItem(), objectName);
         if (!found)
             qFatal("no item %s", qPrintable(objectName));
         return found;
+    }
+
+    [[nodiscard]] static QQuickItem* itemNamed(QQuickItem* item, const QString& objectName)
+    {
+        if (item->objectName() == objectName)
+            return item;
+        for (QQuickItem* child : item->childItems()) {
+            if (QQuickItem* found = itemNamed(child, objectName))
+                return found;
+        }
+        return nullptr;
     }
 
     [[nodiscard]] static QObject* controllerOf(QObject* item) { return item->property("controller").value<QObject*>(); }
@@ -105,26 +123,42 @@ public:
     QObject* shell = nullptr;
 };
 
-// One act on a shown root view; `prepare` runs untimed before it.
+// One act on a shown root view; `prepare` runs untimed before it, `beforeView` on the document
+// before the view is made.
+// The CPU time the calling thread has spent, in milliseconds: on a busy machine the wall time of
+// an act also holds the time other programs had the core.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
 struct Act {
     std::function<void(RootView&)> prepare;
     std::function<void(RootView&)> act;
+    std::function<void(AppStore&)> beforeView = {};
 };
 
 void BM_Open(benchmark::State& state, const Act& step)
 {
     double uiMs = 0;
+    double uiCpuMs = 0;
     double frameMs = 0;
+    double frameCpuMs = 0;
     for (auto _ : state) {
-        auto view = std::make_unique<RootView>(int(state.range(0)));
+        auto view = std::make_unique<RootView>(int(state.range(0)), step.beforeView);
         if (step.prepare) {
             step.prepare(*view);
             view->nextFrame();
         }
         const auto start = SteadyClock::now();
+        const double cpuStart = threadCpuMs();
         step.act(*view);
+        uiCpuMs += threadCpuMs() - cpuStart;
         const Millis ui = SteadyClock::now() - start;
         const double frame = ui.count() + view->nextFrame();
+        frameCpuMs += threadCpuMs() - cpuStart;
         state.SetIterationTime(frame / 1000);
         uiMs += ui.count();
         frameMs += frame;
@@ -132,7 +166,9 @@ void BM_Open(benchmark::State& state, const Act& step)
     }
     const double n = double(state.iterations());
     state.counters["ui_ms"] = uiMs / n;
+    state.counters["ui_cpu_ms"] = uiCpuMs / n;
     state.counters["frame_ms"] = frameMs / n;
+    state.counters["frame_cpu_ms"] = frameCpuMs / n;
     state.counters["vs_goal"] = frameMs / n / (state.range(0) <= 20'000 ? 150.0 : 600.0);
 }
 
@@ -157,6 +193,30 @@ const Act habitDetail = onTab(Page::habits, [](RootView& view) {
 const Act weekView = onTab(
     Page::plan, [](RootView& view) { RootView::controllerOf(view.pageItem(u"planPage"_s))->setProperty("mode", 1); });
 
+// A page that the profile tab's settings card pushes, opened as a tap on its entry does.
+Act profileEntry(const QString& entry, std::function<void(AppStore&)> beforeView = {})
+{
+    Act step
+        = onTab(Page::profile, [entry](RootView& view) { QMetaObject::invokeMethod(view.pageItem(entry), "clicked"); });
+    step.beforeView = std::move(beforeView);
+    return step;
+}
+
+// Every tenth task put aside, so the archive has a page of entries to show.
+void archiveEveryTenthTask(AppStore& store)
+{
+    const qsizetype tasks = store.data().tasks.size();
+    for (qsizetype i = 0; i < tasks; i += 10)
+        store.archiveTask(u"t%1"_s.arg(i));
+    store.waitForSaves();
+}
+
+const Act history = profileEntry(u"historyEntry"_s);
+const Act archive = profileEntry(u"archiveEntry"_s, archiveEveryTenthTask);
+const Act milestoneBook = onTab(Page::days, [](RootView& view) {
+    QMetaObject::invokeMethod(view.pageItem(u"milestoneBookCard"_s), "bookRequested");
+});
+
 // Every tab made once, so each listens to the store; then the plan tab in front, as a person ticks.
 void openEveryTab(RootView& view)
 {
@@ -173,6 +233,50 @@ void BM_TickEveryTabListening(benchmark::State& state)
     openEveryTab(view);
     tick->listenersConnected();
     tick->run(state, int(state.range(0)), [&] { view.nextFrame(); });
+}
+
+// Typing a word into the journal history's search field on the days tab and clearing it again,
+// one keystroke at a time: "ui_ms" is the UI-thread work of a keystroke (the text set, and the
+// rows shown once a worker's answer is back), "frame_ms" that and the next frame after it.
+void BM_SearchJournalKeystrokes(benchmark::State& state, const QString& word)
+{
+    RootView view(int(state.range(0)));
+    view.openPage(Page::days);
+    view.nextFrame();
+    QObject* field = view.pageItem(u"journalSearchField"_s);
+    auto* rows = view.pageItem(u"journalHistoryCard"_s)->findChild<JournalHistoryModel*>();
+    if (!rows)
+        qFatal("the history card has no model");
+
+    SteadyClock::time_point shownFrom;
+    Millis shown{};
+    QObject::connect(rows, &QAbstractItemModel::modelAboutToBeReset, [&] { shownFrom = SteadyClock::now(); });
+    QObject::connect(rows, &QAbstractItemModel::modelReset, [&] { shown += SteadyClock::now() - shownFrom; });
+
+    const QStringList queries = bench::keystrokesOf(word);
+    double uiMs = 0;
+    double frameMs = 0;
+    qint64 keys = 0;
+    for (auto _ : state) {
+        for (const QString& query : queries) {
+            shown = {};
+            const auto start = SteadyClock::now();
+            field->setProperty("text", query);
+            const Millis typed = SteadyClock::now() - start;
+            while (rows->searching()) {
+                QEventLoop answered;
+                QObject::connect(rows, &JournalHistoryModel::searchingChanged, &answered, &QEventLoop::quit);
+                answered.exec();
+            }
+            const Millis ui = typed + shown;
+            uiMs += ui.count();
+            frameMs += ui.count() + view.nextFrame();
+            ++keys;
+        }
+    }
+    state.counters["ui_ms"] = uiMs / double(keys);
+    state.counters["frame_ms"] = frameMs / double(keys);
+    state.counters["vs_goal"] = uiMs / double(keys) / 16.0;
 }
 
 // Counts the timer events that reach any object of the UI thread, by the receiver's class.
@@ -204,11 +308,17 @@ public:
     QHash<QByteArray, int> byClass;
 };
 
+// In place of a tab: the window hidden, as minimising to the tray leaves it.
+constexpr int inTray = -1;
+
 void BM_IdleOnTab(benchmark::State& state)
 {
     RootView view(int(state.range(1)));
     openEveryTab(view);
-    view.openPage(Page(state.range(0)));
+    if (state.range(0) == inTray)
+        view.window->hide();
+    else
+        view.openPage(Page(state.range(0)));
     // Entrance animations and the first layout settle before the quiet time counts.
     QEventLoop settle;
     QTimer::singleShot(std::chrono::seconds(2), &settle, &QEventLoop::quit);
@@ -248,15 +358,29 @@ void opening(benchmark::internal::Benchmark* bench)
 BENCHMARK_CAPTURE(BM_Open, lists, openTab(Page::lists))->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, days, openTab(Page::days))->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, habits, openTab(Page::habits))->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, profile, openTab(Page::profile))->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, list_detail, listDetail)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, habit_detail, habitDetail)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, week_view, weekView)->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, history, history)->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, archive, archive)->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, milestone_book, milestoneBook)->Apply(opening);
+BENCHMARK_CAPTURE(BM_SearchJournalKeystrokes, everywhere, u"公园散步"_s)
+    ->Apply(documentSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
+BENCHMARK_CAPTURE(BM_SearchJournalKeystrokes, nowhere, u"萤火虫"_s)
+    ->Apply(documentSizes)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1);
 BENCHMARK(BM_TickEveryTabListening)->Apply(documentSizes)->Unit(benchmark::kMicrosecond)->Iterations(30);
-// Idle on the plan, lists and habits tabs at 20k entities, one quiet stretch of ten seconds each.
+// Idle on the plan, lists and habits tabs and in the tray at 20k entities, one quiet stretch of
+// ten seconds each.
 BENCHMARK(BM_IdleOnTab)
     ->Args({Page::plan, 20'000})
     ->Args({Page::lists, 20'000})
     ->Args({Page::habits, 20'000})
+    ->Args({inTray, 20'000})
     ->Iterations(1)
     ->Unit(benchmark::kSecond);
 

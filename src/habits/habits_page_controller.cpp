@@ -26,7 +26,7 @@ void HabitsPageController::setStore(AppStore* store)
     if (!rewire(this, _store, store, &AppStore::changed,
                 AppStore::onChangeOf(AppStore::Kind::habits, this, &HabitsPageController::rebuild)))
         return;
-    rebuild();
+    rebuildWhenComplete();
     emit storeChanged();
 }
 
@@ -34,8 +34,20 @@ void HabitsPageController::setSync(SyncService* sync)
 {
     if (!rewire(this, _sync, sync, &SyncService::changed, &HabitsPageController::rebuild))
         return;
-    rebuild();
+    rebuildWhenComplete();
     emit syncChanged();
+}
+
+void HabitsPageController::componentComplete()
+{
+    _completing = false;
+    rebuild();
+}
+
+void HabitsPageController::rebuildWhenComplete()
+{
+    if (!_completing)
+        rebuild();
 }
 
 QStringList HabitsPageController::weekDayKeys() const

@@ -6,6 +6,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QStringList>
 #include <QtQml/qqmlregistration.h>
 
@@ -14,9 +15,11 @@ namespace veyra {
 // The rules of the habits page: the own habits as cards with this week's strip, the week's
 // check-in summary over all of them, the partner's habits while paired, creation and editing
 // with their duplicate tests, stepping a day's record with its undo, the card pill's actions and
-// reordering. Rebuilt from the store and the couple state on each of their changes.
-class HabitsPageController : public QObject {
+// reordering. Rebuilt from the store and the couple state on each of their changes; made by QML,
+// it builds once, when every property is set.
+class HabitsPageController : public QObject, public QQmlParserStatus {
     Q_OBJECT
+    Q_INTERFACES(QQmlParserStatus)
     QML_ELEMENT
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
@@ -89,6 +92,9 @@ public:
     // The card pill of a habit, in order: "edit", "checkIn" (while today is not done), "delete".
     Q_INVOKABLE [[nodiscard]] QStringList pillActions(const QString& habitId) const;
 
+    void classBegin() override { _completing = true; }
+    void componentComplete() override;
+
 signals:
     void storeChanged();
     void syncChanged();
@@ -96,6 +102,8 @@ signals:
 
 private:
     void rebuild();
+    // A rebuild, unless QML is still setting the properties.
+    void rebuildWhenComplete();
     [[nodiscard]] bool isDoneOn(const QString& habitId, const QString& dayKey) const;
 
     QPointer<AppStore> _store;
@@ -106,6 +114,7 @@ private:
     QList<QDate> _weekDays;
     WeekSummary _summary;
     QString _partnerName;
+    bool _completing = false;
 };
 
 } // namespace veyra

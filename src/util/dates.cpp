@@ -31,7 +31,24 @@ QString padded(int value, int width) { return QString::number(value).rightJustif
 
 QString dateKey(QDate day)
 {
-    return padded(day.year(), 4) + u'-' + padded(day.month(), 2) + u'-' + padded(day.day(), 2);
+    int year = 0, month = 0, dayOfMonth = 0;
+    day.getDate(&year, &month, &dayOfMonth);
+    if (year < 0 || year > 9999)
+        return padded(year, 4) + u'-' + padded(month, 2) + u'-' + padded(dayOfMonth, 2);
+    // Written in place, one allocation: pages make a key for every day cell they show.
+    QString key(10, Qt::Uninitialized);
+    QChar* out = key.data();
+    const auto put = [&out](int value, int width) {
+        for (int i = width - 1; i >= 0; --i, value /= 10)
+            out[i] = QChar(u'0' + value % 10);
+        out += width;
+    };
+    put(year, 4);
+    *out++ = u'-';
+    put(month, 2);
+    *out++ = u'-';
+    put(dayOfMonth, 2);
+    return key;
 }
 
 QString dateKey(const QDateTime& at) { return dateKey(at.date()); }

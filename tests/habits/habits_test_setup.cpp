@@ -54,6 +54,18 @@ public:
         _store.addHabit(name, u"3E6B4F"_s, time);
         return _store.data().habits.first().id;
     }
+    // `count` habits in one change, as a first sync brings a document; returns their ids in
+    // display order.
+    Q_INVOKABLE QStringList addAtOnce(int count)
+    {
+        for (int i = 0; i < count; ++i)
+            _store.mutableData().habits.append(veyra::Habit{.id = u"batch-%1"_s.arg(i), .name = u"习惯%1"_s.arg(i)});
+        _store._changed();
+        QStringList ids;
+        for (const veyra::Habit& habit : _store.habitsDisplay())
+            ids.append(habit.id);
+        return ids;
+    }
     // `status` "done" or "miss" sets the day's record, anything else removes it.
     Q_INVOKABLE void setRecord(const QString& id, int dayOffset, const QString& status)
     {

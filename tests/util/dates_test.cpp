@@ -13,6 +13,21 @@ TEST(DateKey, PadsFieldsSoTextOrderIsCalendarOrder)
     EXPECT_EQ(dateKey(QDate(987, 1, 2)), u"0987-01-02"_s);
 }
 
+TEST(DateKey, SpellsTheEdgesOfTheFourDigitYears)
+{
+    const struct {
+        QDate day;
+        QString key;
+    } cases[] = {
+        {QDate(1, 1, 1), u"0001-01-01"_s},
+        {QDate(9999, 12, 31), u"9999-12-31"_s},
+        {QDate(10000, 1, 1), u"10000-01-01"_s},
+        {QDate(), u"0000-00-00"_s},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(dateKey(c.day), c.key) << c.key.toStdString();
+}
+
 TEST(DateKey, UsesTheDateTimesOwnFields)
 {
     const QDateTime utcEvening(QDate(2024, 3, 4), QTime(20, 0), QTimeZone::utc());

@@ -199,7 +199,12 @@ Item {
                             readonly property HabitCard card: cardLoader.item as HabitCard
                             // Its top within a screen's height of the visible part of the
                             // page; by the top alone, so the card made does not move its own test.
+                            // A tile the column has not placed yet sits at the top with the
+                            // first: it is near nothing until placed, or a list filled at once
+                            // would make every card.
                             readonly property bool nearScreen: {
+                                if (tile.index > 0 && tile.y === 0)
+                                    return false;
                                 const top = tile.y + cardList.y + content.y - body.contentY;
                                 return top > -2 * body.height && top < 2 * body.height;
                             }

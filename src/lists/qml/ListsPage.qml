@@ -250,70 +250,74 @@ Item {
                 font.pixelSize: Theme.fontCaption
                 color: Theme.onSurfaceVariant
             }
-            Flickable {
-                id: chipRow
-                objectName: "listChips"
+            // A chip for every list: made only while the narrow layout shows them.
+            Loader {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 44
-                contentWidth: chipLine.implicitWidth
-                contentHeight: height
-                flickableDirection: Flickable.HorizontalFlick
-                boundsBehavior: Flickable.StopAtBounds
-                clip: true
-                // A wheel turned over the row scrolls it sideways.
-                WheelHandler {
-                    acceptedDevices: PointerDevice.Mouse
-                    onWheel: event => {
-                        const widest = Math.max(0, chipRow.contentWidth - chipRow.width);
-                        chipRow.contentX = Math.max(0, Math.min(widest, chipRow.contentX - event.angleDelta.y));
-                    }
-                }
-
-                Row {
-                    id: chipLine
-                    height: 44
-                    leftPadding: Theme.spacing2xl
-                    rightPadding: Theme.spacing2xl
-                    spacing: Theme.spacingS
-
-                    ListChip {
-                        objectName: "chipAll"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "全部"
-                        selected: lists.selectedListId === ""
-                        onClicked: lists.showAll()
-                    }
-                    Repeater {
-                        model: chips
-                        delegate: ListChip {
-                            id: listChip
-                            required property string listId
-                            required property string chipLabel
-                            required property color listColor
-                            objectName: "chip-" + listId
-                            anchors.verticalCenter: parent.verticalCenter
-                            text: chipLabel
-                            dotColor: listColor
-                            selected: lists.selectedListId === listId
-                            offersActions: true
-                            onClicked: lists.select(listId)
-                            onActionsRequested: at => chipPill.showFor(listChip, at, listId)
-                            onDeleteRequested: page.confirmDeleteList(listId)
+                active: !page.wide
+                sourceComponent: Flickable {
+                    id: chipRow
+                    objectName: "listChips"
+                    contentWidth: chipLine.implicitWidth
+                    contentHeight: height
+                    flickableDirection: Flickable.HorizontalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    clip: true
+                    // A wheel turned over the row scrolls it sideways.
+                    WheelHandler {
+                        acceptedDevices: PointerDevice.Mouse
+                        onWheel: event => {
+                            const widest = Math.max(0, chipRow.contentWidth - chipRow.width);
+                            chipRow.contentX = Math.max(0, Math.min(widest, chipRow.contentX - event.angleDelta.y));
                         }
                     }
-                    ListChip {
-                        objectName: "chipNewList"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "新建清单"
-                        iconName: "add"
-                        onClicked: page.showNewListDialog()
-                    }
-                    ListChip {
-                        objectName: "chipTemplates"
-                        anchors.verticalCenter: parent.verticalCenter
-                        text: "灵感库"
-                        iconName: "lightbulb"
-                        onClicked: page.showTemplates()
+
+                    Row {
+                        id: chipLine
+                        height: 44
+                        leftPadding: Theme.spacing2xl
+                        rightPadding: Theme.spacing2xl
+                        spacing: Theme.spacingS
+
+                        ListChip {
+                            objectName: "chipAll"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "全部"
+                            selected: lists.selectedListId === ""
+                            onClicked: lists.showAll()
+                        }
+                        Repeater {
+                            model: chips
+                            delegate: ListChip {
+                                id: listChip
+                                required property string listId
+                                required property string chipLabel
+                                required property color listColor
+                                objectName: "chip-" + listId
+                                anchors.verticalCenter: parent.verticalCenter
+                                text: chipLabel
+                                dotColor: listColor
+                                selected: lists.selectedListId === listId
+                                offersActions: true
+                                onClicked: lists.select(listId)
+                                onActionsRequested: at => chipPill.showFor(listChip, at, listId)
+                                onDeleteRequested: page.confirmDeleteList(listId)
+                            }
+                        }
+                        ListChip {
+                            objectName: "chipNewList"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "新建清单"
+                            iconName: "add"
+                            onClicked: page.showNewListDialog()
+                        }
+                        ListChip {
+                            objectName: "chipTemplates"
+                            anchors.verticalCenter: parent.verticalCenter
+                            text: "灵感库"
+                            iconName: "lightbulb"
+                            onClicked: page.showTemplates()
+                        }
                     }
                 }
             }

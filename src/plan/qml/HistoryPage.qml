@@ -86,96 +86,100 @@ Item {
             anchors.fill: parent
             visible: !history.empty && !page.twoPanes
 
-            // Up and down only: a sideways drag belongs to the rows.
-            Flickable {
-                id: single
-                objectName: "historyList"
-                clip: true
-                contentHeight: singleColumn.height
-                flickableDirection: Flickable.VerticalFlick
-                boundsBehavior: Flickable.StopAtBounds
-                ScrollBar.vertical: AppScrollBar {}
-                onMovementStarted: SwipeRowScope.closeAll()
+            // A card for every day: made only while the single list shows.
+            Loader {
+                active: !history.empty && !page.twoPanes
+                // Up and down only: a sideways drag belongs to the rows.
+                sourceComponent: Flickable {
+                    id: single
+                    objectName: "historyList"
+                    clip: true
+                    contentHeight: singleColumn.height
+                    flickableDirection: Flickable.VerticalFlick
+                    boundsBehavior: Flickable.StopAtBounds
+                    ScrollBar.vertical: AppScrollBar {}
+                    onMovementStarted: SwipeRowScope.closeAll()
 
-                Column {
-                    id: singleColumn
-                    width: single.width
-                    padding: Theme.spacing2xl
-                    spacing: Theme.spacingS
+                    Column {
+                        id: singleColumn
+                        width: single.width
+                        padding: Theme.spacing2xl
+                        spacing: Theme.spacingS
 
-                    DayLabel {
-                        visible: history.weekTasks.length > 0
-                        text: "本周计划"
-                    }
-                    Card {
-                        width: parent.width - 32
-                        visible: history.weekTasks.length > 0
-                        Repeater {
-                            model: history.weekTasks
-                            HistoryTile {
-                                required property var modelData
-                                width: parent.width
-                                task: modelData
-                                history: page.history
+                        DayLabel {
+                            visible: history.weekTasks.length > 0
+                            text: "本周计划"
+                        }
+                        Card {
+                            width: parent.width - 32
+                            visible: history.weekTasks.length > 0
+                            Repeater {
+                                model: history.weekTasks
+                                HistoryTile {
+                                    required property var modelData
+                                    width: parent.width
+                                    task: modelData
+                                    history: page.history
+                                }
                             }
                         }
-                    }
-                    Repeater {
-                        model: history.months
-                        Column {
-                            id: month
-                            required property var modelData
-                            width: parent.width - 32
-                            spacing: Theme.spacingS
-                            DayLabel {
-                                topPadding: Theme.spacingS
-                                text: month.modelData.label
-                            }
-                            Repeater {
-                                model: month.modelData.days
-                                Card {
-                                    id: dayCard
-                                    required property var modelData
-                                    readonly property bool expanded: page.openDays[modelData.key] === true
-                                    objectName: "historyDay-" + modelData.key
-                                    width: month.width
-                                    ItemDelegate {
-                                        objectName: "historyDayHeader"
-                                        width: parent.width
-                                        height: 56
-                                        onClicked: {
-                                            const open = Object.assign({}, page.openDays)
-                                            open[dayCard.modelData.key] = !dayCard.expanded
-                                            page.openDays = open
-                                        }
-                                        contentItem: RowLayout {
-                                            ColumnLayout {
-                                                Layout.fillWidth: true
-                                                spacing: Theme.spacing3xs
-                                                PlainText {
-                                                    text: dayCard.modelData.title
-                                                    color: Theme.onSurface
-                                                    font.pixelSize: Theme.fontBody
+                        Repeater {
+                            model: history.months
+                            Column {
+                                id: month
+                                required property var modelData
+                                width: parent.width - 32
+                                spacing: Theme.spacingS
+                                DayLabel {
+                                    topPadding: Theme.spacingS
+                                    text: month.modelData.label
+                                }
+                                Repeater {
+                                    model: month.modelData.days
+                                    Card {
+                                        id: dayCard
+                                        required property var modelData
+                                        readonly property bool expanded: page.openDays[modelData.key] === true
+                                        objectName: "historyDay-" + modelData.key
+                                        width: month.width
+                                        ItemDelegate {
+                                            objectName: "historyDayHeader"
+                                            width: parent.width
+                                            height: 56
+                                            onClicked: {
+                                                const open = Object.assign({}, page.openDays)
+                                                open[dayCard.modelData.key] = !dayCard.expanded
+                                                page.openDays = open
+                                            }
+                                            contentItem: RowLayout {
+                                                ColumnLayout {
+                                                    Layout.fillWidth: true
+                                                    spacing: Theme.spacing3xs
+                                                    PlainText {
+                                                        text: dayCard.modelData.title
+                                                        color: Theme.onSurface
+                                                        font.pixelSize: Theme.fontBody
+                                                    }
+                                                    PlainText {
+                                                        text: "完成 " + dayCard.modelData.count + "/" + dayCard.modelData.tasks.length
+                                                        color: Theme.onSurfaceVariant
+                                                        font.pixelSize: Theme.fontLabel
+                                                    }
                                                 }
-                                                PlainText {
-                                                    text: "完成 " + dayCard.modelData.count + "/" + dayCard.modelData.tasks.length
+                                                MaterialIcon {
+                                                    name: dayCard.expanded ? "expand_less" : "expand_more"
                                                     color: Theme.onSurfaceVariant
-                                                    font.pixelSize: Theme.fontLabel
                                                 }
                                             }
-                                            MaterialIcon {
-                                                name: dayCard.expanded ? "expand_less" : "expand_more"
-                                                color: Theme.onSurfaceVariant
-                                            }
                                         }
-                                    }
-                                    Repeater {
-                                        model: dayCard.expanded ? dayCard.modelData.tasks : []
-                                        HistoryTile {
-                                            required property var modelData
-                                            width: dayCard.width
-                                            task: modelData
-                                            history: page.history
+                                        Repeater {
+                                            model: dayCard.expanded ? dayCard.modelData.tasks : []
+                                            HistoryTile {
+                                                required property var modelData
+                                                width: dayCard.width
+                                                task: modelData
+                                                history: page.history
+                                            }
                                         }
                                     }
                                 }

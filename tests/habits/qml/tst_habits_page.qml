@@ -232,6 +232,18 @@ Item {
             verify(findChild(page, "habitCard-" + ids[59]), "a card made stays");
         }
 
+        // Habits that arrive all at once on a shown page make only the cards near the screen,
+        // not every card while the list has yet to place them.
+        function test_a_list_filled_at_once_makes_the_cards_near_the_screen() {
+            const page = makePage();
+            const ids = TestHabits.addAtOnce(60);
+            tryVerify(() => findChild(page, "habitCard-" + ids[0]) !== null, 5000, "the first card");
+            waitForRendering(page);
+            compare(findChild(page, "habitCard-" + ids[59]), null, "the last card");
+            const made = ids.filter(id => findChild(page, "habitCard-" + id) !== null).length;
+            verify(made < 30, made + " cards made");
+        }
+
         function test_a_future_day_can_be_marked() {
             const id = TestHabits.add("跑步");
             const page = makePage();

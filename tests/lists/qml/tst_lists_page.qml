@@ -291,6 +291,21 @@ Item {
             tryVerify(() => !page.wide);
         }
 
+        // The chip row belongs to the narrow layout: a wide page makes no chip, and narrowing
+        // it brings the chips with the chosen list's chip selected.
+        function test_the_chips_are_made_only_while_the_page_is_narrow() {
+            window.width = 1200;
+            const page = makePanel(shop);
+            tryVerify(() => page.wide);
+            waitForRendering(page);
+            compare(findChild(page, "chip-" + shop), null);
+            window.width = 420;
+            let chip = null;
+            tryVerify(() => (chip = findChild(page, "chip-" + shop)) !== null);
+            verify(chip.selected);
+            verify(!findChild(page, "chipAll").selected);
+        }
+
         function test_a_right_click_on_a_lists_card_offers_edit_and_delete() {
             // All lists shows the lists with something still to do.
             TestLists.addItem(shop, "牛奶");
@@ -373,7 +388,7 @@ Item {
             tryVerify(() => page.wide);
             // The wide layout's stack takes its first view once the page knows its window.
             tryVerify(() => findChild(page, "detailPlaceholder") !== null);
-            verify(!findChild(page, "listChips").visible);
+            compare(findChild(page, "listChips"), null, "the narrow layout's chips");
             mouseClick(findChild(findChild(page.allLists, "group-" + shop), "groupHeader"));
             tryVerify(() => page.detail !== null && page.detail.listId === shop);
             window.width = 420;

@@ -115,5 +115,20 @@ Item {
             TestTasks.remove(b);
             tryCompare(page, "selectedKey", newest);
         }
+
+        // The day cards belong to the single list: two panes make none, and narrowing the window
+        // brings them.
+        function test_the_day_cards_are_made_only_for_the_single_list() {
+            const day = TestTasks.daysAgo(1);
+            TestTasks.setDone(TestTasks.add(day, "跑步"), day);
+            window.width = 1280;
+            const page = makePage();
+            verify(page.twoPanes);
+            compare(findChild(page, "historyList"), null, "the single list");
+            compare(findChild(page, "historyDay-" + day), null, "a day card");
+            window.width = 420;
+            tryVerify(() => findChild(page, "historyDay-" + day) !== null);
+            verify(findChild(page, "historyList").visible);
+        }
     }
 }
