@@ -8,8 +8,9 @@ import Veyra.Components
 Rectangle {
     id: ring
 
-    // Any control: the styles' own types are not the template's Control.
-    readonly property Item control: parent
+    // Any control: the styles' own types are not the template's Control. A row that puts its
+    // children in a part of its own names itself.
+    property Item control: parent
     // The background where the control has one, else the control itself.
     readonly property Item surface: control && control.background ? control.background : null
     readonly property real gap: 3

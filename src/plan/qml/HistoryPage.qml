@@ -96,6 +96,7 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: AppScrollBar {}
                 onMovementStarted: SwipeRowScope.closeAll()
+                KeepFocusInView { flickable: single }
 
                 Column {
                     id: singleColumn
@@ -139,7 +140,7 @@ Item {
                                     readonly property bool expanded: page.openDays[modelData.key] === true
                                     objectName: "historyDay-" + modelData.key
                                     width: month.width
-                                    ItemDelegate {
+                                    RowButton {
                                         objectName: "historyDayHeader"
                                         width: parent.width
                                         height: 56
@@ -221,7 +222,7 @@ Item {
                     bottomPadding: Theme.spacing2xs
                     text: section
                 }
-                delegate: ItemDelegate {
+                delegate: RowButton {
                     id: entry
                     required property var modelData
                     readonly property bool chosen: modelData.key === page.shownKey
@@ -277,6 +278,7 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: AppScrollBar {}
                 onMovementStarted: SwipeRowScope.closeAll()
+                KeepFocusInView { flickable: detail }
 
                 Column {
                     id: detailColumn
