@@ -23,4 +23,5 @@ RoundButton {
     contentItem: MaterialIcon { name: "add"; color: Theme.onPrimaryContainer }
 
     NewShortcut { button: button }
+    FocusRing {}
 }
