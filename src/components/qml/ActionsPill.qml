@@ -38,7 +38,8 @@ Popup {
     padding: Theme.spacingXs
     modal: true
     dim: false
-    // Holds the keyboard while shown, so that Escape closes it and Tab walks its actions.
+    // Holds the keyboard while shown, so that Escape closes it; Tab then walks its actions, from the
+    // first, and Space or Enter chooses the one in focus.
     focus: true
     closePolicy: Popup.CloseOnPressOutside | Popup.CloseOnEscape
 
@@ -109,8 +110,11 @@ Popup {
                         color: cell.tint
                     }
                 }
+                // Item delegates take no focus of their own.
+                focusPolicy: Qt.StrongFocus
                 onClicked: pill.choose(modelData)
-                focus: index === 0
+                Keys.onReturnPressed: clicked()
+                Keys.onEnterPressed: clicked()
                 FocusRing {}
             }
         }

@@ -1,13 +1,12 @@
 import QtQuick
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Window
 import Veyra.Theme
 import Veyra.Components
 
 // A page's floating "+" button, with its label as tooltip. It floats over the page's content,
-// which scrolls beneath it, so the layout check takes it as a surface of its own. Ctrl+N (the
-// platform's "new") presses the one of the page in front; an open sheet or dialog holds it back.
+// which scrolls beneath it, so the layout check takes it as a surface of its own. Ctrl+N presses
+// the one of the page in front.
 RoundButton {
     id: button
 
@@ -23,18 +22,6 @@ RoundButton {
     Accessible.name: label
     contentItem: MaterialIcon { name: "add"; color: Theme.onPrimaryContainer }
 
-    // An open sheet or dialog holds the keyboard focus inside the window's overlay.
-    function _popupHasFocus() {
-        for (let item = Window.activeFocusItem; item; item = item.parent) {
-            if (item === Overlay.overlay)
-                return true
-        }
-        return false
-    }
-
-    Shortcut {
-        sequences: [StandardKey.New]
-        enabled: button.visible && button.enabled
-        onActivated: if (!button._popupHasFocus()) button.clicked()
-    }
+    NewShortcut { button: button }
+    FocusRing {}
 }

@@ -9,8 +9,9 @@ Rectangle {
     id: ring
 
     // Any control: the styles' own types are not the template's Control, so its background and
-    // focus are looked up on whatever the parent is.
-    readonly property var control: parent
+    // focus are looked up on whatever it is. A row that puts its children in a part of its own
+    // names itself.
+    property var control: parent
     // The background where the control has one (any item, with or without a radius), else none.
     readonly property var surface: control && control.background ? control.background : null
     readonly property real gap: 3

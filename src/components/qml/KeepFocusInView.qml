@@ -3,7 +3,8 @@ import QtQuick.Window
 import Veyra.Components
 
 // Scrolls `flickable` so that the control the keyboard focus moves to inside it shows whole, as
-// Tab through a long form expects.
+// Tab through a long form expects. A list view's content may begin above 0 (its header): the
+// scroll stays between its origin and its end.
 QtObject {
     id: keeper
 
@@ -18,9 +19,10 @@ QtObject {
         const box = item.mapToItem(flickable.contentItem, 0, 0, item.width, item.height)
         const top = box.y - margin
         const bottom = box.y + box.height + margin - flickable.height
-        const highest = Math.max(0, flickable.contentHeight - flickable.height)
+        const lowest = flickable.originY
+        const highest = lowest + Math.max(0, flickable.contentHeight - flickable.height)
         if (top < flickable.contentY)
-            flickable.contentY = Math.max(0, top)
+            flickable.contentY = Math.max(lowest, top)
         else if (bottom > flickable.contentY)
             flickable.contentY = Math.min(highest, bottom)
     }

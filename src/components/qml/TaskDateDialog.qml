@@ -186,7 +186,8 @@ AppDialog {
             clip: true
             cellWidth: width / 4
             cellHeight: dialog.cellHeight + 8
-            model: Math.floor(dialog.lastMonthIndex / 12) - firstYear + 1
+            // None while the span is half set: openAt sets its first day before its last.
+            model: Math.max(0, Math.floor(dialog.lastMonthIndex / 12) - firstYear + 1)
             ScrollBar.vertical: AppScrollBar {}
             onVisibleChanged: if (visible) positionViewAtIndex(dialog.year - firstYear, GridView.Center)
             delegate: AbstractButton {

@@ -101,6 +101,9 @@ Item {
 
     // The records can be years long: the page is one list of them, with the cards above them as
     // its header, so only the rows in view are made.
+    // Tab walks the records too, which the list makes as they come into view.
+    KeepFocusInView { flickable: body }
+
     ListView {
         id: body
         objectName: "detailBody"
@@ -318,7 +321,7 @@ Item {
             height: 40
             color: Theme.cardColor
 
-            ItemDelegate {
+            RowButton {
                 id: recordRow
                 objectName: "record-" + recordSlot.dayKey
                 x: 8

@@ -164,10 +164,13 @@ Rectangle {
                 font.pixelSize: Theme.fontBodySmall
             }
             JournalButton {
+                id: addEntryButton
                 objectName: "addEntryButton"
                 text: "再写一篇"
                 iconName: "add"
                 onClicked: { card.editor.addNewEntry(); textArea.forceActiveFocus() }
+                // The days tab's "new".
+                NewShortcut { button: addEntryButton }
             }
             JournalButton {
                 objectName: "deleteEntryButton"

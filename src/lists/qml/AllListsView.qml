@@ -7,7 +7,9 @@ import Veyra.Lists
 
 // Everything still to do: one card per list with its undone items, "未分类" first (also while
 // all its items are done), the partner's shared lists last. A card's header opens its list; a
-// long press or a right click on it offers to edit or delete the list, at the pointer.
+// long press or a right click on it offers to edit or delete the list, at the pointer. From the
+// keyboard, Tab reaches the header, Space and Enter open the list, the menu key or Shift+F10
+// offers the same (in the header's middle) and Delete asks to delete the list.
 ListView {
     id: view
 
@@ -99,6 +101,16 @@ ListView {
             onClicked: view.openRequested(card.listId)
             // "未分类" is no list of the user's own: nothing to edit or delete.
             onPressAndHold: if (!card.unfiled) listPill.showFor(cardHeader, Qt.point(pressX, pressY), card.listId)
+            Keys.onReturnPressed: clicked()
+            Keys.onEnterPressed: clicked()
+            Keys.onDeletePressed: if (!card.unfiled) view.deleteRequested(card.listId)
+            Keys.onPressed: event => {
+                if (card.unfiled || !RowKeys.opensMenu(event))
+                    return;
+                event.accepted = true;
+                listPill.showFor(cardHeader, Qt.point(width / 2, height / 2), card.listId);
+            }
+            FocusRing {}
             TapHandler {
                 objectName: "groupRightClick"
                 enabled: !card.unfiled

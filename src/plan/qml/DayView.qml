@@ -94,6 +94,7 @@ Column {
                     opacity: parent.enabled ? 1 : 0.38
                 }
                 onClicked: day.toggleReorderMode()
+                FocusRing {}
             }
         }
 

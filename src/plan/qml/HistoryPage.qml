@@ -99,6 +99,7 @@ Item {
                     boundsBehavior: Flickable.StopAtBounds
                     ScrollBar.vertical: AppScrollBar {}
                     onMovementStarted: SwipeRowScope.closeAll()
+                    KeepFocusInView { flickable: single }
 
                     Column {
                         id: singleColumn
@@ -142,7 +143,7 @@ Item {
                                         readonly property bool expanded: page.openDays[modelData.key] === true
                                         objectName: "historyDay-" + modelData.key
                                         width: month.width
-                                        ItemDelegate {
+                                        RowButton {
                                             objectName: "historyDayHeader"
                                             width: parent.width
                                             height: 56
@@ -225,7 +226,7 @@ Item {
                     bottomPadding: Theme.spacing2xs
                     text: section
                 }
-                delegate: ItemDelegate {
+                delegate: RowButton {
                     id: entry
                     required property var modelData
                     readonly property bool chosen: modelData.key === page.shownKey
@@ -281,6 +282,7 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: AppScrollBar {}
                 onMovementStarted: SwipeRowScope.closeAll()
+                KeepFocusInView { flickable: detail }
 
                 Column {
                     id: detailColumn

@@ -5,7 +5,7 @@ import Veyra.Components
 import Veyra.Plan
 
 // One task of the history: a check when done, a cross when not. A done task that was not copied
-// from this entry yet slides left to reveal "添加到今天".
+// from this entry yet slides left to reveal "添加到今天"; Space or Enter adds it as the slide does.
 SwipeActionRow {
     id: tile
 
@@ -23,6 +23,18 @@ SwipeActionRow {
     endExtent: 0.28
     enabled: offersCopy
     implicitHeight: 48
+
+    // A row that offers the copy takes the focus, only from the keyboard, so its ring shows
+    // whenever it has it.
+    readonly property bool visualFocus: activeFocus
+    activeFocusOnTab: true
+    Accessible.role: Accessible.ListItem
+    Accessible.name: task.title
+    Keys.onSpacePressed: addToToday()
+    Keys.onReturnPressed: addToToday()
+    Keys.onEnterPressed: addToToday()
+    // Among the row's content, which slides.
+    FocusRing { control: tile; z: 2 }
 
     endActions: M3SlideAction {
         objectName: "addToToday"

@@ -118,6 +118,7 @@ Item {
                 ToolTip.visible: hovered
                 contentItem: MaterialIcon { name: "chevron_left" }
                 onClicked: plan.shiftWeek(-1)
+                FocusRing {}
             }
             ToolButton {
                 objectName: "nextWeek"
@@ -127,6 +128,7 @@ Item {
                 ToolTip.visible: hovered
                 contentItem: MaterialIcon { name: "chevron_right" }
                 onClicked: plan.shiftWeek(1)
+                FocusRing {}
             }
         }
     }
@@ -256,6 +258,7 @@ Item {
                         ToolTip.visible: hovered
                         contentItem: MaterialIcon { name: "chevron_left" }
                         onClicked: plan.shiftDay(-1)
+                        FocusRing {}
                     }
                     // Centred on the row whatever buttons the right side shows, so that it
                     // stays in place when "回今天" comes and goes.
@@ -286,6 +289,7 @@ Item {
                         ToolTip.visible: hovered
                         contentItem: MaterialIcon { name: "chevron_right" }
                         onClicked: plan.shiftDay(1)
+                        FocusRing {}
                     }
                     // Beside the step forward, which keeps its place: the way back never comes
                     // in under the pointer that just stepped.
@@ -377,6 +381,7 @@ Item {
             ToolTip.visible: hovered
             contentItem: MaterialIcon { name: "history"; size: 22; color: Theme.onSecondaryContainer }
             onClicked: Sheets.openPopup(page, Qt.resolvedUrl("FindOldTaskSheet.qml"), {})
+            FocusRing {}
         }
         AddButton {
             objectName: "addTask"

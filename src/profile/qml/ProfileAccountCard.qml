@@ -48,7 +48,7 @@ Rectangle {
         sync: card.sync
     }
 
-    ItemDelegate {
+    RowButton {
         id: signedOutRow
         objectName: "signInEntry"
         visible: !account.signedIn
@@ -58,8 +58,6 @@ Rectangle {
         leftPadding: Theme.spacing2xl
         rightPadding: Theme.spacingL
         onClicked: Services.routeHome("couple")
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
         contentItem: RowLayout {
             spacing: Theme.spacingL
             Rectangle {

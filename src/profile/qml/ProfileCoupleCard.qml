@@ -22,7 +22,7 @@ Rectangle {
         sync: card.sync
     }
 
-    ItemDelegate {
+    RowButton {
         id: row
         objectName: "coupleEntry"
         anchors.left: parent.left
@@ -31,8 +31,6 @@ Rectangle {
         leftPadding: Theme.spacing2xl
         rightPadding: Theme.spacingL
         onClicked: Services.routeHome("couple")
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
         contentItem: RowLayout {
             spacing: Theme.spacingL
             Rectangle {

@@ -78,6 +78,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         contentWidth: availableWidth
+        KeepFocusInView { flickable: scroller.contentItem }
 
         ResponsiveContent {
             width: scroller.availableWidth

@@ -103,7 +103,7 @@ Rectangle {
         color: Theme.outlineVariant
     }
     // A row with an icon, a title and a line under it; a chevron unless it acts at once.
-    component EntryRow: ItemDelegate {
+    component EntryRow: RowButton {
         id: entry
         property string iconName
         property string title
@@ -113,8 +113,6 @@ Rectangle {
         Layout.fillWidth: true
         leftPadding: Theme.spacing2xl
         rightPadding: Theme.spacingL
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
         contentItem: RowLayout {
             spacing: Theme.spacingL
             MaterialIcon { name: entry.iconName; size: 22; color: Theme.primary; Layout.preferredWidth: 22 }
@@ -170,7 +168,7 @@ Rectangle {
         DevicesTileController { id: devices }
     }
     // A setting that is on or off; a click anywhere on the row switches it.
-    component SwitchRow: ItemDelegate {
+    component SwitchRow: RowButton {
         id: row
         property string iconName
         property string title
@@ -182,8 +180,6 @@ Rectangle {
         leftPadding: Theme.spacing2xl
         rightPadding: Theme.spacingS
         onClicked: switched(!on)
-        Keys.onReturnPressed: clicked()
-        Keys.onEnterPressed: clicked()
         contentItem: RowLayout {
             spacing: Theme.spacingL
             MaterialIcon { name: row.iconName; size: 22; color: Theme.primary; Layout.preferredWidth: 22 }

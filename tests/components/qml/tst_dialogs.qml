@@ -267,6 +267,17 @@ Item {
             compare(picker.results, ["1990-12-05"]);
         }
 
+        // The span is set one end at a time: until its last day comes it holds no years.
+        function test_a_span_without_its_last_day_yet_holds_no_years() {
+            failOnWarning(/less than 0/);
+            const dialog = createTemporaryObject(dateComponent, root);
+            const years = findChild(dialog.contentItem, "yearGrid");
+            dialog.firstKey = "2024-05-01";
+            compare(years.count, 0);
+            dialog.lastKey = "2026-12-31";
+            compare(years.count, 3);
+        }
+
         function test_qts_own_buttons_speak_chinese() {
             const box = createTemporaryObject(standardButtonsComponent, root);
             compare([box.standardButton(DialogButtonBox.Open).text, box.standardButton(DialogButtonBox.Cancel).text],

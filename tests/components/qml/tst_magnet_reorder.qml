@@ -188,6 +188,32 @@ Item {
             tryCompare(list, "pillIndex", -1);
         }
 
+        function test_the_keyboard_walks_and_chooses_the_pills_actions_data() {
+            return [
+                {tag: "Tab and Enter", keys: [Qt.Key_Tab, Qt.Key_Return], ringed: [0], chosen: ["edit 3"]},
+                {tag: "Tab, Tab and Space", keys: [Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Space], ringed: [0, 1], chosen: ["delete 3"]},
+                {tag: "Tab wraps round", keys: [Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Tab, Qt.Key_Enter], ringed: [0, 1, 0], chosen: ["edit 3"]},
+                {tag: "Escape", keys: [Qt.Key_Tab, Qt.Key_Escape], ringed: [0], chosen: []},
+            ];
+        }
+
+        function test_the_keyboard_walks_and_chooses_the_pills_actions(data) {
+            const list = makeList([60, 60, 60, 60, 60]);
+            list.showPillOf(3);
+            const entries = findChild(window.Overlay.overlay, "pillActions");
+            tryVerify(() => entries && entries.visible && entries.width > 0);
+            for (let i = 0; i < data.keys.length; ++i) {
+                keyClick(data.keys[i]);
+                if (data.keys[i] !== Qt.Key_Tab)
+                    continue;
+                const cell = findChild(entries, "pillAction" + data.ringed[i]);
+                verify(cell.activeFocus, "Tab " + (i + 1) + " reaches action " + data.ringed[i]);
+                verify(findChild(cell, "focusRing").visible, "its ring shows");
+            }
+            tryCompare(list, "pillIndex", -1);
+            compare(list.chosen, data.chosen);
+        }
+
         function test_right_click_opens_the_pill_and_a_press_beside_closes_it() {
             const list = makeList([60, 60, 60, 60, 60]);
             mouseClick(list, 100, centreOf(list, 1), Qt.RightButton);

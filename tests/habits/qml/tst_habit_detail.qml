@@ -120,5 +120,31 @@ Item {
             compare(page.controller.selectedKey, TestHabits.dayKey(-300));
             tryVerify(() => scroll.contentX < end - 100, 5000, "the grid moved back towards the day");
         }
+
+        // More records than the window holds: Tab walks them newest first, each scrolled into
+        // view with its ring, and Enter selects the day as a click does.
+        function test_tab_walks_the_records_into_view_and_enter_selects_one() {
+            const id = TestHabits.add("跑步");
+            TestHabits.setHistory(id, "d".repeat(30));
+            const page = makePage(id);
+            const body = findChild(page, "detailBody");
+            page.forceActiveFocus();
+            const reached = [];
+            for (let i = 0; i < 60 && reached.length < 30; ++i) {
+                keyClick(Qt.Key_Tab);
+                const item = window.Window.activeFocusItem;
+                if (!item.objectName.startsWith("record-"))
+                    continue;
+                waitForRendering(body);
+                verify(findChild(item, "focusRing").visible, item.objectName + " shows its ring");
+                const box = item.mapToItem(body, 0, 0, item.width, item.height);
+                verify(box.y >= 0 && box.y + box.height <= body.height, item.objectName + " is in view: " + box.y);
+                reached.push(item.objectName.slice("record-".length));
+            }
+            compare(reached.length, 30);
+            compare(reached, reached.slice().sort().reverse(), "newest first, each once");
+            keyClick(Qt.Key_Return);
+            compare(page.controller.selectedKey, reached[29]);
+        }
     }
 }

@@ -145,6 +145,25 @@ Item {
             tryCompare(TestJournal.firstEntry(TestJournal.todayKey()), "weather", "多云 23°C")
         }
 
+        // Ctrl+N is the tab's "new", as "再写一篇" is: a further entry with the text under the
+        // hands; an open dialog holds it back.
+        function test_ctrl_n_starts_a_further_entry_unless_a_dialog_is_open() {
+            const page = openPage()
+            typeInto(page, "journalTextArea", "morning")
+            waitForSave(page)
+            keySequence(StandardKey.New)
+            tryVerify(() => findChild(page, "entryTab_第 2 篇") !== null)
+            const area = findChild(page, "journalTextArea")
+            compare(area.text, "")
+            verify(area.activeFocus)
+
+            const offer = createTemporaryObject(modalOffer, page)
+            offer.open()
+            tryVerify(() => findChild(offer.contentItem, "offerField").activeFocus)
+            keySequence(StandardKey.New)
+            verify(findChild(page, "entryTab_第 3 篇") === null, "no entry behind the dialog")
+        }
+
         function test_deleting_asks_and_undo_brings_the_entry_back() {
             const page = openPage()
             typeInto(page, "journalTextArea", "to go")

@@ -219,26 +219,37 @@ Item {
             tryVerify(() => page.allLists !== null);
         }
 
-        // A list's chip: Tab reaches it and Enter opens the list; a right click, a long press, the
-        // menu key or Shift+F10 offers to edit or delete the list, and Delete asks to delete it.
+        // A list's chip (narrow) or its card's header (wide): Tab reaches it and Enter opens the
+        // list; a right click, a long press, the menu key or Shift+F10 offers to edit or delete the
+        // list, and Delete asks to delete it.
         function test_a_lists_chip_is_worked_by_keyboard_and_right_click_data() {
-            return [
-                {tag: "Enter opens", key: Qt.Key_Return, opens: true},
-                {tag: "a right click", act: chip => mouseClick(chip, chip.width / 2, chip.height / 2, Qt.RightButton),
-                 pill: true},
-                {tag: "a long press", act: chip => {
-                    mousePress(chip);
-                    tryVerify(() => findChild(Overlay.overlay, "pillActions") && findChild(Overlay.overlay, "pillActions").visible);
-                    mouseRelease(chip);
-                }, pill: true},
-                {tag: "the menu key", key: Qt.Key_Menu, pill: true},
-                {tag: "Shift+F10", key: Qt.Key_F10, modifiers: Qt.ShiftModifier, pill: true},
-                {tag: "Delete asks first", key: Qt.Key_Delete, asks: true},
-            ];
+            const rows = [];
+            for (const wide of [false, true]) {
+                const at = wide ? "card: " : "chip: ";
+                rows.push(
+                    {tag: at + "Enter opens", wide: wide, key: Qt.Key_Return, opens: true},
+                    {tag: at + "a right click", wide: wide, pill: true,
+                     act: chip => mouseClick(chip, chip.width / 2, chip.height / 2, Qt.RightButton)},
+                    {tag: at + "a long press", wide: wide, pill: true, act: chip => {
+                        mousePress(chip);
+                        tryVerify(() => findChild(Overlay.overlay, "pillActions") && findChild(Overlay.overlay, "pillActions").visible);
+                        mouseRelease(chip);
+                    }},
+                    {tag: at + "the menu key", wide: wide, key: Qt.Key_Menu, pill: true},
+                    {tag: at + "Shift+F10", wide: wide, key: Qt.Key_F10, modifiers: Qt.ShiftModifier, pill: true},
+                    {tag: at + "Delete asks first", wide: wide, key: Qt.Key_Delete, asks: true});
+            }
+            return rows;
         }
         function test_a_lists_chip_is_worked_by_keyboard_and_right_click(data) {
+            // All lists shows the lists with something still to do.
+            TestLists.addItem(shop, "牛奶");
+            window.width = data.wide ? 1200 : 420;
             const page = makePanel("");
-            const chip = findChild(page, "chip-" + shop);
+            tryCompare(page, "wide", data.wide);
+            let chip = null;
+            tryVerify(() => (chip = data.wide ? findChild(findChild(page.allLists, "group-" + shop), "groupHeader")
+                                              : findChild(page, "chip-" + shop)) !== null);
             if (data.key !== undefined) {
                 for (let i = 0; i < 30 && !chip.activeFocus; ++i)
                     keyClick(Qt.Key_Tab);
@@ -263,6 +274,8 @@ Item {
                 tryVerify(() => !dialog.visible);
             }
             compare(TestLists.list(shop).name, "买菜");
+            window.width = 420;
+            tryVerify(() => !page.wide);
         }
 
         // A card shows its list's whole name while it fits the card, at the default window and a

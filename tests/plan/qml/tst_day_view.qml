@@ -397,6 +397,28 @@ Item {
                 {tag: "Shift+F10 opens the pill", key: Qt.Key_F10, modifiers: Qt.ShiftModifier},
             ];
         }
+        // Tab stops on the page's buttons in order, each with its ring.
+        function test_tab_rings_the_plan_pages_buttons() {
+            // Two rows, so that they can be put in order.
+            TestTasks.add(today, "写周报");
+            TestTasks.add(today, "买菜");
+            const page = makePage();
+            const wanted = ["previousDay", "nextDay", "reorderSwitch", "findOldTasks", "addTask"];
+            page.forceActiveFocus();
+            const reached = [];
+            for (let i = 0; i < 30; ++i) {
+                keyClick(Qt.Key_Tab);
+                const item = window.Window.activeFocusItem;
+                if (!wanted.includes(item.objectName))
+                    continue;
+                if (reached.includes(item.objectName))
+                    break;
+                reached.push(item.objectName);
+                verify(findChild(item, "focusRing").visible, item.objectName + " shows its ring");
+            }
+            compare(reached, wanted);
+        }
+
         function test_the_keyboard_works_a_row(data) {
             const id = TestTasks.add(today, "写周报");
             const page = makePage();

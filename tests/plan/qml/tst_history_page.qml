@@ -84,6 +84,31 @@ Item {
             compare(TestTasks.titlesOn(TestTasks.todayKey()), ["写周报"]);
         }
 
+        // Tab reaches a day's header, Enter opens the day, Tab reaches its row and Space adds
+        // the task to today as the slide does.
+        function test_the_keyboard_opens_a_day_and_copies_a_task() {
+            const yesterday = TestTasks.daysAgo(1);
+            const done = TestTasks.add(yesterday, "写周报");
+            TestTasks.setDone(done, yesterday);
+            const page = makePage();
+            const day = findChild(page, "historyDay-" + yesterday);
+            const header = findChild(day, "historyDayHeader");
+            page.forceActiveFocus();
+            for (let i = 0; i < 5 && !header.activeFocus; ++i)
+                keyClick(Qt.Key_Tab);
+            verify(header.activeFocus, "Tab reaches the day");
+            verify(findChild(header, "focusRing").visible);
+            keyClick(Qt.Key_Return);
+            let tile = null;
+            tryVerify(() => (tile = findChild(day, "historyTile-" + done)) !== null);
+            keyClick(Qt.Key_Tab);
+            verify(tile.activeFocus, "the next Tab reaches the day's task");
+            verify(findChild(tile, "focusRing").visible);
+            keyClick(Qt.Key_Space);
+            compare(TopToast.text, "已添加到今天");
+            compare(TestTasks.titlesOn(TestTasks.todayKey()), ["写周报"]);
+        }
+
         function test_week_tasks_offer_a_copy_only_when_done() {
             const open = TestTasks.add("", "整理书架");
             const page = makePage();

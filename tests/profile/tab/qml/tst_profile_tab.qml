@@ -101,6 +101,41 @@ Item {
             tryVerify(() => TestProfileTab.stored()[data.key] === data.initially, 5000);
         }
 
+        // Tab stops on every row of the tab in order, scrolled into view with its ring, and the
+        // keys press what the focus is on.
+        function test_tab_walks_every_row_in_view_and_the_keys_press_it() {
+            TestProfileTab.attachDesktop();
+            const page = makePage();
+            const scroller = findChild(page, "profileScroller");
+            tryCompare(findChild(page, "glassSwitch"), "enabled", true);
+            const wanted = ["signInEntry", "coupleEntry", "backgroundEntry", "darkModeSwitch", "preciseWeatherSwitch",
+                            "launchAtStartupSwitch", "glassSwitch", "minimizeToTraySwitch", "aiEntry", "historyEntry",
+                            "journalKeyEntry", "archiveEntry", "clearCacheEntry", "restoreInitialEntry",
+                            "checkUpdateTile", "buildInfoEntry"];
+            page.forceActiveFocus();
+            const reached = [];
+            for (let i = 0; i < 40; ++i) {
+                keyClick(Qt.Key_Tab);
+                const item = window.Window.activeFocusItem;
+                if (!wanted.includes(item.objectName))
+                    continue;
+                if (reached.includes(item.objectName))
+                    break;
+                reached.push(item.objectName);
+                verify(findChild(item, "focusRing").visible, item.objectName + " shows its ring");
+                const box = item.mapToItem(scroller, 0, 0, item.width, item.height);
+                verify(box.y >= 0 && box.y + box.height <= scroller.height, item.objectName + " is in view: " + box.y);
+            }
+            compare(reached, wanted);
+
+            const dark = findChild(page, "darkModeSwitch");
+            dark.forceActiveFocus(Qt.TabFocusReason);
+            keyClick(Qt.Key_Space);
+            tryCompare(dark, "on", true);
+            keyClick(Qt.Key_Return);
+            tryCompare(dark, "on", false);
+        }
+
         function test_the_desktop_switches_wait_for_their_stored_values() {
             const page = makePage();
             const launch = findChild(page, "launchAtStartupSwitch");
