@@ -212,8 +212,12 @@ public:
     [[nodiscard]] QList<PlanTask> tasksOn(const QString& dayKey, const QSet<QString>& among) const;
     // tasksOn for the seven days from `weekStart`, gathered in one pass over the tasks.
     [[nodiscard]] std::array<QList<PlanTask>, 7> tasksOnWeek(QDate weekStart) const;
+    // The same for the tasks whose ids are `among`, as tasksOn of a day with `among`.
+    [[nodiscard]] std::array<QList<PlanTask>, 7> tasksOnWeek(QDate weekStart, const QSet<QString>& among) const;
     // The tasks without a day and without repeat, undone first, then by manual place, star and title.
     [[nodiscard]] QList<PlanTask> weekTasks() const;
+    // Those of them whose ids are `among`, in the same order.
+    [[nodiscard]] QList<PlanTask> weekTasks(const QSet<QString>& among) const;
     // False when today has no tasks.
     [[nodiscard]] bool allTodayDone() const;
     [[nodiscard]] WeekStat weekStat(QDate weekStart) const;
@@ -429,6 +433,9 @@ private:
     void _tombstonesChanged();
 
     PlanTask* _findTask(const QString& id) { return _taskAt.find(_data.tasks, id); }
+    // The tasks whose ids are `ids`, in document order, so that equals sort as in the whole
+    // document.
+    [[nodiscard]] QList<const PlanTask*> _tasksAmong(const QSet<QString>& ids) const;
     TaskList* _findList(const QString& id) { return _listAt.find(_data.lists, id); }
     Habit* _findHabit(const QString& id) { return _habitAt.find(_data.habits, id); }
     Milestone* _findMilestone(const QString& id) { return _milestoneAt.find(_data.milestones, id); }

@@ -54,7 +54,7 @@ auto dayLess(const CalendarDay& day)
 }
 
 template <typename Tasks>
-auto tasksOfDay(Tasks& tasks, const CalendarDay& day)
+auto tasksOfDay(Tasks&& tasks, const CalendarDay& day)
 {
     return store::selectSorted(
         tasks, [&day](const PlanTask& task) { return !task.archived && task.occursOn(day); }, dayLess(day));
@@ -112,7 +112,7 @@ auto undoneOn(Tasks& tasks, const CalendarDay& day)
 }
 
 template <typename Tasks>
-auto weekOrder(Tasks& tasks)
+auto weekOrder(Tasks&& tasks)
 {
     return store::selectSorted(
         tasks, [](const PlanTask& task) { return !task.archived && isWeekTask(task); }, weekLess);
@@ -154,6 +154,27 @@ QList<PlanTask> copiesOf(const Tasks& pointers)
         copies.append(*task);
     return copies;
 }
+
+// The tasks of each day of the week, each day in its order.
+template <typename Tasks>
+std::array<QList<PlanTask>, 7> tasksOnWeekOf(const Tasks& tasks, QDate weekStart)
+{
+    const WeekDays days = daysOfWeek(weekStart);
+    std::array<QList<const PlanTask*>, 7> picked;
+    for (const PlanTask& task : tasks)
+        forEachDayOccurring(task, days, [&](int weekday) { picked[weekday].append(&task); });
+    std::array<QList<PlanTask>, 7> week;
+    for (int weekday = 0; weekday < 7; ++weekday) {
+        const auto less = dayLess(days[weekday]);
+        std::stable_sort(picked[weekday].begin(), picked[weekday].end(),
+                         [&less](const PlanTask* a, const PlanTask* b) { return less(*a, *b); });
+        week[weekday] = copiesOf(picked[weekday]);
+    }
+    return week;
+}
+
+// The records a list of pointers to them names.
+constexpr auto dereferenced = std::views::transform([](const PlanTask* task) -> const PlanTask& { return *task; });
 
 // Empty lists stay unallocated: Qt 6.4 compares an emptied list with a never-filled one through
 // memcmp on a null pointer, which the record comparisons of the change step would run into.
@@ -233,35 +254,40 @@ QList<PlanTask> AppStore::tasksOn(const QString& dayKey) const
 
 QList<PlanTask> AppStore::tasksOn(const QString& dayKey, const QSet<QString>& among) const
 {
-    // In document order, as the whole document is sorted, so that equals keep their order.
-    QList<qsizetype> places;
-    for (const QString& id : among) {
-        if (const qsizetype at = _taskAt.locate(_data.tasks, id); at >= 0)
-            places.append(at);
-    }
-    std::ranges::sort(places);
-    const auto tasks
-        = places | std::views::transform([this](qsizetype at) -> const PlanTask& { return _data.tasks.at(at); });
-    return copiesOf(tasksOfDay(tasks, _parseKey(dayKey)));
+    return copiesOf(tasksOfDay(_tasksAmong(among) | dereferenced, _parseKey(dayKey)));
 }
 
 std::array<QList<PlanTask>, 7> AppStore::tasksOnWeek(QDate weekStart) const
 {
-    const WeekDays days = daysOfWeek(weekStart);
-    std::array<QList<const PlanTask*>, 7> picked;
-    for (const PlanTask& task : _data.tasks)
-        forEachDayOccurring(task, days, [&](int weekday) { picked[weekday].append(&task); });
-    std::array<QList<PlanTask>, 7> week;
-    for (int weekday = 0; weekday < 7; ++weekday) {
-        const auto less = dayLess(days[weekday]);
-        std::stable_sort(picked[weekday].begin(), picked[weekday].end(),
-                         [&less](const PlanTask* a, const PlanTask* b) { return less(*a, *b); });
-        week[weekday] = copiesOf(picked[weekday]);
+    return tasksOnWeekOf(_data.tasks, weekStart);
+}
+
+std::array<QList<PlanTask>, 7> AppStore::tasksOnWeek(QDate weekStart, const QSet<QString>& among) const
+{
+    return tasksOnWeekOf(_tasksAmong(among) | dereferenced, weekStart);
+}
+
+QList<const PlanTask*> AppStore::_tasksAmong(const QSet<QString>& ids) const
+{
+    QList<qsizetype> places;
+    for (const QString& id : ids) {
+        if (const qsizetype at = _taskAt.locate(_data.tasks, id); at >= 0)
+            places.append(at);
     }
-    return week;
+    std::ranges::sort(places);
+    QList<const PlanTask*> tasks;
+    tasks.reserve(places.size());
+    for (const qsizetype at : places)
+        tasks.append(&_data.tasks.at(at));
+    return tasks;
 }
 
 QList<PlanTask> AppStore::weekTasks() const { return copiesOf(weekOrder(_data.tasks)); }
+
+QList<PlanTask> AppStore::weekTasks(const QSet<QString>& among) const
+{
+    return copiesOf(weekOrder(_tasksAmong(among) | dereferenced));
+}
 
 bool AppStore::allTodayDone() const
 {

@@ -11,7 +11,8 @@ ListItemsModel::ListItemsModel(QObject* parent) : KeyedRowModel<ListItem>(parent
 
 void ListItemsModel::setStore(AppStore* store)
 {
-    if (!rewire(this, _store, store, &AppStore::changed, &ListItemsModel::rebuild))
+    if (!rewire(this, _store, store, &AppStore::changed,
+                AppStore::onChangeOf(AppStore::Kind::lists, this, &ListItemsModel::rebuild)))
         return;
     rebuild();
     emit storeChanged();

@@ -109,10 +109,8 @@ void DayViewController::rebuild()
 void DayViewController::rebuildFor(const QSet<QString>& taskIds)
 {
     QSet<QString> among = taskIds;
-    for (const DayViewTaskModel* shown : {&_undone, &_done}) {
-        for (const QString& id : shown->ids())
-            among.insert(id);
-    }
+    _undone.addIdsTo(among);
+    _done.addIdsTo(among);
     showOwn(_store->tasksOn(_dayKey, among));
     rebuildDone();
 }

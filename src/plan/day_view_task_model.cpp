@@ -70,6 +70,12 @@ bool DayViewTaskModel::holds(const QString& taskId) const
     return std::ranges::any_of(_rows, [&taskId](const Row& row) { return row.task.id == taskId; });
 }
 
+void DayViewTaskModel::addIdsTo(QSet<QString>& ids) const
+{
+    for (const Row& row : _rows)
+        ids.insert(row.task.id);
+}
+
 int DayViewTaskModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_rows.size()); }
 
 QVariant DayViewTaskModel::data(const QModelIndex& index, int role) const

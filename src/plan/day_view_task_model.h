@@ -4,6 +4,7 @@
 
 #include <QAbstractListModel>
 #include <QDate>
+#include <QSet>
 #include <QtQml/qqmlregistration.h>
 
 namespace veyra {
@@ -46,6 +47,8 @@ public:
     // Ids of the rows in their order.
     [[nodiscard]] QStringList ids() const;
     [[nodiscard]] bool holds(const QString& taskId) const;
+    // Adds the ids of the rows to `ids`.
+    void addIdsTo(QSet<QString>& ids) const;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;

@@ -22,18 +22,33 @@ WeekDayModel::~WeekDayModel() = default;
 void WeekDayModel::setDays(const QList<Day>& days)
 {
     Q_ASSERT(days.size() == qsizetype(_rows.size()));
-    for (qsizetype i = 0; i < days.size() && i < qsizetype(_rows.size()); ++i) {
-        Row& row = _rows.at(i);
-        row.day = days.at(i);
-        QList<PlanTask> undone;
-        QList<PlanTask> done;
-        for (const PlanTask& task : row.day.own)
-            (task.isDoneOn(row.day.day) ? done : undone).append(task);
-        row.undone->setTasks(undone, row.day.day);
-        row.done->setTasks(done, row.day.day);
-        row.partner->setTasks(row.day.partner, row.day.day);
+    for (int weekday = 0; weekday < days.size() && weekday < int(_rows.size()); ++weekday)
+        setDay(weekday, days.at(weekday));
+}
+
+void WeekDayModel::setOwnTasks(const std::array<QList<PlanTask>, 7>& own)
+{
+    for (int weekday = 0; weekday < int(_rows.size()); ++weekday) {
+        Day day = _rows.at(weekday).day;
+        day.own = own.at(weekday);
+        setDay(weekday, day);
     }
-    emit dataChanged(index(0), index(rowCount() - 1));
+}
+
+void WeekDayModel::setDay(int weekday, const Day& day)
+{
+    Row& row = _rows.at(weekday);
+    if (row.day == day)
+        return;
+    row.day = day;
+    QList<PlanTask> undone;
+    QList<PlanTask> done;
+    for (const PlanTask& task : row.day.own)
+        (task.isDoneOn(row.day.day) ? done : undone).append(task);
+    row.undone->setTasks(undone, row.day.day);
+    row.done->setTasks(done, row.day.day);
+    row.partner->setTasks(row.day.partner, row.day.day);
+    emit dataChanged(index(weekday), index(weekday));
 }
 
 int WeekDayModel::doneCount(int weekday) const
@@ -66,6 +81,14 @@ bool WeekDayModel::holdsOwn(const QString& taskId) const
 {
     return std::ranges::any_of(
         _rows, [&taskId](const Row& row) { return row.undone->holds(taskId) || row.done->holds(taskId); });
+}
+
+void WeekDayModel::addOwnIdsTo(QSet<QString>& ids) const
+{
+    for (const Row& row : _rows) {
+        row.undone->addIdsTo(ids);
+        row.done->addIdsTo(ids);
+    }
 }
 
 int WeekDayModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_rows.size()); }

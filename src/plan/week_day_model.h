@@ -45,13 +45,16 @@ public:
         bool today = false;
         QList<PlanTask> own;     // in the store's order for the day
         QList<PlanTask> partner; // in the partner's document order
+        friend bool operator==(const Day&, const Day&) = default;
     };
 
     explicit WeekDayModel(QObject* parent = nullptr);
     ~WeekDayModel() override;
 
-    // Exactly seven days, Monday first.
+    // Exactly seven days, Monday first. Only the days that differ are told as changed.
     void setDays(const QList<Day>& days);
+    // The own tasks of each day, Monday first; the days keep their dates and partner tasks.
+    void setOwnTasks(const std::array<QList<PlanTask>, 7>& own);
 
     [[nodiscard]] int doneCount(int weekday) const;
     [[nodiscard]] int totalCount(int weekday) const;
@@ -62,6 +65,8 @@ public:
     [[nodiscard]] bool hasTasks(int weekday) const { return totalCount(weekday) > 0; }
     // Some day shows the own task.
     [[nodiscard]] bool holdsOwn(const QString& taskId) const;
+    // Adds the ids of the own tasks that some day shows to `ids`.
+    void addOwnIdsTo(QSet<QString>& ids) const;
 
     [[nodiscard]] int rowCount(const QModelIndex& parent = {}) const override;
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
@@ -74,6 +79,8 @@ private:
         std::unique_ptr<DayViewTaskModel> done;
         std::unique_ptr<DayViewTaskModel> partner;
     };
+
+    void setDay(int weekday, const Day& day);
 
     std::array<Row, 7> _rows;
 };

@@ -87,17 +87,7 @@ void WeekViewController::rebuild()
     readCouple();
     const bool withOwn = _store && ownShown();
     const AppData* partner = shownPartnerData();
-
-    QList<PlanTask> weekUndone;
-    QList<PlanTask> weekDone;
-    if (withOwn) {
-        for (const PlanTask& task : _store->weekTasks()) {
-            if (belongsToWeek(task, _weekStart))
-                (task.done ? weekDone : weekUndone).append(task);
-        }
-    }
-    _weekUndone.setTasks(weekUndone, _weekStart);
-    _weekDone.setTasks(weekDone, _weekStart);
+    showWeekTasks(withOwn ? _store->weekTasks() : QList<PlanTask>{});
 
     const QDate now = today();
     std::array<QList<PlanTask>, 7> own;
@@ -118,6 +108,35 @@ void WeekViewController::rebuild()
         days.append(day);
     }
     _days.setDays(days);
+    rebuildDone();
+}
+
+// Any other own task of the week was shown before the step and is as it was.
+void WeekViewController::rebuildFor(const QSet<QString>& taskIds)
+{
+    QSet<QString> among = taskIds;
+    _weekUndone.addIdsTo(among);
+    _weekDone.addIdsTo(among);
+    _days.addOwnIdsTo(among);
+    showWeekTasks(_store->weekTasks(among));
+    _days.setOwnTasks(_store->tasksOnWeek(_weekStart, among));
+    rebuildDone();
+}
+
+void WeekViewController::showWeekTasks(const QList<PlanTask>& tasks)
+{
+    QList<PlanTask> undone;
+    QList<PlanTask> done;
+    for (const PlanTask& task : tasks) {
+        if (belongsToWeek(task, _weekStart))
+            (task.done ? done : undone).append(task);
+    }
+    _weekUndone.setTasks(undone, _weekStart);
+    _weekDone.setTasks(done, _weekStart);
+}
+
+void WeekViewController::rebuildDone()
+{
     if (!reorderEnabled())
         setReorderMode(false);
     emit rebuilt();

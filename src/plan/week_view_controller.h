@@ -58,6 +58,11 @@ signals:
 private:
     void rebuild() override;
     [[nodiscard]] bool showsAnyOf(const QSet<QString>& taskIds) const override;
+    // Looks at the tasks shown and those touched alone; the partner's days stay as they were.
+    void rebuildFor(const QSet<QString>& taskIds) override;
+    // The undated tasks of the shown week among these, in the store's order.
+    void showWeekTasks(const QList<PlanTask>& tasks);
+    void rebuildDone();
 
     QDate _weekStart;
     DayViewTaskModel _weekUndone;

@@ -1,6 +1,8 @@
 #include "lists/list_items_model.h"
 #include "lists_fixture.h"
 
+#include <QSignalSpy>
+
 using namespace veyra;
 using namespace veyra::test;
 
@@ -40,4 +42,22 @@ TEST_F(ListItemsModelTest, UndoneItemsInDisplayOrderThenTheDoneOnesFollowingTheS
     store->deleteList(u"shop"_s);
     EXPECT_EQ(model.count(), 0);
     EXPECT_TRUE(model.listName().isEmpty());
+}
+
+TEST_F(ListItemsModelTest, ChangesOfOtherRecordsLeaveTheRowsUntold)
+{
+    ListItemsModel model;
+    model.setStore(store.get());
+    model.setListId(u"shop"_s);
+    QSignalSpy told(&model, &ListItemsModel::rowsChanged);
+
+    const QString task = store->addTask(u"2024-03-05"_s, u"跑步"_s).id;
+    store->setTaskDoneOn(task, QDate(2024, 3, 5), true);
+    store->addHabit(u"早起"_s, u"#4caf50"_s);
+    (void)store->addMilestone(QDate(2024, 5, 1), u"纪念日"_s);
+    EXPECT_EQ(told.count(), 0);
+
+    store->setListItemDone(u"shop"_s, u"eggs"_s, true);
+    EXPECT_EQ(told.count(), 1);
+    EXPECT_EQ(rowsOf(model), (QStringList{u"牛奶"_s, u"鸡蛋✓"_s, u"盐✓"_s}));
 }

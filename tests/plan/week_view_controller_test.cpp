@@ -7,6 +7,9 @@
 #include "sync/sync_service.h"
 
 #include <QAbstractItemModelTester>
+#include <QSignalSpy>
+
+#include <functional>
 
 #include <gtest/gtest.h>
 
@@ -20,6 +23,40 @@ namespace {
 PlanTask task(const QString& id, QString date, bool done = false)
 {
     return PlanTask{.id = id, .title = id, .date = std::move(date), .done = done};
+}
+
+PlanTask daily(const QString& id)
+{
+    return PlanTask{.id = id, .title = id, .date = u"2024-03-01"_s, .repeatMode = TaskRepeatMode::daily};
+}
+
+// What a week view shows, row by row: the week tasks, then each day with its counts, dots and
+// own and partner rows.
+QStringList shownBy(WeekViewController& week)
+{
+    const auto rows = [](const DayViewTaskModel& tasks) {
+        QStringList rows;
+        for (int row = 0; row < tasks.count(); ++row) {
+            const QModelIndex at = tasks.index(row);
+            rows.append(u"%1 %2 %3"_s.arg(tasks.data(at, DayViewTaskModel::IdRole).toString(),
+                                          tasks.data(at, DayViewTaskModel::TitleRole).toString(),
+                                          tasks.data(at, DayViewTaskModel::DoneRole).toString()));
+        }
+        return rows.join(u", "_s);
+    };
+    QStringList shown{u"week: "_s + rows(*week.weekUndoneTasks()) + u" | "_s + rows(*week.weekDoneTasks())};
+    const WeekDayModel& days = *week.days();
+    for (int weekday = 0; weekday < days.rowCount(); ++weekday) {
+        const QModelIndex at = days.index(weekday);
+        QStringList dots;
+        for (const QVariant& dot : days.data(at, WeekDayModel::DotsRole).toList())
+            dots.append(dot.toString());
+        shown.append(u"%1 %2/%3 [%4]: %5 | %6 | %7"_s.arg(
+            days.data(at, WeekDayModel::TitleRole).toString(), days.data(at, WeekDayModel::DoneCountRole).toString(),
+            days.data(at, WeekDayModel::TotalCountRole).toString(), dots.join(u' '), rows(days.undoneTasks(weekday)),
+            rows(days.doneTasks(weekday)), rows(days.partnerTasks(weekday))));
+    }
+    return shown;
 }
 
 class WeekViewTest : public StoreFixture {
@@ -92,6 +129,75 @@ TEST_F(WeekViewTest, DaysCountTheirOwnAndPartnerTasksAndShowThemAsDots)
     EXPECT_TRUE(day(1, WeekDayModel::TodayRole).toBool());
     EXPECT_EQ(week.weekUndoneTasks()->ids(), QStringList{u"undated"_s});
     EXPECT_EQ(week.weekDoneTasks()->ids(), QStringList{u"done-undated"_s});
+}
+
+TEST_F(WeekViewTest, RowsFollowEachChangeAsTheWholeWeekReadAgain)
+{
+    seed({task(u"a"_s, u"2024-03-06"_s), task(u"b"_s, u"2024-03-06"_s), task(u"d"_s, u"2024-03-06"_s),
+          task(u"c"_s, u"2024-03-08"_s), task(u"w1"_s, {}), task(u"w2"_s, {}), daily(u"daily"_s),
+          task(u"next-week"_s, u"2024-03-12"_s)});
+    pair({task(u"p"_s, u"2024-03-06"_s)});
+    const QDate wednesday(2024, 3, 6);
+    const struct Case {
+        const char* name;
+        std::function<void()> change;
+    } cases[] = {
+        {"a day task ticked", [&] { store->setTaskDoneOn(u"b"_s, wednesday, true); }},
+        {"a repeating task ticked on one day", [&] { store->setTaskDoneOn(u"daily"_s, QDate(2024, 3, 7), true); }},
+        {"a week task ticked", [&] { store->setTaskDoneOn(u"w2"_s, QDate(2024, 3, 5), true); }},
+        {"a task renamed", [&] { store->updateTask(u"a"_s, {}, {.title = u"renamed"_s}); }},
+        {"a task starred", [&] { store->setTaskStarred(u"d"_s, true, wednesday); }},
+        {"a task moved up its day", [&] { store->moveTaskUpDown(u"2024-03-06"_s, u"a"_s, -1); }},
+        {"a task moved to another day of the week", [&] { store->moveTask(u"a"_s, u"2024-03-09"_s); }},
+        {"a task of another week moved in", [&] { store->moveTask(u"next-week"_s, u"2024-03-10"_s); }},
+        {"a task moved out of the week", [&] { store->moveTask(u"c"_s, u"2024-03-20"_s); }},
+        {"a day task added", [&] { (void)store->addTask(u"2024-03-07"_s, u"new"_s); }},
+        {"a week task added", [&] { (void)store->addTask({}, u"new week"_s); }},
+        {"a day task made a week task", [&] { store->updateTask(u"d"_s, {}, {.date = QString()}); }},
+        {"a week task given a day", [&] { store->updateTask(u"w1"_s, {}, {.date = u"2024-03-04"_s}); }},
+        {"a task archived", [&] { store->archiveTask(u"b"_s); }},
+        {"an archived task restored", [&] { store->restoreTask(u"b"_s); }},
+        {"a repeating task deleted", [&] { store->deleteTask(u"daily"_s); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QStringList before = shownBy(week);
+        c.change();
+        WeekViewController whole;
+        whole.setStore(store.get());
+        whole.setSync(&sync);
+        EXPECT_NE(shownBy(week), before); // the case changes the week
+        EXPECT_EQ(shownBy(week), shownBy(whole));
+    }
+}
+
+TEST_F(WeekViewTest, AChangeTellsOnlyTheDaysItTouches)
+{
+    seed({task(u"a"_s, u"2024-03-06"_s), task(u"c"_s, u"2024-03-08"_s), task(u"next-week"_s, u"2024-03-12"_s)});
+    QSignalSpy told(week.days(), &QAbstractItemModel::dataChanged);
+    const struct Case {
+        const char* name;
+        std::function<void()> change;
+        QList<int> weekdays;
+    } cases[] = {
+        {"a tick on Wednesday", [&] { store->setTaskDoneOn(u"a"_s, QDate(2024, 3, 6), true); }, {2}},
+        {"a move from Wednesday to Friday", [&] { store->moveTask(u"a"_s, u"2024-03-08"_s); }, {2, 4}},
+        {"a move from Friday to Sunday", [&] { store->moveTask(u"c"_s, u"2024-03-10"_s); }, {4, 6}},
+        {"a task of another week renamed", [&] { store->updateTask(u"next-week"_s, {}, {.title = u"x"_s}); }, {}},
+        {"a week task added", [&] { (void)store->addTask({}, u"w"_s); }, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        told.clear();
+        c.change();
+        QList<int> weekdays;
+        for (const QList<QVariant>& signal : told) {
+            for (int weekday = signal.at(0).toModelIndex().row(); weekday <= signal.at(1).toModelIndex().row();
+                 ++weekday)
+                weekdays.append(weekday);
+        }
+        EXPECT_EQ(weekdays, c.weekdays);
+    }
 }
 
 // Done undated tasks stay with the week they were done in; another week says which it is.

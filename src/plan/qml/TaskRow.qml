@@ -451,27 +451,32 @@ Item {
                             color: Qt.tint(Theme.onSurfaceVariant,
                                            Qt.rgba(Theme.secondary.r, Theme.secondary.g, Theme.secondary.b, 0.35 * s))
                         }
-                        Row {
-                            visible: row.arrowsShown
-                            ToolButton {
-                                objectName: "moveUp"
-                                implicitWidth: 40
-                                implicitHeight: 40
-                                enabled: row.upAllowed
-                                ToolTip.text: "上移"
-                                ToolTip.visible: hovered
-                                contentItem: MaterialIcon { name: "arrow_upward"; size: 20; opacity: parent.enabled ? 1 : 0.38 }
-                                onClicked: row.moveRequested(-1)
-                            }
-                            ToolButton {
-                                objectName: "moveDown"
-                                implicitWidth: 40
-                                implicitHeight: 40
-                                enabled: row.downAllowed
-                                ToolTip.text: "下移"
-                                ToolTip.visible: hovered
-                                contentItem: MaterialIcon { name: "arrow_downward"; size: 20; opacity: parent.enabled ? 1 : 0.38 }
-                                onClicked: row.moveRequested(1)
+                        // The arrows are made only while they show: most rows never show them,
+                        // and a tick makes a row afresh in the other part of its section.
+                        Loader {
+                            active: row.arrowsShown
+                            visible: active
+                            sourceComponent: Row {
+                                ToolButton {
+                                    objectName: "moveUp"
+                                    implicitWidth: 40
+                                    implicitHeight: 40
+                                    enabled: row.upAllowed
+                                    ToolTip.text: "上移"
+                                    ToolTip.visible: hovered
+                                    contentItem: MaterialIcon { name: "arrow_upward"; size: 20; opacity: parent.enabled ? 1 : 0.38 }
+                                    onClicked: row.moveRequested(-1)
+                                }
+                                ToolButton {
+                                    objectName: "moveDown"
+                                    implicitWidth: 40
+                                    implicitHeight: 40
+                                    enabled: row.downAllowed
+                                    ToolTip.text: "下移"
+                                    ToolTip.visible: hovered
+                                    contentItem: MaterialIcon { name: "arrow_downward"; size: 20; opacity: parent.enabled ? 1 : 0.38 }
+                                    onClicked: row.moveRequested(1)
+                                }
                             }
                         }
                     }

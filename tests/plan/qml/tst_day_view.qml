@@ -650,7 +650,7 @@ Item {
             const page = makePage();
             const toggle = findChild(page, "reorderSwitch");
             verify(toggle.enabled);
-            verify(!findChild(rowOf(page, a), "moveUp").visible);
+            verify(!findChild(rowOf(page, a), "moveUp"), "no arrows before the reorder mode");
             mouseClick(toggle);
             const firstUp = findChild(rowOf(page, a), "moveUp");
             tryVerify(() => firstUp.visible);
