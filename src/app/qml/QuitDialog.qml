@@ -8,8 +8,9 @@ ConfirmDialog {
     id: dialog
     objectName: "quitDialog"
 
-    // The guard; without one the dialog never opens.
-    property QtObject guard
+    // The guard, or a stand-in with its properties (hence untyped); without one the dialog never
+    // opens.
+    property var guard: null
 
     title: "更改无法保存"
     text: "磁盘已满或文件夹无法写入，未保存的更改无法保存，也无法另存一份。现在退出将丢失这些更改；腾出空间后可重试。"

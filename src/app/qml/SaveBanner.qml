@@ -11,8 +11,9 @@ Rectangle {
     id: banner
     objectName: "saveBanner"
 
-    // The controller; without one the banner stays hidden.
-    property QtObject controller
+    // The controller, or a stand-in with its properties (hence untyped); without one the banner
+    // stays hidden.
+    property var controller: null
     readonly property bool dismissable: controller !== null && controller.dismissable
 
     visible: controller !== null && controller.shown

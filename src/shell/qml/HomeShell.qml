@@ -90,7 +90,11 @@ Item {
     }
     Component {
         id: placeholderPage
-        PlaceholderPage { title: parent ? parent.pageTitle : "" }
+        PlaceholderPage {
+            // The tab's Loader, which carries the title.
+            readonly property var loader: parent
+            title: loader ? loader.pageTitle : ""
+        }
     }
 
     // Opening one swipe row closes any other open one, and a press elsewhere closes it.
