@@ -266,7 +266,11 @@ Item {
                                 iconName: "undo"
                                 fillColor: Theme.secondaryContainer
                                 textColor: Theme.onSecondaryContainer
-                                onClicked: archive.restore(taskDetail.task.taskId)
+                                onClicked: {
+                                    // The next task takes the pane, its own "恢复" under the pointer.
+                                    DoubleClickGuard.contentMoved()
+                                    archive.restore(taskDetail.task.taskId)
+                                }
                             }
                             DialogButton {
                                 objectName: "purgeChosenTask"

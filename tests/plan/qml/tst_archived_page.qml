@@ -151,6 +151,24 @@ Item {
             compare(list.contentY, scrolled);
         }
 
+        // Two clicks 150 ms apart on the wide pane's "恢复": the task that takes the pane after the
+        // first click stays archived.
+        function test_a_quick_second_click_on_the_pane_restore_leaves_the_next_task() {
+            const ids = [archived("交房租", false), archived("修自行车", false)];
+            window.width = 1280;
+            const page = makePage();
+            verify(page.twoPanes);
+            const shown = page.archive.tasks.entries[0].taskId;
+            const next = ids[0] === shown ? ids[1] : ids[0];
+            const button = findChild(page, "restoreChosenTask");
+            const point = button.mapToItem(page, button.width / 2, button.height / 2);
+            TestClicks.click(page, point.x, point.y, 10000);
+            tryVerify(() => page.archive.tasks.entries.length === 1, 5000, "the first click restored");
+            TestClicks.click(page, point.x, point.y, 10150);
+            compare(TestTasks.task(shown, TestTasks.daysAgo(1)).archived, false);
+            compare(TestTasks.task(next, TestTasks.daysAgo(1)).archived, true, "the task that took the pane stays");
+        }
+
         function test_the_detail_pane_moves_to_the_first_remaining_task() {
             const open = archived("没做完的", false);
             const done = archived("做完的", true);
