@@ -272,11 +272,13 @@ void AppStartup::wireServices()
                                                            [services] { return services->hasHomeRouteHandler(); });
     connect(_yesterdayOffer.get(), &YesterdayOfferDesk::due, services, &AppServices::yesterdayOfferDue);
     // Left open overnight, the next day offers what is left of its yesterday as a start would.
-    connect(_today.get(), &TodaySource::dayChanged, _yesterdayOffer.get(),
-            [offer = _yesterdayOffer.get()] { (void)offer->look(); });
+    const auto lookForOffer = [offer = _yesterdayOffer.get()] { (void)offer->look(); };
+    connect(_today.get(), &TodaySource::dayChanged, _yesterdayOffer.get(), lookForOffer);
+    // An offer that fell due while no home shell was there to show it is made once one is.
+    connect(services, &AppServices::homeShellMounted, _yesterdayOffer.get(), lookForOffer);
     _postFrame = std::make_unique<PostFrameSteps>(PostFrameSteps::Steps{
         .routePendingLaunch = [] { Notify::instance().routePendingLaunch(); },
-        .offerYesterday = [offer = _yesterdayOffer.get()] { (void)offer->look(); },
+        .offerYesterday = lookForOffer,
         .shellMounted = [services] { return services->hasHomeRouteHandler(); },
         .checkForUpdate = [check = _updateCheck.get()] { (void)check->runOnce(); },
     });

@@ -56,13 +56,16 @@ QCoro::Task<void> YesterdayOfferDesk::look()
         _lookAsked = true;
         co_return;
     }
+    // Without a window to show the dialog in, the day stays unclaimed for a later look.
+    if (!_canShow())
+        co_return;
     _looking = true;
     const QPointer<YesterdayOfferDesk> self(this);
     const bool offered = co_await YesterdayOffer::claim(_prefs, _store, today());
     if (!self)
         co_return;
     _looking = false;
-    if (offered && _canShow())
+    if (offered)
         emit due();
     lookAgainIfAsked();
 }

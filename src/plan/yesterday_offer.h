@@ -30,8 +30,9 @@ QCoro::Task<bool> claim(PrefsStore& prefs, const AppStore& store, QDate today);
 
 } // namespace YesterdayOffer
 
-// The day's offer as the running program makes it: looked at once the window shows and on each
-// new day, made at most once a day, and shown in one dialog at a time. A look asked for while a
+// The day's offer as the running program makes it: looked at once the window shows, when the
+// home shell comes up and on each new day, made at most once a day, and shown in one dialog at a
+// time. A look while there is nowhere to show the dialog leaves the day's offer to a later look. A look asked for while a
 // dialog is open (the day turned twice under it, or turned and the machine woke) waits until the
 // dialog closes, so the next dialog offers what is yesterday's by then, not a second one on top.
 class YesterdayOfferDesk : public QObject {

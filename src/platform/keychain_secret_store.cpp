@@ -1,8 +1,10 @@
 #include "platform/keychain_secret_store.h"
 
-#include <QCoroSignal>
-#include <QPointer>
+#include <QCoroFuture>
+#include <QPromise>
+#include <QTimer>
 
+#include <memory>
 #include <type_traits>
 
 #include <qt6keychain/keychain.h>
@@ -15,33 +17,38 @@ namespace {
 
 struct JobOutcome {
     QKeychain::Error error = QKeychain::OtherError;
-    QString errorText;
+    QString errorText = u"钥匙串没有应答"_s;
     QString value;
 };
 
 // Starts the job and waits for it at most `timeout`. The job deletes itself once it finishes,
-// also when nobody waits for it any more.
+// also when nobody waits for it any more. The outcome is settled by whichever comes first: the
+// job's report (which may come from inside start(), before anything waits), the job ending
+// without one, or the time-out; so the wait always ends.
 template <typename Job>
 QCoro::Task<JobOutcome> runJob(Job* job, std::chrono::milliseconds timeout)
 {
     job->setAutoDelete(true);
-    QPointer<Job> guard(job);
-    JobOutcome outcome{QKeychain::OtherError, u"钥匙串没有应答"_s, {}};
+    const auto promise = std::make_shared<QPromise<JobOutcome>>();
+    const QFuture<JobOutcome> settled = promise->future();
+    promise->start();
+    const auto settle = [promise](JobOutcome outcome) {
+        if (promise->future().isFinished())
+            return;
+        promise->addResult(std::move(outcome));
+        promise->finish();
+    };
     // Taken when the job reports, before it can delete itself.
-    QObject::connect(job, &QKeychain::Job::finished, job, [&outcome, job] {
-        outcome.error = job->error();
-        outcome.errorText = job->errorString();
+    QObject::connect(job, &QKeychain::Job::finished, job, [settle, job] {
+        JobOutcome outcome{job->error(), job->errorString(), {}};
         if constexpr (std::is_same_v<Job, QKeychain::ReadPasswordJob>)
             outcome.value = job->textData();
+        settle(std::move(outcome));
     });
+    QObject::connect(job, &QObject::destroyed, [settle] { settle(JobOutcome{}); });
+    QTimer::singleShot(timeout, job, [settle] { settle(JobOutcome{}); });
     job->start();
-    const auto finished = co_await qCoro(job, &QKeychain::Job::finished, timeout);
-    if (!finished) {
-        if (guard)
-            QObject::disconnect(guard, &QKeychain::Job::finished, guard, nullptr);
-        co_return JobOutcome{QKeychain::OtherError, u"钥匙串没有应答"_s, {}};
-    }
-    co_return outcome;
+    co_return co_await qCoro(settled).waitForFinished();
 }
 
 } // namespace

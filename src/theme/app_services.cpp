@@ -47,6 +47,7 @@ void AppServices::setHomeRouteHandler(const QObject* shell, RouteHandler handler
 {
     _routeShell = shell;
     _routeHandler = std::move(handler);
+    emit homeShellMounted();
 }
 
 void AppServices::clearHomeRouteHandler(const QObject* shell)

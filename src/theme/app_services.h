@@ -97,6 +97,8 @@ signals:
     void updateAvailable(const QVariantMap& reply);
     // Yesterday left unfinished one-off tasks and today's offer to move them is due.
     void yesterdayOfferDue();
+    // A home shell registered its route handler: it is there to show its dialogs.
+    void homeShellMounted();
     void desktopShellChanged();
 
 private:

@@ -1,5 +1,6 @@
 // The real start-up sequence, offscreen in a home of its own: what only its wiring can connect.
 #include "app/app_startup.h"
+#include "app/first_frame_probe.h"
 #include "components/layout_check.h"
 #include "data/app_store.h"
 #include "data/prefs/theme_store.h"
@@ -62,11 +63,15 @@ QQuickItem* findItem(QQuickItem* item, const QString& objectName)
 class StartupSmokeTest : public QObject {
     Q_OBJECT
 
+public:
+    // `startedAtNs`: the start of main, from which the first-frame log is timed.
+    explicit StartupSmokeTest(std::int64_t startedAtNs) : _startedAtNs(startedAtNs) {}
+
 private slots:
     void initTestCase()
     {
         previousHandler = qInstallMessageHandler(&recordQmlWarnings);
-        _startup = std::make_unique<AppStartup>(0);
+        _startup = std::make_unique<AppStartup>(_startedAtNs);
         connect(_startup.get(), &AppStartup::started, this, [this] { _started = true; });
         _running.emplace(_startup->run());
         QTRY_VERIFY_WITH_TIMEOUT(_started, generousMs);
@@ -235,6 +240,7 @@ private slots:
     }
 
 private:
+    const std::int64_t _startedAtNs;
     std::unique_ptr<AppStartup> _startup;
     std::optional<QCoro::Task<void>> _running;
     QQuickWindow* _window = nullptr;
@@ -243,6 +249,7 @@ private:
 
 int main(int argc, char** argv)
 {
+    const std::int64_t startedAtNs = FirstFrameProbe::steadyNowNs();
     OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr);
     // A home of its own: the start-up reads and writes the user's folders.
     QTemporaryDir home;
@@ -251,7 +258,7 @@ int main(int argc, char** argv)
     qputenv("XDG_CONFIG_HOME", (home.path() + u"/config"_s).toUtf8());
     qputenv("XDG_CACHE_HOME", (home.path() + u"/cache"_s).toUtf8());
     QApplication application(argc, argv);
-    StartupSmokeTest test;
+    StartupSmokeTest test(startedAtNs);
     return QTest::qExec(&test, argc, argv);
 }
 

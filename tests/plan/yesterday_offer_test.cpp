@@ -190,3 +190,23 @@ TEST_F(YesterdayOfferTest, TheDeskShowsOneDialogAtATimeAndThenTheDayThatIsYester
     QCoro::waitFor(desk.look());
     EXPECT_TRUE(settled(2));
 }
+
+// A look while no home shell is there to show the dialog makes no offer and leaves the day
+// unclaimed, so the look once the shell is there still offers it.
+TEST_F(YesterdayOfferTest, TheDeskClaimsTheDayOnlyWhenItsDialogCanShow)
+{
+    bool shellShown = false;
+    int dueCount = 0;
+    YesterdayOfferDesk desk(*prefs, *store, [&] { return shellShown; });
+    QObject::connect(&desk, &YesterdayOfferDesk::due, [&] { ++dueCount; });
+    seed({task(u"a"_s)});
+
+    QCoro::waitFor(desk.look());
+    EXPECT_EQ(dueCount, 0);
+    EXPECT_EQ(lastOffer(), u"(none)"_s);
+
+    shellShown = true;
+    QCoro::waitFor(desk.look());
+    EXPECT_EQ(dueCount, 1);
+    EXPECT_EQ(lastOffer(), dateKey(today()));
+}
