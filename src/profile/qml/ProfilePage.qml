@@ -78,7 +78,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         contentWidth: availableWidth
-        KeepFocusInView { flickable: scroller.contentItem }
+        KeepFocusInView { flickable: scroller.contentItem as Flickable }
 
         ResponsiveContent {
             width: scroller.availableWidth
