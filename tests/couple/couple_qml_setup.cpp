@@ -31,7 +31,7 @@ public:
     // Bind-code key derivations at the real cost are slow under the sanitizers.
     static constexpr int quickIterations = 1'000;
 
-    CoupleRoad(veyra::test::LoopbackPeer& loopback, veyra::SyncService& own, veyra::AppStore& store)
+    CoupleRoad(veyra::test::LoopbackPeer& loopback, veyra::test::ExposedSyncService& own, veyra::AppStore& store)
         : _loopback(loopback), _own(own), _store(store)
     {
     }
@@ -271,6 +271,9 @@ private:
         _own.partnerName = u"TA"_s;
         _own.coupleKey.clear();
         _own.messages.clear();
+        // Each pairing is a new account, whose revisions count from nought: the engine asks for
+        // what came since, as the product's own pairing and sign-in reset it.
+        _own._roomRev = 0;
         _own.lastError.reset();
         _own.partnerReadAt = 0;
         _own.partner.reset();
@@ -298,7 +301,7 @@ private:
     }
 
     veyra::test::LoopbackPeer& _loopback;
-    veyra::SyncService& _own;
+    veyra::test::ExposedSyncService& _own;
     veyra::AppStore& _store;
     std::unique_ptr<veyra::test::SyncDevice> _partner;
     QString _savedToken;
@@ -316,8 +319,13 @@ protected:
         _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         qmlRegisterSingletonType<CoupleRoad>("VeyraTest", 1, 0, "CoupleRoad", [this](QQmlEngine* engine, QJSEngine*) {
             veyra::AppServices* services = veyra::AppServices::of(*engine);
-            return new CoupleRoad(*_loopback, *services->sync(), *services->store());
+            return new CoupleRoad(*_loopback, *_ownEngines.value(engine), *services->store());
         });
+    }
+
+    void prepareEngine(QQmlEngine& engine, veyra::AppTestServices& services) override
+    {
+        _ownEngines.insert(&engine, &services.sync);
     }
 
     void releaseAfterServices() override { _loopback.reset(); }
@@ -325,6 +333,7 @@ protected:
 private:
     veyra::test::QmlTestTimers _timers;
     std::unique_ptr<veyra::test::LoopbackPeer> _loopback;
+    QHash<QQmlEngine*, veyra::test::ExposedSyncService*> _ownEngines;
 };
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
 #include "support/memory_secret_store.h"
+#include "support/sync_device.h"
 #include "sync/sync_service.h"
 #include "data/prefs/theme_store.h"
 #include "data/prefs/ui_prefs.h"
@@ -20,7 +21,7 @@ struct AppTestServices {
     AppStore store{AttachmentFiles(folder.path())};
     test::MemorySecretStore secrets;
     // Signed out and never started: the views read its state, nothing syncs.
-    SyncService sync{store, prefs, secrets, folder.filePath(QStringLiteral("support"))};
+    test::ExposedSyncService sync{store, prefs, secrets, folder.filePath(QStringLiteral("support"))};
     ThemeStore themeStore{prefs};
     UiPrefs uiPrefs{prefs};
     AppServices services{store, sync, themeStore, uiPrefs};

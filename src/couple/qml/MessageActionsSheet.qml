@@ -58,7 +58,7 @@ AppSheet {
 
             Repeater {
                 model: sheet.rows
-                delegate: ItemDelegate {
+                delegate: RowButton {
                     id: rowItem
                     required property var modelData
                     objectName: "sheetRow-" + modelData.key

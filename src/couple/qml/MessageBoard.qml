@@ -127,6 +127,8 @@ Item {
                 bottomMargin: Theme.spacingS
                 topMargin: Theme.spacingS
                 ScrollBar.vertical: AppScrollBar {}
+                // Tab walks the messages, which the list makes as they come into view.
+                KeepFocusInView { flickable: list }
                 delegate: MessageItem {
                     width: ListView.view.width
                     ownAvatar: Services.sync.avatarPath

@@ -40,6 +40,23 @@ Item {
     objectName: "message-" + messageId
     implicitHeight: column.implicitHeight
 
+    // A message takes the focus only from the keyboard, so its ring shows whenever it has it.
+    // Space, Enter, the menu key or Shift+F10 open its actions, as a long press does.
+    readonly property bool visualFocus: activeFocus
+    activeFocusOnTab: !note
+    Accessible.role: Accessible.ListItem
+    Accessible.name: text
+    Keys.onSpacePressed: actionsRequested(messageId)
+    Keys.onReturnPressed: actionsRequested(messageId)
+    Keys.onEnterPressed: actionsRequested(messageId)
+    Keys.onPressed: event => {
+        if (!RowKeys.opensMenu(event))
+            return;
+        event.accepted = true;
+        actionsRequested(messageId);
+    }
+    FocusRing {}
+
     // Chosen once, when the row is made: arrivals fade in and slide up, the rest just stand.
     readonly property bool animateIn: fresh
     Component.onCompleted: {

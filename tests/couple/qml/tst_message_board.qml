@@ -176,6 +176,37 @@ Item {
             compare(CoupleRoad.partnerBoard(), ["买牛奶", "(recalled)"]);
         }
 
+        // Tab reaches a message; these keys open its actions, whose rows Tab then reaches.
+        function test_a_message_is_worked_by_keyboard_data() {
+            return [
+                {tag: "Enter", key: Qt.Key_Return},
+                {tag: "Space", key: Qt.Key_Space},
+                {tag: "the menu key", key: Qt.Key_Menu},
+                {tag: "Shift+F10", key: Qt.Key_F10, modifiers: Qt.ShiftModifier},
+            ];
+        }
+        function test_a_message_is_worked_by_keyboard(data) {
+            const board = makeBoard();
+            typeAndSend(board, "milk");
+            tryVerify(() => CoupleRoad.ownMessageCount() === 1, 5000);
+            const message = messageItem(board, CoupleRoad.lastMessageId());
+            board.forceActiveFocus();
+            for (let i = 0; i < 30 && !message.activeFocus; ++i)
+                keyClick(Qt.Key_Tab);
+            verify(message.activeFocus, "Tab reaches the message");
+            verify(findChild(message, "focusRing").visible);
+            keyClick(data.key, data.modifiers || Qt.NoModifier);
+            const sheet = findChild(board, "messageActionsSheet");
+            tryVerify(() => sheet.opened);
+            const recall = findChild(sheet.contentItem, "sheetRow-recall");
+            for (let i = 0; i < 10 && !recall.activeFocus; ++i)
+                keyClick(Qt.Key_Tab);
+            verify(recall.activeFocus, "Tab reaches the sheet's rows");
+            verify(findChild(recall, "focusRing").visible);
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !sheet.visible);
+        }
+
         function test_the_jump_button_counts_arrivals_while_scrolled_away() {
             const board = makeBoard();
             for (let i = 0; i < 30; ++i)
