@@ -1,9 +1,11 @@
 #include "net/bounded_fetch.h"
 
+#include <QCoreApplication>
 #include <QCoroNetworkReply>
 #include <QJsonDocument>
 #include <QNetworkAccessManager>
 #include <QNetworkReply>
+#include <QPointer>
 #include <QStringDecoder>
 #include <QTimer>
 
@@ -138,6 +140,20 @@ QCoro::Task<FetchResult> boundedFetch(QNetworkAccessManager& client, QNetworkReq
     auto* watch = new ReplyWatch(reply.get(), limits);
     co_await qCoro(reply.get()).waitForFinished();
     co_return watch->result();
+}
+
+void endFetches(QNetworkAccessManager& client)
+{
+    QList<QPointer<QNetworkReply>> replies;
+    for (QNetworkReply* reply : client.findChildren<QNetworkReply*>(Qt::FindDirectChildrenOnly))
+        replies.append(reply);
+    for (const QPointer<QNetworkReply>& reply : replies) {
+        if (!reply)
+            continue;
+        reply->abort();
+        // The caller is resumed by a call queued on the reply, which its deletion would drop.
+        QCoreApplication::sendPostedEvents(reply, QEvent::MetaCall);
+    }
 }
 
 std::optional<QJsonObject> strictJsonObject(const QByteArray& body)

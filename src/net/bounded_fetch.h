@@ -46,6 +46,11 @@ struct FetchResult {
 [[nodiscard]] QCoro::Task<FetchResult> boundedFetch(QNetworkAccessManager& client, QNetworkRequest request,
                                                     QByteArray method, QByteArray body, FetchLimits limits);
 
+// Ends every request still in flight on the client, for an owner that is about to delete it: the
+// client deletes its replies without finishing them, which would leave their callers suspended
+// for good. Each caller resumes inside this call, with a timeout failure.
+void endFetches(QNetworkAccessManager& client);
+
 // A reply body as a JSON object: strict UTF-8 first, then JSON; none otherwise.
 [[nodiscard]] std::optional<QJsonObject> strictJsonObject(const QByteArray& body);
 

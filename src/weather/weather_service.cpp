@@ -47,6 +47,12 @@ WeatherService::WeatherService(PrefsStore& prefs, DeviceLocation& location, Weat
 {
 }
 
+WeatherService::~WeatherService()
+{
+    _closing = true;
+    endFetches(_client);
+}
+
 QCoro::Task<std::optional<QString>> WeatherService::getTodayWeather()
 {
     const QString todayKey = dateKey(Clock::current().now());
@@ -58,7 +64,7 @@ QCoro::Task<std::optional<QString>> WeatherService::getTodayWeather()
         position = co_await _deviceLocation();
     if (!position)
         position = co_await _ipLocation();
-    if (!position)
+    if (!position || _closing)
         co_return std::nullopt;
 
     std::optional<QString> text = co_await _fetchWeather(*position);
@@ -126,6 +132,8 @@ QCoro::Task<std::optional<GeoPosition>> WeatherService::_ipLocation()
     primary.setPath(u"/"_s);
     if (std::optional<GeoPosition> position = co_await _fetchLatLng(primary))
         co_return position;
+    if (_closing)
+        co_return std::nullopt;
     QUrl secondary = _endpoints.ipSecondary;
     secondary.setPath(u"/json/"_s);
     co_return co_await _fetchLatLng(secondary);

@@ -44,6 +44,8 @@ class WeatherService {
 public:
     WeatherService(PrefsStore& prefs, DeviceLocation& location,
                    WeatherEndpoints endpoints = WeatherEndpoints::installation(), WeatherLimits limits = {});
+    // Ends the lookups still waiting on a service: they give none.
+    ~WeatherService();
 
     // The weather text, or none when no position or no weather could be had.
     [[nodiscard]] QCoro::Task<std::optional<QString>> getTodayWeather();
@@ -71,6 +73,8 @@ private:
     DeviceLocation& _location;
     WeatherEndpoints _endpoints;
     WeatherLimits _limits;
+    // Set while the service goes: a lookup resumed then returns at once, asking nothing more.
+    bool _closing = false;
     QNetworkAccessManager _client;
     QString _cachedText;
     QString _cachedDateKey;

@@ -6,6 +6,7 @@
 #include "support/scoped_clock.h"
 #include "support/scoped_trust.h"
 #include "support/test_sync_server.h"
+#include "support/wait_until.h"
 
 #include <QJsonObject>
 #include <QTemporaryDir>
@@ -209,6 +210,36 @@ TEST_F(WeatherServiceTest, NoPlaceGivesNoneWithoutAskingTheForecast)
     replies["/json/"] = ScriptedReply::text(503, "");
     EXPECT_EQ(fetch(), std::nullopt);
     EXPECT_EQ(paths(), (QList<QByteArray>{"/", "/json/"}));
+}
+
+// A lookup still waiting on a service when the weather goes ends with it, giving none: its client
+// deletes the replies unfinished, which would leave the lookup suspended for good (and leaked).
+// Ended while the first geolocation service is silent, it asks the second one no more.
+TEST(WeatherService, ALookupInFlightEndsWithTheService)
+{
+    ScriptedReply silent = place(1.5, 2.5);
+    silent.step = ScriptedReply::Step::stallBeforeReply;
+    struct Case {
+        const char* name;
+        bool precise;
+        QByteArray silentPath;
+    };
+    const Case cases[] = {
+        {"forecast", true, "/v1/forecast"},
+        {"first geolocation", false, "/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        WeatherRig rig;
+        rig.service->setPreciseEnabled(c.precise);
+        rig.replies[c.silentPath] = silent;
+        std::optional<std::optional<QString>> ended;
+        (void)rig.service->getTodayWeather().then([&ended](std::optional<QString> text) { ended = text; });
+        ASSERT_TRUE(waitUntil([&rig] { return !rig.server.requests().isEmpty(); }));
+        rig.service.reset();
+        ASSERT_TRUE(ended.has_value()) << "the lookup ended with the service";
+        EXPECT_EQ(*ended, std::nullopt);
+    }
 }
 
 TEST(WeatherService, ForecastRepliesAreReadDefensively)
