@@ -220,6 +220,7 @@ void AppStartup::startReminders()
     _reminders->initTimezones();
     // The timers stood still while the machine slept: what fell due meanwhile is shown now.
     connect(_sleepWatcher.get(), &SleepWatcher::resumed, _scheduler.get(), &ReminderScheduler::showDue);
+    _scheduler->followClockChanges(*_clockChanges);
 }
 
 void AppStartup::wireServices()

@@ -1,5 +1,6 @@
 #include "reminders/reminder_scheduler.h"
 
+#include "platform/clock_change_watcher.h"
 #include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
 #include "reminders/reminders_logging.h"
@@ -88,6 +89,11 @@ void ReminderScheduler::start()
         qCDebug(lcReminders).noquote() << u"stored queue unreadable, kept %1"_s.arg(_queue.size());
     std::stable_sort(_queue.begin(), _queue.end(), [](const auto& a, const auto& b) { return a.atMs < b.atMs; });
     showDue();
+}
+
+void ReminderScheduler::followClockChanges(ClockChangeWatcher& watcher)
+{
+    connect(&watcher, &ClockChangeWatcher::changed, this, &ReminderScheduler::showDue);
 }
 
 QString ReminderScheduler::zonedSchedule(int id, const QString& title, const QString& body, const QString& payload,

@@ -11,6 +11,7 @@
 
 namespace veyra {
 
+class ClockChangeWatcher;
 class Notify;
 class PrefsStore;
 
@@ -42,6 +43,9 @@ public:
 
     // Loads the stored queue, shows what was missed today and arms the timer.
     void start();
+    // Looks at once whenever the clock or the zone is set: the timer counts elapsed time, so a
+    // reminder the clock was set past would wait for the timer's next look, up to a minute.
+    void followClockChanges(ClockChangeWatcher& watcher);
     // True when a stored queue existed but could not be read at start.
     [[nodiscard]] bool queueLost() const { return _queueLost; }
 

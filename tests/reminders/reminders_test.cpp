@@ -1,6 +1,7 @@
 #include "reminders/reminders.h"
 
 #include "data/app_store.h"
+#include "platform/clock_change_watcher.h"
 #include "platform/prefs_store.h"
 #include "support/qt_printers.h"
 #include "support/scoped_clock.h"
@@ -463,6 +464,25 @@ TEST_F(RemindersTest, TheSchedulerShowsDueRemindersAndThoseMissedToday)
     scheduler->showDue();
     EXPECT_EQ(scheduler->timerIntervalMs(), 30 * 1000);
     EXPECT_FALSE(scheduler->zonedSchedule(9, u"x"_s, u"x"_s, u"plan"_s, QDateTime()).isEmpty());
+}
+
+// The clock set past a reminder's moment shows it at once, not when the timer next looks (a
+// minute later at most): the timer counts elapsed time and did not see the clock move.
+TEST_F(RemindersTest, AClockSetPastAReminderShowsItAtOnce)
+{
+    QTemporaryDir zoneFolder; // nothing sets this zone: the change below is the test's own
+    ClockChangeWatcher clockChanges(zoneFolder.path());
+    scheduler->followClockChanges(clockChanges);
+    (void)scheduler->zonedSchedule(1, u"周会"_s, u"b"_s, u"plan"_s, shanghaiTime(2024, 3, 5, 9, 0));
+    (void)scheduler->zonedSchedule(2, u"午饭"_s, u"b"_s, u"plan"_s, shanghaiTime(2024, 3, 5, 12, 0));
+    ASSERT_EQ(scheduler->timerIntervalMs(), 60 * 1000);
+
+    clock.clock().setNow(shanghaiTime(2024, 3, 5, 9, 30));
+    emit clockChanges.changed();
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].title, u"周会"_s);
+    EXPECT_EQ(scheduler->ids(), QList<int>{2});
+    EXPECT_EQ(scheduler->timerIntervalMs(), 60 * 1000) << "armed again for the next";
 }
 
 TEST_F(RemindersTest, AReminderDueWhileTheMachineSleptIsShownBeforeARescheduleCancelsIt)
