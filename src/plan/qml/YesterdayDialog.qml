@@ -12,8 +12,36 @@ AppDialog {
 
     readonly property alias controller: offer
 
+    // The field the person was typing in as the offer opened. The offer comes unasked, so it
+    // leaves the keyboard there: the keys that follow go on into the field, not to its buttons.
+    // It takes the keyboard once the field lets go of it (a click into the dialog, Tab).
+    property Item _typingField: null
+
     objectName: "yesterdayDialog"
     implicitWidth: 368
+
+    onAboutToShow: {
+        const focused = parent ? parent.Window.activeFocusItem : null
+        _typingField = focused instanceof TextInput || focused instanceof TextEdit ? focused : null
+        focus = !_typingField
+    }
+
+    function _takeKeyboard() {
+        if (visible && !activeFocus)
+            forceActiveFocus()
+    }
+
+    Connections {
+        target: dialog._typingField
+        function onActiveFocusChanged() {
+            if (dialog._typingField.activeFocus)
+                return
+            dialog._typingField = null
+            // Once the focus has settled where the field handed it: taken inside the change, it
+            // would be moved on there again.
+            Qt.callLater(dialog._takeKeyboard) // qmllint disable type
+        }
+    }
 
     YesterdayDialogController {
         id: offer
