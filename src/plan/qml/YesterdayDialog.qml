@@ -22,7 +22,8 @@ AppDialog {
 
     onAboutToShow: {
         const focused = parent ? parent.Window.activeFocusItem : null
-        _typingField = focused instanceof TextInput || focused instanceof TextEdit ? focused : null
+        const editable = (focused instanceof TextInput || focused instanceof TextEdit) && !focused.readOnly
+        _typingField = editable ? focused : null
         focus = !_typingField
     }
 

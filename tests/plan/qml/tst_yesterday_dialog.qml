@@ -22,6 +22,12 @@ Item {
             width: 300
             height: 100
         }
+        TextField {
+            id: readOnlyField
+            width: 300
+            readOnly: true
+            text: "只读"
+        }
         Button {
             id: plainButton
             text: "按钮"
@@ -94,8 +100,12 @@ Item {
             compare(dialog.controller.selectedIds.length, data.ticked);
         }
 
-        function test_opened_while_nobody_types_it_takes_the_keyboard() {
-            plainButton.forceActiveFocus();
+        function test_opened_while_nobody_types_it_takes_the_keyboard_data() {
+            return [{tag: "button", focused: plainButton}, {tag: "read-only field", focused: readOnlyField}];
+        }
+
+        function test_opened_while_nobody_types_it_takes_the_keyboard(data) {
+            data.focused.forceActiveFocus();
             openOffer();
             tryVerify(() => dialog.opened);
             verify(dialog.activeFocus);
