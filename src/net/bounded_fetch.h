@@ -48,7 +48,7 @@ struct FetchResult {
 
 // Ends every request still in flight on the client, for an owner that is about to delete it: the
 // client deletes its replies without finishing them, which would leave their callers suspended
-// for good. Each caller resumes inside this call, with a timeout failure.
+// for good. Each caller resumes inside this call; one whose reply had not finished gets a timeout.
 void endFetches(QNetworkAccessManager& client);
 
 // A reply body as a JSON object: strict UTF-8 first, then JSON; none otherwise.
