@@ -16,15 +16,21 @@ QString documentOfMegabytes(qint64 megabytes, int variant)
     return QString(megabytes * 1024 * 1024, QChar(char16_t(u'a' + variant % 26)));
 }
 
-// The cost on the caller's thread: the store takes the value and returns.
-void BM_SetLargeText(benchmark::State& state)
+// The cost on the caller's thread: the store takes the value and returns. A saved document
+// reaches the store as its UTF-8 bytes already (`asUtf8`); a text is turned into them there.
+void BM_SetLargeText(benchmark::State& state, bool asUtf8)
 {
     QTemporaryDir dir;
     PrefsStore prefs(dir.filePath(u"prefs.sqlite"_s));
     const QString documents[] = {documentOfMegabytes(state.range(0), 0), documentOfMegabytes(state.range(0), 1)};
+    const QByteArray utf8Documents[] = {documents[0].toUtf8(), documents[1].toUtf8()};
     int i = 0;
     for (auto _ : state) {
-        prefs.setText(u"lumaren-m3:app-v2"_s, documents[++i % 2]);
+        const int which = ++i % 2;
+        if (asUtf8)
+            prefs.setUtf8Texts({{u"lumaren-m3:app-v2"_s, utf8Documents[which]}});
+        else
+            prefs.setText(u"lumaren-m3:app-v2"_s, documents[which]);
         state.PauseTiming();
         prefs.waitForWrites();
         state.ResumeTiming();
@@ -47,5 +53,6 @@ void BM_SetLargeTextUntilDurable(benchmark::State& state)
 } // namespace
 
 // Every iteration also waits, untimed, for the previous write: a fixed count keeps the run short.
-BENCHMARK(BM_SetLargeText)->Arg(1)->Arg(5)->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SetLargeText, text, false)->Arg(1)->Arg(5)->Iterations(30)->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SetLargeText, utf8, true)->Arg(1)->Arg(5)->Iterations(30)->Unit(benchmark::kMicrosecond);
 BENCHMARK(BM_SetLargeTextUntilDurable)->Arg(1)->Arg(5)->Unit(benchmark::kMillisecond);
