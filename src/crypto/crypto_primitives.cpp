@@ -2,6 +2,7 @@
 
 #include "crypto/openssl_handle.h"
 #include "util/huge_pages.h"
+#include "util/spare_byte_arrays.h"
 
 #include <openssl/core_names.h>
 #include <openssl/crypto.h>
@@ -313,9 +314,9 @@ QByteArray base64Encode(QByteArrayView data)
 }
 
 Base64Writer::Base64Writer(qsizetype maxBytes)
-    : _text(4 * ((maxBytes + 2) / 3) + 1, Qt::Uninitialized) // one more for the NUL EVP_EncodeBlock ends with
+    : _text(spareTexts().take(4 * ((maxBytes + 2) / 3) + 1)) // one more for the NUL EVP_EncodeBlock ends with
 {
-    adviseHugePages(_text);
+    _text.resize(_text.capacity()); // within its room: neither moved nor written
 }
 
 void Base64Writer::append(QByteArrayView bytes)

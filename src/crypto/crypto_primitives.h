@@ -64,7 +64,8 @@ inline constexpr int signatureBytes = 64; // Ed25519
 [[nodiscard]] std::optional<QByteArray> base64Decode(QByteArrayView text);
 
 // Standard base64 text (as base64Encode writes it) of bytes that arrive piece by piece, written
-// straight into the buffer it is handed out in.
+// straight into the buffer it is handed out in. A large text is written into one of spareTexts()
+// (util/spare_byte_arrays.h); whoever is done with it may give it back there.
 class Base64Writer {
 public:
     // Room for the text of up to maxBytes bytes; room never written takes no memory.

@@ -1,8 +1,7 @@
 #include "sync/action_reply.h"
 
 #include "data/json_tape.h"
-#include "util/huge_pages.h"
-#include "util/spare_buffers.h"
+#include "util/spare_byte_arrays.h"
 
 #include <QNetworkReply>
 
@@ -14,14 +13,10 @@ namespace {
 
 SyncException brokenReply() { return SyncException(u"服务返回异常"_s, SyncErrorKind::server); }
 
-struct BodyCapacity {
-    std::size_t operator()(const QByteArray& body) const { return std::size_t(body.capacity()); }
-};
-
 // The body of the last large reply: full replies come one at a time.
-SpareBuffers<QByteArray, BodyCapacity>& spareBodies()
+SpareByteArrays& spareBodies()
 {
-    static SpareBuffers<QByteArray, BodyCapacity> spare(std::size_t(4) << 20, 1);
+    static SpareByteArrays spare(std::size_t(4) << 20, 1);
     return spare;
 }
 
@@ -44,14 +39,7 @@ void ActionReply::headersArrived()
     }
     // Room for the whole body at once, so that it never moves while it grows, and for the parser
     // to read it where it lies.
-    const qsizetype room = qsizetype(declared.toLongLong()) + JsonTape::readAheadBytes;
-    if (std::optional<QByteArray> spare = spareBodies().take(std::size_t(room))) {
-        _body = std::move(*spare);
-        _body.resize(0); // keeps the capacity
-        return;
-    }
-    _body.reserve(room);
-    adviseHugePages(_body);
+    _body = spareBodies().take(qsizetype(declared.toLongLong()) + JsonTape::readAheadBytes);
 }
 
 void ActionReply::bodyArrived()
@@ -77,11 +65,6 @@ ActionReply::Received ActionReply::received()
     return Received{status, std::move(_body)};
 }
 
-void ActionReply::recycle(QByteArray body)
-{
-    // One that someone still holds is theirs: writing into it would copy it.
-    if (body.isDetached())
-        spareBodies().give(std::move(body));
-}
+void ActionReply::recycle(QByteArray body) { spareBodies().give(std::move(body)); }
 
 } // namespace veyra

@@ -162,27 +162,49 @@ SymbolCounts byteCounts(QByteArrayView bytes)
     return counts;
 }
 
-// The gzip stream of the bytes as literals alone, in one dynamic block whose code fits their
-// counts, handed on piece by piece. zlib's Huffman-only strategy packs as tightly but passes each
-// byte through its match machinery, several times slower.
-template <typename Take>
-void literalsToGzip(QByteArrayView bytes, Take&& take)
-{
-    const CodeLengths lengths = huffmanLengths(byteCounts(bytes));
-    const std::array<quint32, literalSymbols> codes = canonicalCodes(lengths);
+// No name, no time, the operating system as zlib's on Unix.
+constexpr char gzipHeader[] = {'\x1f', '\x8b', 8, 0, 0, 0, 0, 0, 0, 3};
+constexpr qsizetype gzipTrailerBytes = 8; // the CRC-32 and the size
+constexpr int distanceCodes = 2;          // none is used; two of one bit, as zlib writes, suit every decoder
+// The code lengths are sent in a code of their own: here lengths 0-15, four bits each, and no
+// repeat codes (16-18), listed in the order the format gives.
+constexpr int lengthCodeOrder[] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
 
-    // No name, no time, the operating system as zlib's on Unix.
-    static constexpr char header[] = {'\x1f', '\x8b', 8, 0, 0, 0, 0, 0, 0, 3};
-    take(QByteArrayView(header, sizeof header));
+// The Huffman code that fits the counts of some bytes, and the size of their gzip stream in it.
+struct LiteralCode {
+    CodeLengths lengths;
+    std::array<quint32, literalSymbols> codes;
+    qsizetype streamBytes = 0;
+};
+
+LiteralCode literalCodeOf(QByteArrayView bytes)
+{
+    const SymbolCounts counts = byteCounts(bytes);
+    LiteralCode code{.lengths = huffmanLengths(counts)};
+    code.codes = canonicalCodes(code.lengths);
+    // The block's kind, its alphabet sizes, the code of the code lengths, the literal and the
+    // distance code lengths; then every byte and the end of the block.
+    quint64 bits = 1 + 2 + 5 + 5 + 4 + std::size(lengthCodeOrder) * 3 + literalSymbols * 4 + distanceCodes * 4;
+    for (int symbol = 0; symbol < literalSymbols; ++symbol)
+        bits += counts[symbol] * code.lengths[symbol];
+    code.streamBytes = qsizetype(sizeof gzipHeader + (bits + 7) / 8 + gzipTrailerBytes);
+    return code;
+}
+
+// The gzip stream of the bytes as literals alone, in one dynamic block with their code, handed
+// on piece by piece. zlib's Huffman-only strategy packs as tightly but passes each byte through
+// its match machinery, several times slower.
+template <typename Take>
+void literalsToGzip(QByteArrayView bytes, const LiteralCode& code, Take&& take)
+{
+    const CodeLengths& lengths = code.lengths;
+    const std::array<quint32, literalSymbols>& codes = code.codes;
+    take(QByteArrayView(gzipHeader, sizeof gzipHeader));
     BitSink sink(take);
-    sink.put(1, 1);                  // the final block
-    sink.put(2, 2);                  // with codes of its own
-    constexpr int distanceCodes = 2; // none is used; two of one bit, as zlib writes, suit every decoder
+    sink.put(1, 1); // the final block
+    sink.put(2, 2); // with codes of its own
     sink.put(literalSymbols - 257, 5);
     sink.put(distanceCodes - 1, 5);
-    // The code lengths are sent in a code of their own: here lengths 0-15, four bits each, and no
-    // repeat codes (16-18), listed in the order the format gives.
-    static constexpr int lengthCodeOrder[] = {16, 17, 18, 0, 8, 7, 9, 6, 10, 5, 11, 4, 12, 3, 13, 2, 14, 1, 15};
     sink.put(std::size(lengthCodeOrder) - 4, 4);
     for (const int lengthSymbol : lengthCodeOrder)
         sink.put(lengthSymbol < 16 ? 4 : 0, 3);
@@ -198,7 +220,7 @@ void literalsToGzip(QByteArrayView bytes, Take&& take)
     sink.put(codes[endOfBlock], lengths[endOfBlock]);
     sink.finish();
 
-    char trailer[8];
+    char trailer[gzipTrailerBytes];
     qToLittleEndian(quint32(crc32_z(0, reinterpret_cast<const Bytef*>(bytes.data()), size_t(bytes.size()))), trailer);
     qToLittleEndian(quint32(quint64(bytes.size())), trailer + 4); // the size modulo 2^32
     take(QByteArrayView(trailer, sizeof trailer));
@@ -224,10 +246,14 @@ QByteArray gzipCompress(const QByteArray& bytes, int level)
 
 QByteArray gzipCompressHuffmanOnlyToBase64(const QByteArray& bytes)
 {
-    // Codes are at most 15 bits a byte; the header, the code table and the trailer fit in 200.
-    primitives::Base64Writer text(bytes.size() * longestCode / 8 + 200);
-    literalsToGzip(bytes, [&text](QByteArrayView piece) { text.append(piece); });
-    return text.take();
+    // Sized to the stream, whose size the code tells before a byte is written: the text is
+    // written into exactly the room it takes.
+    const LiteralCode code = literalCodeOf(bytes);
+    primitives::Base64Writer text(code.streamBytes);
+    literalsToGzip(bytes, code, [&text](QByteArrayView piece) { text.append(piece); });
+    QByteArray packed = text.take();
+    Q_ASSERT(packed.size() == 4 * ((code.streamBytes + 2) / 3));
+    return packed;
 }
 
 std::optional<QByteArray> gzipDecompress(const QByteArray& gzip, qint64 maxBytes)

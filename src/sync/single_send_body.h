@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QByteArray>
+#include <QByteArrayList>
 #include <QIODevice>
 
 namespace veyra {
@@ -9,12 +9,15 @@ namespace veyra {
 // request again when its connection drops before the reply, whatever the method, and rewinds the
 // body for that. This body refuses to rewind once reading has begun, which turns such a resend
 // into a failed reply. (A QBuffer would not do: Qt reads a buffer's bytes directly.)
+// The body is its pieces one after the other, so that a large one is sent where it lies; once
+// sent, the large ones go back to spareTexts() (util/spare_byte_arrays.h).
 class SingleSendBody : public QIODevice {
     Q_OBJECT
 public:
-    explicit SingleSendBody(QByteArray body, QObject* parent = nullptr);
+    explicit SingleSendBody(QByteArrayList pieces, QObject* parent = nullptr);
+    ~SingleSendBody() override;
 
-    [[nodiscard]] qint64 size() const override { return _body.size(); }
+    [[nodiscard]] qint64 size() const override { return _size; }
     bool seek(qint64 position) override;
 
 protected:
@@ -22,7 +25,8 @@ protected:
     qint64 writeData(const char*, qint64) override { return -1; }
 
 private:
-    QByteArray _body;
+    QByteArrayList _pieces;
+    qint64 _size = 0;
 };
 
 } // namespace veyra

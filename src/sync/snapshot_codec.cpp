@@ -6,6 +6,7 @@
 #include "data/json_text_writer.h"
 #include "sync/gzip.h"
 #include "sync/sync_logging.h"
+#include "util/spare_byte_arrays.h"
 
 #include <QDebug>
 #include <QJsonArray>
@@ -375,6 +376,9 @@ SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMa
     out.member("v"_L1, version);
     out.endObject();
     sealed.snapshot = out.take();
+    // Their arrays serve the next seal and the packing of this snapshot.
+    spareTexts().give(std::move(journalEnvelope).value());
+    spareTexts().give(std::move(sharedEnvelope));
     return sealed;
 }
 

@@ -4,7 +4,6 @@
 #include "sync/action_reply.h"
 #include "sync/single_send_body.h"
 #include "sync/sync_logging.h"
-#include "util/huge_pages.h"
 
 #include <QCoroNetworkReply>
 #include <QCryptographicHash>
@@ -163,13 +162,9 @@ QCoro::Task<ActionReply::Received> send(QString action, SyncParams params,
     const SyncInstallation installation = currentInstallation();
     const SyncLimits limits = currentLimits();
     const std::chrono::milliseconds limit = timeoutOverride.value_or(limits.request);
-    QByteArray body = SyncApi::requestBody(installation.appKey, action, params, written ? &*written : nullptr);
-    written.reset(); // copied into the body
     const QUrl url = SyncApi::serverUrl(u"/api"_s);
-
-    const qsizetype bodySize = body.size();
-    auto* sent = new SingleSendBody(std::move(body));
-    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(SyncApi::client().post(actionRequest(url, bodySize), sent));
+    auto* sent = new SingleSendBody(SyncApi::requestPieces(installation.appKey, action, params, std::move(written)));
+    std::unique_ptr<QNetworkReply, ReplyDeleter> reply(SyncApi::client().post(actionRequest(url, sent->size()), sent));
     sent->setParent(reply.get());
     auto* watch = new ActionReply(
         reply.get(),
@@ -298,28 +293,17 @@ QCoro::Task<bool> SyncApi::renameDevice(QString token, QString device, QString n
     co_return (co_await deviceAction(u"renameDevice"_s, u"设备改名失败："_s, token, params)).has_value();
 }
 
-QByteArray SyncApi::requestBody(const QString& appKey, const QString& action, const SyncParams& params,
-                                const WrittenParam* written)
+QByteArrayList SyncApi::requestPieces(const QString& appKey, const QString& action, const SyncParams& params,
+                                      std::optional<WrittenParam> written)
 {
-    QByteArray body = "{\"appKey\":" + jsonText(appKey) + ",\"action\":" + jsonText(action);
+    QByteArray head = "{\"appKey\":" + jsonText(appKey) + ",\"action\":" + jsonText(action);
     for (const auto& [key, value] : params)
-        body += ',' + jsonText(key) + ':' + jsonText(value);
-    if (written) {
-        const QByteArray key = jsonText(written->key);
-        const bool quoted = written->form == WrittenParam::Form::plainText;
-        // The comma, the colon, the quotes and the closing brace: the large value is copied once.
-        body.reserve(body.size() + key.size() + written->bytes.size() + 5);
-        adviseHugePages(body);
-        body += ',' + key + ':';
-        if (quoted)
-            body += '"';
-        body += written->bytes;
-        if (quoted)
-            body += '"';
-    }
-    // Appended rather than added: `body + '}'` would copy the whole body once more.
-    body += '}';
-    return body;
+        head += ',' + jsonText(key) + ':' + jsonText(value);
+    if (!written)
+        return {head + '}'};
+    const bool quoted = written->form == WrittenParam::Form::plainText;
+    head += ',' + jsonText(written->key) + ':' + (quoted ? "\"" : "");
+    return {head, std::move(written->bytes), quoted ? "\"}" : "}"};
 }
 
 QUrl SyncApi::serverUrl(const QString& path)

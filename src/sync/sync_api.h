@@ -4,6 +4,7 @@
 #include "sync/sync_installation.h"
 #include "sync/sync_reply.h"
 
+#include <QByteArrayList>
 #include <QCoroTask>
 #include <QJsonValue>
 #include <QList>
@@ -93,10 +94,11 @@ public:
     static QCoro::Task<bool> dropDevice(QString token, QString device);
     static QCoro::Task<bool> renameDevice(QString token, QString device, QString name);
 
-    // The body of an action: "appKey", "action", the parameters in their order, then the written
-    // one, in one buffer sized for all of it.
-    [[nodiscard]] static QByteArray requestBody(const QString& appKey, const QString& action, const SyncParams& params,
-                                                const WrittenParam* written = nullptr);
+    // The body of an action in pieces to be sent one after the other: "appKey", "action", the
+    // parameters in their order, then the written one, whose bytes are a piece of their own.
+    [[nodiscard]] static QByteArrayList requestPieces(const QString& appKey, const QString& action,
+                                                      const SyncParams& params,
+                                                      std::optional<WrittenParam> written = std::nullopt);
 
     // The URL of a path on the configured server; fails as an action does when there is no
     // usable server.

@@ -1,5 +1,7 @@
+#include "crypto/crypto_primitives.h"
 #include "support/document_like_bytes.h"
 #include "sync/gzip.h"
+#include "util/spare_byte_arrays.h"
 
 #include <gtest/gtest.h>
 
@@ -73,4 +75,30 @@ TEST(GzipTest, TheHuffmanOnlyFormPacksBase64AsTightlyAsZlib)
     const qsizetype packed = QByteArray::fromBase64(gzipCompressHuffmanOnlyToBase64(text)).size();
     EXPECT_LE(packed, gzipCompress(text, 6).size() * 1.002);
     EXPECT_LE(packed, text.size() * 0.755);
+}
+
+// The packed form is what peers store and read: for fixed inputs its bytes are those the code
+// that wrote it before wrote, whatever larger texts were packed into the arrays it reuses.
+TEST(GzipTest, TheHuffmanOnlyFormKeepsItsBytes)
+{
+    struct Vector {
+        const char* name;
+        QByteArray bytes;
+        const char* sha256;
+    };
+    const Vector vectors[] = {
+        {"document-like text", test::documentLikeBytes(300'001),
+         "8e7a3b46692468cfdbb2fb17571c08bc35b99114b4fa8e22c72ed8ecb8643643"},
+        {"base64 of ciphertext, above the size of kept arrays", base64OfNoise(4'000'000),
+         "0095d98698483d3d236701f81f935624b35596de82e111f3b17ab8300a7f072a"},
+        {"a smaller one after it", base64OfNoise(3'400'000),
+         "59f3ada8927463c44e78f4db25b5149f9d5af1500360a6f3b4bfe265c2e1d982"},
+        {"the larger one again", base64OfNoise(4'000'000),
+         "0095d98698483d3d236701f81f935624b35596de82e111f3b17ab8300a7f072a"},
+    };
+    for (const Vector& v : vectors) {
+        QByteArray text = gzipCompressHuffmanOnlyToBase64(v.bytes);
+        EXPECT_EQ(primitives::sha256(text).toHex(), QByteArray(v.sha256)) << v.name;
+        spareTexts().give(std::move(text));
+    }
 }

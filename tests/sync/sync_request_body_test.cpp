@@ -25,13 +25,12 @@ QByteArray bodyThroughQt(const QByteArray& snapshot)
 {
     SyncParams params = pushParams;
     params.append(SnapshotCodec::wireForm(snapshot).value());
-    return SyncApi::requestBody(appKey, u"sync"_s, params);
+    return SyncApi::requestPieces(appKey, u"sync"_s, params).join();
 }
 
 QByteArray bodyAsWritten(const QByteArray& snapshot)
 {
-    const std::optional<WrittenParam> written = SnapshotCodec::wireParam(snapshot);
-    return SyncApi::requestBody(appKey, u"sync"_s, pushParams, &*written);
+    return SyncApi::requestPieces(appKey, u"sync"_s, pushParams, SnapshotCodec::wireParam(snapshot).value()).join();
 }
 
 QString lone(char16_t unit) { return QString(QChar(unit)); }
