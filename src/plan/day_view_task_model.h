@@ -64,6 +64,8 @@ private:
         friend bool operator==(const Row&, const Row&) = default;
     };
 
+    [[nodiscard]] qsizetype laterIndexOf(const QString& taskId, qsizetype from) const;
+    void moveRow(qsizetype from, qsizetype to);
     void removeRow(qsizetype row);
 
     QList<Row> _rows;
