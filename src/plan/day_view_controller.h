@@ -10,9 +10,10 @@
 namespace veyra {
 
 // The rules of the day view: which of the day's tasks show and in what order (own tasks undone
-// first, then done, in one list, so that a tick moves a row; the partner's tasks while paired), the empty card, the reorder mode of
-// the own section and the actions of its long-press pill. Rebuilt from the store and the couple
-// state on each of their changes that can touch the day; it keeps no task beyond the last rebuild.
+// first, then done, in one list, so that a tick moves a row; the partner's tasks while paired),
+// the empty card, the reorder mode of the own section and the actions of its long-press pill.
+// Rebuilt from the store and the couple state on each of their changes that can touch the day; it
+// keeps no task beyond the last rebuild.
 class DayViewController : public veyra::PlanViewController {
     Q_OBJECT
     QML_ELEMENT
