@@ -3,6 +3,7 @@
 #include "util/dates.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace veyra {
 
@@ -21,7 +22,7 @@ void DayViewController::setDayKey(const QString& dayKey)
     emit dayKeyChanged();
 }
 
-bool DayViewController::ownSectionShown() const { return ownShown() && _undone.count() + _done.count() > 0; }
+bool DayViewController::ownSectionShown() const { return ownShown() && _own.count() > 0; }
 
 QString DayViewController::emptyTitle() const
 {
@@ -72,7 +73,7 @@ bool DayViewController::showsAnyOf(const QSet<QString>& taskIds) const
         return false;
     const CalendarDay day = AppStore::_parseKey(_dayKey);
     return std::ranges::any_of(taskIds, [&](const QString& id) {
-        if (_undone.holds(id) || _done.holds(id))
+        if (_own.holds(id))
             return true;
         const std::optional<PlanTask> task = _store->taskById(id);
         return task && !task->archived && task->occursOn(day);
@@ -81,9 +82,9 @@ bool DayViewController::showsAnyOf(const QSet<QString>& taskIds) const
 
 QStringList DayViewController::pillActions(int index) const
 {
-    if (index < 0 || index >= _undone.count())
+    if (index < 0 || index >= _undoneCount)
         return {};
-    return pillActionsFor(_undone.taskAt(index));
+    return pillActionsFor(_own.taskAt(index));
 }
 
 QStringList DayViewController::pillActionsFor(const PlanTask& task)
@@ -109,20 +110,19 @@ void DayViewController::rebuild()
 void DayViewController::rebuildFor(const QSet<QString>& taskIds)
 {
     QSet<QString> among = taskIds;
-    _undone.addIdsTo(among);
-    _done.addIdsTo(among);
+    _own.addIdsTo(among);
     showOwn(_store->tasksOn(_dayKey, among));
     rebuildDone();
 }
 
-void DayViewController::showOwn(const QList<PlanTask>& tasks)
+void DayViewController::showOwn(QList<PlanTask> tasks)
 {
-    QList<PlanTask> undone;
-    QList<PlanTask> done;
-    for (const PlanTask& task : tasks)
-        (task.isDoneOn(_day) ? done : undone).append(task);
-    _undone.setTasks(undone, _day);
-    _done.setTasks(done, _day);
+    const auto doneFrom = std::stable_partition(tasks.begin(), tasks.end(),
+                                                [this](const PlanTask& task) { return !task.isDoneOn(_day); });
+    const int undoneCount = int(doneFrom - tasks.begin());
+    _own.setTasks(tasks, _day);
+    if (std::exchange(_undoneCount, undoneCount) != undoneCount)
+        emit undoneCountChanged();
 }
 
 void DayViewController::rebuildDone()

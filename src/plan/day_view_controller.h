@@ -9,17 +9,19 @@
 
 namespace veyra {
 
-// The rules of the day view: which of the day's tasks show and in what order (own tasks split
-// into undone and done, the partner's tasks while paired), the empty card, the reorder mode of
-// the own section and the actions of its long-press pill. Rebuilt from the store and the couple
-// state on each of their changes that can touch the day; it keeps no task beyond the last rebuild.
+// The rules of the day view: which of the day's tasks show and in what order (own tasks undone
+// first, then done, in one list, so that a tick moves a row; the partner's tasks while paired),
+// the empty card, the reorder mode of the own section and the actions of its long-press pill.
+// Rebuilt from the store and the couple state on each of their changes that can touch the day; it
+// keeps no task beyond the last rebuild.
 class DayViewController : public veyra::PlanViewController {
     Q_OBJECT
     QML_ELEMENT
     Q_PROPERTY(QString dayKey READ dayKey WRITE setDayKey NOTIFY dayKeyChanged)
 
-    Q_PROPERTY(veyra::DayViewTaskModel* undoneTasks READ undoneTasks CONSTANT)
-    Q_PROPERTY(veyra::DayViewTaskModel* doneTasks READ doneTasks CONSTANT)
+    // The own tasks of the day: the undone ones, then from `undoneCount` on the done ones.
+    Q_PROPERTY(veyra::DayViewTaskModel* ownTasks READ ownTasks CONSTANT)
+    Q_PROPERTY(int undoneCount READ undoneCount NOTIFY undoneCountChanged)
     Q_PROPERTY(veyra::DayViewTaskModel* partnerTasks READ partnerTasks CONSTANT)
     Q_PROPERTY(bool ownSectionShown READ ownSectionShown NOTIFY rebuilt)
     Q_PROPERTY(bool partnerSectionShown READ partnerSectionShown NOTIFY rebuilt)
@@ -33,8 +35,8 @@ public:
     [[nodiscard]] QString dayKey() const { return _dayKey; }
     void setDayKey(const QString& dayKey);
 
-    [[nodiscard]] DayViewTaskModel* undoneTasks() { return &_undone; }
-    [[nodiscard]] DayViewTaskModel* doneTasks() { return &_done; }
+    [[nodiscard]] DayViewTaskModel* ownTasks() { return &_own; }
+    [[nodiscard]] int undoneCount() const { return _undoneCount; }
     [[nodiscard]] DayViewTaskModel* partnerTasks() { return &_partner; }
     [[nodiscard]] bool ownSectionShown() const;
     [[nodiscard]] bool partnerSectionShown() const { return _partner.count() > 0; }
@@ -42,7 +44,7 @@ public:
     [[nodiscard]] QString emptyTitle() const;
     [[nodiscard]] QString emptySubtitle() const;
     // The arrows are lost when the own section goes (no own tasks) or the day changes.
-    [[nodiscard]] bool reorderEnabled() const override { return _undone.count() > 1; }
+    [[nodiscard]] bool reorderEnabled() const override { return _undoneCount > 1; }
 
     // The partner's tasks of the day: undone first, starred first, then by start time.
     [[nodiscard]] static QList<PlanTask> partnerTasksOn(const AppData& partner, const CalendarDay& day);
@@ -59,6 +61,7 @@ public:
 
 signals:
     void dayKeyChanged();
+    void undoneCountChanged();
 
 private:
     void rebuild() override;
@@ -66,13 +69,13 @@ private:
     // Looks at the tasks shown and those touched alone.
     void rebuildFor(const QSet<QString>& taskIds) override;
     // The own tasks of the day, as the store orders them.
-    void showOwn(const QList<PlanTask>& tasks);
+    void showOwn(QList<PlanTask> tasks);
     void rebuildDone();
 
     QString _dayKey;
     QDate _day;
-    DayViewTaskModel _undone;
-    DayViewTaskModel _done;
+    DayViewTaskModel _own;
+    int _undoneCount = 0;
     DayViewTaskModel _partner;
 };
 

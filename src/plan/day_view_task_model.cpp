@@ -1,5 +1,6 @@
 #include "plan/day_view_task_model.h"
 
+#include <QHash>
 #include <QSet>
 
 #include <algorithm>
@@ -11,33 +12,41 @@ DayViewTaskModel::DayViewTaskModel(QObject* parent) : QAbstractListModel(parent)
 void DayViewTaskModel::setTasks(const QList<PlanTask>& tasks, QDate day)
 {
     const qsizetype countBefore = _rows.size();
-    QSet<QString> wanted;
-    for (const PlanTask& task : tasks)
-        wanted.insert(task.id);
+    QHash<QString, qsizetype> placeOf;
+    placeOf.reserve(tasks.size());
+    // From the end, so that a repeated id stands for its first place.
+    for (qsizetype row = tasks.size() - 1; row >= 0; --row)
+        placeOf.insert(tasks.at(row).id, row);
     for (qsizetype row = _rows.size() - 1; row >= 0; --row) {
-        if (!wanted.contains(_rows.at(row).task.id))
+        if (!placeOf.contains(_rows.at(row).task.id))
             removeRow(row);
     }
 
+    // Rows sent down to their new place; each at most once, so that the loop ends.
+    QSet<QString> sentDown;
     for (qsizetype row = 0; row < tasks.size(); ++row) {
         const Row next{tasks.at(row), tasks.at(row).isDoneOn(day)};
-        if (row >= _rows.size() || _rows.at(row).task.id != next.task.id) {
-            qsizetype from = -1;
-            for (qsizetype later = row + 1; later < _rows.size() && from < 0; ++later) {
-                if (_rows.at(later).task.id == next.task.id)
-                    from = later;
+        while (row < _rows.size() && _rows.at(row).task.id != next.task.id) {
+            const qsizetype from = laterIndexOf(next.task.id, row + 1);
+            if (from < 0)
+                break;
+            // Of the row in the way and the row wanted here, the one that travels further is
+            // the one that moved: a ticked task goes down past the undone ones in one move,
+            // instead of each of them coming up one place.
+            const QString inTheWay = _rows.at(row).task.id;
+            const qsizetype to = std::min(placeOf.value(inTheWay), _rows.size() - 1);
+            if (to > from && !sentDown.contains(inTheWay)) {
+                sentDown.insert(inTheWay);
+                moveRow(row, to);
+            } else {
+                moveRow(from, row);
             }
-            if (from < 0) {
-                beginInsertRows({}, int(row), int(row));
-                _rows.insert(row, next);
-                endInsertRows();
-                continue;
-            }
-            beginMoveRows({}, int(from), int(from), {}, int(row));
-            _rows.move(from, row);
-            endMoveRows();
         }
-        if (_rows.at(row) != next) {
+        if (row >= _rows.size() || _rows.at(row).task.id != next.task.id) {
+            beginInsertRows({}, int(row), int(row));
+            _rows.insert(row, next);
+            endInsertRows();
+        } else if (_rows.at(row) != next) {
             _rows[row] = next;
             emit dataChanged(index(int(row)), index(int(row)));
         }
@@ -48,6 +57,22 @@ void DayViewTaskModel::setTasks(const QList<PlanTask>& tasks, QDate day)
 
     if (_rows.size() != countBefore)
         emit countChanged();
+}
+
+qsizetype DayViewTaskModel::laterIndexOf(const QString& taskId, qsizetype from) const
+{
+    for (qsizetype row = from; row < _rows.size(); ++row) {
+        if (_rows.at(row).task.id == taskId)
+            return row;
+    }
+    return -1;
+}
+
+void DayViewTaskModel::moveRow(qsizetype from, qsizetype to)
+{
+    beginMoveRows({}, int(from), int(from), {}, int(to > from ? to + 1 : to));
+    _rows.move(from, to);
+    endMoveRows();
 }
 
 void DayViewTaskModel::removeRow(qsizetype row)

@@ -9,9 +9,10 @@
 
 namespace veyra {
 
-// The tasks of one part of a day section, as rows whose roles carry the task's fields. A new
-// list is applied as removals, moves, insertions and changed rows, so a row that stays keeps
-// its delegate (and with it a running animation) while the rows around it change.
+// The tasks of a day section or of one of its parts, as rows whose roles carry the task's fields.
+// A new list is applied as removals, moves, insertions and changed rows, so a row that stays
+// keeps its delegate (and with it a running animation or the focus) while the rows around it
+// change.
 class DayViewTaskModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -64,6 +65,8 @@ private:
         friend bool operator==(const Row&, const Row&) = default;
     };
 
+    [[nodiscard]] qsizetype laterIndexOf(const QString& taskId, qsizetype from) const;
+    void moveRow(qsizetype from, qsizetype to);
     void removeRow(qsizetype row);
 
     QList<Row> _rows;

@@ -58,11 +58,13 @@ protected:
         pairWith(sync, {.tasks = std::move(partnerTasks)}, name);
     }
 
+    [[nodiscard]] QStringList undoneIds() { return day.ownTasks()->ids().first(day.undoneCount()); }
+    [[nodiscard]] QStringList doneIds() { return day.ownTasks()->ids().sliced(day.undoneCount()); }
+
     MemorySecretStore secrets;
     SyncService sync{*store, *prefs, secrets, root.filePath(u"support"_s)};
     DayViewController day;
-    QAbstractItemModelTester undoneTester{day.undoneTasks(), QAbstractItemModelTester::FailureReportingMode::Fatal};
-    QAbstractItemModelTester doneTester{day.doneTasks(), QAbstractItemModelTester::FailureReportingMode::Fatal};
+    QAbstractItemModelTester ownTester{day.ownTasks(), QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
 } // namespace
@@ -80,8 +82,8 @@ TEST_F(DayViewTest, OwnTasksOfTheDaySplitIntoUndoneAndDoneInTheStoreOrder)
     seed({late, task(u"other-day"_s, u"2024-03-06"_s), starred, ticked, archived, daily(u"daily-ticked"_s, {todayKey}),
           daily(u"daily-open"_s, {u"2024-03-04"_s})});
 
-    EXPECT_EQ(day.undoneTasks()->ids(), (QStringList{u"starred"_s, u"late"_s, u"daily-open"_s}));
-    EXPECT_EQ(day.doneTasks()->ids(), (QStringList{u"ticked"_s, u"daily-ticked"_s}));
+    EXPECT_EQ(undoneIds(), (QStringList{u"starred"_s, u"late"_s, u"daily-open"_s}));
+    EXPECT_EQ(doneIds(), (QStringList{u"ticked"_s, u"daily-ticked"_s}));
     EXPECT_TRUE(day.ownSectionShown());
     EXPECT_FALSE(day.emptyShown());
 }
@@ -89,56 +91,72 @@ TEST_F(DayViewTest, OwnTasksOfTheDaySplitIntoUndoneAndDoneInTheStoreOrder)
 TEST_F(DayViewTest, RowsFollowTheStoreByMovingThemNotByResettingTheList)
 {
     seed({task(u"a"_s), task(u"b"_s), task(u"c"_s)});
-    ASSERT_EQ(day.undoneTasks()->ids(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
-    QSignalSpy resets(day.undoneTasks(), &QAbstractItemModel::modelReset);
-    QSignalSpy moves(day.undoneTasks(), &QAbstractItemModel::rowsMoved);
-    QSignalSpy changes(day.undoneTasks(), &QAbstractItemModel::dataChanged);
+    ASSERT_EQ(undoneIds(), (QStringList{u"a"_s, u"b"_s, u"c"_s}));
+    QSignalSpy resets(day.ownTasks(), &QAbstractItemModel::modelReset);
+    QSignalSpy moves(day.ownTasks(), &QAbstractItemModel::rowsMoved);
+    QSignalSpy changes(day.ownTasks(), &QAbstractItemModel::dataChanged);
 
     store->setTaskStarred(u"c"_s, true);
-    EXPECT_EQ(day.undoneTasks()->ids(), (QStringList{u"c"_s, u"a"_s, u"b"_s}));
+    EXPECT_EQ(undoneIds(), (QStringList{u"c"_s, u"a"_s, u"b"_s}));
     EXPECT_EQ(moves.size(), 1);
     EXPECT_GE(changes.size(), 1);
 
+    // The ticked task's row goes down to the done part, and stays the same row.
+    QSignalSpy undoneCounts(&day, &DayViewController::undoneCountChanged);
     store->setTaskDoneOn(u"a"_s, QDate(2024, 3, 5), true);
-    EXPECT_EQ(day.undoneTasks()->ids(), (QStringList{u"c"_s, u"b"_s}));
-    EXPECT_EQ(day.doneTasks()->ids(), (QStringList{u"a"_s}));
+    EXPECT_EQ(undoneIds(), (QStringList{u"c"_s, u"b"_s}));
+    EXPECT_EQ(doneIds(), (QStringList{u"a"_s}));
+    EXPECT_EQ(moves.size(), 2);
+    EXPECT_EQ(undoneCounts.size(), 1);
     EXPECT_EQ(resets.size(), 0);
 
-    const QModelIndex first = day.doneTasks()->index(0);
+    const QModelIndex first = day.ownTasks()->index(day.undoneCount());
     EXPECT_EQ(first.data(DayViewTaskModel::IdRole).toString(), u"a"_s);
     EXPECT_TRUE(first.data(DayViewTaskModel::DoneRole).toBool());
 }
 
 // A step is followed by the tasks it touched and those shown alone; after every kind of change the
-// rows are the store's tasks of the day, equals still in the document's order.
+// rows are the store's tasks of the day, equals still in the document's order, reached by the
+// fewest rows moved, made or dropped: a row made afresh would cost its delegate.
 TEST_F(DayViewTest, RowsFollowEachChangeAsTheWholeDayReadAgain)
 {
     seed({task(u"a"_s), task(u"b"_s), task(u"c"_s), task(u"other-day"_s, u"2024-03-06"_s), daily(u"daily"_s)});
     const struct Case {
         const char* name;
         std::function<void()> change;
+        qsizetype moved;
+        qsizetype made;
+        qsizetype dropped;
     } cases[] = {
-        {"a task between equals ticked", [&] { store->setTaskDoneOn(u"b"_s, QDate(2024, 3, 5), true); }},
-        {"a repeating task ticked", [&] { store->setTaskDoneOn(u"daily"_s, QDate(2024, 3, 5), true); }},
-        {"a task ticked again", [&] { store->setTaskDoneOn(u"b"_s, QDate(2024, 3, 5), false); }},
-        {"a task of another day moved here", [&] { store->moveTask(u"other-day"_s, todayKey); }},
-        {"a task moved away", [&] { store->moveTask(u"a"_s, u"2024-03-07"_s); }},
-        {"a task added", [&] { (void)store->addTask(todayKey, u"new"_s); }},
-        {"a task archived", [&] { store->archiveTask(u"c"_s); }},
-        {"an archived task restored", [&] { store->restoreTask(u"c"_s); }},
-        {"a task deleted", [&] { store->deleteTask(u"daily"_s); }},
+        {"a task between equals ticked", [&] { store->setTaskDoneOn(u"b"_s, QDate(2024, 3, 5), true); }, 1, 0, 0},
+        {"a repeating task ticked", [&] { store->setTaskDoneOn(u"daily"_s, QDate(2024, 3, 5), true); }, 1, 0, 0},
+        {"a task ticked again", [&] { store->setTaskDoneOn(u"b"_s, QDate(2024, 3, 5), false); }, 1, 0, 0},
+        {"a task of another day moved here", [&] { store->moveTask(u"other-day"_s, todayKey); }, 0, 1, 0},
+        {"a task moved away", [&] { store->moveTask(u"a"_s, u"2024-03-07"_s); }, 0, 0, 1},
+        {"a task added", [&] { (void)store->addTask(todayKey, u"new"_s); }, 0, 1, 0},
+        {"a task archived", [&] { store->archiveTask(u"c"_s); }, 0, 0, 1},
+        {"an archived task restored", [&] { store->restoreTask(u"c"_s); }, 0, 1, 0},
+        {"a task deleted", [&] { store->deleteTask(u"daily"_s); }, 0, 0, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        const QStringList before = day.undoneTasks()->ids() + day.doneTasks()->ids();
+        const QStringList before = day.ownTasks()->ids();
+        QSignalSpy moved(day.ownTasks(), &QAbstractItemModel::rowsMoved);
+        QSignalSpy made(day.ownTasks(), &QAbstractItemModel::rowsInserted);
+        QSignalSpy dropped(day.ownTasks(), &QAbstractItemModel::rowsRemoved);
         c.change();
         QStringList undone;
         QStringList done;
         for (const PlanTask& shown : store->tasksOn(todayKey))
             (shown.isDoneOn(QDate(2024, 3, 5)) ? done : undone).append(shown.id);
         EXPECT_NE(undone + done, before); // the case changes the day
-        EXPECT_EQ(day.undoneTasks()->ids(), undone);
-        EXPECT_EQ(day.doneTasks()->ids(), done);
+        EXPECT_EQ(undoneIds(), undone);
+        EXPECT_EQ(doneIds(), done);
+        EXPECT_EQ(moved.size(), c.moved);
+        EXPECT_EQ(made.size(), c.made);
+        EXPECT_EQ(dropped.size(), c.dropped);
+        for (int row = 0; row < day.ownTasks()->count(); ++row)
+            EXPECT_EQ(day.ownTasks()->index(row).data(DayViewTaskModel::DoneRole).toBool(), row >= day.undoneCount());
     }
 }
 
@@ -246,7 +264,7 @@ TEST_F(DayViewTest, PillOffersMoveToTodayOnlyForTasksOfAnotherDayThatDoNotRepeat
     starred.starred = true;
     seed({starred, task(u"plain"_s, u"2024-03-04"_s), daily(u"daily"_s), task(u"today"_s)});
     day.setDayKey(u"2024-03-04"_s);
-    ASSERT_EQ(day.undoneTasks()->ids(), (QStringList{u"starred"_s, u"plain"_s, u"daily"_s}));
+    ASSERT_EQ(undoneIds(), (QStringList{u"starred"_s, u"plain"_s, u"daily"_s}));
 
     EXPECT_EQ(day.pillActions(0), (QStringList{u"edit"_s, u"unstar"_s, u"moveToToday"_s, u"archive"_s, u"delete"_s}));
     EXPECT_EQ(day.pillActions(1), (QStringList{u"edit"_s, u"star"_s, u"moveToToday"_s, u"archive"_s, u"delete"_s}));
@@ -256,7 +274,7 @@ TEST_F(DayViewTest, PillOffersMoveToTodayOnlyForTasksOfAnotherDayThatDoNotRepeat
 
     // Today's own task is where the move would take it.
     day.setDayKey(todayKey);
-    ASSERT_EQ(day.undoneTasks()->ids(), (QStringList{u"daily"_s, u"today"_s}));
+    ASSERT_EQ(undoneIds(), (QStringList{u"daily"_s, u"today"_s}));
     EXPECT_EQ(day.pillActions(1), (QStringList{u"edit"_s, u"star"_s, u"archive"_s, u"delete"_s}));
 }
 
@@ -267,14 +285,14 @@ TEST_F(DayViewTest, DragsAndArrowsReorderTheUndoneTasksOfTheDay)
     seed({task(u"a"_s), task(u"b"_s), task(u"c"_s), ticked});
 
     day.reorder(0, 2);
-    EXPECT_EQ(day.undoneTasks()->ids(), (QStringList{u"b"_s, u"c"_s, u"a"_s}));
+    EXPECT_EQ(undoneIds(), (QStringList{u"b"_s, u"c"_s, u"a"_s}));
     day.move(u"b"_s, +1);
-    EXPECT_EQ(day.undoneTasks()->ids(), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
+    EXPECT_EQ(undoneIds(), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
     day.move(u"c"_s, -1); // already first
-    EXPECT_EQ(day.undoneTasks()->ids(), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
+    EXPECT_EQ(undoneIds(), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
     day.reorder(0, 3); // the done task is no place to go
-    EXPECT_EQ(day.undoneTasks()->ids(), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
-    EXPECT_EQ(day.doneTasks()->ids(), (QStringList{u"ticked"_s}));
+    EXPECT_EQ(undoneIds(), (QStringList{u"c"_s, u"b"_s, u"a"_s}));
+    EXPECT_EQ(doneIds(), (QStringList{u"ticked"_s}));
 }
 
 TEST_F(DayViewTest, ReorderModeNeedsTwoUndoneTasksAndEndsWithTheSectionOrTheDay)
@@ -315,13 +333,13 @@ TEST_F(DayViewTest, TheDayTurningKeepsTheRowsAndTheReorderAndOffersTheMoveToTheN
         day.toggleReorderMode();
         ASSERT_TRUE(day.reorderMode());
         ASSERT_FALSE(day.pillActions(0).contains(u"moveToToday"_s));
-        QSignalSpy resets(day.undoneTasks(), &QAbstractItemModel::modelReset);
-        QSignalSpy removals(day.undoneTasks(), &QAbstractItemModel::rowsRemoved);
+        QSignalSpy resets(day.ownTasks(), &QAbstractItemModel::modelReset);
+        QSignalSpy removals(day.ownTasks(), &QAbstractItemModel::rowsRemoved);
 
         turn.turn(days);
 
         EXPECT_EQ(day.dayKey(), todayKey);
-        EXPECT_EQ(day.undoneTasks()->ids(), (QStringList{u"a"_s, u"b"_s}));
+        EXPECT_EQ(undoneIds(), (QStringList{u"a"_s, u"b"_s}));
         EXPECT_TRUE(resets.isEmpty());
         EXPECT_TRUE(removals.isEmpty());
         EXPECT_TRUE(day.reorderMode());

@@ -17,6 +17,8 @@ Item {
     // Index → list of {icon, label, onTap, color}; a row without actions can be neither opened
     // nor dragged.
     property var actionsFor: function (index) { return []; }
+    // The rows from this index on keep their places: a drag moves among the rows before it.
+    property int movableCount: count
     property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval // qmllint disable type
     property int settleDuration: 150
     property int bounceDuration: 420
@@ -74,7 +76,7 @@ Item {
 
     function _beginDrag(index, pointerY) {
         const tops = [], heights = [];
-        for (let i = 0; i < repeater.count; ++i) {
+        for (let i = 0; i < Math.min(root.movableCount, repeater.count); ++i) {
             const tile = repeater.itemAt(i);
             if (!tile)
                 return;

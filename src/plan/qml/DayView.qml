@@ -6,9 +6,10 @@ import Veyra.Partner
 import Veyra.Plan
 import "TaskPill.js" as TaskPill
 
-// The body of the plan tab in day mode: the filter (while paired), the own tasks of the day as a
-// reorderable undone part over the done part, the partner's tasks, or the empty card. Everything
-// shown comes from DayViewController; rows act on the store through their ids.
+// The body of the plan tab in day mode: the filter (while paired), the own tasks of the day as one
+// list of a reorderable undone part over the done part (a tick moves its row across), the
+// partner's tasks, or the empty card. Everything shown comes from DayViewController; rows act on
+// the store through their ids.
 Column {
     id: dayView
 
@@ -35,7 +36,7 @@ Column {
     }
 
     function _pillActions(index) {
-        const shown = undoneList.itemAt(index);
+        const shown = ownList.itemAt(index);
         if (!shown)
             return [];
         return TaskPill.actions(day.pillActions(index), TaskRows.keyFor("day", dayView.dayKey, shown.taskId),
@@ -100,88 +101,52 @@ Column {
 
         Rectangle {
             width: parent.width
-            height: cardColumn.height
+            height: ownList.height
             radius: 16
             color: Theme.cardColor
             clip: false
 
-            Column {
-                id: cardColumn
+            MagnetReorder {
+                id: ownList
+                objectName: "ownList"
                 width: parent.width
+                model: day.ownTasks
+                movableCount: day.undoneCount
+                actionsFor: index => dayView._pillActions(index)
+                onReorder: (from, to) => day.reorder(from, to)
+                delegate: Item {
+                    id: ownSlot
+                    required property string taskId
+                    required property string title
+                    required property bool done
+                    required property bool starred
+                    required property bool repeats
+                    required property string timeLabel
+                    required property int index
+                    width: ownList.width
+                    height: ownRow.height
 
-                MagnetReorder {
-                    id: undoneList
-                    objectName: "undoneList"
-                    width: parent.width
-                    model: day.undoneTasks
-                    actionsFor: index => dayView._pillActions(index)
-                    onReorder: (from, to) => day.reorder(from, to)
-                    delegate: Item {
-                        id: undoneSlot
-                        required property string taskId
-                        required property string title
-                        required property bool done
-                        required property bool starred
-                        required property bool repeats
-                        required property string timeLabel
-                        required property int index
-                        width: undoneList.width
-                        height: undoneRow.height
-
-                        TaskRow {
-                            id: undoneRow
-                            width: parent.width
-                            taskId: undoneSlot.taskId
-                            title: undoneSlot.title
-                            done: undoneSlot.done
-                            starred: undoneSlot.starred
-                            repeats: undoneSlot.repeats
-                            timeLabel: undoneSlot.timeLabel
-                            index: undoneSlot.index
-                            dayKey: dayView.dayKey
-                            section: "day"
-                            longPressInterval: undoneList.longPressInterval
-                            arrowsShown: day.reorderMode
-                            upAllowed: index > 0
-                            downAllowed: index < undoneList.count - 1
-                            onEditRequested: dayView.editRequested(taskId)
-                            onPillRequested: undoneList.showPillOf(index)
-                            onMoveRequested: step => day.move(taskId, step)
-                        }
-                    }
-                }
-
-                Repeater {
-                    id: doneList
-                    objectName: "doneList"
-                    model: day.doneTasks
-                    delegate: Item {
-                        id: doneSlot
-                        required property string taskId
-                        required property string title
-                        required property bool done
-                        required property bool starred
-                        required property bool repeats
-                        required property string timeLabel
-                        required property int index
-                        width: cardColumn.width
-                        height: doneRow.height
-
-                        TaskRow {
-                            id: doneRow
-                            width: parent.width
-                            taskId: doneSlot.taskId
-                            title: doneSlot.title
-                            done: doneSlot.done
-                            starred: doneSlot.starred
-                            repeats: doneSlot.repeats
-                            timeLabel: doneSlot.timeLabel
-                            index: undoneList.count + doneSlot.index
-                            dayKey: dayView.dayKey
-                            section: "day"
-                            doneRow: true
-                            onEditRequested: dayView.editRequested(taskId)
-                        }
+                    TaskRow {
+                        id: ownRow
+                        width: parent.width
+                        taskId: ownSlot.taskId
+                        title: ownSlot.title
+                        done: ownSlot.done
+                        starred: ownSlot.starred
+                        repeats: ownSlot.repeats
+                        timeLabel: ownSlot.timeLabel
+                        index: ownSlot.index
+                        dayKey: dayView.dayKey
+                        section: "day"
+                        doneRow: ownSlot.done
+                        longPressInterval: ownList.longPressInterval
+                        arrowsShown: day.reorderMode && !ownSlot.done
+                        upAllowed: index > 0
+                        // Read only while the arrows show, so that a tick does not touch every row.
+                        downAllowed: arrowsShown && index < day.undoneCount - 1
+                        onEditRequested: dayView.editRequested(taskId)
+                        onPillRequested: ownList.showPillOf(index)
+                        onMoveRequested: step => day.move(taskId, step)
                     }
                 }
             }

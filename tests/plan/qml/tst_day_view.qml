@@ -66,7 +66,7 @@ Item {
         }
 
         function openPill(page, id) {
-            const list = findChild(page, "undoneList");
+            const list = findChild(page, "ownList");
             list.longPressInterval = 20;
             const row = rowOf(page, id);
             mousePress(row, row.width / 2, row.height / 2);
@@ -238,7 +238,11 @@ Item {
             const first = TestTasks.add(today, "task A");
             const second = TestTasks.add(today, "task B");
             const page = makePage();
-            quickClicks(findChild(rowOf(page, first), "taskCheck"));
+            // Stamped 150 ms apart and given at once, before the rows have moved: the ticked
+            // row is kept, so its check is still under the pointer for the second click.
+            const point = centreIn(page, findChild(rowOf(page, first), "taskCheck"));
+            TestClicks.click(page, point.x, point.y, 10000);
+            TestClicks.click(page, point.x, point.y, 10150);
             verify(TestTasks.task(first, today).done);
             verify(!TestTasks.task(second, today).done, "the task that moved up is not ticked");
             compare(TopToast.text, "「task A」已完成");
@@ -321,18 +325,24 @@ Item {
         }
 
         function test_tick_then_undo_from_the_toast() {
+            const other = TestTasks.add(today, "倒垃圾");
             const id = TestTasks.add(today, "买菜");
             const page = makePage();
-            mouseClick(findChild(rowOf(page, id), "taskCheck"));
+            const row = rowOf(page, id);
+            const below = () => row.mapToItem(page, 0, 0).y > rowOf(page, other).mapToItem(page, 0, 0).y;
+            verify(!below());
+            mouseClick(findChild(row, "taskCheck"));
             verify(TestTasks.task(id, today).done);
             compare(TopToast.text, "「买菜」已完成");
             compare(TopToast.actionLabel, "取消打勾");
-            // The ticked task moves to the done part.
-            tryVerify(() => findChild(findChild(page, "doneList").parent, "taskRow-" + id).doneRow);
+            // The ticked task moves below the undone one to the done part, its row with it.
+            tryVerify(() => row.doneRow && below());
+            compare(findChild(page, "taskRow-" + id), row);
 
             TopToast.tapAction();
             verify(!TestTasks.task(id, today).done);
-            tryVerify(() => !findChild(page, "taskRow-" + id).doneRow);
+            tryVerify(() => !row.doneRow && !below());
+            compare(findChild(page, "taskRow-" + id), row);
         }
 
         function test_a_tick_celebrates() {
@@ -361,7 +371,7 @@ Item {
             TestTasks.add(today, "给妈妈打电话，顺便问问周末的安排，再约个时间一起吃饭");
             const page = makePage();
             // The second row, which has a line above it.
-            const row = rowOf(page, findChild(page, "undoneList").itemAt(1).taskId);
+            const row = rowOf(page, findChild(page, "ownList").itemAt(1).taskId);
             const restHeight = row.height;
             swipe(row, data.dx);
             compare(row.swipePane.openSide, data.side);
@@ -431,6 +441,8 @@ Item {
             switch (data.key) {
             case Qt.Key_Space:
                 verify(TestTasks.task(id, today).done);
+                tryVerify(() => row.doneRow);
+                verify(row.activeFocus, "the focus stays with the ticked task");
                 break;
             case Qt.Key_Return:
                 compare(editSpy.count, 1);
@@ -443,7 +455,7 @@ Item {
                 verify(TestTasks.task(id, today).exists);
                 break;
             default:
-                compare(findChild(page, "undoneList").pillIndex, 0);
+                compare(findChild(page, "ownList").pillIndex, 0);
                 keyClick(Qt.Key_Escape);
             }
         }
@@ -489,7 +501,7 @@ Item {
             choosePill("置顶");
             verify(TestTasks.task(second, today).starred);
             compare(TestTasks.idsOn(today), [second, first]);
-            tryCompare(findChild(page, "undoneList").itemAt(0), "taskId", second);
+            tryCompare(findChild(page, "ownList").itemAt(0), "taskId", second);
         }
 
         function test_archive_from_the_pill() {
@@ -540,7 +552,7 @@ Item {
             compare(row.swipePane.openSide, SwipePane.None);
             // The starred task moves to the top, its row with it.
             compare(TestTasks.idsOn(today), [second, first]);
-            tryCompare(findChild(page, "undoneList").itemAt(0), "taskId", second);
+            tryCompare(findChild(page, "ownList").itemAt(0), "taskId", second);
             compare(findChild(page, "taskRow-" + second), row);
 
             tryCompare(findChild(row, "swipeSurface"), "x", 0);
@@ -618,7 +630,7 @@ Item {
             compare(rowB.swipePane.openSide, SwipePane.End);
             // A task added in front moves the open row down; its pane stays with it.
             const c = TestTasks.add(today, "丙");
-            tryCompare(findChild(page, "undoneList"), "count", 3);
+            tryCompare(findChild(page, "ownList"), "count", 3);
             compare(TestTasks.idsOn(today), [c, a, b]);
             compare(rowOf(page, b).swipePane.openSide, SwipePane.End);
             compare(rowOf(page, c).swipePane.openSide, SwipePane.None);
@@ -659,27 +671,39 @@ Item {
 
             mouseClick(findChild(rowOf(page, a), "moveDown"));
             compare(TestTasks.idsOn(today), [b, a, c]);
-            tryCompare(findChild(page, "undoneList").itemAt(0), "taskId", b);
+            tryCompare(findChild(page, "ownList").itemAt(0), "taskId", b);
         }
 
-        function test_reorder_by_dragging() {
+        // A drag over the done part leaves the row last among the undone ones.
+        function test_reorder_by_dragging_data() {
+            return [
+                {tag: "onto the last undone row", onto: "丙"},
+                {tag: "past it over the done part", onto: "丁"},
+            ];
+        }
+        function test_reorder_by_dragging(data) {
+            const d = TestTasks.add(today, "丁");
+            TestTasks.setDone(d, today);
             const c = TestTasks.add(today, "丙");
             const b = TestTasks.add(today, "乙");
             const a = TestTasks.add(today, "甲");
+            const onto = {"丙": c, "丁": d}[data.onto];
             const page = makePage();
-            const list = findChild(page, "undoneList");
+            const list = findChild(page, "ownList");
             list.longPressInterval = 20;
             list.settleDuration = 10;
             list.bounceDuration = 10;
             const row = rowOf(page, a);
             const start = row.mapToItem(list, row.width / 2, row.height / 2);
-            const target = rowOf(page, c).mapToItem(list, row.width / 2, row.height * 0.8);
+            const target = rowOf(page, onto).mapToItem(list, row.width / 2, row.height * 0.8);
             mousePress(list, start.x, start.y);
             tryVerify(() => list.pillIndex === 0);
             for (let i = 1; i <= 8; ++i)
                 mouseMove(list, start.x, start.y + (target.y - start.y) * i / 8, -1, Qt.LeftButton);
             mouseRelease(list, start.x, target.y, Qt.LeftButton);
-            tryVerify(() => String(TestTasks.idsOn(today)) === String([b, c, a]));
+            tryVerify(() => String(TestTasks.idsOn(today).filter(id => id !== d)) === String([b, c, a]));
+            tryCompare(list.itemAt(2), "taskId", a);
+            compare(list.itemAt(3).taskId, d);
             compare(rowOf(page, a).swipePane.openSide, SwipePane.None, "the drag slid no row open");
         }
     }

@@ -87,9 +87,9 @@ Item {
             Screens.shoot(this, LayoutCheck, frame, folder, "plan-day-" + data.tag)
         }
 
-        // The second task of the day, as a row of the page's list of undone tasks.
+        // The second task of the day, as a row of the page's list of its own tasks.
         function secondRow(page) {
-            const list = findChild(page, "undoneList")
+            const list = findChild(page, "ownList")
             tryVerify(() => list.count > 1)
             return {list: list, row: findChild(list.itemAt(1), "taskRow-" + list.itemAt(1).taskId)}
         }
