@@ -138,6 +138,8 @@ Item {
             dragRow(list, 0, 3, 5);
             tryCompare(reorderSpy, "count", 1);
             verifyAllAtRest(list);
+            // The pill closed at the lift takes presses until it has faded out and left the overlay.
+            tryVerify(() => findChild(Overlay.overlay, "pillActions") === null, 5000, "the last pill has faded out");
 
             const y = longPress(list, 5);
             const target = centreOf(list, 4) - 5;
