@@ -35,6 +35,7 @@ Item {
     property real _liftedOffset: 0
     property int _settleFrom: -1
     property int _settleTo: -1
+    property int _dragSerial: 0
     property point _pressOrigin
 
     signal reorder(int from, int to)
@@ -45,14 +46,6 @@ Item {
         for (let i = 0; i < repeater.count; ++i) {
             const tile = repeater.itemAt(i);
             if (tile && y >= tile.y && y < tile.y + tile.height + column.spacing)
-                return i;
-        }
-        return -1;
-    }
-
-    function _indexOf(tile) {
-        for (let i = 0; i < repeater.count; ++i) {
-            if (repeater.itemAt(i) === tile)
                 return i;
         }
         return -1;
@@ -87,8 +80,46 @@ Item {
         _bounceIndex = -1;
         if (!drag.begin(index, tops, heights, pointerY))
             return;
+        ++_dragSerial;
         _liftedOffset = 0;
         lifted.scheduleUpdate();
+    }
+
+    // Follows the pointer; the rows between the lifted row's slot and its target get their shift
+    // when they first have to stand aside, so rows a drag never reaches make none.
+    function _follow(pointerY) {
+        if (drag.move(pointerY)) {
+            const from = drag.dragIndex, to = drag.targetIndex;
+            for (let i = Math.min(from, to); i <= Math.max(from, to); ++i) {
+                if (i !== from)
+                    _shiftOf(repeater.itemAt(i)).row = i;
+            }
+        }
+        _liftedOffset = drag.dragOffset;
+    }
+
+    // The shift of a row, made at its first drag and kept, so it can glide back after the drop.
+    function _shiftOf(tile) {
+        for (let i = 0; i < tile.transform.length; ++i) {
+            if (tile.transform[i].objectName === "rowShift") {
+                tile.transform[i].serial = _dragSerial;
+                return tile.transform[i];
+            }
+        }
+        const made = shift.createObject(tile, {serial: _dragSerial});
+        _setTransform(tile, made, true);
+        return made;
+    }
+
+    function _setTransform(tile, transform, on) {
+        const transforms = [];
+        for (let i = 0; i < tile.transform.length; ++i) {
+            if (tile.transform[i] !== transform)
+                transforms.push(tile.transform[i]);
+        }
+        if (on)
+            transforms.push(transform);
+        tile.transform = transforms;
     }
 
     function _drop() {
@@ -157,10 +188,8 @@ Item {
         }
         onPositionChanged: mouse => {
             if (drag.active) {
-                if (drag.dragIndex === pressedIndex && root._settleFrom < 0) {
-                    drag.move(mouse.y);
-                    root._liftedOffset = drag.dragOffset;
-                }
+                if (drag.dragIndex === pressedIndex && root._settleFrom < 0)
+                    root._follow(mouse.y);
                 return;
             }
             if (root.pillIndex !== pressedIndex || pressedIndex < 0)
@@ -171,8 +200,7 @@ Item {
                 root._pillIndex = -1;
                 // Measured from the press, so the lifted row stays under the pointer.
                 root._beginDrag(pressedIndex, root._pressOrigin.y);
-                drag.move(mouse.y);
-                root._liftedOffset = drag.dragOffset;
+                root._follow(mouse.y);
             }
         }
         onReleased: {
@@ -198,9 +226,6 @@ Item {
             id: repeater
 
             delegate: root.delegate
-            onItemAdded: (index, item) => {
-                item.transform = [shift.createObject(item, {tile: item}), bounceScale.createObject(item, {tile: item})];
-            }
             // Another number of rows means the indexes no longer name the same rows.
             onCountChanged: {
                 if (drag.active || pill.opened || root._bounceIndex >= 0)
@@ -212,16 +237,18 @@ Item {
     Component {
         id: shift
 
+        // A row standing aside for the lifted one: `row` is its index, set when the drag of
+        // `serial` reached it; a shift left from an earlier drag stays at rest.
         Translate {
-            required property Item tile
+            property int row: -1
+            property int serial: -1
 
-            // The tile's place is looked up only during a drag: a scan of every row for every row
-            // would make a long list quadratic to build.
+            objectName: "rowShift"
             y: {
-                if (!drag.active)
+                if (!drag.active || serial !== root._dragSerial)
                     return 0;
                 drag.targetIndex;
-                return drag.displacementFor(root._indexOf(tile));
+                return drag.displacementFor(row);
             }
             Behavior on y {
                 NumberAnimation {
@@ -233,20 +260,31 @@ Item {
         }
     }
 
-    Component {
+    // The dropped row's bounce: starts at 1.08 times the row's size and settles at 1 with a small
+    // wobble. It sits on the row in the dropped slot, looked up again each frame, as the screen
+    // may move its data only after the drop.
+    Scale {
         id: bounceScale
 
-        // Starts at 1.08 times the row's size and settles at 1 with a small wobble.
-        Scale {
-            required property Item tile
-            readonly property bool bouncing: root._bounceIndex >= 0 && root._indexOf(tile) === root._bounceIndex
-            readonly property real t: root._bounceProgress
-            readonly property real s: bouncing ? (1 + 0.08 * (1 - t)) * (1 + 0.03 * Math.sin(3 * Math.PI * t) * (1 - t)) : 1
+        readonly property Item tile: {
+            if (root._bounceIndex < 0)
+                return null;
+            root._bounceProgress;
+            return repeater.itemAt(root._bounceIndex);
+        }
+        readonly property real t: root._bounceProgress
+        property Item _on: null
 
-            origin.x: tile.width / 2
-            origin.y: tile.height / 2
-            xScale: s
-            yScale: s
+        origin.x: tile ? tile.width / 2 : 0
+        origin.y: tile ? tile.height / 2 : 0
+        xScale: (1 + 0.08 * (1 - t)) * (1 + 0.03 * Math.sin(3 * Math.PI * t) * (1 - t))
+        yScale: xScale
+        onTileChanged: {
+            if (_on)
+                root._setTransform(_on, bounceScale, false);
+            if (tile)
+                root._setTransform(tile, bounceScale, true);
+            _on = tile;
         }
     }
 

@@ -161,6 +161,8 @@ Item {
             clip: true
             onMovementStarted: SwipeRowScope.closeAll()
             ScrollBar.vertical: AppScrollBar {}
+            // Tab walks the cards into view, which makes the ones below them.
+            KeepFocusInView { flickable: body }
 
             ResponsiveContent {
                 id: content
@@ -182,12 +184,10 @@ Item {
                         model: habits.cards
                         actionsFor: index => page._pillActions(index)
                         onReorder: (from, to) => habits.reorder(from, to)
-                        // A card is made when it comes near the screen and then kept, so a
-                        // burn or an open sheet is never cut short by scrolling; until then its
-                        // place holds the height of the cards made so far.
-                        delegate: Item {
+                        // A card is made when it comes near the screen; until then its place
+                        // holds the height of the cards made so far.
+                        delegate: NearScreenLoader {
                             id: tile
-                            required property int index
                             required property string habitId
                             required property string name
                             required property color habitColor
@@ -196,29 +196,13 @@ Item {
                             required property bool remind
                             required property string weekLabel
                             required property var marks
-                            readonly property HabitCard card: cardLoader.item as HabitCard
-                            // Its top within a screen's height of the visible part of the
-                            // page; by the top alone, so the card made does not move its own test.
-                            // A tile the column has not placed yet sits at the top with the
-                            // first: it is near nothing until placed, or a list filled at once
-                            // would make every card.
-                            readonly property bool nearScreen: {
-                                if (tile.index > 0 && tile.y === 0)
-                                    return false;
-                                const top = tile.y + cardList.y + content.y - body.contentY;
-                                return top > -2 * body.height && top < 2 * body.height;
-                            }
-                            property bool _made: false
+                            readonly property HabitCard card: item as HabitCard
 
+                            view: body
                             width: cardList.width
-                            height: card ? card.height : page._cardHeight
-                            onNearScreenChanged: if (nearScreen) _made = true
-                            Component.onCompleted: _made = nearScreen
-
-                            Loader {
-                                id: cardLoader
-                                active: tile.nearScreen || tile._made
-                                sourceComponent: HabitCard {
+                            placeholderHeight: page._cardHeight
+                            sourceComponent: Component {
+                                HabitCard {
                                     width: tile.width
                                     index: tile.index
                                     habitId: tile.habitId

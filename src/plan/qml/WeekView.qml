@@ -26,6 +26,10 @@ Item {
 
     objectName: "weekView"
 
+    // The height a row not made yet holds for itself: that of the tallest row made. It only
+    // grows, so a row's first, unlaid-out height does not bring more rows near the screen.
+    property real _rowHeight: 56
+
     // Scrolls the day section of weekday 0 (Monday) to 6 into view, 2% from the top; a day
     // without a section is not a place to go.
     function jumpToDay(weekday) {
@@ -68,6 +72,8 @@ Item {
         clip: true
         onMovementStarted: SwipeRowScope.closeAll()
         ScrollBar.vertical: AppScrollBar { id: weekBar; objectName: "weekScrollBar" }
+        // Tab walks the rows into view, which makes the ones below them.
+        KeepFocusInView { flickable: list }
 
         NumberAnimation {
             id: scroll
@@ -395,8 +401,8 @@ Item {
         }
     }
 
-    // A row of a week card: the task row under a divider.
-    component WeekTaskSlot: Item {
+    // A row of a week card: the task row under a divider, made when it comes near the screen.
+    component WeekTaskSlot: NearScreenLoader {
         id: slot
         required property string taskId
         required property string title
@@ -404,7 +410,6 @@ Item {
         required property bool starred
         required property bool repeats
         required property string timeLabel
-        required property int index
         property string section
         property string dayKey
         property bool doneRow: false
@@ -417,28 +422,30 @@ Item {
         signal moveRequested(string taskId, int step)
         signal pillRequested()
 
-        height: row.height
-
-        TaskRow {
-            id: row
-            width: parent.width
-            taskId: slot.taskId
-            title: slot.title
-            done: slot.done
-            starred: slot.starred
-            repeats: slot.repeats
-            timeLabel: slot.timeLabel
-            index: slot.indexOffset + slot.index
-            dayKey: slot.dayKey
-            section: slot.section
-            doneRow: slot.doneRow
-            longPressInterval: slot.longPressInterval
-            arrowsShown: slot.arrowsShown
-            upAllowed: slot.index > 0
-            downAllowed: slot.index < slot.lastIndex
-            onEditRequested: slot.editRequested(slot.taskId)
-            onMoveRequested: step => slot.moveRequested(slot.taskId, step)
-            onPillRequested: slot.pillRequested()
+        view: list
+        placeholderHeight: weekView._rowHeight
+        sourceComponent: Component {
+            TaskRow {
+                width: slot.width
+                taskId: slot.taskId
+                title: slot.title
+                done: slot.done
+                starred: slot.starred
+                repeats: slot.repeats
+                timeLabel: slot.timeLabel
+                index: slot.indexOffset + slot.index
+                dayKey: slot.dayKey
+                section: slot.section
+                doneRow: slot.doneRow
+                longPressInterval: slot.longPressInterval
+                arrowsShown: slot.arrowsShown
+                upAllowed: slot.index > 0
+                downAllowed: slot.index < slot.lastIndex
+                onEditRequested: slot.editRequested(slot.taskId)
+                onMoveRequested: step => slot.moveRequested(slot.taskId, step)
+                onPillRequested: slot.pillRequested()
+                onHeightChanged: weekView._rowHeight = Math.max(weekView._rowHeight, height)
+            }
         }
     }
 

@@ -74,6 +74,18 @@ Item {
             return y;
         }
 
+        // How far row `index` stands from its place in the column: the shift of a drag, or the
+        // growth of its bounce.
+        function offsetOf(list, index) {
+            const tile = list.itemAt(index);
+            return tile.mapToItem(list, 0, 0).y - tile.y;
+        }
+
+        function verifyAllAtRest(list) {
+            for (let i = 0; i < list.count; ++i)
+                tryVerify(() => Math.abs(offsetOf(list, i)) < 0.01, 1000, "row " + i + " at rest");
+        }
+
         // Lifts row `from` and moves the pointer, in steps, to the centre of row `over` and
         // a little beyond it.
         function dragRow(list, from, over, beyond) {
@@ -112,10 +124,54 @@ Item {
                 mouseMove(list, 100, y + (target - y) * i / 8, -1, Qt.LeftButton);
             // Rows 1 to 3 step up by the lifted row's height; row 4 stays.
             for (let i = 1; i <= 3; ++i)
-                tryCompare(list.itemAt(i).transform[0], "y", -40);
-            compare(list.itemAt(4).transform[0].y, 0);
+                tryVerify(() => Math.abs(offsetOf(list, i) + 40) < 0.01, 1000, "row " + i + " stepped up");
+            compare(offsetOf(list, 4), 0);
             mouseRelease(list, 100, target, Qt.LeftButton);
             tryCompare(reorderSpy, "count", 1);
+        }
+
+        // The rows that stood aside in one drag come back to their places and stay there in the
+        // next, which moves only the rows it passes; the dropped row settles at its size (a
+        // scaled row would stand off its top).
+        function test_a_second_drag_moves_only_the_rows_it_passes() {
+            const list = makeList([60, 60, 60, 60, 60, 60]);
+            dragRow(list, 0, 3, 5);
+            tryCompare(reorderSpy, "count", 1);
+            verifyAllAtRest(list);
+            // The pill closed at the lift takes presses until it has faded out and left the overlay.
+            tryVerify(() => findChild(Overlay.overlay, "pillActions") === null, 5000, "the last pill has faded out");
+
+            const y = longPress(list, 5);
+            const target = centreOf(list, 4) - 5;
+            for (let i = 1; i <= 8; ++i)
+                mouseMove(list, 100, y + (target - y) * i / 8, -1, Qt.LeftButton);
+            tryVerify(() => Math.abs(offsetOf(list, 4) - 60) < 0.01, 1000, "row 4 stepped down");
+            for (let i = 0; i < 4; ++i)
+                compare(offsetOf(list, i), 0, "row " + i);
+            mouseRelease(list, 100, target, Qt.LeftButton);
+            tryCompare(reorderSpy, "count", 2);
+            compare(reorderSpy.signalArguments[1][0], 5);
+            compare(reorderSpy.signalArguments[1][1], 4);
+            verifyAllAtRest(list);
+        }
+
+        // A long list makes no row's shift until a drag reaches it: lifting the last of many
+        // rows and carrying it to the top moves every row it passes.
+        function test_the_last_of_a_long_list_is_carried_to_the_top() {
+            const heights = [];
+            for (let i = 0; i < 40; ++i)
+                heights.push(20);
+            const list = makeList(heights);
+            const y = longPress(list, 39);
+            for (let i = 1; i <= 20; ++i)
+                mouseMove(list, 100, y - (y - 2) * i / 20, -1, Qt.LeftButton);
+            for (let i = 0; i < 39; ++i)
+                tryVerify(() => Math.abs(offsetOf(list, i) - 20) < 0.01, 1000, "row " + i + " stepped down");
+            mouseRelease(list, 100, 2, Qt.LeftButton);
+            tryCompare(reorderSpy, "count", 1);
+            compare(reorderSpy.signalArguments[0][0], 39);
+            compare(reorderSpy.signalArguments[0][1], 0);
+            verifyAllAtRest(list);
         }
 
         function test_the_lifted_row_keeps_the_lists_width_on_the_card_colour() {

@@ -244,6 +244,24 @@ Item {
             verify(made < 30, made + " cards made");
         }
 
+        // Tab walks a long list card by card: each card it reaches scrolls into view, which makes
+        // the cards below it, so the last habit is reached too.
+        function test_tab_reaches_the_last_card_of_a_long_list() {
+            const ids = [];
+            for (let i = 0; i < 40; ++i)
+                ids.push(TestHabits.add("习惯" + i));
+            const page = makePage();
+            const body = findChild(page, "habitsBody");
+            let last = null;
+            for (let i = 0; i < 1000 && !(last && last.activeFocus); ++i) {
+                keyClick(Qt.Key_Tab);
+                last = last || findChild(page, "habitCard-" + ids[0]);
+            }
+            verify(last && last.activeFocus, "Tab reaches the last card");
+            const top = last.mapToItem(body.contentItem, 0, 0).y;
+            verify(top >= body.contentY && top + last.height <= body.contentY + body.height, "the last card shows");
+        }
+
         function test_a_future_day_can_be_marked() {
             const id = TestHabits.add("跑步");
             const page = makePage();

@@ -96,6 +96,39 @@ Item {
             });
         }
 
+        // A day of many tasks makes the rows near the screen only; scrolling makes the rest, and on
+        // a page opened anew Tab walks the rows into view down to the last one.
+        function test_rows_are_made_near_the_screen_and_tab_reaches_the_last() {
+            const ids = [];
+            for (let i = 0; i < 40; ++i)
+                ids.push(TestTasks.add(today, "今天的事 " + i));
+            let page = makeWeekPage();
+            let view = page.weekView;
+            const rowOf = id => findChild(view, "taskRow-" + id);
+            const made = () => ids.filter(id => rowOf(id) !== null).length;
+            tryVerify(() => made() > 0);
+            waitForRendering(view);
+            verify(made() < 30, made() + " rows made");
+
+            view.list.contentY = view.list.contentHeight - view.list.height;
+            tryVerify(() => made() === ids.length, 5000, "scrolled, every row is made");
+            const lastId = ids.reduce((low, id) => rowOf(id).mapToItem(view.list.contentItem, 0, 0).y
+                                      > rowOf(low).mapToItem(view.list.contentItem, 0, 0).y ? id : low);
+            page.destroy();
+
+            page = makeWeekPage();
+            view = page.weekView;
+            let last = null;
+            for (let i = 0; i < 1000 && !(last && last.activeFocus); ++i) {
+                keyClick(Qt.Key_Tab);
+                last = last || rowOf(lastId);
+            }
+            verify(last && last.activeFocus, "Tab reaches the last row");
+            const top = last.mapToItem(view.list.contentItem, 0, 0).y;
+            verify(top >= view.list.contentY && top + last.height <= view.list.contentY + view.list.height,
+                   "the last row shows");
+        }
+
         // Two clicks 150 ms apart on a step: the way back that comes in does not take the second.
         function test_two_quick_steps_keep_stepping_data() {
             return [
