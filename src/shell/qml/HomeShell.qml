@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Veyra.Theme
 import Veyra.Components
-import Veyra.Plan
-import Veyra.Lists
-import Veyra.Habits
-import Veyra.Journal
 import Veyra.Profile
 import Veyra.Shell
 
@@ -68,35 +64,6 @@ Item {
         }
     }
 
-    Component {
-        id: planPage
-        PlanPage {}
-    }
-    Component {
-        id: listsPage
-        ListsPage {}
-    }
-    Component {
-        id: habitsPage
-        HabitsPage {}
-    }
-    Component {
-        id: daysPage
-        JournalPage {}
-    }
-    Component {
-        id: profilePage
-        ProfilePage {}
-    }
-    Component {
-        id: placeholderPage
-        PlaceholderPage {
-            // The tab's Loader, which carries the title.
-            readonly property var loader: parent
-            title: loader ? loader.pageTitle : ""
-        }
-    }
-
     // Opening one swipe row closes any other open one, and a press elsewhere closes it.
     SwipeRowScope {
         id: body
@@ -138,9 +105,15 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
 
                 Repeater {
+                    // The pages by their files, so that start-up compiles only the page it shows;
+                    // the tab without a file is still to come and shows only its title.
                     model: [
-                        {title: "计划"}, {title: "清单"}, {title: "日子"}, {title: "习惯"},
-                        {title: ""}, {title: "我的"}
+                        {title: "计划", source: "qrc:/Veyra/Plan/PlanPage.qml"},
+                        {title: "清单", source: "qrc:/Veyra/Lists/ListsPage.qml"},
+                        {title: "日子", source: "qrc:/Veyra/Journal/JournalPage.qml"},
+                        {title: "习惯", source: "qrc:/Veyra/Habits/HabitsPage.qml"},
+                        {title: "", source: ""},
+                        {title: "我的", source: "qrc:/Veyra/Profile/ProfilePage.qml"}
                     ]
                     delegate: AnimatedPage {
                         id: shellPage
@@ -151,12 +124,17 @@ Item {
                         isCurrent: controller.currentPage === index
                         // Built the first time it is shown, so that start-up makes only the first tab.
                         Loader {
+                            id: content
                             objectName: "pageContent"
                             anchors.fill: parent
                             active: shellPage.made
-                            sourceComponent: index === 0 ? planPage : index === 1 ? listsPage : index === 2 ? daysPage
-                                           : index === 3 ? habitsPage : index === 5 ? profilePage : placeholderPage
-                            readonly property string pageTitle: modelData.title
+                            source: shellPage.modelData.source || "qrc:/Veyra/Shell/PlaceholderPage.qml"
+                            Binding {
+                                target: content.item
+                                property: "title"
+                                value: shellPage.modelData.title
+                                when: !shellPage.modelData.source
+                            }
                         }
                     }
                 }
