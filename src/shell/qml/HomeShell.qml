@@ -17,16 +17,24 @@ Item {
     // Unseen partner events and unread messages, on the "我的" tab while another tab is shown.
     readonly property int profileBadge: Services.sync ? Services.sync.unseen + Services.sync.unreadMessages : 0
 
-    // The pages pushed as full pages on the root navigator; set by the view that hosts the shell.
-    property Component archivePage: null
-    property Component couplePage: null
+    // The pages pushed as full pages on the root navigator, as components or as the URLs of their
+    // files (compiled only when first pushed); set by the view that hosts the shell.
+    property var archivePage: null
+    property var couplePage: null
 
     HomeShellController {
         id: controller
         onUpdateInstallRequested: UpdateFlow.installReadyPackage()
         onArchiveRequested: tab => {
-            if (shell.archivePage && shell.StackView.view)
-                shell.StackView.view.push(shell.archivePage, {initialTab: tab});
+            const navigator = shell.StackView.view;
+            if (!shell.archivePage || !navigator)
+                return;
+            const page = navigator.push(shell.archivePage, {initialTab: tab});
+            // Popped when it asks to go back while it is on top.
+            page.backRequested.connect(() => {
+                if (navigator.currentItem === page)
+                    navigator.pop();
+            });
         }
         onCouplePageRequested: initialTab => {
             const navigator = shell.StackView.view;
