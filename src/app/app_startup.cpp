@@ -5,6 +5,7 @@
 #include "app/app_logging.h"
 #include "app/app_wiring.h"
 #include "app/first_frame_probe.h"
+#include "app/graphics_driver_warm_up.h"
 #include "app/post_frame_steps.h"
 #include "app/quit_guard.h"
 #include "app/save_banner_controller.h"
@@ -96,6 +97,8 @@ QCoro::Task<void> AppStartup::run()
     followTheDay();
     loadServices();
     _phases.ended("document and services");
+    _driverWarmUp.reset();
+    _phases.ended("graphics driver");
     QQuickWindow* window = showRootView();
     _phases.ended("root view");
     if (!window) {
@@ -122,6 +125,9 @@ void AppStartup::prepareToolkit()
 {
     useApplicationLook();
     QLocale::setDefault(QLocale(QLocale::Chinese, QLocale::China));
+    // The driver's first context takes the windows' format.
+    CompositorWindowEffects::prepareWindows();
+    _driverWarmUp = std::make_unique<GraphicsDriverWarmUp>();
 }
 
 void AppStartup::startNotifications()
@@ -289,7 +295,6 @@ Theme* AppStartup::theme() const { return _engine->singletonInstance<Theme*>(qml
 
 QQuickWindow* AppStartup::showRootView()
 {
-    CompositorWindowEffects::prepareWindows();
     _engine = std::make_unique<QQmlApplicationEngine>();
     _engine->addImportPath(u"qrc:/"_s);
     _services->attach(*_engine);

@@ -23,6 +23,7 @@ class AutoStart;
 class ClockChangeWatcher;
 class ColorSchemePortal;
 class DeviceLocation;
+class GraphicsDriverWarmUp;
 class LauncherEntryProgress;
 class MainWindowFrame;
 class PostFrameSteps;
@@ -147,6 +148,8 @@ private:
     std::unique_ptr<LauncherEntryProgress> _progress;
     std::unique_ptr<ColorSchemePortal> _colorScheme;
     std::unique_ptr<MainWindowFrame> _windowFrame;
+    // From the toolkit's preparation to the root view: loads the graphics driver beside the document.
+    std::unique_ptr<GraphicsDriverWarmUp> _driverWarmUp;
     std::unique_ptr<QQmlApplicationEngine> _engine;
     std::unique_ptr<FirstFrameProbe> _firstFrame;
 };

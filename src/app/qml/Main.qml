@@ -5,8 +5,6 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Shell
 import Veyra.Lists
-import Veyra.Plan
-import Veyra.Couple
 import Veyra.App
 
 // The root of the view tree: the window with the theme, the background and glass layers, and the
@@ -88,17 +86,9 @@ ApplicationWindow {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         initialItem: HomeShell {
-            archivePage: archivedPage
-            couplePage: couplePage
+            archivePage: "qrc:/Veyra/Plan/ArchivedPage.qml"
+            couplePage: "qrc:/Veyra/Couple/CouplePage.qml"
         }
-    }
-    Component {
-        id: archivedPage
-        ArchivedPage { onBackRequested: rootNavigator.pop() }
-    }
-    Component {
-        id: couplePage
-        CouplePage {}
     }
 
     // Below the title bar, over whatever screen the person is on.

@@ -2,10 +2,6 @@ import QtQuick
 import QtQuick.Controls
 import Veyra.Theme
 import Veyra.Components
-import Veyra.Plan
-import Veyra.Lists
-import Veyra.Habits
-import Veyra.Journal
 import Veyra.Profile
 import Veyra.Shell
 
@@ -21,16 +17,24 @@ Item {
     // Unseen partner events and unread messages, on the "我的" tab while another tab is shown.
     readonly property int profileBadge: Services.sync ? Services.sync.unseen + Services.sync.unreadMessages : 0
 
-    // The pages pushed as full pages on the root navigator; set by the view that hosts the shell.
-    property Component archivePage: null
-    property Component couplePage: null
+    // The pages pushed as full pages on the root navigator, as components or as the URLs of their
+    // files (compiled only when first pushed); set by the view that hosts the shell.
+    property var archivePage: null
+    property var couplePage: null
 
     HomeShellController {
         id: controller
         onUpdateInstallRequested: UpdateFlow.installReadyPackage()
         onArchiveRequested: tab => {
-            if (shell.archivePage && shell.StackView.view)
-                shell.StackView.view.push(shell.archivePage, {initialTab: tab});
+            const navigator = shell.StackView.view;
+            if (!shell.archivePage || !navigator)
+                return;
+            const page = navigator.push(shell.archivePage, {initialTab: tab});
+            // Popped when it asks to go back while it is on top.
+            page.backRequested.connect(() => {
+                if (navigator.currentItem === page)
+                    navigator.pop();
+            });
         }
         onCouplePageRequested: initialTab => {
             const navigator = shell.StackView.view;
@@ -65,35 +69,6 @@ Item {
         }
         function onUpdateAvailable(reply) {
             UpdateFlow.showUpdateFlow(shell, reply, null);
-        }
-    }
-
-    Component {
-        id: planPage
-        PlanPage {}
-    }
-    Component {
-        id: listsPage
-        ListsPage {}
-    }
-    Component {
-        id: habitsPage
-        HabitsPage {}
-    }
-    Component {
-        id: daysPage
-        JournalPage {}
-    }
-    Component {
-        id: profilePage
-        ProfilePage {}
-    }
-    Component {
-        id: placeholderPage
-        PlaceholderPage {
-            // The tab's Loader, which carries the title.
-            readonly property var loader: parent
-            title: loader ? loader.pageTitle : ""
         }
     }
 
@@ -138,9 +113,15 @@ Item {
                 anchors.horizontalCenter: parent.horizontalCenter
 
                 Repeater {
+                    // The pages by their files, so that start-up compiles only the page it shows;
+                    // the tab without a file is still to come and shows only its title.
                     model: [
-                        {title: "计划"}, {title: "清单"}, {title: "日子"}, {title: "习惯"},
-                        {title: ""}, {title: "我的"}
+                        {title: "计划", source: "qrc:/Veyra/Plan/PlanPage.qml"},
+                        {title: "清单", source: "qrc:/Veyra/Lists/ListsPage.qml"},
+                        {title: "日子", source: "qrc:/Veyra/Journal/JournalPage.qml"},
+                        {title: "习惯", source: "qrc:/Veyra/Habits/HabitsPage.qml"},
+                        {title: "", source: ""},
+                        {title: "我的", source: "qrc:/Veyra/Profile/ProfilePage.qml"}
                     ]
                     delegate: AnimatedPage {
                         id: shellPage
@@ -151,12 +132,17 @@ Item {
                         isCurrent: controller.currentPage === index
                         // Built the first time it is shown, so that start-up makes only the first tab.
                         Loader {
+                            id: content
                             objectName: "pageContent"
                             anchors.fill: parent
                             active: shellPage.made
-                            sourceComponent: index === 0 ? planPage : index === 1 ? listsPage : index === 2 ? daysPage
-                                           : index === 3 ? habitsPage : index === 5 ? profilePage : placeholderPage
-                            readonly property string pageTitle: modelData.title
+                            source: shellPage.modelData.source || "qrc:/Veyra/Shell/PlaceholderPage.qml"
+                            Binding {
+                                target: content.item
+                                property: "title"
+                                value: shellPage.modelData.title
+                                when: !shellPage.modelData.source
+                            }
                         }
                     }
                 }

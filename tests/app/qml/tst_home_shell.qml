@@ -30,6 +30,17 @@ Item {
         }
     }
 
+    // As the root view hosts the shell: its full pages given by their files.
+    Component {
+        id: rootViewHostComponent
+        StackView {
+            initialItem: HomeShell {
+                archivePage: "qrc:/Veyra/Plan/ArchivedPage.qml"
+                couplePage: "qrc:/Veyra/Couple/CouplePage.qml"
+            }
+        }
+    }
+
     TestCase {
         id: testCase
         name: "HomeShell"
@@ -232,6 +243,39 @@ Item {
                     mouseClick(later);
                 return findChild(Overlay.overlay, "updateTitle") === null;
             });
+        }
+
+        function test_the_archive_opens_from_its_file_and_goes_back_data() {
+            return [
+                {tag: "tasks", route: "archive", tab: 0},
+                {tag: "messages", route: "archive_messages", tab: 1},
+            ];
+        }
+
+        function test_the_archive_opens_from_its_file_and_goes_back(data) {
+            const host = createTemporaryObject(rootViewHostComponent, root, {width: 1200, height: 700});
+            verify(host);
+            Services.routeHome(data.route);
+            compare(host.depth, 2);
+            const archive = host.currentItem;
+            compare(archive.objectName, "archivedPage");
+            compare(archive.initialTab, data.tab);
+            archive.backRequested();
+            tryCompare(host, "depth", 1);
+            compare(host.currentItem.objectName, "homeShell");
+        }
+
+        function test_the_couple_page_opens_from_its_file() {
+            const host = createTemporaryObject(rootViewHostComponent, root, {width: 1200, height: 700});
+            verify(host);
+            const shell = host.currentItem;
+            Services.routeHome("couple_board");
+            compare(host.depth, 2);
+            compare(host.currentItem.objectName, "couplePage");
+            compare(host.currentItem.embedded, false);
+            verify(shell.controller.couplePageOpen);
+            host.pop(null, StackView.Immediate);
+            verify(!shell.controller.couplePageOpen);
         }
 
         function test_routes_without_a_shell_are_dropped() {
