@@ -62,6 +62,18 @@ void TopToast::hide()
         emit leavingChanged();
 }
 
+void TopToast::keepFree(QObject* bar)
+{
+    if (!bar || _keptFree.contains(bar))
+        return;
+    _keptFree.append(bar);
+    connect(bar, &QObject::destroyed, this, [this, bar] {
+        _keptFree.removeOne(bar);
+        emit keptFreeChanged();
+    });
+    emit keptFreeChanged();
+}
+
 void TopToast::tapCard()
 {
     if (_shown && !_onAction)

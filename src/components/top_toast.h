@@ -22,6 +22,9 @@ class TopToast : public QObject {
     // True from the moment the card starts to slide out until it is removed. Apart from `changed`
     // so that the card's slide-out does not rebuild it.
     Q_PROPERTY(bool leaving READ leaving NOTIFY leavingChanged)
+    // The bars at the top of pushed pages (back arrow and title) that the card stays below, so that
+    // they can be seen and pressed while a toast shows. The view uses the visible ones.
+    Q_PROPERTY(QList<QObject*> keptFree READ keptFree NOTIFY keptFreeChanged)
     Q_PROPERTY(int enterMs MEMBER enterMs CONSTANT)
     Q_PROPERTY(int exitMs MEMBER exitMs CONSTANT)
 
@@ -43,6 +46,9 @@ public:
     // Removes the current toast at once, without animation.
     Q_INVOKABLE void hide();
 
+    // Keeps the card below this bar for as long as the bar exists.
+    Q_INVOKABLE void keepFree(QObject* bar);
+
     // A tap on the card outside its action: a toast without action slides out early.
     Q_INVOKABLE void tapCard();
     // A tap on the action: the toast goes at once and the action runs once.
@@ -55,12 +61,14 @@ public:
     [[nodiscard]] QString text() const { return _text; }
     [[nodiscard]] QString actionLabel() const { return _actionLabel; }
     [[nodiscard]] bool leaving() const { return _leaving; }
+    [[nodiscard]] QList<QObject*> keptFree() const { return _keptFree; }
 
 signals:
     void hostedChanged();
     // A toast was shown or removed.
     void changed();
     void leavingChanged();
+    void keptFreeChanged();
 
 private:
     void slideOut();
@@ -73,6 +81,7 @@ private:
     QString _text;
     QString _actionLabel;
     std::function<void()> _onAction;
+    QList<QObject*> _keptFree;
 };
 
 // Shows a toast through the current TopToast; does nothing while there is none. The action is used

@@ -18,6 +18,8 @@ Rectangle {
     height: 64
     color: Theme.appBarBackground
 
+    Component.onCompleted: TopToast.keepFree(bar)
+
     Shortcut {
         sequence: "Esc"
         enabled: bar.page && bar.page.visible && bar.page.StackView.status === StackView.Active

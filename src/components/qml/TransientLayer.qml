@@ -21,6 +21,19 @@ Item {
     // The window's own title bar at the top, whose buttons a toast or banner must leave free.
     property real topInset: 0
 
+    // Where the toast's card starts: below the title bar and below the lowest shown page bar that
+    // the toast keeps free, so that a page's back arrow stays in sight and pressable. Reading the
+    // bars' visibility and height moves the card when a page comes or goes.
+    function toastTop() {
+        let top = topInset;
+        for (const bar of TopToast.keptFree) {
+            const item = bar as Item;
+            if (item && item.visible)
+                top = Math.max(top, item.mapToItem(null, 0, item.height).y);
+        }
+        return top + 8;
+    }
+
     // Known only once the layer is in its window. The move waits for the window to finish taking
     // in the layer's siblings: moving during that walk would leave the next sibling windowless.
     readonly property Item windowRoot: Window.contentItem
@@ -65,7 +78,7 @@ Item {
         model: TopToast.shown ? [TopToast.serial] : []
         delegate: TopToastCard {
             x: 16
-            y: 8 + transientLayer.topInset
+            y: transientLayer.toastTop()
             width: transientLayer.areaWidth - 32
             message: TopToast.text
             actionLabel: TopToast.actionLabel

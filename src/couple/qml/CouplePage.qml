@@ -50,6 +50,7 @@ Item {
         width: parent.width
         height: 64
         color: Theme.appBarBackground
+        Component.onCompleted: if (!page.embedded) TopToast.keepFree(appBar)
 
         ToolButton {
             id: back

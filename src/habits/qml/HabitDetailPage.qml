@@ -48,6 +48,7 @@ Item {
         width: parent.width
         height: 64
         color: Theme.appBarBackground
+        Component.onCompleted: TopToast.keepFree(appBar)
 
         ToolButton {
             id: back

@@ -43,9 +43,12 @@ Flickable {
         y: 8
         spacing: Theme.spacingL
 
+        // The list's header row: a toast stays below it, so that the way back stays free.
         RowLayout {
+            id: nameRow
             Layout.fillWidth: true
             spacing: Theme.spacing2xs
+            Component.onCompleted: TopToast.keepFree(nameRow)
 
             // The list's name leads back to all lists.
             AbstractButton {

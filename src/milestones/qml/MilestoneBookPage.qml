@@ -45,6 +45,7 @@ Rectangle {
         width: parent.width
         height: 64
         color: Theme.appBarBackground
+        Component.onCompleted: TopToast.keepFree(appBar)
 
         ToolButton {
             id: back

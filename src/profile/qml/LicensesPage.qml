@@ -56,6 +56,7 @@ FullPagePopup {
             width: parent.width
             height: 64
             color: Theme.appBarBackground
+            Component.onCompleted: TopToast.keepFree(appBar)
 
             ToolButton {
                 id: back

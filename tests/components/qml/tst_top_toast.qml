@@ -17,6 +17,20 @@ Item {
 
     TransientLayer { id: hostLayer }
 
+    // A page pushed below the title bar, with its bar; shown by the tests that need it.
+    Item {
+        id: pushedPage
+        y: 40
+        width: root.width
+        height: root.height - 40
+        visible: false
+        PageBar {
+            id: pageBar
+            title: "历史计划"
+            onBackRequested: testCase.backs++
+        }
+    }
+
     ConfirmDialog {
         id: dialog
         title: "删除清单"
@@ -42,6 +56,7 @@ Item {
         when: windowShown
 
         property int undone: 0
+        property int backs: 0
 
         function cards() {
             const cards = [];
@@ -60,6 +75,7 @@ Item {
 
         function init() {
             undone = 0;
+            backs = 0;
         }
         function cleanup() {
             TopToast.hide();
@@ -74,6 +90,32 @@ Item {
             const card = settledCard();
             compare(card.mapToItem(root, 0, 0).y, 48);
             hostLayer.topInset = 0;
+        }
+
+        // A shown page's bar stays in sight and pressable: the card starts below it, and moves up
+        // once the page has gone.
+        function test_the_card_leaves_a_shown_page_bar_free() {
+            hostLayer.topInset = 40;
+            pushedPage.visible = true;
+            TopToast.show("已删除", "撤销", () => undone++);
+            const card = settledCard();
+            compare(card.mapToItem(root, 0, 0).y, 40 + pageBar.height + 8);
+
+            mouseClick(findChild(pageBar, "pageBack"));
+            compare(backs, 1);
+            verify(TopToast.shown);
+
+            pushedPage.visible = false;
+            tryCompare(card, "y", 48);
+            hostLayer.topInset = 0;
+        }
+
+        function test_a_bar_that_is_gone_no_longer_moves_the_card() {
+            const bar = Qt.createQmlObject("import Veyra.Components; PageBar {}", root);
+            TopToast.show("已保存");
+            tryCompare(settledCard(), "y", bar.height + 8);
+            bar.destroy();
+            tryCompare(cards()[0], "y", 8);
         }
 
         function test_a_new_toast_replaces_the_shown_one() {

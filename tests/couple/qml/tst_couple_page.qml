@@ -126,7 +126,11 @@ Item {
             compare(findChild(overview, "partnerTitle").textFormat, Text.PlainText);
             compare(findChild(findChild(overview, "partnerWeek"), "weekCount").text, "0/0");
 
-            // On the board, a message reaches the partner.
+            // On the board, a message reaches the partner. The sign-in's toast lies over the tabs
+            // below the page's bar until its time is up.
+            TestTimers.advance(3400);
+            TestTimers.advance(TopToast.exitMs);
+            tryCompare(TopToast, "shown", false);
             mouseClick(findChild(bound, "boundTab1"));
             let board = null;
             // The tab fades in; the field takes clicks and keys once it is shown.
