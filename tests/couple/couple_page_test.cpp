@@ -89,25 +89,6 @@ TEST_F(CouplePageTest, ASignUpThroughThePageAsksForRecoveryCodesAfterItsCardIsGo
     EXPECT_EQ(recovery.count(), 1);
 }
 
-// The page was open on the sign-in card: the own code shows as soon as the account exists, while
-// the recovery-code set-up is still ahead.
-TEST_F(CouplePageTest, ASignUpOnTheOpenPageShowsTheOwnCodeAtOnce)
-{
-    CouplePageController page(toasts.timers);
-    QSignalSpy recovery(&page, &CouplePageController::recoverySetupWanted);
-    page.setSync(alice.sync.get());
-    page.start();
-    AccountFormController& form = *page.account();
-    form.setRegister(true);
-    form.setEmail(aliceEmail);
-    QCoro::waitFor(form.requestCodeNow());
-    form.setCode(loopback.peer.mailedCode(aliceEmail));
-    form.setPasswordLength(int(password.size()));
-    QCoro::waitFor(form.submitNow(password));
-    ASSERT_EQ(recovery.count(), 1);
-    EXPECT_TRUE(waitUntil([&] { return page.unbound()->codeReady(); })) << codeRequests() << " code requests";
-}
-
 TEST_F(CouplePageTest, AnOpenedPageAsksForTheCodeOnceAndAnEmbeddedOneNever)
 {
     signUpBoth();

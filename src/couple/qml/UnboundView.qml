@@ -120,13 +120,10 @@ Flickable {
                     onClicked: view.controller.copyCode()
                 }
             }
-            // The code and its caption stand at the card's start: the recovery-code set-up that
-            // follows a sign-up opens in the middle of the window, and would hide a centred code.
             PlainText {
                 id: code
                 objectName: "ownCode"
-                Layout.alignment: Qt.AlignLeft
-                transformOrigin: Item.Left
+                Layout.alignment: Qt.AlignHCenter
                 text: view.controller.codeText
                 textFormat: Text.PlainText
                 color: Theme.primary
@@ -139,8 +136,7 @@ Flickable {
                 Behavior on scale { NumberAnimation { duration: 350; easing.type: Easing.Bezier; easing.bezierCurve: Motion.emphasizedDecelerate } }
             }
             PlainText {
-                objectName: "ownCodeCaption"
-                Layout.alignment: Qt.AlignLeft
+                Layout.alignment: Qt.AlignHCenter
                 text: "让 TA 登录后输入这串码"
                 color: Theme.onSurfaceVariant
                 font.pixelSize: Theme.fontCaption

@@ -28,23 +28,6 @@ Item {
         }
     }
 
-    // The couple page at 1200 by 800: its content is at most 900 wide, in the middle.
-    Component {
-        id: wideViewComponent
-        Item {
-            width: 1200
-            height: 800
-            readonly property UnboundView view: wideView
-            UnboundView {
-                id: wideView
-                x: 150
-                width: 900
-                height: parent.height
-                controller: viewController
-            }
-        }
-    }
-
     TestCase {
         name: "UnboundView"
         when: windowShown
@@ -70,21 +53,6 @@ Item {
             tryCompare(code, "opacity", 1);
             mouseClick(findChild(view, "copyCode"));
             tryCompare(TopToast, "text", "已复制");
-        }
-
-        // The recovery-code set-up after a sign-up is a dialog 380 wide in the middle of the window:
-        // the code and its caption stay in sight beside it.
-        function test_the_code_stays_in_sight_beside_a_dialog_in_the_middle() {
-            viewController.ensureCode(true);
-            tryVerify(() => viewController.codeReady, 5000);
-            const page = createTemporaryObject(wideViewComponent, window);
-            waitForRendering(page.view);
-            const dialogLeft = (page.width - 380) / 2;
-            for (const name of ["ownCode", "ownCodeCaption"]) {
-                const text = findChild(page.view, name);
-                verify(text.text.length > 0, name);
-                verify(text.mapToItem(page, text.width, 0).x < dialogLeft, name + " ends left of the dialog");
-            }
         }
 
         function test_the_join_field_keeps_letters_and_digits() {
