@@ -182,20 +182,44 @@ bool Milestone::isPast(QDate day) const
 
 int Milestone::compare(const Milestone& a, const Milestone& b, QDate day)
 {
+    return BookPlace::compare(BookPlace::of(a, day), BookPlace::of(b, day));
+}
+
+BookPlace BookPlace::of(const Milestone& milestone, QDate day)
+{
+    BookPlace place{.pinned = milestone.pinned, .next = milestone.nextOccurrence(day)};
+    // As isPast tells it, from the one occurrence found here.
+    place.past = !milestone.yearly() && place.next && *place.next < day;
+    return place;
+}
+
+int BookPlace::compare(const BookPlace& a, const BookPlace& b)
+{
     if (a.pinned != b.pinned)
         return a.pinned ? -1 : 1;
-    const bool aPast = a.isPast(day);
-    const bool bPast = b.isPast(day);
-    if (aPast != bPast)
-        return aPast ? 1 : -1;
-    const std::optional<QDate> aNext = a.nextOccurrence(day);
-    const std::optional<QDate> bNext = b.nextOccurrence(day);
-    if (!aNext || !bNext)
-        return int(!aNext) - int(!bNext);
-    if (*aNext == *bNext)
+    if (a.past != b.past)
+        return a.past ? 1 : -1;
+    if (!a.next || !b.next)
+        return int(!a.next) - int(!b.next);
+    if (*a.next == *b.next)
         return 0;
-    const bool aEarlier = *aNext < *bNext;
-    return aEarlier != aPast ? -1 : 1;
+    const bool aEarlier = *a.next < *b.next;
+    return aEarlier != a.past ? -1 : 1;
+}
+
+void sortInBookOrder(QList<std::pair<Milestone, bool>>& items, QDate day)
+{
+    QList<std::pair<BookPlace, qsizetype>> places;
+    places.reserve(items.size());
+    for (qsizetype i = 0; i < items.size(); ++i)
+        places.append({BookPlace::of(items[i].first, day), i});
+    std::stable_sort(places.begin(), places.end(),
+                     [](const auto& a, const auto& b) { return BookPlace::compare(a.first, b.first) < 0; });
+    QList<std::pair<Milestone, bool>> sorted;
+    sorted.reserve(items.size());
+    for (const auto& [place, index] : places)
+        sorted.append(std::move(items[index]));
+    items = std::move(sorted);
 }
 
 bool Milestone::occursOnDate(QDate day) const

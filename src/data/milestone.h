@@ -81,6 +81,21 @@ struct Milestone {
     friend bool operator==(const Milestone&, const Milestone&) = default;
 };
 
+// Where a milestone stands in book order on a day. A sort works each place out once and compares
+// those, as finding a lunar date's next occurrence costs several calendar conversions.
+struct BookPlace {
+    bool pinned = false;
+    bool past = false;
+    std::optional<QDate> next;
+
+    [[nodiscard]] static BookPlace of(const Milestone& milestone, QDate day);
+    // Book order as Milestone::compare gives it: negative when a comes first.
+    [[nodiscard]] static int compare(const BookPlace& a, const BookPlace& b);
+};
+
+// Sorts milestones, each paired with a flag the sort carries along, stably into book order.
+void sortInBookOrder(QList<std::pair<Milestone, bool>>& items, QDate day);
+
 // Reminder offsets as a milestone keeps them: ascending, each once.
 [[nodiscard]] QList<int> normalizedReminds(QList<int> reminds);
 

@@ -65,8 +65,7 @@ QList<std::pair<Milestone, bool>> ownMilestones(const AppStore& store, QDate day
     QList<std::pair<Milestone, bool>> items;
     for (const Milestone& milestone : store.data().milestones)
         items.append({milestone, false});
-    std::stable_sort(items.begin(), items.end(),
-                     [day](const auto& a, const auto& b) { return Milestone::compare(a.first, b.first, day) < 0; });
+    sortInBookOrder(items, day);
     return items;
 }
 

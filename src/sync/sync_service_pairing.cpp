@@ -19,8 +19,6 @@
 #include <QPointer>
 #include <QSaveFile>
 
-#include <algorithm>
-
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
@@ -614,8 +612,7 @@ QList<std::pair<Milestone, bool>> SyncService::mergedMilestones(QDate day) const
         for (const Milestone& milestone : partner->data.milestones)
             merged.append({milestone, true});
     }
-    std::stable_sort(merged.begin(), merged.end(),
-                     [day](const auto& a, const auto& b) { return Milestone::compare(a.first, b.first, day) < 0; });
+    sortInBookOrder(merged, day);
     return merged;
 }
 

@@ -258,6 +258,73 @@ TEST(MilestoneDays, PartsPastAndBookOrder)
     EXPECT_EQ(Milestone::compare(soon, solar(u"2024-03-12"_s, u"none"_s), day), 0);
 }
 
+// Sorting a book works each milestone's place out once; the order is the one of comparing the
+// milestones pair by pair, ties kept in the order given.
+TEST(MilestoneBookOrder, SortsAsPairwiseComparisonWithTiesInPlace)
+{
+    const auto named = [](Milestone milestone, const QString& id, bool pinned = false) {
+        milestone.id = id;
+        milestone.pinned = pinned;
+        return milestone;
+    };
+    const auto lunarYearly = [&](const QString& id, int month, int day, bool leap = false) {
+        return named(lunarOn(month, day, leap), id);
+    };
+    struct Case {
+        QDate day;
+        QList<std::pair<Milestone, bool>> given; // the flag marks a partner's milestone
+        QStringList order;
+    };
+    const Case cases[] = {
+        // 29 February falls on 28 February in a common year: the same day as a 28 February one.
+        {QDate(2023, 2, 20),
+         {{named(solar(u"2023-03-01"_s, u"none"_s), u"mar1"_s), false},
+          {named(solar(u"2019-02-28"_s, u"year"_s), u"feb28"_s), true},
+          {named(solar(u"2020-02-29"_s, u"year"_s), u"feb29"_s), false}},
+         {u"feb28"_s, u"feb29"_s, u"mar1"_s}},
+        {QDate(2023, 2, 20),
+         {{named(solar(u"2020-02-29"_s, u"year"_s), u"feb29"_s), false},
+          {named(solar(u"2023-03-01"_s, u"none"_s), u"mar1"_s), false},
+          {named(solar(u"2019-02-28"_s, u"year"_s), u"feb28"_s), true}},
+         {u"feb29"_s, u"feb28"_s, u"mar1"_s}},
+        // Lunar dates about the lunar new year, one that no year converts, and a past one-off.
+        {QDate(2025, 1, 20),
+         {{named(solar(u"2025-01-01"_s, u"none"_s), u"past"_s), false},
+          {lunarYearly(u"nowhere"_s, 13, 1), false},
+          {lunarYearly(u"newYear"_s, 1, 1), true},
+          {named(solar(u"2025-01-28"_s, u"none"_s), u"eve"_s), false},
+          {lunarYearly(u"lastDay"_s, 12, 30), true},
+          {lunarYearly(u"leapFour"_s, 4, 8, true), false}},
+         {u"eve"_s, u"lastDay"_s, u"newYear"_s, u"leapFour"_s, u"nowhere"_s, u"past"_s}},
+        // Pinned first, coming before past in both parts; the past most recent first, equal ones
+        // in the order given; a one-off today is not past.
+        {QDate(2024, 3, 10),
+         {{named(solar(u"2023-03-09"_s, u"none"_s), u"older"_s), false},
+          {named(solar(u"2024-03-09"_s, u"none"_s), u"recentA"_s), true},
+          {named(solar(u"2024-01-01"_s, u"none"_s), u"pinnedPast"_s, true), false},
+          {named(solar(u"2024-01-31"_s, u"month"_s), u"monthly"_s), false},
+          {named(solar(u"2024-03-10"_s, u"none"_s), u"today"_s), false},
+          {named(solar(u"2024-03-09"_s, u"none"_s), u"recentB"_s), false},
+          {named(solar(u"2024-03-06"_s, u"week"_s), u"weekly"_s), true},
+          {named(solar(u"2020-06-01"_s, u"year"_s), u"pinnedComing"_s, true), false}},
+         {u"pinnedComing"_s, u"pinnedPast"_s, u"today"_s, u"weekly"_s, u"monthly"_s, u"recentA"_s, u"recentB"_s,
+          u"older"_s}},
+    };
+    for (const Case& c : cases) {
+        QList<std::pair<Milestone, bool>> pairwise = c.given;
+        std::stable_sort(pairwise.begin(), pairwise.end(), [&c](const auto& a, const auto& b) {
+            return Milestone::compare(a.first, b.first, c.day) < 0;
+        });
+        QList<std::pair<Milestone, bool>> sorted = c.given;
+        sortInBookOrder(sorted, c.day);
+        QStringList order;
+        for (const auto& [milestone, flag] : sorted)
+            order.append(milestone.id);
+        EXPECT_EQ(order, c.order) << c.day.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(sorted, pairwise) << c.day.toString(Qt::ISODate).toStdString();
+    }
+}
+
 TEST(MilestoneLabels, OccurrenceLunarAndReminders)
 {
     Milestone leapLunar = lunarOn(4, 8, true);

@@ -98,7 +98,7 @@ Rectangle {
                     border.width: monthButton.visualFocus ? 2 : 0
                     border.color: Theme.primary
                 }
-                onClicked: monthPicker.openAt(month.pickerFirstKey, month.pickerLastKey, month.pickerStartKey)
+                onClicked: monthPicker.make().openAt(month.pickerFirstKey, month.pickerLastKey, month.pickerStartKey)
             }
             ToolButton {
                 objectName: "nextMonth"
@@ -159,6 +159,11 @@ Rectangle {
             delegate: Grid {
                 id: grid
                 required property int index
+                // The view also makes pages that never show: the first months before it moves to
+                // the month shown, and the page that starts right at its edge. Only a page on
+                // screen next to the month shown has its cells.
+                readonly property bool onScreen: Math.abs(index - month.monthIndex) <= 1
+                                                 && x < pages.contentX + pages.width && x + width > pages.contentX
                 objectName: "monthPage_" + index
                 width: pages.width
                 height: pages.height
@@ -167,7 +172,7 @@ Rectangle {
                 Repeater {
                     model: {
                         month.revision;
-                        return month.cellsFor(grid.index);
+                        return grid.onScreen ? month.cellsFor(grid.index) : [];
                     }
                     delegate: Item {
                         id: cell
@@ -258,12 +263,14 @@ Rectangle {
         }
     }
 
-    TaskDateDialog {
+    LazyPopup {
         id: monthPicker
-        objectName: "monthPicker"
-        onFinished: result => {
-            if (typeof result === "string")
-                month.monthIndex = month.indexOfKey(result);
+        TaskDateDialog {
+            objectName: "monthPicker"
+            onFinished: result => {
+                if (typeof result === "string")
+                    month.monthIndex = month.indexOfKey(result);
+            }
         }
     }
 }

@@ -30,7 +30,7 @@ Item {
     // The burn before the store is told; tests shorten it.
     property int burnDuration: 950
     readonly property bool busy: _busy
-    readonly property alias deleteDialog: deleteDialog
+    readonly property alias deleteDialog: deleteDialogHolder.popup
     readonly property alias swipePane: swipe.pane
     property bool _busy: false
     // Where the last press (or right-click release) landed, in the row's coordinates.
@@ -69,7 +69,7 @@ Item {
         if (_busy)
             return;
         swipe.close();
-        deleteDialog.open();
+        deleteDialogHolder.make().open();
     }
     function showActions() {
         if (_busy || !editable)
@@ -109,16 +109,18 @@ Item {
         onStopped: row.book.remove(row.milestoneId)
     }
 
-    ConfirmDialog {
-        id: deleteDialog
-        objectName: "milestoneDeleteDialog"
-        title: "删除这条倒数日？"
-        text: "「" + row.title + "」将被移除"
-        confirmText: "删除"
-        destructive: true
-        onFinished: result => {
-            if (Dialogs.consents(result) && !row._busy)
-                row._burn();
+    LazyPopup {
+        id: deleteDialogHolder
+        ConfirmDialog {
+            objectName: "milestoneDeleteDialog"
+            title: "删除这条倒数日？"
+            text: "「" + row.title + "」将被移除"
+            confirmText: "删除"
+            destructive: true
+            onFinished: result => {
+                if (Dialogs.consents(result) && !row._busy)
+                    row._burn();
+            }
         }
     }
 

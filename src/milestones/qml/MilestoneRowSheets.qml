@@ -7,13 +7,14 @@ import Veyra.Milestones
 Item {
     id: sheets
 
-    readonly property alias editSheet: editSheet
+    // The edit sheet once a row or the add button has asked for it; null until then.
+    readonly property alias editSheet: editSheetHolder.popup
     readonly property alias pill: pill
 
     // Opens the edit sheet for one of the own milestones; an empty id adds a new one. False when the
     // milestone is gone.
     function showMilestoneEditSheet(milestoneId) {
-        return editSheet.openFor(milestoneId)
+        return editSheetHolder.make().openFor(milestoneId)
     }
     // Connects a row's requests; each host calls it for the rows it builds.
     function serve(row) {
@@ -23,9 +24,11 @@ Item {
         row.actionsRequested.connect((target, at, actions) => pill.show(target, at, actions));
     }
 
-    MilestoneEditSheet {
-        id: editSheet
-        objectName: "milestoneEditSheet"
+    LazyPopup {
+        id: editSheetHolder
+        MilestoneEditSheet {
+            objectName: "milestoneEditSheet"
+        }
     }
     ActionsPill {
         id: pill

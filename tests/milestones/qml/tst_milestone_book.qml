@@ -194,7 +194,7 @@ Item {
             const row = rowOf(page, id)
             mouseDrag(child(row, "milestoneTile"), row.width - 40, row.height / 2, -row.width * 0.4, 0)
             tryVerify(() => child(row, "endPane").width > row.width * 0.2)
-            verify(!page.rowSheets.editSheet.visible)
+            verify(!page.rowSheets.editSheet || !page.rowSheets.editSheet.visible)
         }
 
         function test_a_tap_edits_an_own_row() {
