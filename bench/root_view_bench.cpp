@@ -85,7 +85,11 @@ public:
         elapsed.start();
         QEventLoop loop;
         QObject::connect(window, &QQuickWindow::frameSwapped, &loop, &QEventLoop::quit);
-        QTimer::singleShot(std::chrono::minutes(5), &loop, [] { qFatal("no frame within five minutes"); });
+        // A timer of this call's own, stopped with it: a single shot left armed would fire in a
+        // later case's quiet time, counted as the program's.
+        QTimer guard;
+        QObject::connect(&guard, &QTimer::timeout, [] { qFatal("no frame within five minutes"); });
+        guard.start(std::chrono::minutes(5));
         window->requestUpdate();
         loop.exec();
         return double(elapsed.nsecsElapsed()) / 1e6;
