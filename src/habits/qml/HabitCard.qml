@@ -233,7 +233,9 @@ Item {
                         id: days
                         Layout.fillWidth: true
                         spacing: Theme.spacingXs
-                        readonly property real cellWidth: (width - 6 * spacing) / 7
+                        // From the card's width, which is known as the card is made, so the card
+                        // has its full height at once: the list then makes only the cards that fit.
+                        readonly property real cellWidth: (card.width - 2 * Theme.spacing2xl - 6 * spacing) / 7
 
                         Repeater {
                             model: 7

@@ -224,8 +224,14 @@ Item {
                 ids.push(TestHabits.add("习惯" + i));
             const page = makePage();
             const body = findChild(page, "habitsBody");
-            verify(findChild(page, "habitCard-" + ids[59]), "the first card in the list");
+            const first = findChild(page, "habitCard-" + ids[59]);
+            verify(first, "the first card in the list");
             compare(findChild(page, "habitCard-" + ids[0]), null, "the last card in the list");
+            // A card has its full height as it is made, so the cards made reach no further than
+            // a screen below the visible part.
+            const made = ids.filter(id => findChild(page, "habitCard-" + id) !== null).length;
+            const fit = Math.ceil(2 * body.height / (first.height + findChild(page, "habitList").spacing)) + 1;
+            verify(made <= fit, made + " cards made, " + fit + " fit");
 
             body.contentY = body.contentHeight - body.height;
             tryVerify(() => findChild(page, "habitCard-" + ids[0]) !== null);
