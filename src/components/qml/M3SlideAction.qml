@@ -8,7 +8,8 @@ import Veyra.Components
 // a rounded surface. It takes an equal share of the pane with its siblings; closing the row is
 // the caller's business.
 Item {
-    id: action
+    // Not "action": inside the surface that name is the button's own Action.
+    id: slideAction
 
     property color background: Theme.primaryContainer
     property color foreground: Theme.onPrimaryContainer
@@ -22,34 +23,45 @@ Item {
     implicitWidth: 72
     implicitHeight: 64
 
-    ItemDelegate {
-        id: surface
-        objectName: "slideActionSurface"
+    // A row's panes stay shut nearly always: the tile's surface is made the first time its pane
+    // opens, and kept from then on.
+    Loader {
         anchors.fill: parent
         anchors.margins: Theme.spacingXs
-        padding: 0
-        background: Rectangle {
-            radius: 16
-            color: surface.down ? Qt.darker(action.background, 1.08) : action.background
-        }
-        contentItem: Item {
-          Column {
-            anchors.centerIn: parent
-            spacing: Theme.spacing2xs
-            MaterialIcon {
-                anchors.horizontalCenter: parent.horizontalCenter
-                name: action.icon
-                size: 20
-                color: action.foreground
+        active: slideAction.width > 0 || status === Loader.Ready
+        sourceComponent: surfaceComponent
+    }
+
+    Component {
+        id: surfaceComponent
+
+        ItemDelegate {
+            id: surface
+            objectName: "slideActionSurface"
+            padding: 0
+            background: Rectangle {
+                radius: 16
+                color: surface.down ? Qt.darker(slideAction.background, 1.08) : slideAction.background
             }
-            PlainText {
-                anchors.horizontalCenter: parent.horizontalCenter
-                text: action.label
-                font.pixelSize: Theme.fontLabel
-                color: action.foreground
+            contentItem: Item {
+                Column {
+                    anchors.centerIn: parent
+                    spacing: Theme.spacing2xs
+                    MaterialIcon {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        name: slideAction.icon
+                        size: 20
+                        color: slideAction.foreground
+                    }
+                    PlainText {
+                        anchors.horizontalCenter: parent.horizontalCenter
+                        text: slideAction.label
+                        font.pixelSize: Theme.fontLabel
+                        color: slideAction.foreground
+                    }
+                }
             }
-          }
+            onClicked: slideAction.tap()
         }
-        onClicked: action.tap()
     }
 }

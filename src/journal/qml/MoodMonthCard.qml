@@ -156,90 +156,55 @@ Rectangle {
                 onFinished: card._settle()
             }
 
-            delegate: Grid {
-                id: grid
+            delegate: Item {
+                id: monthPage
                 required property int index
                 // The view also makes pages that never show: the first months before it moves to
                 // the month shown, and the page that starts right at its edge. Only a page on
                 // screen next to the month shown has its cells.
                 readonly property bool onScreen: Math.abs(index - month.monthIndex) <= 1
                                                  && x < pages.contentX + pages.width && x + width > pages.contentX
+                // The cell under the pointer, or -1.
+                readonly property int hoveredCell: pointer.containsMouse ? cellAt(pointer.mouseX, pointer.mouseY) : -1
+
+                function cellAt(x, y) {
+                    const column = Math.floor(x / (width / 7));
+                    const line = Math.floor(y / card.cellHeight);
+                    return column >= 0 && column < 7 && line >= 0 ? line * 7 + column : -1;
+                }
+
                 objectName: "monthPage_" + index
                 width: pages.width
                 height: pages.height
-                columns: 7
 
-                Repeater {
-                    model: {
-                        month.revision;
-                        return grid.onScreen ? month.cellsFor(grid.index) : [];
-                    }
-                    delegate: Item {
-                        id: cell
-                        required property var modelData
-                        width: grid.width / 7
-                        height: card.cellHeight
+                Grid {
+                    anchors.fill: parent
+                    columns: 7
 
-                        AbstractButton {
-                            id: dayButton
-                            objectName: "day_" + cell.modelData.key
-                            visible: cell.modelData.day > 0
-                            anchors.centerIn: parent
-                            width: 38
-                            height: 38
-                            enabled: !cell.modelData.future
-                            focusPolicy: Qt.NoFocus
-                            Accessible.name: cell.modelData.key
-                            onClicked: month.tapDay(cell.modelData.key)
-
-                            background: Rectangle {
-                                radius: width / 2
-                                color: cell.modelData.selected ? Theme.primary
-                                                               : dayButton.hovered ? Theme.surfaceContainerHigh : "transparent"
-                                border.width: cell.modelData.today && !cell.modelData.selected ? 1.5 : 0
-                                border.color: Theme.primary
-                                Behavior on color { ColorAnimation { duration: 200 } }
-                                Behavior on border.width { NumberAnimation { duration: 200 } }
-                            }
-                            contentItem: Column {
-                                topPadding: 5
-                                spacing: Theme.spacing3xs
-                                PlainText {
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    text: cell.modelData.day
-                                    font.pixelSize: Theme.fontBodySmall
-                                    font.weight: cell.modelData.today || cell.modelData.selected ? Font.Bold
-                                               : cell.modelData.written || cell.modelData.milestoneColor !== "" ? Font.DemiBold
-                                               : Font.Normal
-                                    color: cell.modelData.future ? Theme.outline
-                                         : cell.modelData.selected ? Theme.onPrimary : Theme.onSurface
-                                    opacity: cell.modelData.future ? 0.6 : 1
-                                }
-                                Row {
-                                    anchors.horizontalCenter: parent.horizontalCenter
-                                    spacing: Theme.spacing2xs
-                                    Rectangle {
-                                        objectName: "moodDot"
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        width: 7
-                                        height: 7
-                                        radius: 3.5
-                                        color: !cell.modelData.written ? "transparent"
-                                             : cell.modelData.mood !== "" ? Moods.color(cell.modelData.mood)
-                                             : Theme.outlineVariant
-                                    }
-                                    Rectangle {
-                                        objectName: "milestoneDot"
-                                        anchors.verticalCenter: parent.verticalCenter
-                                        visible: cell.modelData.milestoneColor !== ""
-                                        width: 5
-                                        height: 5
-                                        radius: 2.5
-                                        color: visible ? cell.modelData.milestoneColor : "transparent"
-                                    }
-                                }
-                            }
+                    Repeater {
+                        id: days
+                        model: {
+                            month.revision;
+                            return monthPage.onScreen ? month.cellsFor(monthPage.index) : [];
                         }
+                        delegate: MoodDayCell {
+                            width: monthPage.width / 7
+                            height: card.cellHeight
+                            hovered: monthPage.hoveredCell === index && modelData.day > 0 && !modelData.future
+                        }
+                    }
+                }
+
+                // One pointer area for the whole page: the cells are plain pictures of their day.
+                MouseArea {
+                    id: pointer
+                    anchors.fill: parent
+                    hoverEnabled: true
+                    // The controller passes over blanks and days after today.
+                    onClicked: mouse => {
+                        const cell = days.model[monthPage.cellAt(mouse.x, mouse.y)];
+                        if (cell)
+                            month.tapDay(cell.key);
                     }
                 }
             }
@@ -260,6 +225,75 @@ Rectangle {
             PlainText { text: "心情"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.fontCaption }
             Rectangle { Layout.leftMargin: Theme.spacingXs; width: 6; height: 6; radius: 3; color: "#B0623C" }
             PlainText { text: "倒数日"; color: Theme.onSurfaceVariant; font.pixelSize: Theme.fontCaption }
+        }
+    }
+
+    // One day of a month page: a disc that fills in when the day is selected, the day's number and
+    // its mood and milestone dots. Pictures only: the page takes the pointer for all its cells.
+    component MoodDayCell: Item {
+        id: cell
+
+        required property var modelData
+        required property int index
+        property bool hovered: false
+        readonly property alias background: disc
+
+        objectName: "day_" + modelData.key
+        Accessible.role: Accessible.Button
+        Accessible.name: modelData.key
+
+        Rectangle {
+            id: disc
+            // The grid's leading and trailing blanks keep their place but show nothing.
+            visible: cell.modelData.day > 0
+            anchors.centerIn: parent
+            width: 38
+            height: 38
+            radius: width / 2
+            color: cell.modelData.selected ? Theme.primary
+                                           : cell.hovered ? Theme.surfaceContainerHigh : "transparent"
+            border.width: cell.modelData.today && !cell.modelData.selected ? 1.5 : 0
+            border.color: Theme.primary
+            Behavior on color { ColorAnimation { duration: 200 } }
+            Behavior on border.width { NumberAnimation { duration: 200 } }
+
+            PlainText {
+                id: number
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: 5
+                text: cell.modelData.day
+                font.pixelSize: Theme.fontBodySmall
+                font.weight: cell.modelData.today || cell.modelData.selected ? Font.Bold
+                           : cell.modelData.written || cell.modelData.milestoneColor !== "" ? Font.DemiBold
+                           : Font.Normal
+                color: cell.modelData.future ? Theme.outline
+                     : cell.modelData.selected ? Theme.onPrimary : Theme.onSurface
+                opacity: cell.modelData.future ? 0.6 : 1
+            }
+            Row {
+                anchors.horizontalCenter: parent.horizontalCenter
+                y: number.y + number.height + Theme.spacing3xs
+                spacing: Theme.spacing2xs
+                Rectangle {
+                    objectName: "moodDot"
+                    anchors.verticalCenter: parent.verticalCenter
+                    width: 7
+                    height: 7
+                    radius: 3.5
+                    color: !cell.modelData.written ? "transparent"
+                         : cell.modelData.mood !== "" ? Moods.color(cell.modelData.mood)
+                         : Theme.outlineVariant
+                }
+                Rectangle {
+                    objectName: "milestoneDot"
+                    anchors.verticalCenter: parent.verticalCenter
+                    visible: cell.modelData.milestoneColor !== ""
+                    width: 5
+                    height: 5
+                    radius: 2.5
+                    color: visible ? cell.modelData.milestoneColor : "transparent"
+                }
+            }
         }
     }
 

@@ -258,6 +258,31 @@ Item {
                       || card.controller.indexOfKey(yesterday) !== card.controller.indexOfKey(TestJournal.dayKey(0)))
         }
 
+        function test_the_month_card_passes_over_blanks_and_days_after_today() {
+            seed()
+            const page = openPage()
+            const card = findChild(page, "moodMonthCard")
+            scrollTo(page, card)
+            const shown = page.shownDay
+            const next = card.controller.monthIndex + 1
+            mouseClick(findChild(card, "nextMonth"))
+            tryCompare(card.controller, "monthIndex", next)
+            const cells = card.controller.cellsFor(next)
+            // Six weeks of seven: a month leaves blanks before or after its days.
+            const blank = cells.findIndex(c => c.day === 0)
+            const future = cells.findIndex(c => c.day === 15)
+            verify(blank >= 0)
+            let day = null
+            tryVerify(() => (day = findChild(card, "day_" + cells[future].key)) !== null && day.visible)
+            const monthPage = findChild(card, "monthPage_" + next)
+            mouseMove(day)
+            tryCompare(monthPage, "hoveredCell", future)
+            verify(!day.hovered, "a day after today does not light up")
+            mouseClick(day)
+            mouseClick(monthPage, (blank % 7 + 0.5) * monthPage.width / 7, (Math.floor(blank / 7) + 0.5) * card.cellHeight)
+            compare(page.shownDay, shown)
+        }
+
         function test_the_card_page_saves_a_png_three_times_the_card() {
             verify(TestJournal.addEntry({date: TestJournal.dayKey(0), title: "开学😀", text: "第一天上课。", mood: "good"}))
             const page = openPage()
