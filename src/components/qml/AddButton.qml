@@ -7,7 +7,7 @@ import Veyra.Components
 // A page's floating "+" button, with its label as tooltip. It floats over the page's content,
 // which scrolls beneath it, so the layout check takes it as a surface of its own. Ctrl+N presses
 // the one of the page in front.
-RoundButton {
+FloatingButton {
     id: button
 
     property string label
@@ -16,7 +16,7 @@ RoundButton {
     width: 56
     height: 56
     radius: 16
-    Material.background: Theme.primaryContainer
+    color: Theme.primaryContainer
     ToolTip.text: label
     ToolTip.visible: hovered && label.length > 0
     Accessible.name: label

@@ -370,13 +370,13 @@ Item {
         anchors.margins: Theme.spacing2xl
         spacing: Theme.spacingL
 
-        RoundButton {
+        FloatingButton {
             objectName: "findOldTasks"
             anchors.horizontalCenter: parent.horizontalCenter
             width: 44
             height: 44
             radius: 14
-            Material.background: Theme.secondaryContainer
+            color: Theme.secondaryContainer
             ToolTip.text: "找回旧计划"
             ToolTip.visible: hovered
             contentItem: MaterialIcon { name: "history"; size: 22; color: Theme.onSecondaryContainer }
