@@ -17,7 +17,7 @@ int veyra_app_main(int argc, char** argv, std::int64_t startedAtNs)
     QApplication application(argc, argv);
     veyra::applyApplicationIdentity();
     // Before the first window creates the graphics context that reads it.
-    veyra::DriverShaderCache::placeForThisRun();
+    const veyra::DriverShaderCache::Placement shaderCache = veyra::DriverShaderCache::placeForThisRun();
     // One instance per data folder: a later start hands its arguments to the running one and ends.
     veyra::SingleInstance instance(QStandardPaths::writableLocation(QStandardPaths::AppDataLocation));
     switch (instance.start(QCoreApplication::arguments().mid(1))) {
@@ -35,5 +35,9 @@ int veyra_app_main(int argc, char** argv, std::int64_t startedAtNs)
     // The sequence awaits services that answer inside the event loop; it ends the loop itself
     // when the window cannot be shown.
     const QCoro::Task<void> starting = startup.run();
-    return QApplication::exec();
+    const int exitCode = QApplication::exec();
+    // What the driver compiled for this run's screens serves the next session's first start.
+    if (shaderCache == veyra::DriverShaderCache::Placement::runtimeFolder)
+        veyra::DriverShaderCache::keepForLaterRuns();
+    return exitCode;
 }
