@@ -15,6 +15,9 @@ GraphicsDriverWarmUp::GraphicsDriverWarmUp()
         // without OpenGL fails here quietly, and the window finds that out as it would anyway.
         QOpenGLContext context;
         (void)context.create();
+        // The scene graph asks this before its first window, and an X server's platform answers
+        // it once a process by making a context of its own: asked here, the answer waits.
+        (void)QOpenGLContext::supportsThreadedOpenGL();
     }));
     _thread->setObjectName(QStringLiteral("graphics driver warm-up"));
     _thread->start();
