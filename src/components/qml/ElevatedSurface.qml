@@ -1,5 +1,5 @@
 import QtQuick
-import Qt5Compat.GraphicalEffects
+import QtQuick.Controls.Material.impl
 import Veyra.Components
 
 // A filled rounded surface with a soft shadow under it. The software renderer draws no shader
