@@ -103,6 +103,7 @@ class BitSink {
 public:
     explicit BitSink(Take& take) : _take(take) {}
 
+    // At most 32 bits a call: fewer than 32 wait here between calls.
     void put(quint32 bits, int count)
     {
         _pending |= quint64(bits) << _count;
@@ -191,6 +192,25 @@ LiteralCode literalCodeOf(QByteArrayView bytes)
     return code;
 }
 
+// The codes of every two bytes in a row, the first one's bits first, indexed by the two bytes
+// read as a little-endian number: at most 30 bits, which the sink takes in one step, so that a
+// large text is written two bytes a step.
+struct PairCodes {
+    explicit PairCodes(const LiteralCode& code) : bits(1 << 16), lengths(1 << 16)
+    {
+        for (int first = 0; first < 256; ++first) {
+            for (int second = 0; second < 256; ++second) {
+                const int pair = first | second << 8;
+                bits[pair] = code.codes[first] | code.codes[second] << code.lengths[first];
+                lengths[pair] = quint8(code.lengths[first] + code.lengths[second]);
+            }
+        }
+    }
+
+    std::vector<quint32> bits;
+    std::vector<quint8> lengths;
+};
+
 // The gzip stream of the bytes as literals alone, in one dynamic block with their code, handed
 // on piece by piece. zlib's Huffman-only strategy packs as tightly but passes each byte through
 // its match machinery, several times slower.
@@ -213,10 +233,16 @@ void literalsToGzip(QByteArrayView bytes, const LiteralCode& code, Take&& take)
     for (int distance = 0; distance < distanceCodes; ++distance)
         sink.put(reversedBits(1, 4), 4);
 
-    for (const char byte : bytes) {
-        const uchar symbol = uchar(byte);
-        sink.put(codes[symbol], lengths[symbol]);
+    const PairCodes pairs(code);
+    const auto* in = reinterpret_cast<const uchar*>(bytes.data());
+    const qsizetype size = bytes.size();
+    qsizetype i = 0;
+    for (; i + 2 <= size; i += 2) {
+        const int pair = in[i] | in[i + 1] << 8;
+        sink.put(pairs.bits[pair], pairs.lengths[pair]);
     }
+    if (i < size)
+        sink.put(codes[in[i]], lengths[in[i]]);
     sink.put(codes[endOfBlock], lengths[endOfBlock]);
     sink.finish();
 
