@@ -1,12 +1,12 @@
 #include "data/recovery_copy.h"
 #include "data/store_logging.h"
+#include "util/whole_file.h"
 
 #include <QCryptographicHash>
 #include <QDebug>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 #include <sys/stat.h>
@@ -60,18 +60,13 @@ bool RecoveryCopy::exists() const { return QFileInfo::exists(_path); }
 bool RecoveryCopy::keep(const AppData& document, const TombstoneMap& tombstones) const
 {
     // Compact JSON holds no raw line break: one line each.
+    QByteArray text = document.encode();
+    text += '\n';
+    text += encodeTombstones(tombstones);
+    text += '\n';
     QDir().mkpath(QFileInfo(_path).absolutePath());
-    QSaveFile file(_path);
-    if (!file.open(QIODevice::WriteOnly)) {
-        qCWarning(lcStore) << "cannot write the recovery copy" << _path << ":" << file.errorString();
-        return false;
-    }
-    file.write(document.encode());
-    file.write("\n");
-    file.write(encodeTombstones(tombstones));
-    file.write("\n");
-    if (!file.commit()) {
-        qCWarning(lcStore) << "cannot write the recovery copy" << _path << ":" << file.errorString();
+    if (const QString error = replaceWholeFile(_path, text); !error.isEmpty()) {
+        qCWarning(lcStore) << "cannot write the recovery copy" << _path << ":" << error;
         return false;
     }
     return true;

@@ -29,7 +29,8 @@ public:
     [[nodiscard]] const QString& path() const { return _path; }
     [[nodiscard]] bool exists() const;
 
-    // Replaces the file as a whole, never leaving it half written; false when it could not.
+    // Replaces the file as a whole; true only once it reads back as written. A failed write
+    // leaves an older copy as it was.
     bool keep(const AppData& document, const TombstoneMap& tombstones) const;
     // Nothing when there is no copy or it cannot be read; an unreadable one stays where it is.
     [[nodiscard]] std::optional<Content> read() const;

@@ -2,11 +2,11 @@
 
 #include "platform/desktop_share.h"
 #include "util/dates.h"
+#include "util/whole_file.h"
 
 #include <QBuffer>
 #include <QDir>
 #include <QQuickItemGrabResult>
-#include <QSaveFile>
 #include <QtMath>
 
 #include <qcoro/qcorosignal.h>
@@ -21,15 +21,6 @@ namespace {
 
 // A card that is not on screen never renders; the page gives up after this long.
 constexpr std::chrono::seconds renderLimit{10};
-
-// Replaces the file with the bytes in one step; the error's text, or empty.
-QString writeWhole(const QString& path, const QByteArray& bytes)
-{
-    QSaveFile file(path);
-    if (file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size() && file.commit())
-        return {};
-    return file.errorString();
-}
 
 } // namespace
 
@@ -120,7 +111,7 @@ QString JournalCardShare::_writeTemporary(const QByteArray& png)
         }
     }
     const QString path = _temporary->filePath(journalCardFileName(_content.day));
-    return writeWhole(path, png).isEmpty() ? path : QString();
+    return replaceWholeFile(path, png).isEmpty() ? path : QString();
 }
 
 QCoro::Task<void> JournalCardShare::saveImage()
@@ -141,7 +132,7 @@ QCoro::Task<void> JournalCardShare::saveImage()
         error = u"无法创建文件夹 "_s + folder;
     if (error.isEmpty()) {
         path = QDir(folder).filePath(journalCardFileName(_content.day));
-        error = writeWhole(path, picture.png);
+        error = replaceWholeFile(path, picture.png);
     }
     _setBusy(false);
     if (!error.isEmpty()) {

@@ -2,14 +2,15 @@
 
 #include "util/attachments.h"
 #include "util/entity_ids.h"
+#include "util/whole_file.h"
 
+#include <QBuffer>
 #include <QDir>
 #include <QFileInfo>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace veyra {
 
@@ -32,9 +33,9 @@ std::optional<QString> JournalPictures::copyIn(const AttachmentFiles& files, con
     if (baseName.isEmpty() || !QDir().mkpath(folder))
         return std::nullopt;
     const QString target = QDir(folder).filePath(newTimeId() + u'_' + baseName + u".jpg"_s);
-    QSaveFile out(target);
-    if (!out.open(QIODevice::WriteOnly))
-        return std::nullopt;
+    QByteArray jpeg;
+    QBuffer out(&jpeg);
+    out.open(QIODevice::WriteOnly);
     QImageWriter writer(&out, "jpeg");
     writer.setQuality(jpegQuality);
     // JPEG has no transparency: a transparent picture is laid on white, not on black.
@@ -44,7 +45,7 @@ std::optional<QString> JournalPictures::copyIn(const AttachmentFiles& files, con
         opaque.fill(Qt::white);
         QPainter(&opaque).drawImage(0, 0, image);
     }
-    if (!writer.write(opaque) || !out.commit())
+    if (!writer.write(opaque) || !replaceWholeFile(target, jpeg).isEmpty())
         return std::nullopt;
     return target;
 }

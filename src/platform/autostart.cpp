@@ -1,8 +1,9 @@
 #include "platform/autostart.h"
 
+#include "util/whole_file.h"
+
 #include <QDir>
 #include <QFile>
-#include <QSaveFile>
 #include <QStandardPaths>
 
 using namespace Qt::Literals::StringLiterals;
@@ -65,14 +66,10 @@ QString AutoStart::enable() const
         return u"no usable program path"_s;
     if (!QDir().mkpath(_folder))
         return u"cannot create "_s + _folder;
-    QSaveFile file(entryPath());
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
     const QString entry
         = u"[Desktop Entry]\nType=Application\nName=%1\nExec=%2\nX-GNOME-Autostart-enabled=true\n"_s.arg(
             _appName.isEmpty() ? u"Veyra"_s : _appName, execArgument(_executablePath));
-    file.write(entry.toUtf8());
-    return file.commit() ? QString() : file.errorString();
+    return replaceWholeFile(entryPath(), entry.toUtf8());
 }
 
 QString AutoStart::disable() const

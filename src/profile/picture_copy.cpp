@@ -1,10 +1,12 @@
 #include "profile/picture_copy.h"
 
+#include "util/whole_file.h"
+
+#include <QBuffer>
 #include <QImage>
 #include <QImageReader>
 #include <QImageWriter>
 #include <QPainter>
-#include <QSaveFile>
 
 namespace veyra {
 
@@ -46,12 +48,12 @@ bool writeJpegCopy(const QString& source, const QString& target, QSize bounds)
         painter.drawImage(0, 0, picture);
     }
 
-    QSaveFile file(target);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    QImageWriter writer(&file, "jpeg");
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "jpeg");
     writer.setQuality(jpegQuality);
-    return writer.write(opaque) && file.commit();
+    return writer.write(opaque) && replaceWholeFile(target, jpeg).isEmpty();
 }
 
 } // namespace veyra

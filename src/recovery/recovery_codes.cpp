@@ -1,6 +1,6 @@
 #include "recovery/recovery_codes.h"
 
-#include <QSaveFile>
+#include "util/whole_file.h"
 
 using namespace Qt::StringLiterals;
 
@@ -18,18 +18,7 @@ QString clipboardText(const QStringList& codes) { return codes.join(u' '); }
 
 QString save(const QString& path, const QStringList& codes)
 {
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly))
-        return file.errorString();
-    // Owner-only before the first byte is written; the rename at commit keeps the mode.
-    if (!file.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner)) {
-        file.cancelWriting();
-        return u"无法设置文件权限"_s;
-    }
-    const QByteArray bytes = fileText(codes).toUtf8();
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        return file.errorString();
-    return {};
+    return replaceWholeFile(path, fileText(codes).toUtf8(), QFileDevice::ReadOwner | QFileDevice::WriteOwner);
 }
 
 } // namespace veyra::recovery_codes

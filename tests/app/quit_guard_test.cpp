@@ -143,6 +143,26 @@ TEST_F(QuitGuardTest, AQuitThatWouldLoseTheChangesAsksAndQuitsOnceARetryAfterMak
     EXPECT_EQ(taskCount(), 2);
 }
 
+// The copy of so small a document fits a write buffer, whose failure shows only as it is written
+// out; it must not count as kept.
+TEST_F(QuitGuardTest, AOneTaskDocumentThatNoPlaceOfTheFullDiskTakesAsks)
+{
+    open();
+    disk.fill();
+    store->addTask(u""_s, u"one task"_s);
+
+    EXPECT_FALSE(closeWindow());
+    EXPECT_TRUE(guard->asking());
+    EXPECT_EQ(quits, 0);
+
+    disk.makeRoom();
+    guard->retry();
+    EXPECT_FALSE(guard->asking());
+    EXPECT_EQ(quits, 1);
+    open();
+    EXPECT_EQ(taskCount(), 1);
+}
+
 TEST_F(QuitGuardTest, QuittingAnywayLetsTheWindowCloseAndTheShutdownTakesASaveMadeSince)
 {
     open();

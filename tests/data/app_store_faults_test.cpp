@@ -219,6 +219,48 @@ TEST_F(AppStoreFaults, ChangesThatNoFolderOfTheFullDiskTakesWaitInTheRuntimeOrTe
     }
 }
 
+// A document of one task is far smaller than a write buffer: a full disk fails its copy only once
+// the buffer is written out, which must still count as a failure. An older copy that the earlier
+// session kept beside the store is not replaced by an empty one, and the copy goes on to the
+// temporary folder, off the full disk.
+TEST_F(AppStoreFaults, AOneTaskDocumentThatTheFullDiskCannotCopyGoesToTheNextPlaceAndLeavesAnOlderCopyGood)
+{
+    QTemporaryDir temporary;
+    ScopedEnvironment cacheHome("XDG_CACHE_HOME", disk.filePath(u"cache"_s).toUtf8());
+    ScopedEnvironment runtimeHome("XDG_RUNTIME_DIR", disk.filePath(u"run"_s).toUtf8());
+    ScopedEnvironment temporaryHome("TMPDIR", temporary.path().toUtf8());
+    QDir().mkdir(disk.filePath(u"run"_s), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    startEmpty();
+    open({.ms = {20}, .finalFlushMs = 200});
+    const RecoveryCopy beside = RecoveryCopy::placesFor(prefsPath()).constFirst();
+    AppData earlier;
+    earlier.tasks.append(PlanTask{.id = u"earlier"_s, .title = u"kept by an earlier session"_s});
+    ASSERT_TRUE(beside.keep(earlier, {}));
+    const QByteArray earlierCopy = [&] {
+        QFile file(beside.path());
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }();
+    disk.fill();
+    store->addTask(u""_s, u"one task"_s);
+
+    UnsavedChanges quitting(*store, RecoveryCopy::placesFor(prefsPath()));
+    ASSERT_EQ(quitting.finish(), UnsavedChanges::Outcome::kept);
+    EXPECT_TRUE(quitting.keptAt().startsWith(temporary.path())) << quitting.keptAt().toStdString();
+    QFile besideFile(beside.path());
+    ASSERT_TRUE(besideFile.open(QIODevice::ReadOnly));
+    EXPECT_EQ(besideFile.readAll(), earlierCopy) << "the older copy is as it was";
+    close();
+
+    disk.makeRoom();
+    open();
+    UnsavedChanges starting(*store, RecoveryCopy::placesFor(prefsPath()));
+    EXPECT_TRUE(starting.restore());
+    QStringList titles = taskTitles();
+    titles.sort();
+    EXPECT_EQ(titles, (QStringList{u"kept by an earlier session"_s, u"one task"_s}));
+    ASSERT_TRUE(store->waitForSaves());
+}
+
 TEST_F(AppStoreFaults, AReadOnlyDataFolderShowsWhatItHoldsAndSaysChangesAreNotSaved)
 {
     open();
