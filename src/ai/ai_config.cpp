@@ -109,9 +109,12 @@ QCoro::Task<bool> AiConfig::save(PrefsStore& prefs, SecretStore& secrets) const
     (void)prefs.setText(prefsKeys::aiModel, saved.model);
     cachedConfig() = saved;
     sessionKey() = SessionKey{saved.apiKey, saved.baseUrl};
-    const SecretWriteResult written = saved.apiKey.isEmpty()
-                                          ? co_await secrets.remove(prefsKeys::aiApiKey)
-                                          : co_await secrets.write(prefsKeys::aiApiKey, saved.apiKey);
+    // No co_await inside a conditional expression: g++ 12 destroys its temporaries twice.
+    SecretWriteResult written;
+    if (saved.apiKey.isEmpty())
+        written = co_await secrets.remove(prefsKeys::aiApiKey);
+    else
+        written = co_await secrets.write(prefsKeys::aiApiKey, saved.apiKey);
     if (!written.ok())
         co_return false; // the earlier key keeps its own address; this run keeps the new one
     if (saved.apiKey.isEmpty())

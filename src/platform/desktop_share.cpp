@@ -30,7 +30,10 @@ class PortalShare final : public DesktopShare {
 public:
     QCoro::Task<ShareOutcome> shareFile(QString path, QString mimeType) override
     {
-        if (co_await _openWithPortal(path))
+        // Not awaited inside the condition: g++ 12 destroys the temporaries of a co_await in a
+        // condition twice.
+        const bool opened = co_await _openWithPortal(path);
+        if (opened)
             co_return ShareOutcome{ShareRoute::portal, {}};
         co_return _fileToClipboard(path, mimeType);
     }
@@ -56,7 +59,10 @@ private:
                                              u"org.freedesktop.portal.OpenURI"_s, u"OpenFile"_s);
         call << QString() << QVariant::fromValue(QDBusUnixFileDescriptor(file.handle()))
              << QVariantMap{{u"ask"_s, true}};
-        const QDBusMessage reply = co_await QDBusConnection::sessionBus().asyncCall(call, portalTimeoutMs);
+        // A named local: the awaiter holds a reference to the pending call, and g++ 12 does not
+        // keep a temporary of the co_await expression alive until the reply resumes it.
+        const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, portalTimeoutMs);
+        const QDBusMessage reply = co_await pending;
         if (reply.type() == QDBusMessage::ErrorMessage) {
             qCDebug(lcShare) << "the desktop portal does not open files:" << reply.errorName();
             co_return false;
