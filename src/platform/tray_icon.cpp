@@ -9,6 +9,9 @@ namespace veyra {
 
 SystemTrayIcon::SystemTrayIcon() : _menu(std::make_unique<QMenu>()), _icon(std::make_unique<QSystemTrayIcon>())
 {
+    // Given to the platform, the menu goes where the person clicked: a tray host draws it from
+    // the bus at the point only it knows, and an X tray pops it up at the click.
+    _icon->setContextMenu(_menu.get());
     connect(_icon.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
         if (reason == QSystemTrayIcon::Trigger)
             emit leftPressed();
@@ -46,7 +49,13 @@ void SystemTrayIcon::setMenu(const QList<TrayMenuEntry>& entries)
     }
 }
 
-void SystemTrayIcon::popUpMenu() { _menu->popup(QCursor::pos()); }
+// Only for a host that asks for the menu instead of drawing it, at the pointer: Qt 6.4 does not
+// pass on the point that such a host gives.
+void SystemTrayIcon::popUpMenu()
+{
+    if (!_menu->isVisible())
+        _menu->popup(QCursor::pos());
+}
 
 void SystemTrayIcon::remove() { _icon->hide(); }
 

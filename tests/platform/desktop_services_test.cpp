@@ -4,16 +4,21 @@
 #include "platform/desktop_notifications.h"
 #include "platform/desktop_share.h"
 #include "platform/keychain_secret_store.h"
+#include "platform/tray_icon.h"
 #include "support/fake_bus_service.h"
 #include "support/qt_printers.h"
 #include "support/wait_until.h"
 
-#include <QGuiApplication>
+#include <QApplication>
 #include <QClipboard>
+#include <QDBusArgument>
 #include <QDBusConnection>
 #include <QDBusObjectPath>
+#include <QDBusPendingCall>
+#include <QDBusVariant>
 #include <QDesktopServices>
 #include <QFile>
+#include <QImage>
 #include <QMimeData>
 #include <QTemporaryDir>
 #include <QUrl>
@@ -263,12 +268,128 @@ TEST(KeyringOverTheBus, WithoutASessionBusNothingIsKept)
     expectNothingKept(secrets);
 }
 
+const QString trayWatcherService = u"org.kde.StatusNotifierWatcher"_s;
+const QString trayWatcherPath = u"/StatusNotifierWatcher"_s;
+const QList<TrayMenuEntry> trayMenu{{u"show"_s, u"打开Veyra"_s}, {}, {u"quit"_s, u"退出"_s}};
+
+// A tray host's watcher: a host is there, and items register with it.
+const QString trayWatcherInterface = uR"(<interface name="org.kde.StatusNotifierWatcher">
+  <method name="RegisterStatusNotifierItem"><arg name="service" type="s" direction="in"/></method>
+  <property name="IsStatusNotifierHostRegistered" type="b" access="read"/>
+  <property name="ProtocolVersion" type="i" access="read"/>
+</interface>)"_s;
+
+FakeBusService::Answer trayWatcherAnswer()
+{
+    return [](const QDBusMessage& call) -> QVariantList {
+        if (call.member() == u"Get"_s)
+            return {QVariant::fromValue(QDBusVariant(call.arguments().value(1) == u"ProtocolVersion"_s ? QVariant(0)
+                                                                                                       : QVariant(true)))};
+        return {};
+    };
+}
+
+// The labels of a menu's layout as the com.canonical.dbusmenu interface sends it: an item is
+// (id, properties, children), each child an item in a variant.
+void collectLabels(const QDBusArgument& item, QStringList& labels)
+{
+    int id = 0;
+    QVariantMap properties;
+    item.beginStructure();
+    item >> id >> properties;
+    if (const QString label = properties.value(u"label"_s).toString(); !label.isEmpty())
+        labels.append(label);
+    item.beginArray();
+    while (!item.atEnd()) {
+        QDBusVariant child;
+        item >> child;
+        collectLabels(child.variant().value<QDBusArgument>(), labels);
+    }
+    item.endArray();
+    item.endStructure();
+}
+
+// A call to the program's own objects, which only its event loop answers.
+QDBusMessage callAndWait(const QDBusMessage& call)
+{
+    QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
+    EXPECT_TRUE(waitUntil([&] { return pending.isFinished(); }));
+    return pending.reply();
+}
+
+class TrayOverTheBus : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(QImage(16, 16, QImage::Format_ARGB32).save(iconPath)); }
+
+    QTemporaryDir folder;
+    const QString iconPath = folder.filePath(u"tray.png"_s);
+};
+
+TEST_F(TrayOverTheBus, WithoutAHostTheIconSaysSoAndTakesEveryCall)
+{
+    for (const Presence& watcher : {missing, refusing}) {
+        SCOPED_TRACE(watcher.name);
+        const std::unique_ptr<FakeBusService> fake
+            = sessionBusUp() ? serve(watcher, trayWatcherService, trayWatcherPath) : nullptr;
+        SystemTrayIcon tray;
+        EXPECT_FALSE(tray.isAvailable());
+        EXPECT_TRUE(tray.setIcon(iconPath));
+        tray.setToolTip(u"Veyra"_s);
+        tray.setMenu(trayMenu);
+        tray.popUpMenu();
+        tray.remove();
+    }
+}
+
+// The host draws the menu where the person clicked, which only it knows: the menu must be on the
+// bus for it to draw.
+TEST_F(TrayOverTheBus, ATrayHostIsGivenTheMenuOverTheBus)
+{
+    if (!sessionBusUp())
+        GTEST_SKIP() << "no session bus";
+    FakeBusService watcher(trayWatcherService, trayWatcherPath, Manner::answer, trayWatcherAnswer(),
+                           trayWatcherInterface);
+    ASSERT_TRUE(watcher.start());
+    SystemTrayIcon tray;
+    ASSERT_TRUE(tray.isAvailable());
+    tray.setMenu(trayMenu);
+    ASSERT_TRUE(tray.setIcon(iconPath));
+    ASSERT_TRUE(waitUntil([&] {
+        return std::any_of(watcher.calls().cbegin(), watcher.calls().cend(), [](const QDBusMessage& call) {
+            return call.member() == u"RegisterStatusNotifierItem"_s;
+        });
+    }));
+    const QDBusMessage registration = *std::find_if(
+        watcher.calls().cbegin(), watcher.calls().cend(),
+        [](const QDBusMessage& call) { return call.member() == u"RegisterStatusNotifierItem"_s; });
+    const QString item = registration.arguments().value(0).toString();
+
+    QDBusMessage menuQuery = QDBusMessage::createMethodCall(item, u"/StatusNotifierItem"_s,
+                                                            u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
+    menuQuery << u"org.kde.StatusNotifierItem"_s << u"Menu"_s;
+    const QDBusMessage menuReply = callAndWait(menuQuery);
+    ASSERT_EQ(menuReply.type(), QDBusMessage::ReplyMessage) << menuReply.errorMessage().toStdString();
+    const QString menuPath
+        = menuReply.arguments().value(0).value<QDBusVariant>().variant().value<QDBusObjectPath>().path();
+    ASSERT_NE(menuPath, u"/NO_DBUSMENU"_s);
+
+    QDBusMessage layoutQuery
+        = QDBusMessage::createMethodCall(item, menuPath, u"com.canonical.dbusmenu"_s, u"GetLayout"_s);
+    layoutQuery << 0 << -1 << QStringList();
+    const QDBusMessage layout = callAndWait(layoutQuery);
+    ASSERT_EQ(layout.type(), QDBusMessage::ReplyMessage) << layout.errorMessage().toStdString();
+    QStringList labels;
+    collectLabels(layout.arguments().value(1).value<QDBusArgument>(), labels);
+    EXPECT_EQ(labels, (QStringList{u"打开Veyra"_s, u"退出"_s}));
+    tray.remove();
+}
+
 } // namespace
 
-// The clipboard needs an application of Qt GUI.
+// The tray needs an application of Qt Widgets, the clipboard one of Qt GUI.
 int main(int argc, char** argv)
 {
-    QGuiApplication app(argc, argv);
+    QApplication app(argc, argv);
     ::testing::InitGoogleTest(&argc, argv);
     return RUN_ALL_TESTS();
 }
