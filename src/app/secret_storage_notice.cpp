@@ -18,7 +18,9 @@ void SecretStorageNotice::windowShown()
 
 void SecretStorageNotice::showWhenDue()
 {
-    if (_said || !_windowShown || _sync.secretsRemembered())
+    // Without a session nothing of the person's waits for the keyring: a person signed out hears
+    // of it when a sign-in cannot be kept.
+    if (_said || !_windowShown || _sync.secretsRemembered() || !_sync.isLoggedIn())
         return;
     _said = true;
     _show(_sync.secretStorageNotice());

@@ -9,10 +9,11 @@ namespace veyra {
 
 class SyncService;
 
-// Tells the person once per run that the keyring cannot keep their secrets. Two answers decide
-// when, and they come in either order: the window's first frame (before it no toast layer draws
-// the notice) and the keyring's answer to the engine, which takes as long as the keyring does.
-// Whichever comes last shows the notice; a keyring that fails only later in the run shows it then.
+// Tells a person signed in, once per run, that the keyring cannot keep their sign-in. Two answers
+// decide when, and they come in either order: the window's first frame (before it no toast layer
+// draws the notice) and the keyring's answer to the engine, which takes as long as the keyring
+// does. Whichever comes last shows the notice; a keyring that fails only later in the run, or a
+// sign-in that the keyring cannot keep, shows it then.
 class SecretStorageNotice : public QObject {
     Q_OBJECT
 

@@ -326,24 +326,36 @@ TEST_F(AppWiringTest, APartnerEventReachesTheToastTheBannerOrASystemNotification
 }
 
 // The keyring answers the engine's first reads in its own time, before or after the window's first
-// frame: the notice that secrets last for this run only waits for both, and is said once.
-TEST_F(AppWiringTest, TheKeyringNoticeShowsOnceBothTheWindowAndTheKeyringsAnswerAreThere)
+// frame: the notice that secrets last for this run only waits for both, and is said once. It
+// matters only to a person signed in: one who never signed in hears it when signing in.
+TEST_F(AppWiringTest, TheKeyringNoticeShowsOnceTheWindowIsThereAndASignInCannotBeKept)
 {
+    enum class Later { nothing, signIn, keyringFails };
     struct Case {
         const char* name;
         bool keyringAtStart;
+        bool signedIn; // by an earlier run, whose session waits in the preferences without a keyring
         bool answerBeforeWindow;
-        bool keyringFailsLater;
+        Later later;
         bool expected;
     } const cases[] = {
-        {"no keyring, answered before the first frame", false, true, false, true},
-        {"no keyring, answered after the first frame", false, false, false, true},
-        {"a keyring that works", true, false, false, false},
-        {"a keyring that fails later in the run", true, true, true, true},
+        {"signed out, no keyring", false, false, true, Later::nothing, false},
+        {"signed out, no keyring, then signing in", false, false, false, Later::signIn, true},
+        {"signed in, no keyring, answered before the first frame", false, true, true, Later::nothing, true},
+        {"signed in, no keyring, answered after the first frame", false, true, false, Later::nothing, true},
+        {"a keyring that works, then signing in", true, false, false, Later::signIn, false},
+        {"a keyring that fails later in the run, at a sign-in", true, false, true, Later::keyringFails, true},
     };
     for (const Case& c : cases) {
         toast.hide();
         secrets.available = c.keyringAtStart;
+        secrets.values.clear();
+        for (const QString& key : {u"lm2_token"_s, u"lm2_account_id"_s})
+            (void)prefs.remove(key);
+        if (c.signedIn) {
+            (void)prefs.setText(u"lm2_token"_s, u"token"_s);
+            (void)prefs.setText(u"lm2_account_id"_s, u"a1"_s);
+        }
         WiredSyncService engine{store, prefs, secrets, root.filePath(u"support"_s)};
         int said = 0;
         SecretStorageNotice notice(engine, [&](const QString& text) {
@@ -360,11 +372,15 @@ TEST_F(AppWiringTest, TheKeyringNoticeShowsOnceBothTheWindowAndTheKeyringsAnswer
             EXPECT_FALSE(toast.shown()) << c.name << ": the keyring has not answered yet";
             QCoro::waitFor(engine.init());
         }
-        if (c.keyringFailsLater) {
+        ASSERT_EQ(engine.isLoggedIn(), c.signedIn) << c.name;
+        if (c.later != Later::nothing) {
             EXPECT_FALSE(toast.shown()) << c.name;
-            secrets.available = false;
+            secrets.available = c.later == Later::signIn ? c.keyringAtStart : false;
+            // As a sign-in ends: the session is kept, then the screens hear of it.
             engine.token = u"t"_s;
+            engine.accountId = u"a1"_s;
             QCoro::waitFor(engine._persist());
+            engine.notifyListeners();
         }
 
         EXPECT_EQ(toast.shown(), c.expected) << c.name;
