@@ -22,7 +22,8 @@ namespace {
 
 } // namespace
 
-QString replaceWholeFile(const QString& path, const QByteArray& bytes, std::optional<QFileDevice::Permissions> permissions)
+QString replaceWholeFile(const QString& path, const QByteArray& bytes,
+                         std::optional<QFileDevice::Permissions> permissions)
 {
     QSaveFile file(path);
     // Unbuffered, so that every write reports its own failure: commit() ignores a failed flush of

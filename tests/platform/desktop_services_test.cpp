@@ -27,6 +27,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <optional>
 
@@ -123,7 +124,7 @@ TEST_F(DesktopShareOverTheBus, AFileGoesToThePortalThatTakesItElseToTheClipboard
         Presence portal;
         ShareRoute route;
     } const cases[] = {
-        {missing, ShareRoute::clipboard},   {refusing, ShareRoute::clipboard},    {answering, ShareRoute::portal},
+        {missing, ShareRoute::clipboard},    {refusing, ShareRoute::clipboard},     {answering, ShareRoute::portal},
         {lateAnswering, ShareRoute::portal}, {lateRefusing, ShareRoute::clipboard},
     };
     for (const Case& c : cases) {
@@ -283,8 +284,8 @@ FakeBusService::Answer trayWatcherAnswer()
 {
     return [](const QDBusMessage& call) -> QVariantList {
         if (call.member() == u"Get"_s)
-            return {QVariant::fromValue(QDBusVariant(call.arguments().value(1) == u"ProtocolVersion"_s ? QVariant(0)
-                                                                                                       : QVariant(true)))};
+            return {QVariant::fromValue(
+                QDBusVariant(call.arguments().value(1) == u"ProtocolVersion"_s ? QVariant(0) : QVariant(true)))};
         return {};
     };
 }
@@ -315,6 +316,16 @@ QDBusMessage callAndWait(const QDBusMessage& call)
     QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call);
     EXPECT_TRUE(waitUntil([&] { return pending.isFinished(); }));
     return pending.reply();
+}
+
+// The icon's registration with the watcher, once it came.
+std::optional<QDBusMessage> registrationOf(const FakeBusService& watcher)
+{
+    const QList<QDBusMessage> calls = watcher.calls();
+    const auto found = std::find_if(calls.cbegin(), calls.cend(), [](const QDBusMessage& call) {
+        return call.member() == u"RegisterStatusNotifierItem"_s;
+    });
+    return found == calls.cend() ? std::nullopt : std::optional<QDBusMessage>(*found);
 }
 
 class TrayOverTheBus : public ::testing::Test {
@@ -354,15 +365,12 @@ TEST_F(TrayOverTheBus, ATrayHostIsGivenTheMenuOverTheBus)
     ASSERT_TRUE(tray.isAvailable());
     tray.setMenu(trayMenu);
     ASSERT_TRUE(tray.setIcon(iconPath));
+    std::optional<QDBusMessage> registration;
     ASSERT_TRUE(waitUntil([&] {
-        return std::any_of(watcher.calls().cbegin(), watcher.calls().cend(), [](const QDBusMessage& call) {
-            return call.member() == u"RegisterStatusNotifierItem"_s;
-        });
+        registration = registrationOf(watcher);
+        return registration.has_value();
     }));
-    const QDBusMessage registration = *std::find_if(
-        watcher.calls().cbegin(), watcher.calls().cend(),
-        [](const QDBusMessage& call) { return call.member() == u"RegisterStatusNotifierItem"_s; });
-    const QString item = registration.arguments().value(0).toString();
+    const QString item = registration->arguments().value(0).toString();
 
     QDBusMessage menuQuery = QDBusMessage::createMethodCall(item, u"/StatusNotifierItem"_s,
                                                             u"org.freedesktop.DBus.Properties"_s, u"Get"_s);
