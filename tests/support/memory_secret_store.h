@@ -14,7 +14,7 @@ public:
     QCoro::Task<SecretRead> read(QString key) override
     {
         if (!available)
-            co_return SecretRead::unavailable(QStringLiteral("no keyring"));
+            co_return SecretRead::unavailable(unavailableText());
         const auto found = values.constFind(key);
         co_return found == values.cend() ? SecretRead::absent() : SecretRead::of(*found);
     }
@@ -22,7 +22,7 @@ public:
     QCoro::Task<SecretWriteResult> write(QString key, QString value) override
     {
         if (!available)
-            co_return SecretWriteResult{QStringLiteral("no keyring")};
+            co_return SecretWriteResult{unavailableText()};
         values.insert(key, value);
         writtenKeys.append(key);
         co_return SecretWriteResult{};
@@ -31,7 +31,7 @@ public:
     QCoro::Task<SecretWriteResult> remove(QString key) override
     {
         if (!available)
-            co_return SecretWriteResult{QStringLiteral("no keyring")};
+            co_return SecretWriteResult{unavailableText()};
         values.remove(key);
         co_return SecretWriteResult{};
     }
@@ -39,6 +39,11 @@ public:
     bool available = true;
     QHash<QString, QString> values;
     QStringList writtenKeys; // every write that the storage took, in order
+
+private:
+    // Allocated like a keyring's own error text: a literal's static text would hide a caller that
+    // destroys the answer twice.
+    static QString unavailableText() { return QString::fromUtf8("no keyring"); }
 };
 
 } // namespace veyra::test
