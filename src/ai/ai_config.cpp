@@ -109,7 +109,7 @@ QCoro::Task<bool> AiConfig::save(PrefsStore& prefs, SecretStore& secrets) const
     (void)prefs.setText(prefsKeys::aiModel, saved.model);
     cachedConfig() = saved;
     sessionKey() = SessionKey{saved.apiKey, saved.baseUrl};
-    // No co_await inside a conditional expression: g++ 12 destroys its temporaries twice.
+    // No co_await inside ?:, where g++ 12 destroys the awaited result twice.
     SecretWriteResult written;
     if (saved.apiKey.isEmpty())
         written = co_await secrets.remove(prefsKeys::aiApiKey);

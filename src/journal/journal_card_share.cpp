@@ -91,10 +91,7 @@ QCoro::Task<JournalCardShare::Picture> JournalCardShare::_render()
         = card->grabToImage(QSize(qCeil(card->width()), qCeil(card->height())));
     if (!grab)
         co_return Picture{{}, u"卡片还没有显示"_s};
-    // Not awaited inside the condition: g++ 12 destroys the temporaries of a co_await in a
-    // condition twice.
-    const auto rendered = co_await qCoro(grab.data(), &QQuickItemGrabResult::ready, renderLimit);
-    if (!rendered)
+    if (!co_await qCoro(grab.data(), &QQuickItemGrabResult::ready, renderLimit))
         co_return Picture{{}, u"卡片渲染超时"_s};
     QByteArray png;
     QBuffer buffer(&png);

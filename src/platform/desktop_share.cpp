@@ -30,8 +30,7 @@ class PortalShare final : public DesktopShare {
 public:
     QCoro::Task<ShareOutcome> shareFile(QString path, QString mimeType) override
     {
-        // Not awaited inside the condition: g++ 12 destroys the temporaries of a co_await in a
-        // condition twice.
+        // Named: g++ 12 breaks the frame of a coroutine without variables that awaits in a condition.
         const bool opened = co_await _openWithPortal(path);
         if (opened)
             co_return ShareOutcome{ShareRoute::portal, {}};
@@ -59,8 +58,6 @@ private:
                                              u"org.freedesktop.portal.OpenURI"_s, u"OpenFile"_s);
         call << QString() << QVariant::fromValue(QDBusUnixFileDescriptor(file.handle()))
              << QVariantMap{{u"ask"_s, true}};
-        // A named local: the awaiter holds a reference to the pending call, and g++ 12 does not
-        // keep a temporary of the co_await expression alive until the reply resumes it.
         const QDBusPendingCall pending = QDBusConnection::sessionBus().asyncCall(call, portalTimeoutMs);
         const QDBusMessage reply = co_await pending;
         if (reply.type() == QDBusMessage::ErrorMessage) {

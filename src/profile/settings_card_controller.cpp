@@ -114,12 +114,7 @@ QCoro::Task<void> SettingsCardController::writePrecise(bool precise)
         co_return;
     weather->setPreciseEnabled(precise);
     // Refused, the switch stays on: the weather then comes from the network location.
-    if (!precise)
-        co_return;
-    // Not awaited inside the condition: g++ 12 destroys the temporaries of a co_await in a
-    // condition twice.
-    const bool permitted = co_await weather->ensurePrecisePermission();
-    if (!permitted && self)
+    if (precise && !co_await weather->ensurePrecisePermission() && self)
         showTopToast(u"没有定位权限，先用网络大致定位"_s);
 }
 
