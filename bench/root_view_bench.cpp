@@ -5,8 +5,9 @@
 //   "frame_cpu_ms" are the UI thread's CPU time of the act and up to the frame, which a busy
 //   machine does not stretch;
 // - a keystroke in the journal history's search: "ui_ms" its UI-thread work (goal 16 ms at 20k);
-// - one tick of a task with every tab made and listening: "listeners_us" between the first and
-//   the last listener of the store's change (goal 2 ms at 20k, 5 ms at 100k);
+// - one tick of a task with every tab made and listening, the plan tab showing its day or its
+//   week: "listeners_us" between the first and the last listener of the store's change (goal
+//   2 ms at 20k, 5 ms at 100k; with the week shown 4 ms and 8 ms of UI-thread work);
 // - ten seconds of idle on a tab: the timer events and the frames the program spends while
 //   nothing changes (goal: none).
 
@@ -230,13 +231,28 @@ void openEveryTab(RootView& view)
     }
 }
 
-void BM_TickEveryTabListening(benchmark::State& state)
+// The plan tab's two bodies: its day, or its week with the day view made and hidden behind it.
+enum class PlanMode { day = 0, week = 1 };
+
+// "frame_cpu_us" is the UI thread's CPU time of the frame drawn after a tick: the layout and the
+// rows its listeners left to make, and the drawing.
+void BM_TickEveryTabListening(benchmark::State& state, PlanMode mode)
 {
     std::optional<bench::TickListeners> tick;
     RootView view(int(state.range(0)), [&](AppStore& store) { tick.emplace(store); });
     openEveryTab(view);
+    if (mode == PlanMode::week) {
+        RootView::controllerOf(view.pageItem(u"planPage"_s))->setProperty("mode", int(mode));
+        view.nextFrame();
+    }
     tick->listenersConnected();
-    tick->run(state, int(state.range(0)), [&] { view.nextFrame(); });
+    double frameCpuMs = 0;
+    tick->run(state, int(state.range(0)), [&] {
+        const double start = threadCpuMs();
+        view.nextFrame();
+        frameCpuMs += threadCpuMs() - start;
+    });
+    state.counters["frame_cpu_us"] = frameCpuMs * 1e3 / double(state.iterations());
 }
 
 // Typing a word into the journal history's search field on the days tab and clearing it again,
@@ -377,7 +393,14 @@ BENCHMARK_CAPTURE(BM_SearchJournalKeystrokes, nowhere, u"萤火虫"_s)
     ->Apply(documentSizes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_TickEveryTabListening)->Apply(documentSizes)->Unit(benchmark::kMicrosecond)->Iterations(30);
+BENCHMARK_CAPTURE(BM_TickEveryTabListening, day, PlanMode::day)
+    ->Apply(documentSizes)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_TickEveryTabListening, week, PlanMode::week)
+    ->Apply(documentSizes)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(30);
 // Idle on the plan, lists and habits tabs and in the tray at 20k entities, one quiet stretch of
 // ten seconds each.
 BENCHMARK(BM_IdleOnTab)
