@@ -191,6 +191,49 @@ Act onTab(Page page, std::function<void(RootView&)> act)
 const Act listDetail = onTab(Page::lists, [](RootView& view) {
     QMetaObject::invokeMethod(RootView::controllerOf(view.pageItem(u"listsPage"_s)), "select", Q_ARG(QString, u"l0"_s));
 });
+// The first list holding 2,000 items, as a long-kept list does: the items of the lists after it
+// moved into it.
+void fillFirstList(AppStore& store)
+{
+    constexpr qsizetype items = 2'000;
+    AppData data = store.data();
+    QList<ListItem>& first = data.lists.first().items;
+    for (qsizetype l = 1; l < data.lists.size() && first.size() < items; ++l) {
+        QList<ListItem>& other = data.lists[l].items;
+        const qsizetype taken = std::min(items - first.size(), other.size());
+        first.append(other.first(taken));
+        other.remove(0, taken);
+    }
+    store.replaceData(data);
+    store.waitForSaves();
+}
+
+Act onLongList(std::function<void(RootView&)> act)
+{
+    Act step = onTab(Page::lists, [](RootView& view) {
+        QMetaObject::invokeMethod(RootView::controllerOf(view.pageItem(u"listsPage"_s)), "select",
+                                  Q_ARG(QString, u"l0"_s));
+    });
+    if (act) {
+        // The detail opened untimed, then the act on it.
+        const std::function<void(RootView&)> open = step.act;
+        step.prepare = [prepare = step.prepare, open](RootView& view) {
+            prepare(view);
+            view.nextFrame();
+            open(view);
+        };
+        step.act = std::move(act);
+    }
+    step.beforeView = fillFirstList;
+    return step;
+}
+
+const Act longListDetail = onLongList({});
+// A tick of the first undone item in the open detail.
+const Act longListTick = onLongList([](RootView& view) {
+    const TaskList list = *view.services.store.listById(u"l0"_s);
+    view.services.store.setListItemDone(list.id, AppStore::undoneOf(list).first().id, true);
+});
 const Act habitDetail = onTab(Page::habits, [](RootView& view) {
     QMetaObject::invokeMethod(view.pageItem(u"habitsPage"_s), "openDetail", Q_ARG(QVariant, u"h0"_s),
                               Q_ARG(QVariant, false));
@@ -380,6 +423,8 @@ BENCHMARK_CAPTURE(BM_Open, days, openTab(Page::days))->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, habits, openTab(Page::habits))->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, profile, openTab(Page::profile))->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, list_detail, listDetail)->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, list_detail_2000_items, longListDetail)->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, list_detail_2000_items_tick, longListTick)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, habit_detail, habitDetail)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, week_view, weekView)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, history, history)->Apply(opening);
