@@ -223,42 +223,16 @@ Item {
                         }
                     }
 
-                    // The room the habits without a card will take. As it comes within a screen
-                    // of the visible part, the list takes more of them, a batch at a time, each
-                    // of its cards made once near the screen itself.
-                    Item {
-                        id: cardsToCome
+                    // The habits without a card yet.
+                    RowsToCome {
                         objectName: "cardsToCome"
-                        readonly property int waiting: habits.habitCount - cardList.count
-                        // At 0 it is not laid out yet, and near nothing.
-                        readonly property bool near: {
-                            body.contentHeight;
-                            return waiting > 0 && y > 0
-                                   && mapToItem(body.contentItem, 0, 0).y - body.contentY < 2 * body.height;
-                        }
-
-                        function _takeMoreIfNear() {
-                            if (near)
-                                habits.takeMoreCards();
-                        }
-
-                        // The cards the list had when it was last laid out: the room shrinks as
-                        // the list's places take it, so the content never shrinks for a moment as
-                        // cards come in, which would pull a resting view back.
-                        property int _laidOut: 0
-                        Connections {
-                            target: cardList
-                            function onHeightChanged() { cardsToCome._laidOut = cardList.count; }
-                        }
-
-                        visible: height > 0
                         width: parent.width - 32
-                        height: Math.max(0, (habits.habitCount - _laidOut) * (page._cardHeight + cardList.spacing)
-                                            - cardList.spacing)
-                        // Later, once the cards taken are laid out: they may still fall short of
-                        // the screen's end.
-                        onNearChanged: Qt.callLater(_takeMoreIfNear) // qmllint disable type
-                        onWaitingChanged: Qt.callLater(_takeMoreIfNear) // qmllint disable type
+                        view: body
+                        list: cardList
+                        spacing: cardList.spacing
+                        taken: cardList.count
+                        total: habits.habitCount
+                        onMoreWanted: habits.takeMoreCards()
                     }
 
                     Rectangle {
