@@ -82,17 +82,18 @@ void TestSyncPeer::releaseHeld(const std::optional<ScriptedReply>& reply)
 
 void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::Responder& respond)
 {
+    // Parsed once: a push's body holds a whole snapshot.
     const QJsonObject params = request.json();
     const QString action = params.value("action"_L1).toString();
     _actions.append(action);
     if (_holdAction.isEmpty() || action != _holdAction || (_holdPushOf && !isPushOf(*_holdPushOf, params))) {
-        serve(request, respond);
+        serve(request, params, respond);
         return;
     }
     _holdAction.clear();
     _holdPushOf.reset();
     _heldResponder = respond;
-    serve(request, [this](const ScriptedReply& answer) { _heldAnswer = answer; });
+    serve(request, params, [this](const ScriptedReply& answer) { _heldAnswer = answer; });
 }
 
 bool TestSyncPeer::isPushOf(const QString& token, const QJsonObject& params) const
@@ -101,13 +102,13 @@ bool TestSyncPeer::isPushOf(const QString& token, const QJsonObject& params) con
     return push && primaryToken(params.value("token"_L1).toString()) == token;
 }
 
-void TestSyncPeer::serve(const RecordedRequest& request, const TestSyncServer::Responder& respond)
+void TestSyncPeer::serve(const RecordedRequest& request, const QJsonObject& params,
+                         const TestSyncServer::Responder& respond)
 {
     if (request.method == "GET") {
         respond(packageDownload(request));
         return;
     }
-    const QJsonObject params = request.json();
     const QString action = params.value("action"_L1).toString();
     if (action == "checkUpdate"_L1) {
         _lastUpdateCheck = params;
