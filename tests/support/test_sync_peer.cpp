@@ -1,5 +1,6 @@
 #include "support/test_sync_peer.h"
 
+#include "crypto/crypto_primitives.h"
 #include "sync/gzip.h"
 
 #include <QDateTime>
@@ -194,8 +195,11 @@ std::optional<ScriptedReply> TestSyncPeer::takePush(Account& account, const QStr
         snapshot = params.value("snapshot"_L1).toObject();
         size = QJsonDocument(snapshot).toJson(QJsonDocument::Compact).size();
     } else {
-        const QByteArray packed = QByteArray::fromBase64(params.value("snapshotGz"_L1).toString().toLatin1());
-        const std::optional<QByteArray> text = gzipDecompress(packed, _maxSnapshotBytes + 1);
+        // OpenSSL's decoder: a whole snapshot is megabytes of base64.
+        const std::optional<QByteArray> packed
+            = primitives::base64Decode(params.value("snapshotGz"_L1).toString().toLatin1());
+        const std::optional<QByteArray> text
+            = packed ? gzipDecompress(*packed, _maxSnapshotBytes + 1) : std::optional<QByteArray>();
         if (!text)
             return refusal(400, u"快照格式错误"_s);
         const QJsonDocument document = QJsonDocument::fromJson(*text);
