@@ -5,8 +5,9 @@
 //   "frame_cpu_ms" are the UI thread's CPU time of the act and up to the frame, which a busy
 //   machine does not stretch;
 // - a keystroke in the journal history's search: "ui_ms" its UI-thread work (goal 16 ms at 20k);
-// - one tick of a task with every tab made and listening: "listeners_us" between the first and
-//   the last listener of the store's change (goal 2 ms at 20k, 5 ms at 100k);
+// - one tick of a task with every tab made and listening, the plan tab showing its day or its
+//   week: "listeners_us" between the first and the last listener of the store's change (goal
+//   2 ms at 20k, 5 ms at 100k; with the week shown 4 ms and 8 ms of UI-thread work);
 // - ten seconds of idle on a tab: the timer events and the frames the program spends while
 //   nothing changes (goal: none).
 
@@ -190,6 +191,49 @@ Act onTab(Page page, std::function<void(RootView&)> act)
 const Act listDetail = onTab(Page::lists, [](RootView& view) {
     QMetaObject::invokeMethod(RootView::controllerOf(view.pageItem(u"listsPage"_s)), "select", Q_ARG(QString, u"l0"_s));
 });
+// The first list holding 2,000 items, as a long-kept list does: the items of the lists after it
+// moved into it.
+void fillFirstList(AppStore& store)
+{
+    constexpr qsizetype items = 2'000;
+    AppData data = store.data();
+    QList<ListItem>& first = data.lists.first().items;
+    for (qsizetype l = 1; l < data.lists.size() && first.size() < items; ++l) {
+        QList<ListItem>& other = data.lists[l].items;
+        const qsizetype taken = std::min(items - first.size(), other.size());
+        first.append(other.first(taken));
+        other.remove(0, taken);
+    }
+    store.replaceData(data);
+    store.waitForSaves();
+}
+
+Act onLongList(std::function<void(RootView&)> act)
+{
+    Act step = onTab(Page::lists, [](RootView& view) {
+        QMetaObject::invokeMethod(RootView::controllerOf(view.pageItem(u"listsPage"_s)), "select",
+                                  Q_ARG(QString, u"l0"_s));
+    });
+    if (act) {
+        // The detail opened untimed, then the act on it.
+        const std::function<void(RootView&)> open = step.act;
+        step.prepare = [prepare = step.prepare, open](RootView& view) {
+            prepare(view);
+            view.nextFrame();
+            open(view);
+        };
+        step.act = std::move(act);
+    }
+    step.beforeView = fillFirstList;
+    return step;
+}
+
+const Act longListDetail = onLongList({});
+// A tick of the first undone item in the open detail.
+const Act longListTick = onLongList([](RootView& view) {
+    const TaskList list = *view.services.store.listById(u"l0"_s);
+    view.services.store.setListItemDone(list.id, AppStore::undoneOf(list).first().id, true);
+});
 const Act habitDetail = onTab(Page::habits, [](RootView& view) {
     QMetaObject::invokeMethod(view.pageItem(u"habitsPage"_s), "openDetail", Q_ARG(QVariant, u"h0"_s),
                               Q_ARG(QVariant, false));
@@ -230,13 +274,28 @@ void openEveryTab(RootView& view)
     }
 }
 
-void BM_TickEveryTabListening(benchmark::State& state)
+// The plan tab's two bodies: its day, or its week with the day view made and hidden behind it.
+enum class PlanMode { day = 0, week = 1 };
+
+// "frame_cpu_us" is the UI thread's CPU time of the frame drawn after a tick: the layout and the
+// rows its listeners left to make, and the drawing.
+void BM_TickEveryTabListening(benchmark::State& state, PlanMode mode)
 {
     std::optional<bench::TickListeners> tick;
     RootView view(int(state.range(0)), [&](AppStore& store) { tick.emplace(store); });
     openEveryTab(view);
+    if (mode == PlanMode::week) {
+        RootView::controllerOf(view.pageItem(u"planPage"_s))->setProperty("mode", int(mode));
+        view.nextFrame();
+    }
     tick->listenersConnected();
-    tick->run(state, int(state.range(0)), [&] { view.nextFrame(); });
+    double frameCpuMs = 0;
+    tick->run(state, int(state.range(0)), [&] {
+        const double start = threadCpuMs();
+        view.nextFrame();
+        frameCpuMs += threadCpuMs() - start;
+    });
+    state.counters["frame_cpu_us"] = frameCpuMs * 1e3 / double(state.iterations());
 }
 
 // Typing a word into the journal history's search field on the days tab and clearing it again,
@@ -364,6 +423,8 @@ BENCHMARK_CAPTURE(BM_Open, days, openTab(Page::days))->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, habits, openTab(Page::habits))->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, profile, openTab(Page::profile))->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, list_detail, listDetail)->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, list_detail_2000_items, longListDetail)->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, list_detail_2000_items_tick, longListTick)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, habit_detail, habitDetail)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, week_view, weekView)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, history, history)->Apply(opening);
@@ -377,7 +438,14 @@ BENCHMARK_CAPTURE(BM_SearchJournalKeystrokes, nowhere, u"萤火虫"_s)
     ->Apply(documentSizes)
     ->Unit(benchmark::kMillisecond)
     ->Iterations(1);
-BENCHMARK(BM_TickEveryTabListening)->Apply(documentSizes)->Unit(benchmark::kMicrosecond)->Iterations(30);
+BENCHMARK_CAPTURE(BM_TickEveryTabListening, day, PlanMode::day)
+    ->Apply(documentSizes)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(30);
+BENCHMARK_CAPTURE(BM_TickEveryTabListening, week, PlanMode::week)
+    ->Apply(documentSizes)
+    ->Unit(benchmark::kMicrosecond)
+    ->Iterations(30);
 // Idle on the plan, lists and habits tabs and in the tray at 20k entities, one quiet stretch of
 // ten seconds each.
 BENCHMARK(BM_IdleOnTab)

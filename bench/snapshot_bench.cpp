@@ -8,6 +8,7 @@
 #include "data/json_tape.h"
 #include "support/generated_document.h"
 #include "sync/snapshot_codec.h"
+#include "sync/sync_api.h"
 
 #include <QJsonDocument>
 
@@ -99,19 +100,24 @@ void measureAgainstRaw(benchmark::State& state, double rawSeconds, qsizetype byt
     state.counters["raw_MB_per_s"] = double(bytes) / rawSeconds / 1e6;
 }
 
-// The snapshot from the document in memory; with the second argument 1, on to its wire form
-// (the "sync" parameter, compressed above its size limit).
+// The snapshot from the document in memory; with the second argument 1, on to the body of the
+// push as it is sent: the "sync" parameter written (compressed above its size limit) behind the
+// other parameters of the request.
 void BM_SealSnapshot(benchmark::State& state)
 {
     const AppData data = bench::generatedDocument(int(state.range(0)));
     const bool toWire = state.range(1) != 0;
     const QByteArray document = data.encode();
     const SnapshotKeys keys = benchKeys();
+    const QString appKey(48, u'a');
+    const SyncParams pushParams{{u"token"_s, u"tk-bench"_s}, {u"device"_s, u"dev-bench"_s}, {u"since"_s, 41}};
     const double raw = bestSeconds([&] { benchmark::DoNotOptimize(rawSeal(document)); });
     measureAgainstRaw(state, raw, document.size(), [&] {
-        const SnapshotCodec::Sealed sealed = SnapshotCodec::seal(data, {}, keys, true);
-        if (toWire)
-            benchmark::DoNotOptimize(SnapshotCodec::wireForm(*sealed.snapshot));
+        SnapshotCodec::Sealed sealed = SnapshotCodec::seal(data, {}, keys, true);
+        if (toWire) {
+            benchmark::DoNotOptimize(SyncApi::requestPieces(appKey, u"sync"_s, pushParams,
+                                                            SnapshotCodec::wireParam(std::move(*sealed.snapshot))));
+        }
     });
 }
 

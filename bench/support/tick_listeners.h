@@ -6,6 +6,7 @@
 #include <QObject>
 
 #include <chrono>
+#include <ctime>
 #include <functional>
 
 #include <benchmark/benchmark.h>
@@ -14,18 +15,25 @@ namespace veyra::bench {
 
 // What the listeners of the store's change cost when one of today's tasks is ticked. Made before
 // the listeners under test connect and told once they have, its two stamps enclose them.
-// Counter "listeners_us": the time between the first and the last listener per tick; "vs_goal":
-// that time against what a tick may cost (2 ms at 20k entities, 5 ms at 100k).
+// Counter "listeners_us": the time between the first and the last listener per tick, and
+// "listeners_cpu_us" the UI thread's CPU time in it, which a busy machine does not stretch;
+// "vs_goal": that time against what a tick may cost (2 ms at 20k entities, 5 ms at 100k).
 class TickListeners {
 public:
     explicit TickListeners(AppStore& store) : _store(store)
     {
-        QObject::connect(&store, &AppStore::changed, [this] { _firstListener = SteadyClock::now(); });
+        QObject::connect(&store, &AppStore::changed, [this] {
+            _firstListener = SteadyClock::now();
+            _firstListenerCpu = threadCpuUs();
+        });
     }
 
     void listenersConnected()
     {
-        QObject::connect(&_store, &AppStore::changed, [this] { _listeners += SteadyClock::now() - _firstListener; });
+        QObject::connect(&_store, &AppStore::changed, [this] {
+            _listeners += SteadyClock::now() - _firstListener;
+            _listenersCpuUs += threadCpuUs() - _firstListenerCpu;
+        });
     }
 
     // Ticks and unticks one of today's tasks, one step per iteration; `afterTick` (a frame drawn)
@@ -46,15 +54,25 @@ public:
         const double listenersUs
             = std::chrono::duration<double, std::micro>(_listeners).count() / double(state.iterations());
         state.counters["listeners_us"] = listenersUs;
+        state.counters["listeners_cpu_us"] = _listenersCpuUs / double(state.iterations());
         state.counters["vs_goal"] = listenersUs / (entities <= 20'000 ? 2'000.0 : 5'000.0);
     }
 
 private:
     using SteadyClock = std::chrono::steady_clock;
 
+    static double threadCpuUs()
+    {
+        timespec now{};
+        clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+        return double(now.tv_sec) * 1e6 + double(now.tv_nsec) / 1e3;
+    }
+
     AppStore& _store;
     SteadyClock::time_point _firstListener = SteadyClock::now();
     SteadyClock::duration _listeners{};
+    double _firstListenerCpu = 0;
+    double _listenersCpuUs = 0;
 };
 
 } // namespace veyra::bench

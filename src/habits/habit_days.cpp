@@ -6,6 +6,8 @@
 
 #include <QDateTime>
 
+#include <algorithm>
+
 namespace veyra {
 
 using namespace Qt::Literals::StringLiterals;
@@ -84,13 +86,26 @@ const QStringList& weekdayLabels()
     return labels;
 }
 
-int doneDaysAmong(const Habit& habit, const QList<QDate>& days)
+namespace {
+
+int doneDaysAmongKeys(const Habit& habit, const QStringList& dayKeys)
 {
-    int done = 0;
-    for (QDate day : days)
-        done += habitRecordOn(habit, dateKey(day)) == HabitStatus::done ? 1 : 0;
-    return done;
+    return int(std::ranges::count_if(
+        dayKeys, [&habit](const QString& key) { return habitRecordOn(habit, key) == HabitStatus::done; }));
 }
+
+QStringList keysOf(const QList<QDate>& days)
+{
+    QStringList keys;
+    keys.reserve(days.size());
+    for (QDate day : days)
+        keys.append(dateKey(day));
+    return keys;
+}
+
+} // namespace
+
+int doneDaysAmong(const Habit& habit, const QList<QDate>& days) { return doneDaysAmongKeys(habit, keysOf(days)); }
 
 QString weekCountLabel(const Habit& habit, const QList<QDate>& weekDays)
 {
@@ -99,9 +114,11 @@ QString weekCountLabel(const Habit& habit, const QList<QDate>& weekDays)
 
 WeekSummary WeekSummary::of(const QList<Habit>& habits, const QList<QDate>& weekDays)
 {
+    // The keys once for all habits: a document may hold thousands.
+    const QStringList weekKeys = keysOf(weekDays);
     WeekSummary summary;
     for (const Habit& habit : habits) {
-        summary.done += doneDaysAmong(habit, weekDays);
+        summary.done += doneDaysAmongKeys(habit, weekKeys);
         summary.total += 7;
     }
     return summary;

@@ -50,6 +50,15 @@ void HabitsPageController::rebuildWhenComplete()
         rebuild();
 }
 
+void HabitsPageController::takeMoreCards()
+{
+    if (_cardLimit >= _habitCount)
+        return;
+    _cardLimit += cardBatch;
+    rebuildWhenComplete();
+    emit cardLimitChanged();
+}
+
 QStringList HabitsPageController::weekDayKeys() const
 {
     QStringList keys;
@@ -165,8 +174,9 @@ void HabitsPageController::rebuild()
     _today = today();
     _weekDays = weekDaysOf(_today);
     const QList<Habit> own = _store ? _store->habitsDisplay() : QList<Habit>{};
+    _habitCount = int(own.size());
     _summary = WeekSummary::of(_store ? _store->data().habits : QList<Habit>{}, _weekDays);
-    _cards.setHabits(own, _weekDays, _today);
+    _cards.setHabits(own.first(std::clamp(_cardLimit, 0, _habitCount)), _weekDays, _today);
 
     const bool paired = _sync && _sync->status == CoupleStatus::bound && _sync->partner.has_value();
     _partnerName = _sync && !_sync->partnerName.isEmpty() ? _sync->partnerName : u"TA"_s;

@@ -24,7 +24,13 @@ class HabitsPageController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
 
+    // The first `cardLimit` own habits in display order: the page raises the limit as the end of
+    // its cards comes near the screen, so that opening it makes the cards that show, not one per
+    // habit of the document.
     Q_PROPERTY(veyra::HabitCardModel* cards READ cards CONSTANT)
+    Q_PROPERTY(int cardLimit READ cardLimit NOTIFY cardLimitChanged)
+    // All own habits, with and without a card.
+    Q_PROPERTY(int habitCount READ habitCount NOTIFY rebuilt)
     Q_PROPERTY(veyra::HabitCardModel* partnerCards READ partnerCards CONSTANT)
     // The date keys of this week, Monday first, and today's place among them.
     Q_PROPERTY(QStringList weekDayKeys READ weekDayKeys NOTIFY rebuilt)
@@ -52,13 +58,18 @@ public:
     [[nodiscard]] SyncService* sync() const { return _sync; }
     void setSync(SyncService* sync);
 
+    // The cards a page holds as it opens, and how many more each call of takeMoreCards gives.
+    static constexpr int cardBatch = 24;
+
     [[nodiscard]] HabitCardModel* cards() { return &_cards; }
+    [[nodiscard]] int cardLimit() const { return _cardLimit; }
+    [[nodiscard]] int habitCount() const { return _habitCount; }
     [[nodiscard]] HabitCardModel* partnerCards() { return &_partnerCards; }
     [[nodiscard]] QStringList weekDayKeys() const;
     [[nodiscard]] int todayIndex() const { return _today.dayOfWeek() - 1; }
     [[nodiscard]] QStringList weekdayLabels() const;
     [[nodiscard]] static QStringList palette();
-    [[nodiscard]] bool empty() const { return _cards.count() == 0; }
+    [[nodiscard]] bool empty() const { return _habitCount == 0; }
     [[nodiscard]] QString weekSummaryText() const { return _summary.text(); }
     [[nodiscard]] bool weekComplete() const { return _summary.complete(); }
     [[nodiscard]] double weekProgress() const { return _summary.progress(); }
@@ -77,6 +88,8 @@ public:
     // habit once the burn has ended.
     Q_INVOKABLE void burnBegins();
     Q_INVOKABLE void deleteHabit(const QString& habitId);
+    // Raises the card limit by a batch while some habit has no card.
+    Q_INVOKABLE void takeMoreCards();
     // Positions in display order, as the drag reports them.
     Q_INVOKABLE void reorder(int from, int to);
 
@@ -99,6 +112,7 @@ signals:
     void storeChanged();
     void syncChanged();
     void rebuilt();
+    void cardLimitChanged();
 
 private:
     void rebuild();
@@ -110,6 +124,8 @@ private:
     QPointer<SyncService> _sync;
     HabitCardModel _cards{HabitOwner::own};
     HabitCardModel _partnerCards{HabitOwner::partner};
+    int _cardLimit = cardBatch;
+    int _habitCount = 0;
     QDate _today;
     QList<QDate> _weekDays;
     WeekSummary _summary;

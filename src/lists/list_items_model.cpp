@@ -36,6 +36,15 @@ void ListItemsModel::setPart(Part part)
     emit partChanged();
 }
 
+void ListItemsModel::setLimit(int limit)
+{
+    if (_limit == limit)
+        return;
+    _limit = limit;
+    rebuild();
+    emit limitChanged();
+}
+
 void ListItemsModel::rebuild()
 {
     _list = _store ? _store->listById(_listId) : std::nullopt;
@@ -50,6 +59,9 @@ void ListItemsModel::rebuild()
             }
         }
     }
+    _available = int(rows.size());
+    if (_limit >= 0 && rows.size() > _limit)
+        rows.resize(_limit);
     applyRows(rows);
     emit rowsChanged();
 }

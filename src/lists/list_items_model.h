@@ -18,6 +18,11 @@ class ListItemsModel : public VEYRA_KEYED_ROW_MODEL(ListItem) {
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QString listId READ listId WRITE setListId NOTIFY listIdChanged)
     Q_PROPERTY(Part part READ part WRITE setPart NOTIFY partChanged)
+    // The most rows held, the first in order; -1 for all. A view of a long list holds a batch and
+    // raises the limit as the end of its rows comes near the screen.
+    Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)
+    // The rows of the part, held or not.
+    Q_PROPERTY(int available READ available NOTIFY rowsChanged)
     Q_PROPERTY(bool listExists READ listExists NOTIFY rowsChanged)
     Q_PROPERTY(QString listName READ listName NOTIFY rowsChanged)
     Q_PROPERTY(QColor listColor READ listColor NOTIFY rowsChanged)
@@ -54,6 +59,9 @@ public:
     void setListId(const QString& listId);
     [[nodiscard]] Part part() const { return _part; }
     void setPart(Part part);
+    [[nodiscard]] int limit() const { return _limit; }
+    void setLimit(int limit);
+    [[nodiscard]] int available() const { return _available; }
 
     [[nodiscard]] bool listExists() const { return _list.has_value(); }
     [[nodiscard]] QString listName() const { return _list ? _list->name : QString(); }
@@ -78,6 +86,7 @@ signals:
     void storeChanged();
     void listIdChanged();
     void partChanged();
+    void limitChanged();
     void rowsChanged();
 
 private:
@@ -86,6 +95,8 @@ private:
     QPointer<AppStore> _store;
     QString _listId;
     Part _part = Part::All;
+    int _limit = -1;
+    int _available = 0;
     std::optional<TaskList> _list;
 };
 

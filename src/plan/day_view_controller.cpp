@@ -117,10 +117,7 @@ void DayViewController::rebuildFor(const QSet<QString>& taskIds)
 
 void DayViewController::showOwn(QList<PlanTask> tasks)
 {
-    const auto doneFrom = std::stable_partition(tasks.begin(), tasks.end(),
-                                                [this](const PlanTask& task) { return !task.isDoneOn(_day); });
-    const int undoneCount = int(doneFrom - tasks.begin());
-    _own.setTasks(tasks, _day);
+    const int undoneCount = _own.setUndoneThenDone(std::move(tasks), _day);
     if (std::exchange(_undoneCount, undoneCount) != undoneCount)
         emit undoneCountChanged();
 }

@@ -1,5 +1,7 @@
 #include "plan/day_view_task_model.h"
 
+#include "util/dates.h"
+
 #include <QHash>
 #include <QSet>
 
@@ -57,6 +59,16 @@ void DayViewTaskModel::setTasks(const QList<PlanTask>& tasks, QDate day)
 
     if (_rows.size() != countBefore)
         emit countChanged();
+}
+
+int DayViewTaskModel::setUndoneThenDone(QList<PlanTask> tasks, QDate day)
+{
+    const CalendarDay shown = day;
+    const auto doneFrom = std::stable_partition(tasks.begin(), tasks.end(),
+                                                [&shown](const PlanTask& task) { return !task.isDoneOn(shown); });
+    const int undoneCount = int(doneFrom - tasks.begin());
+    setTasks(tasks, day);
+    return undoneCount;
 }
 
 qsizetype DayViewTaskModel::laterIndexOf(const QString& taskId, qsizetype from) const

@@ -42,6 +42,9 @@ public:
 
     // The rows become these tasks, their done state as of `day`.
     void setTasks(const QList<PlanTask>& tasks, QDate day);
+    // The same, with the tasks not done on `day` first and each part in its given order; gives the
+    // number of those undone.
+    int setUndoneThenDone(QList<PlanTask> tasks, QDate day);
 
     [[nodiscard]] int count() const { return int(_rows.size()); }
     [[nodiscard]] const PlanTask& taskAt(qsizetype row) const { return _rows.at(row).task; }

@@ -11,8 +11,7 @@ using namespace Qt::Literals::StringLiterals;
 WeekDayModel::WeekDayModel(QObject* parent) : QAbstractListModel(parent)
 {
     for (Row& row : _rows) {
-        row.undone = std::make_unique<DayViewTaskModel>();
-        row.done = std::make_unique<DayViewTaskModel>();
+        row.own = std::make_unique<DayViewTaskModel>();
         row.partner = std::make_unique<DayViewTaskModel>();
     }
 }
@@ -41,14 +40,12 @@ void WeekDayModel::setDay(int weekday, const Day& day)
     if (row.day == day)
         return;
     row.day = day;
-    QList<PlanTask> undone;
-    QList<PlanTask> done;
-    for (const PlanTask& task : row.day.own)
-        (task.isDoneOn(row.day.day) ? done : undone).append(task);
-    row.undone->setTasks(undone, row.day.day);
-    row.done->setTasks(done, row.day.day);
+    row.undoneCount = row.own->setUndoneThenDone(row.day.own, row.day.day);
     row.partner->setTasks(row.day.partner, row.day.day);
-    emit dataChanged(index(weekday), index(weekday));
+    // The task models stay the same objects: their delegates are told nothing.
+    emit dataChanged(index(weekday), index(weekday),
+                     {DayKeyRole, DayNumberRole, TitleRole, TodayRole, HasTasksRole, DoneCountRole, TotalCountRole,
+                      DotsRole, UndoneCountRole});
 }
 
 int WeekDayModel::doneCount(int weekday) const
@@ -79,16 +76,13 @@ QVariantList WeekDayModel::dots(int weekday) const
 
 bool WeekDayModel::holdsOwn(const QString& taskId) const
 {
-    return std::ranges::any_of(
-        _rows, [&taskId](const Row& row) { return row.undone->holds(taskId) || row.done->holds(taskId); });
+    return std::ranges::any_of(_rows, [&taskId](const Row& row) { return row.own->holds(taskId); });
 }
 
 void WeekDayModel::addOwnIdsTo(QSet<QString>& ids) const
 {
-    for (const Row& row : _rows) {
-        row.undone->addIdsTo(ids);
-        row.done->addIdsTo(ids);
-    }
+    for (const Row& row : _rows)
+        row.own->addIdsTo(ids);
 }
 
 int WeekDayModel::rowCount(const QModelIndex& parent) const { return parent.isValid() ? 0 : int(_rows.size()); }
@@ -109,8 +103,8 @@ QVariant WeekDayModel::data(const QModelIndex& index, int role) const
     case DoneCountRole: return doneCount(weekday);
     case TotalCountRole: return totalCount(weekday);
     case DotsRole: return dots(weekday);
-    case UndoneTasksRole: return QVariant::fromValue(static_cast<QObject*>(row.undone.get()));
-    case DoneTasksRole: return QVariant::fromValue(static_cast<QObject*>(row.done.get()));
+    case OwnTasksRole: return QVariant::fromValue(static_cast<QObject*>(row.own.get()));
+    case UndoneCountRole: return row.undoneCount;
     case PartnerTasksRole: return QVariant::fromValue(static_cast<QObject*>(row.partner.get()));
     }
     return {};
@@ -119,12 +113,10 @@ QVariant WeekDayModel::data(const QModelIndex& index, int role) const
 QHash<int, QByteArray> WeekDayModel::roleNames() const
 {
     return {
-        {WeekdayRole, "weekday"},     {DayKeyRole, "dayKey"},
-        {DayNumberRole, "dayNumber"}, {TitleRole, "title"},
-        {TodayRole, "isToday"},       {HasTasksRole, "hasTasks"},
-        {DoneCountRole, "doneCount"}, {TotalCountRole, "totalCount"},
-        {DotsRole, "dots"},           {UndoneTasksRole, "undoneTasks"},
-        {DoneTasksRole, "doneTasks"}, {PartnerTasksRole, "partnerTasks"},
+        {WeekdayRole, "weekday"},     {DayKeyRole, "dayKey"},           {DayNumberRole, "dayNumber"},
+        {TitleRole, "title"},         {TodayRole, "isToday"},           {HasTasksRole, "hasTasks"},
+        {DoneCountRole, "doneCount"}, {TotalCountRole, "totalCount"},   {DotsRole, "dots"},
+        {OwnTasksRole, "ownTasks"},   {UndoneCountRole, "undoneCount"}, {PartnerTasksRole, "partnerTasks"},
     };
 }
 

@@ -14,7 +14,8 @@ namespace veyra {
 
 // The seven days of a shown week, Monday first, as fixed rows: a day without tasks keeps its row
 // (with `hasTasks` false) so that its task models, and the delegates on them, live as long as
-// the week view does.
+// the week view does. A day's own tasks are one list, the undone ones first: a tick moves its
+// row to the done part, where it keeps its delegate.
 class WeekDayModel : public QAbstractListModel {
     Q_OBJECT
     QML_ELEMENT
@@ -34,8 +35,8 @@ public:
         DoneCountRole, // own and partner tasks done on the day
         TotalCountRole,
         DotsRole,        // one bool (done) per task, own first; empty above maxDots
-        UndoneTasksRole, // DayViewTaskModel of the own undone tasks
-        DoneTasksRole,
+        OwnTasksRole,    // DayViewTaskModel of the own tasks, the undone ones first
+        UndoneCountRole, // how many of them are not done on the day
         PartnerTasksRole,
     };
     Q_ENUM(Role)
@@ -59,8 +60,8 @@ public:
     [[nodiscard]] int doneCount(int weekday) const;
     [[nodiscard]] int totalCount(int weekday) const;
     [[nodiscard]] QVariantList dots(int weekday) const;
-    [[nodiscard]] const DayViewTaskModel& undoneTasks(int weekday) const { return *_rows.at(weekday).undone; }
-    [[nodiscard]] const DayViewTaskModel& doneTasks(int weekday) const { return *_rows.at(weekday).done; }
+    [[nodiscard]] const DayViewTaskModel& ownTasks(int weekday) const { return *_rows.at(weekday).own; }
+    [[nodiscard]] int undoneCount(int weekday) const { return _rows.at(weekday).undoneCount; }
     [[nodiscard]] const DayViewTaskModel& partnerTasks(int weekday) const { return *_rows.at(weekday).partner; }
     [[nodiscard]] bool hasTasks(int weekday) const { return totalCount(weekday) > 0; }
     // Some day shows the own task.
@@ -75,8 +76,8 @@ public:
 private:
     struct Row {
         Day day;
-        std::unique_ptr<DayViewTaskModel> undone;
-        std::unique_ptr<DayViewTaskModel> done;
+        std::unique_ptr<DayViewTaskModel> own;
+        int undoneCount = 0;
         std::unique_ptr<DayViewTaskModel> partner;
     };
 

@@ -57,9 +57,9 @@ void WeekViewController::moveWeek(const QString& taskId, int step)
 
 QStringList WeekViewController::weekPillActions(int index) const
 {
-    if (index < 0 || index >= _weekUndone.count())
+    if (index < 0 || index >= _weekUndoneCount)
         return {};
-    return DayViewController::pillActionsFor(_weekUndone.taskAt(index));
+    return DayViewController::pillActionsFor(_weekTasks.taskAt(index));
 }
 
 void WeekViewController::reorderDay(const QString& dayKey, int from, int to)
@@ -75,7 +75,7 @@ bool WeekViewController::showsAnyOf(const QSet<QString>& taskIds) const
     if (!ownShown())
         return false;
     return std::ranges::any_of(taskIds, [&](const QString& id) {
-        if (_weekUndone.holds(id) || _weekDone.holds(id) || _days.holdsOwn(id))
+        if (_weekTasks.holds(id) || _days.holdsOwn(id))
             return true;
         const std::optional<PlanTask> task = _store->taskById(id);
         return task && AppStore::weekStatOf(*task, _weekStart).total > 0;
@@ -115,8 +115,7 @@ void WeekViewController::rebuild()
 void WeekViewController::rebuildFor(const QSet<QString>& taskIds)
 {
     QSet<QString> among = taskIds;
-    _weekUndone.addIdsTo(among);
-    _weekDone.addIdsTo(among);
+    _weekTasks.addIdsTo(among);
     _days.addOwnIdsTo(among);
     showWeekTasks(_store->weekTasks(among));
     _days.setOwnTasks(_store->tasksOnWeek(_weekStart, among));
@@ -125,14 +124,13 @@ void WeekViewController::rebuildFor(const QSet<QString>& taskIds)
 
 void WeekViewController::showWeekTasks(const QList<PlanTask>& tasks)
 {
-    QList<PlanTask> undone;
-    QList<PlanTask> done;
+    QList<PlanTask> shown;
     for (const PlanTask& task : tasks) {
         if (belongsToWeek(task, _weekStart))
-            (task.done ? done : undone).append(task);
+            shown.append(task);
     }
-    _weekUndone.setTasks(undone, _weekStart);
-    _weekDone.setTasks(done, _weekStart);
+    // Undated tasks do not repeat: done on the week's Monday is done.
+    _weekUndoneCount = _weekTasks.setUndoneThenDone(std::move(shown), _weekStart);
 }
 
 void WeekViewController::rebuildDone()

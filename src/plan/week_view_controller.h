@@ -18,8 +18,9 @@ class WeekViewController : public veyra::PlanViewController {
     // Any day of the shown week, as a date key; the week runs from its Monday.
     Q_PROPERTY(QString weekStartKey READ weekStartKey WRITE setWeekStartKey NOTIFY weekStartKeyChanged)
 
-    Q_PROPERTY(veyra::DayViewTaskModel* weekUndoneTasks READ weekUndoneTasks CONSTANT)
-    Q_PROPERTY(veyra::DayViewTaskModel* weekDoneTasks READ weekDoneTasks CONSTANT)
+    // The undated tasks of the week, the undone ones first, as one list: a tick moves a row.
+    Q_PROPERTY(veyra::DayViewTaskModel* weekTasks READ weekTasks CONSTANT)
+    Q_PROPERTY(int weekUndoneCount READ weekUndoneCount NOTIFY rebuilt)
     Q_PROPERTY(veyra::WeekDayModel* days READ days CONSTANT)
     // "本周计划" is shown while own tasks are.
     Q_PROPERTY(bool weekSectionShown READ weekSectionShown NOTIFY rebuilt)
@@ -35,14 +36,14 @@ public:
     [[nodiscard]] QString weekStartKey() const;
     void setWeekStartKey(const QString& key);
 
-    [[nodiscard]] DayViewTaskModel* weekUndoneTasks() { return &_weekUndone; }
-    [[nodiscard]] DayViewTaskModel* weekDoneTasks() { return &_weekDone; }
+    [[nodiscard]] DayViewTaskModel* weekTasks() { return &_weekTasks; }
+    [[nodiscard]] int weekUndoneCount() const { return _weekUndoneCount; }
     [[nodiscard]] WeekDayModel* days() { return &_days; }
     [[nodiscard]] bool weekSectionShown() const { return ownShown(); }
     [[nodiscard]] QString weekTitle() const;
     [[nodiscard]] bool railShown() const;
     // Of the week tasks.
-    [[nodiscard]] bool reorderEnabled() const override { return weekSectionShown() && _weekUndone.count() > 1; }
+    [[nodiscard]] bool reorderEnabled() const override { return weekSectionShown() && _weekUndoneCount > 1; }
 
     // Among the undone week tasks.
     Q_INVOKABLE void reorderWeek(int from, int to);
@@ -65,8 +66,8 @@ private:
     void rebuildDone();
 
     QDate _weekStart;
-    DayViewTaskModel _weekUndone;
-    DayViewTaskModel _weekDone;
+    DayViewTaskModel _weekTasks;
+    int _weekUndoneCount = 0;
     WeekDayModel _days;
 };
 

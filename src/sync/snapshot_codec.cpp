@@ -513,17 +513,6 @@ std::optional<WrittenParam> SnapshotCodec::wireParam(QByteArray snapshot, Compre
     return WrittenParam{.key = u"snapshotGz"_s, .bytes = packed, .form = WrittenParam::Form::plainText};
 }
 
-std::optional<std::pair<QString, QJsonValue>> SnapshotCodec::wireForm(const QByteArray& snapshot, Compressor compress)
-{
-    const std::optional<WrittenParam> param = wireParam(snapshot, compress);
-    if (!param)
-        return std::nullopt;
-    // Read as Latin-1, the text is held as the bytes it is, never widened to UTF-16.
-    if (param->form == WrittenParam::Form::plainText)
-        return std::pair{param->key, QJsonValue(QLatin1StringView(param->bytes))};
-    return std::pair{param->key, QJsonValue(objectOf(param->bytes).value_or(QJsonObject()))};
-}
-
 bool SnapshotCodec::mergeIntoStore(AppStore& store, const TapeValue& deviceSnapshots, const SnapshotKeys& keys)
 {
     std::optional<std::pair<AppData, TombstoneMap>> merged

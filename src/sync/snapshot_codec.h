@@ -147,9 +147,6 @@ public:
     // at all. The text is never parsed: it is compact JSON as QJsonDocument writes it.
     [[nodiscard]] static std::optional<WrittenParam> wireParam(QByteArray snapshot,
                                                                Compressor compress = &gzipCompressHuffmanOnlyToBase64);
-    // The same parameter as the server reads its value.
-    [[nodiscard]] static std::optional<std::pair<QString, QJsonValue>>
-    wireForm(const QByteArray& snapshot, Compressor compress = &gzipCompressHuffmanOnlyToBase64);
 
     // Merges the reply's device snapshots into the store: the tombstones always, the document only
     // when the merge changed it. True when the document was replaced.

@@ -241,6 +241,30 @@ TEST_F(HabitsPageTest, WeekSummaryIsCompleteWhenEverySlotIsDone)
     EXPECT_DOUBLE_EQ(page.weekProgress(), 1.0);
 }
 
+// A long list holds cards for the first habits only, a batch more at each ask; the week summary
+// and the reorder positions still take every habit.
+TEST_F(HabitsPageTest, CardsComeInBatchesWhileTheSummaryCountsEveryHabit)
+{
+    constexpr int habits = 2 * HabitsPageController::cardBatch + 5;
+    QList<Habit> many;
+    for (int i = 0; i < habits; ++i)
+        many.append(habitWith({{"2024-03-04", done}}, u"h%1"_s.arg(i), u"习惯%1"_s.arg(i)));
+    seed(many);
+    QSignalSpy limitChanged(&page, &HabitsPageController::cardLimitChanged);
+    EXPECT_EQ(page.habitCount(), habits);
+    EXPECT_EQ(page.weekSummaryText(), u"本周打卡 %1/%2"_s.arg(habits).arg(7 * habits));
+
+    for (const int cards : {HabitsPageController::cardBatch, 2 * HabitsPageController::cardBatch, habits, habits}) {
+        EXPECT_EQ(page.cards()->count(), cards);
+        page.takeMoreCards();
+    }
+    EXPECT_EQ(limitChanged.size(), 2) << "no more batches once every habit has its card";
+
+    const QString last = cardRole(*page.cards(), habits - 1, HabitCardModel::NameRole).toString();
+    page.reorder(habits - 1, 0);
+    EXPECT_EQ(cardRole(*page.cards(), 0, HabitCardModel::NameRole).toString(), last);
+}
+
 TEST_F(HabitsPageTest, ThePartnersHabitsShowOnlyWhilePairedAndPresent)
 {
     EXPECT_FALSE(page.partnerSectionShown());

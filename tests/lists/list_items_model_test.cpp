@@ -61,3 +61,32 @@ TEST_F(ListItemsModelTest, ChangesOfOtherRecordsLeaveTheRowsUntold)
     EXPECT_EQ(told.count(), 1);
     EXPECT_EQ(rowsOf(model), (QStringList{u"牛奶"_s, u"鸡蛋✓"_s, u"盐✓"_s}));
 }
+
+// A limit holds the first rows in order; what the part has in all stays known, and a tick brings
+// the next row in.
+TEST_F(ListItemsModelTest, ALimitHoldsTheFirstRowsOfThePart)
+{
+    ListItemsModel model;
+    model.setStore(store.get());
+    model.setListId(u"shop"_s);
+    model.setPart(ListItemsModel::Part::Undone);
+    const struct Case {
+        int limit;
+        QStringList rows;
+    } cases[] = {
+        {1, {u"鸡蛋"_s}},
+        {0, {}},
+        {5, {u"鸡蛋"_s, u"牛奶"_s}},
+        {-1, {u"鸡蛋"_s, u"牛奶"_s}},
+    };
+    for (const Case& c : cases) {
+        model.setLimit(c.limit);
+        EXPECT_EQ(rowsOf(model), c.rows) << c.limit;
+        EXPECT_EQ(model.available(), 2) << c.limit;
+    }
+
+    model.setLimit(1);
+    store->setListItemDone(u"shop"_s, u"eggs"_s, true);
+    EXPECT_EQ(rowsOf(model), QStringList{u"牛奶"_s});
+    EXPECT_EQ(model.available(), 1);
+}

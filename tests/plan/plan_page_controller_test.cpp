@@ -391,7 +391,7 @@ TEST_F(PlanPageTest, AZoneSetOnTheSameDayMovesADoneUndatedTaskToTheWeekItWasDone
         HistoryPageController history;
         history.setStore(store.get());
         ASSERT_EQ(page.weekDone(), 1);
-        ASSERT_EQ(thisWeek.weekDoneTasks()->ids(), QStringList{id});
+        ASSERT_EQ(thisWeek.weekTasks()->ids(), QStringList{id});
         ASSERT_EQ(history.weekTasks().size(), 1);
 
         days.moveToZone(QTimeZone(zone));
@@ -399,8 +399,8 @@ TEST_F(PlanPageTest, AZoneSetOnTheSameDayMovesADoneUndatedTaskToTheWeekItWasDone
         EXPECT_EQ(page.dayKey(), u"2024-03-11"_s);
         EXPECT_EQ(page.weekDone(), 0);
         EXPECT_EQ(page.weekTotal(), 0);
-        EXPECT_EQ(thisWeek.weekDoneTasks()->ids(), QStringList());
-        EXPECT_EQ(weekBefore.weekDoneTasks()->ids(), QStringList{id});
+        EXPECT_EQ(thisWeek.weekTasks()->ids(), QStringList());
+        EXPECT_EQ(weekBefore.weekTasks()->ids(), QStringList{id});
         EXPECT_TRUE(history.weekTasks().isEmpty());
     }
 }

@@ -30,13 +30,17 @@ PlanTask daily(const QString& id)
     return PlanTask{.id = id, .title = id, .date = u"2024-03-01"_s, .repeatMode = TaskRepeatMode::daily};
 }
 
+// The undone part of a list that holds the undone tasks first, and its done part.
+QStringList undoneIds(const DayViewTaskModel& tasks, int undoneCount) { return tasks.ids().first(undoneCount); }
+QStringList doneIds(const DayViewTaskModel& tasks, int undoneCount) { return tasks.ids().sliced(undoneCount); }
+
 // What a week view shows, row by row: the week tasks, then each day with its counts, dots and
-// own and partner rows.
+// own (undone, then done) and partner rows.
 QStringList shownBy(WeekViewController& week)
 {
-    const auto rows = [](const DayViewTaskModel& tasks) {
+    const auto rows = [](const DayViewTaskModel& tasks, int from = 0, int to = -1) {
         QStringList rows;
-        for (int row = 0; row < tasks.count(); ++row) {
+        for (int row = from; row < (to < 0 ? tasks.count() : to); ++row) {
             const QModelIndex at = tasks.index(row);
             rows.append(u"%1 %2 %3"_s.arg(tasks.data(at, DayViewTaskModel::IdRole).toString(),
                                           tasks.data(at, DayViewTaskModel::TitleRole).toString(),
@@ -44,7 +48,9 @@ QStringList shownBy(WeekViewController& week)
         }
         return rows.join(u", "_s);
     };
-    QStringList shown{u"week: "_s + rows(*week.weekUndoneTasks()) + u" | "_s + rows(*week.weekDoneTasks())};
+    const DayViewTaskModel& weekTasks = *week.weekTasks();
+    QStringList shown{u"week: "_s + rows(weekTasks, 0, week.weekUndoneCount()) + u" | "_s
+                      + rows(weekTasks, week.weekUndoneCount())};
     const WeekDayModel& days = *week.days();
     for (int weekday = 0; weekday < days.rowCount(); ++weekday) {
         const QModelIndex at = days.index(weekday);
@@ -53,8 +59,9 @@ QStringList shownBy(WeekViewController& week)
             dots.append(dot.toString());
         shown.append(u"%1 %2/%3 [%4]: %5 | %6 | %7"_s.arg(
             days.data(at, WeekDayModel::TitleRole).toString(), days.data(at, WeekDayModel::DoneCountRole).toString(),
-            days.data(at, WeekDayModel::TotalCountRole).toString(), dots.join(u' '), rows(days.undoneTasks(weekday)),
-            rows(days.doneTasks(weekday)), rows(days.partnerTasks(weekday))));
+            days.data(at, WeekDayModel::TotalCountRole).toString(), dots.join(u' '),
+            rows(days.ownTasks(weekday), 0, days.undoneCount(weekday)),
+            rows(days.ownTasks(weekday), days.undoneCount(weekday)), rows(days.partnerTasks(weekday))));
     }
     return shown;
 }
@@ -104,7 +111,7 @@ TEST_F(WeekViewTest, AnEmptyWeekShowsTheWeekSectionAndNoRail)
     seed({task(u"next-week"_s, u"2024-03-11"_s), task(u"last-sunday"_s, u"2024-03-03"_s)});
     EXPECT_EQ(week.weekStartKey(), u"2024-03-04"_s);
     EXPECT_TRUE(week.weekSectionShown());
-    EXPECT_EQ(week.weekUndoneTasks()->count(), 0);
+    EXPECT_EQ(week.weekTasks()->count(), 0);
     EXPECT_FALSE(week.railShown());
     EXPECT_TRUE(daysWithTasks().isEmpty());
 }
@@ -121,14 +128,14 @@ TEST_F(WeekViewTest, DaysCountTheirOwnAndPartnerTasksAndShowThemAsDots)
     EXPECT_EQ(day(2, WeekDayModel::TotalCountRole).toInt(), 3);
     // Own tasks in the store's order (undone first), then the partner's.
     EXPECT_EQ(day(2, WeekDayModel::DotsRole).toList(), (QVariantList{false, true, true}));
-    EXPECT_EQ(week.days()->undoneTasks(2).ids(), QStringList{u"a"_s});
-    EXPECT_EQ(week.days()->doneTasks(2).ids(), QStringList{u"b"_s});
+    EXPECT_EQ(undoneIds(week.days()->ownTasks(2), week.days()->undoneCount(2)), QStringList{u"a"_s});
+    EXPECT_EQ(doneIds(week.days()->ownTasks(2), week.days()->undoneCount(2)), QStringList{u"b"_s});
     EXPECT_EQ(week.days()->partnerTasks(2).ids(), QStringList{u"p"_s});
     EXPECT_EQ(day(2, WeekDayModel::TitleRole).toString(), u"3月6日"_s);
     EXPECT_EQ(day(1, WeekDayModel::TitleRole).toString(), u"3月5日 · 今天"_s);
     EXPECT_TRUE(day(1, WeekDayModel::TodayRole).toBool());
-    EXPECT_EQ(week.weekUndoneTasks()->ids(), QStringList{u"undated"_s});
-    EXPECT_EQ(week.weekDoneTasks()->ids(), QStringList{u"done-undated"_s});
+    EXPECT_EQ(undoneIds(*week.weekTasks(), week.weekUndoneCount()), QStringList{u"undated"_s});
+    EXPECT_EQ(doneIds(*week.weekTasks(), week.weekUndoneCount()), QStringList{u"done-undated"_s});
 }
 
 TEST_F(WeekViewTest, RowsFollowEachChangeAsTheWholeWeekReadAgain)
@@ -168,6 +175,37 @@ TEST_F(WeekViewTest, RowsFollowEachChangeAsTheWholeWeekReadAgain)
         whole.setSync(&sync);
         EXPECT_NE(shownBy(week), before); // the case changes the week
         EXPECT_EQ(shownBy(week), shownBy(whole));
+    }
+}
+
+// A tick and its undo move the row between the undone and the done part of its list, so its
+// delegate stays (and plays the tick) instead of being made anew in another list.
+TEST_F(WeekViewTest, ATickMovesItsRowWithinItsList)
+{
+    seed({task(u"a"_s, u"2024-03-06"_s), task(u"b"_s, u"2024-03-06"_s), task(u"w1"_s, {}), task(u"w2"_s, {})});
+    const struct Case {
+        const char* name;
+        QString id;
+        QDate day;
+        const DayViewTaskModel* list;
+        std::function<int()> undoneCount;
+    } cases[] = {
+        {"a day task", u"a"_s, QDate(2024, 3, 6), &week.days()->ownTasks(2),
+         [&] { return week.days()->undoneCount(2); }},
+        {"a week task", u"w1"_s, QDate(2024, 3, 5), week.weekTasks(), [&] { return week.weekUndoneCount(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QSignalSpy removed(c.list, &QAbstractItemModel::rowsRemoved);
+        QSignalSpy inserted(c.list, &QAbstractItemModel::rowsInserted);
+        QSignalSpy moved(c.list, &QAbstractItemModel::rowsMoved);
+        for (const bool done : {true, false}) {
+            store->setTaskDoneOn(c.id, c.day, done);
+            EXPECT_EQ(c.list->ids().indexOf(c.id), done ? 1 : 0);
+            EXPECT_EQ(c.undoneCount(), done ? 1 : 2);
+        }
+        EXPECT_EQ(moved.size(), 2);
+        EXPECT_EQ(removed.size() + inserted.size(), 0);
     }
 }
 
@@ -223,8 +261,8 @@ TEST_F(WeekViewTest, AnotherWeekNamesItselfAndShowsOnlyWhatWasDoneInIt)
     for (const Case& c : cases) {
         week.setWeekStartKey(c.anyDay);
         EXPECT_EQ(week.weekTitle(), c.title) << c.anyDay.toStdString();
-        EXPECT_EQ(week.weekUndoneTasks()->ids(), c.undone) << c.anyDay.toStdString();
-        EXPECT_EQ(week.weekDoneTasks()->ids(), c.done) << c.anyDay.toStdString();
+        EXPECT_EQ(undoneIds(*week.weekTasks(), week.weekUndoneCount()), c.undone) << c.anyDay.toStdString();
+        EXPECT_EQ(doneIds(*week.weekTasks(), week.weekUndoneCount()), c.done) << c.anyDay.toStdString();
     }
 }
 
@@ -247,7 +285,7 @@ TEST_F(WeekViewTest, TheFilterPicksWhoseTasksTheWeekShowsWhilePaired)
         week.setFilter(c.filter);
         EXPECT_EQ(week.weekSectionShown(), c.weekSection);
         EXPECT_EQ(daysWithTasks(), c.days);
-        EXPECT_EQ(week.days()->undoneTasks(6).count(), 0);
+        EXPECT_EQ(week.days()->undoneCount(6), 0);
     }
     EXPECT_EQ(week.filterLabel(), u"小雨"_s);
 }
@@ -289,7 +327,7 @@ TEST_F(WeekViewTest, ARepeatingTaskIsListedOnEveryDayWithItsOwnDoneState)
         EXPECT_EQ(day(weekday, WeekDayModel::DoneCountRole).toInt(), weekday == 2 ? 1 : 0);
     }
     // Repeating tasks are never week tasks.
-    EXPECT_EQ(week.weekUndoneTasks()->count(), 0);
+    EXPECT_EQ(week.weekTasks()->count(), 0);
 }
 
 // Seven distinct dates in the week of a change of the clocks.
@@ -312,9 +350,9 @@ TEST_F(WeekViewTest, WeekTasksReorderOnlyWithTwoUndoneAndMoveInTheStore)
     week.toggleReorderMode();
     EXPECT_TRUE(week.reorderMode());
     week.reorderWeek(0, 1);
-    EXPECT_EQ(week.weekUndoneTasks()->ids(), (QStringList{u"w2"_s, u"w1"_s}));
+    EXPECT_EQ(week.weekTasks()->ids(), (QStringList{u"w2"_s, u"w1"_s}));
     week.moveWeek(u"w1"_s, -1);
-    EXPECT_EQ(week.weekUndoneTasks()->ids(), (QStringList{u"w1"_s, u"w2"_s}));
+    EXPECT_EQ(week.weekTasks()->ids(), (QStringList{u"w1"_s, u"w2"_s}));
     EXPECT_EQ(week.weekPillActions(0),
               (QStringList{u"edit"_s, u"star"_s, u"moveToToday"_s, u"archive"_s, u"delete"_s}));
 
@@ -327,7 +365,7 @@ TEST_F(WeekViewTest, DayTasksReorderAmongTheUndoneOfThatDay)
 {
     seed({task(u"a"_s, u"2024-03-08"_s), task(u"b"_s, u"2024-03-08"_s)});
     week.reorderDay(u"2024-03-08"_s, 0, 1);
-    EXPECT_EQ(week.days()->undoneTasks(4).ids(), (QStringList{u"b"_s, u"a"_s}));
+    EXPECT_EQ(week.days()->ownTasks(4).ids(), (QStringList{u"b"_s, u"a"_s}));
 }
 
 TEST_F(WeekViewTest, TodaysDayMovesWithEachTurnOfTheDay)

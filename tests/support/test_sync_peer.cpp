@@ -1,5 +1,6 @@
 #include "support/test_sync_peer.h"
 
+#include "crypto/crypto_primitives.h"
 #include "sync/gzip.h"
 
 #include <QDateTime>
@@ -82,17 +83,18 @@ void TestSyncPeer::releaseHeld(const std::optional<ScriptedReply>& reply)
 
 void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::Responder& respond)
 {
+    // Parsed once: a push's body holds a whole snapshot.
     const QJsonObject params = request.json();
     const QString action = params.value("action"_L1).toString();
     _actions.append(action);
     if (_holdAction.isEmpty() || action != _holdAction || (_holdPushOf && !isPushOf(*_holdPushOf, params))) {
-        serve(request, respond);
+        serve(request, params, respond);
         return;
     }
     _holdAction.clear();
     _holdPushOf.reset();
     _heldResponder = respond;
-    serve(request, [this](const ScriptedReply& answer) { _heldAnswer = answer; });
+    serve(request, params, [this](const ScriptedReply& answer) { _heldAnswer = answer; });
 }
 
 bool TestSyncPeer::isPushOf(const QString& token, const QJsonObject& params) const
@@ -101,13 +103,13 @@ bool TestSyncPeer::isPushOf(const QString& token, const QJsonObject& params) con
     return push && primaryToken(params.value("token"_L1).toString()) == token;
 }
 
-void TestSyncPeer::serve(const RecordedRequest& request, const TestSyncServer::Responder& respond)
+void TestSyncPeer::serve(const RecordedRequest& request, const QJsonObject& params,
+                         const TestSyncServer::Responder& respond)
 {
     if (request.method == "GET") {
         respond(packageDownload(request));
         return;
     }
-    const QJsonObject params = request.json();
     const QString action = params.value("action"_L1).toString();
     if (action == "checkUpdate"_L1) {
         _lastUpdateCheck = params;
@@ -193,8 +195,11 @@ std::optional<ScriptedReply> TestSyncPeer::takePush(Account& account, const QStr
         snapshot = params.value("snapshot"_L1).toObject();
         size = QJsonDocument(snapshot).toJson(QJsonDocument::Compact).size();
     } else {
-        const QByteArray packed = QByteArray::fromBase64(params.value("snapshotGz"_L1).toString().toLatin1());
-        const std::optional<QByteArray> text = gzipDecompress(packed, _maxSnapshotBytes + 1);
+        // OpenSSL's decoder: a whole snapshot is megabytes of base64.
+        const std::optional<QByteArray> packed
+            = primitives::base64Decode(params.value("snapshotGz"_L1).toString().toLatin1());
+        const std::optional<QByteArray> text
+            = packed ? gzipDecompress(*packed, _maxSnapshotBytes + 1) : std::optional<QByteArray>();
         if (!text)
             return refusal(400, u"快照格式错误"_s);
         const QJsonDocument document = QJsonDocument::fromJson(*text);

@@ -221,7 +221,8 @@ private:
     };
 
     void handle(const RecordedRequest& request, const TestSyncServer::Responder& respond);
-    void serve(const RecordedRequest& request, const TestSyncServer::Responder& respond);
+    // `params` is the request's body as parsed.
+    void serve(const RecordedRequest& request, const QJsonObject& params, const TestSyncServer::Responder& respond);
     // The account actions; nothing when the action is not one of them.
     [[nodiscard]] std::optional<ScriptedReply> handleAccountAction(const QString& action, const QJsonObject& params);
     [[nodiscard]] std::optional<ScriptedReply> requestCode(const QJsonObject& params);

@@ -518,24 +518,22 @@ TEST(SnapshotWireFormTest, SnapshotsAboveTheLimitTravelCompressed)
     for (const Case& c : cases) {
         const QJsonObject snapshot{{u"pad"_s, QString(c.textBytes - 10, u'x')}}; // {"pad":"…"}
         ASSERT_EQ(QJsonDocument(snapshot).toJson(QJsonDocument::Compact).size(), c.textBytes);
-        const auto [parameter, value]
-            = SnapshotCodec::wireForm(QJsonDocument(snapshot).toJson(QJsonDocument::Compact)).value();
-        EXPECT_EQ(parameter, c.parameter) << c.textBytes;
-        const QJsonObject sent
-            = value.isObject() ? value.toObject()
-                               : QJsonDocument::fromJson(
-                                     *gzipDecompress(QByteArray::fromBase64(value.toString().toLatin1()), 1 << 20))
-                                     .object();
-        EXPECT_EQ(sent, snapshot) << c.textBytes;
+        const WrittenParam param
+            = SnapshotCodec::wireParam(QJsonDocument(snapshot).toJson(QJsonDocument::Compact)).value();
+        EXPECT_EQ(param.key, c.parameter) << c.textBytes;
+        const QByteArray sent = param.form == WrittenParam::Form::plainText
+                                    ? *gzipDecompress(QByteArray::fromBase64(param.bytes), 1 << 20)
+                                    : param.bytes;
+        EXPECT_EQ(QJsonDocument::fromJson(sent).object(), snapshot) << c.textBytes;
     }
 }
 
 TEST(SnapshotWireFormTest, ASnapshotThatCannotBeCompressedIsNotSentAtAll)
 {
     const QByteArray large(SnapshotCodec::compressAboveBytes + 1, 'x');
-    EXPECT_FALSE(SnapshotCodec::wireForm(large, [](const QByteArray&) { return QByteArray(); }))
+    EXPECT_FALSE(SnapshotCodec::wireParam(large, [](const QByteArray&) { return QByteArray(); }))
         << "an empty snapshotGz would be taken for a push";
     const QByteArray small = R"({"v":2})";
-    EXPECT_EQ(SnapshotCodec::wireForm(small, [](const QByteArray&) { return QByteArray(); })->first, u"snapshot"_s)
+    EXPECT_EQ(SnapshotCodec::wireParam(small, [](const QByteArray&) { return QByteArray(); })->key, u"snapshot"_s)
         << "a small snapshot is never compressed";
 }

@@ -3,6 +3,8 @@
 #include "sync/snapshot_codec.h"
 #include "sync/sync_api.h"
 
+#include <QJsonDocument>
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -23,8 +25,12 @@ const SyncParams pushParams{
 // QJsonDocument among the other parameters.
 QByteArray bodyThroughQt(const QByteArray& snapshot)
 {
+    const WrittenParam written = SnapshotCodec::wireParam(snapshot).value();
     SyncParams params = pushParams;
-    params.append(SnapshotCodec::wireForm(snapshot).value());
+    // A compressed text as the Latin-1 it is, a small snapshot as the object the server reads.
+    params.append({written.key, written.form == WrittenParam::Form::plainText
+                                    ? QJsonValue(QLatin1StringView(written.bytes))
+                                    : QJsonValue(QJsonDocument::fromJson(written.bytes).object())});
     return SyncApi::requestPieces(appKey, u"sync"_s, params).join();
 }
 

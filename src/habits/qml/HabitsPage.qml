@@ -223,6 +223,18 @@ Item {
                         }
                     }
 
+                    // The habits without a card yet.
+                    RowsToCome {
+                        objectName: "cardsToCome"
+                        width: parent.width - 32
+                        view: body
+                        list: cardList
+                        spacing: cardList.spacing
+                        taken: cardList.count
+                        total: habits.habitCount
+                        onMoreWanted: habits.takeMoreCards()
+                    }
+
                     Rectangle {
                         objectName: "habitsEmpty"
                         visible: habits.empty

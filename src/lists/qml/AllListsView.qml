@@ -80,7 +80,9 @@ ListView {
         objectName: "group-" + listId
         x: 16
         width: view.width - 32
-        implicitHeight: cardHeader.height + rows.height
+        // A long list's card holds rows for its first items and takes more as their end comes near.
+        property int _limit: rowsToCome.batch
+        implicitHeight: cardHeader.height + rows.height + rowsToCome.height
         radius: 16
         color: Theme.cardColor
 
@@ -158,6 +160,17 @@ ListView {
             width: parent.width
             listId: card.listId
             scope: "all"
+            limit: card._limit
+        }
+        RowsToCome {
+            id: rowsToCome
+            y: rows.y + rows.height
+            width: parent.width
+            view: card.ListView.view
+            list: rows
+            taken: rows.count
+            total: rows.items.available
+            onMoreWanted: card._limit = rows.count + batch
         }
     }
 

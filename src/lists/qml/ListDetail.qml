@@ -16,6 +16,11 @@ Flickable {
     readonly property alias undoneRows: undoneRows
     readonly property alias doneRows: doneRows
 
+    // A long list holds rows for the first items of each part and takes more each time the end
+    // of their rows comes near the screen.
+    property int _undoneLimit: undoneToCome.batch
+    property int _doneLimit: doneToCome.batch
+
     signal toggleDoneRequested()
     signal deleteRequested()
     signal backRequested()
@@ -34,6 +39,8 @@ Flickable {
         store: Services.store
         listId: detail.listId
         part: ListItemsModel.Done
+        // Folded away, the done part holds no rows.
+        limit: detail.showDone ? detail._doneLimit : 0
     }
 
     ColumnLayout {
@@ -174,12 +181,24 @@ Flickable {
                 width: parent.width
                 listId: detail.listId
                 scope: "detail"
+                limit: detail._undoneLimit
             }
+        }
+
+        // The undone items without a row yet.
+        RowsToCome {
+            id: undoneToCome
+            Layout.fillWidth: true
+            view: detail
+            list: undoneRows
+            taken: undoneRows.count
+            total: undoneRows.items.available
+            onMoreWanted: detail._undoneLimit = undoneRows.count + batch
         }
 
         AbstractButton {
             objectName: "toggleDone"
-            visible: done.count > 0
+            visible: done.available > 0
             Layout.fillWidth: true
             implicitHeight: 36
             onClicked: detail.toggleDoneRequested()
@@ -193,7 +212,7 @@ Flickable {
                 PlainText {
                     objectName: "doneHeader"
                     Layout.fillWidth: true
-                    text: "已完成 " + done.count
+                    text: "已完成 " + done.available
                     font.pixelSize: Theme.fontBodySmall
                     color: Theme.onSurfaceVariant
                 }
@@ -201,7 +220,7 @@ Flickable {
         }
 
         Rectangle {
-            visible: detail.showDone && done.count > 0
+            visible: detail.showDone && done.available > 0
             Layout.fillWidth: true
             implicitHeight: doneColumn.implicitHeight
             radius: 16
@@ -235,6 +254,17 @@ Flickable {
                     }
                 }
             }
+        }
+
+        // The done items without a row yet.
+        RowsToCome {
+            id: doneToCome
+            Layout.fillWidth: true
+            view: detail
+            list: doneColumn
+            taken: doneRows.count
+            total: detail.showDone ? done.available : 0
+            onMoreWanted: detail._doneLimit = doneRows.count + batch
         }
     }
 }

@@ -11,6 +11,8 @@ MagnetReorder {
 
     required property string listId
     property string scope: "detail"
+    // The most rows held, the first in display order; -1 for all.
+    property alias limit: itemsModel.limit
     readonly property alias items: itemsModel
 
     objectName: "undoneRows"

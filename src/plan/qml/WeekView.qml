@@ -42,7 +42,7 @@ Item {
     }
 
     function _weekPillActions(index) {
-        const shown = weekUndoneList.itemAt(index);
+        const shown = weekList.itemAt(index);
         if (!shown)
             return [];
         return TaskPill.actions(week.weekPillActions(index),
@@ -159,54 +159,39 @@ Item {
 
                 PlainText {
                     objectName: "weekEmptyHint"
-                    visible: week.weekUndoneTasks.count + week.weekDoneTasks.count === 0
+                    visible: week.weekTasks.count === 0
                     leftPadding: Theme.spacing2xs
                     text: "  不设日期的计划会显示在这里"
                     color: Theme.outline
                     font.pixelSize: Theme.fontCaption
                 }
 
+                // The undone tasks reorder; a ticked one moves below them with its row.
                 Rectangle {
-                    visible: !weekEmptyHintShown
-                    readonly property bool weekEmptyHintShown: week.weekUndoneTasks.count + week.weekDoneTasks.count === 0
+                    visible: week.weekTasks.count > 0
                     width: parent.width
-                    height: weekCard.height
+                    height: weekList.height
                     radius: 16
                     color: Theme.cardColor
 
-                    Column {
-                        id: weekCard
+                    MagnetReorder {
+                        id: weekList
+                        objectName: "weekTaskList"
                         width: parent.width
-
-                        MagnetReorder {
-                            id: weekUndoneList
-                            objectName: "weekUndoneList"
-                            width: parent.width
-                            model: week.weekUndoneTasks
-                            actionsFor: index => weekView._weekPillActions(index)
-                            onReorder: (from, to) => week.reorderWeek(from, to)
-                            delegate: WeekTaskSlot {
-                                width: weekUndoneList.width
-                                section: "week"
-                                dayKey: week.weekStartKey
-                                longPressInterval: weekUndoneList.longPressInterval
-                                arrowsShown: week.reorderMode
-                                lastIndex: weekUndoneList.count - 1
-                                onEditRequested: taskId => weekView.editRequested(taskId)
-                                onMoveRequested: (taskId, step) => week.moveWeek(taskId, step)
-                                onPillRequested: weekUndoneList.showPillOf(index)
-                            }
-                        }
-                        Repeater {
-                            model: week.weekDoneTasks
-                            delegate: WeekTaskSlot {
-                                width: weekCard.width
-                                section: "week"
-                                dayKey: week.weekStartKey
-                                doneRow: true
-                                indexOffset: weekUndoneList.count
-                                onEditRequested: taskId => weekView.editRequested(taskId)
-                            }
+                        model: week.weekTasks
+                        movableCount: week.weekUndoneCount
+                        actionsFor: index => weekView._weekPillActions(index)
+                        onReorder: (from, to) => week.reorderWeek(from, to)
+                        delegate: WeekTaskSlot {
+                            width: weekList.width
+                            section: "week"
+                            dayKey: week.weekStartKey
+                            longPressInterval: weekList.longPressInterval
+                            arrowsShown: week.reorderMode && !done
+                            lastIndex: week.weekUndoneCount - 1
+                            onEditRequested: taskId => weekView.editRequested(taskId)
+                            onMoveRequested: (taskId, step) => week.moveWeek(taskId, step)
+                            onPillRequested: weekList.showPillOf(index)
                         }
                     }
                 }
@@ -224,8 +209,8 @@ Item {
                     required property bool hasTasks
                     required property int doneCount
                     required property int totalCount
-                    required property var undoneTasks
-                    required property var doneTasks
+                    required property var ownTasks
+                    required property int undoneCount
                     required property var partnerTasks
 
                     objectName: "daySection" + weekday
@@ -268,35 +253,26 @@ Item {
                             id: dayCard
                             width: parent.width
 
+                            // The undone tasks reorder; a ticked one moves below them with its row.
                             MagnetReorder {
-                                id: dayUndoneList
+                                id: dayOwnList
                                 width: parent.width
-                                model: daySection.undoneTasks
+                                model: daySection.ownTasks
+                                movableCount: daySection.undoneCount
                                 actionsFor: index => {
-                                    const shown = dayUndoneList.itemAt(index);
+                                    const shown = index < daySection.undoneCount ? dayOwnList.itemAt(index) : null;
                                     return shown ? TaskPill.actions(["edit", "burn"],
                                         TaskRows.keyFor("section", daySection.dayKey, shown.taskId),
                                         key => TaskRows.find(key), Theme) : [];
                                 }
                                 onReorder: (from, to) => week.reorderDay(daySection.dayKey, from, to)
                                 delegate: WeekTaskSlot {
-                                    width: dayUndoneList.width
+                                    width: dayOwnList.width
                                     section: "section"
                                     dayKey: daySection.dayKey
-                                    longPressInterval: dayUndoneList.longPressInterval
+                                    longPressInterval: dayOwnList.longPressInterval
                                     onEditRequested: taskId => weekView.editRequested(taskId)
-                                    onPillRequested: dayUndoneList.showPillOf(index)
-                                }
-                            }
-                            Repeater {
-                                model: daySection.doneTasks
-                                delegate: WeekTaskSlot {
-                                    width: dayCard.width
-                                    section: "section"
-                                    dayKey: daySection.dayKey
-                                    doneRow: true
-                                    indexOffset: dayUndoneList.count
-                                    onEditRequested: taskId => weekView.editRequested(taskId)
+                                    onPillRequested: dayOwnList.showPillOf(index)
                                 }
                             }
                             Repeater {
@@ -311,8 +287,7 @@ Item {
                                     height: partnerRow.height
 
                                     Rectangle {
-                                        visible: partnerSlot.index > 0
-                                                 || dayUndoneList.count + daySection.doneTasks.count > 0
+                                        visible: partnerSlot.index > 0 || dayOwnList.count > 0
                                         x: 64
                                         width: parent.width - 64
                                         height: 1
@@ -412,8 +387,6 @@ Item {
         required property string timeLabel
         property string section
         property string dayKey
-        property bool doneRow: false
-        property int indexOffset: 0
         property bool arrowsShown: false
         property int lastIndex: 0
         property int longPressInterval: Qt.styleHints.mousePressAndHoldInterval // qmllint disable type
@@ -433,10 +406,10 @@ Item {
                 starred: slot.starred
                 repeats: slot.repeats
                 timeLabel: slot.timeLabel
-                index: slot.indexOffset + slot.index
+                index: slot.index
                 dayKey: slot.dayKey
                 section: slot.section
-                doneRow: slot.doneRow
+                doneRow: slot.done
                 longPressInterval: slot.longPressInterval
                 arrowsShown: slot.arrowsShown
                 upAllowed: slot.index > 0

@@ -227,6 +227,7 @@ Item {
             const first = findChild(page, "habitCard-" + ids[59]);
             verify(first, "the first card in the list");
             compare(findChild(page, "habitCard-" + ids[0]), null, "the last card in the list");
+            verify(findChild(page, "habitList").count < ids.length, "places for the first habits only");
             // A card has its full height as it is made, so the cards made reach no further than
             // a screen below the visible part.
             const made = ids.filter(id => findChild(page, "habitCard-" + id) !== null).length;

@@ -47,6 +47,25 @@ Item {
             tryVerify(() => !rowOf(panel, id).inDoneSection);
         }
 
+        // A long list holds rows for its first items; scrolled to its end, it takes the rest,
+        // and a tick there moves the row into the done part.
+        function test_a_long_list_takes_its_rows_as_they_come_near() {
+            const ids = [];
+            for (let i = 0; i < 100; ++i)
+                ids.push(TestLists.addItem(shop, "条目 " + i));
+            const panel = makePanel(shop);
+            const detail = panel.detail;
+            verify(detail.undoneRows.count < ids.length, detail.undoneRows.count + " rows");
+            // Each batch taken makes the content longer: keep to its end until every row is in.
+            tryVerify(() => {
+                detail.contentY = detail.contentHeight - detail.height;
+                return detail.undoneRows.count === ids.length;
+            }, 5000, "every row taken");
+            const last = detail.undoneRows.itemAt(ids.length - 1).itemId;
+            mouseClick(findChild(rowOf(panel, last), "itemCheck"));
+            tryVerify(() => rowOf(panel, last).inDoneSection);
+        }
+
         function test_a_tick_celebrates() {
             const id = TestLists.addItem(shop, "酸奶");
             const panel = makePanel(shop);
