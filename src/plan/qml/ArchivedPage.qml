@@ -354,7 +354,11 @@ Item {
                                 ToolTip.visible: hovered
                                 Accessible.name: "取消归档"
                                 contentItem: MaterialIcon { name: "bookmark_remove"; color: Theme.primary }
-                                onClicked: archive.unarchive(messageCard.modelData.messageId)
+                                onClicked: {
+                                    // The cards below move up into this card's place.
+                                    archive.unarchive(messageCard.modelData.messageId)
+                                    DoubleClickGuard.contentMoved()
+                                }
                             }
                         }
                     }
@@ -443,7 +447,11 @@ Item {
                             iconName: "bookmark_remove"
                             fillColor: Theme.secondaryContainer
                             textColor: Theme.onSecondaryContainer
-                            onClicked: archive.unarchive(messageDetail.message.messageId)
+                            onClicked: {
+                                // The next message takes the pane, its own "取消归档" under the pointer.
+                                DoubleClickGuard.contentMoved()
+                                archive.unarchive(messageDetail.message.messageId)
+                            }
                         }
                     }
                 }
