@@ -14,6 +14,9 @@ ListView {
     id: view
 
     property string selectedId
+    // ListSummaryModel.EveryList where no chips offer the lists: a card for every list, also one
+    // with nothing undone.
+    property alias kind: groups.kind
     required property PartnerListsModel partnerLists
     readonly property alias groups: groups
 
