@@ -260,7 +260,7 @@ Item {
             mouseClick(findChild(sheet.contentItem, "addImages"));
             let entry = null;
             tryVerify(() => (entry = findChild(sheet.contentItem, "attachment0")) !== null);
-            verify(findChild(entry, "attachmentName").text.endsWith("_Photo.PNG"));
+            compare(findChild(entry, "attachmentName").text, "Photo.PNG");
             compare(itemOf(shop, id).attached.length, 1);
 
             clickWhenStill(entry);
