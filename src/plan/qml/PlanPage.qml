@@ -232,6 +232,7 @@ Item {
         clip: true
         // A row's open swipe pane does not scroll away with its list.
         onMovementStarted: SwipeRowScope.closeAll()
+        ScrollBar.vertical: AppScrollBar {}
 
         ResponsiveContent {
             id: content
