@@ -239,6 +239,36 @@ Item {
             compare(TestLists.items(shop)[0].id, id);
         }
 
+        // The toast comes with the confirmation, while the row still burns; its undo then keeps
+        // the item where it stands and gives the row back.
+        function test_the_delete_toast_comes_at_once_data() {
+            return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
+        }
+        function test_the_delete_toast_comes_at_once(data) {
+            window.width = data.width;
+            const id = TestLists.addItem(shop, "酸奶");
+            TestLists.addItem(shop, "面包");
+            const before = TestLists.items(shop).map(item => item.id);
+            const panel = makePanel(shop);
+            tryVerify(() => panel.wide === (data.width >= 1000));
+            const row = rowOf(panel, id);
+            row.burnDuration = 600000;
+            row.deleteViaMenu();
+            tryVerify(() => row.deleteDialog.opened);
+            const toasts = TopToast.serial;
+            mouseClick(findChild(row.deleteDialog.contentItem, "confirmAccept"));
+            tryVerify(() => TopToast.serial !== toasts);
+            compare(TopToast.text, "已移入回收站");
+            verify(row.busy, "the burn still plays");
+            TopToast.tapAction();
+            tryVerify(() => !row.busy);
+            compare(row.burnProgress, 0);
+            compare(TestLists.items(shop).map(item => item.id), before);
+            compare(TestLists.trashIds(), []);
+            window.width = 420;
+            tryVerify(() => !panel.wide);
+        }
+
         function test_a_cancelled_note_leaves_no_picture_behind() {
             const id = TestLists.addItem(shop, "饼干");
             const panel = makePanel(shop);
