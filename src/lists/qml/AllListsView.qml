@@ -132,7 +132,8 @@ ListView {
                 PlainText {
                     objectName: "groupName"
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    // Whole pixels: the layout rounds the width down, which would cut a name that fits.
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: card.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight

@@ -331,6 +331,8 @@ Item {
                 {tag: "default window", width: 1100, name: "周末去郊外露营要带的东西", cut: false},
                 {tag: "narrow window", width: 420, name: "周末去郊外露营要带的东西", cut: false},
                 {tag: "too long", width: 1100, name: "周末去郊外露营要带的东西还有给朋友准备的礼物清单", cut: true},
+                {tag: "a short name, wide", width: 1200, name: "清单 0", cut: false},
+                {tag: "a short name, narrow", width: 420, name: "清单 0", cut: false},
             ];
         }
         function test_a_cards_list_name_is_cut_only_when_it_does_not_fit(data) {
