@@ -67,6 +67,8 @@ Item {
         color: Theme.appBarBackground
 
         HeaderFling { objectName: "appBarFling" }
+        // The week's count, which every tick changes, stays in sight of the tick's toast.
+        Component.onCompleted: TopToast.keepFree(appBar)
 
         PlainText {
             objectName: "pageTitle"

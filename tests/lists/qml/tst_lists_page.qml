@@ -367,6 +367,31 @@ Item {
             verify(!findChild(page, "chipAll").selected);
         }
 
+        // The pill of the first card of the wide layout's column stands beside the card, clear
+        // of "新建清单" above it and of the card's own header.
+        function test_a_cards_pill_leaves_new_list_in_sight() {
+            TestLists.addItem(shop, "牛奶");
+            window.width = 1200;
+            const page = makePanel("");
+            tryVerify(() => page.wide);
+            const header = findChild(findChild(page.allLists, "group-" + shop), "groupHeader");
+            mouseClick(header, header.width / 2, header.height / 2, Qt.RightButton);
+            let pill = null;
+            tryVerify(() => (pill = findChild(Overlay.overlay, "pillActions")) !== null && pill.visible && pill.width > 0);
+            const rect = item => {
+                const at = item.mapToItem(null, 0, 0);
+                return Qt.rect(at.x, at.y, item.width, item.height);
+            };
+            const overlaps = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width
+                                       && a.y < b.y + b.height && b.y < a.y + a.height;
+            verify(!overlaps(rect(pill), rect(findChild(page, "wideNewList"))), "新建清单 stays in sight");
+            verify(!overlaps(rect(pill), rect(header)), "the card's header stays in sight");
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !pill.visible);
+            window.width = 420;
+            tryVerify(() => !page.wide);
+        }
+
         function test_a_right_click_on_a_lists_card_offers_edit_and_delete() {
             // All lists shows the lists with something still to do.
             TestLists.addItem(shop, "牛奶");
