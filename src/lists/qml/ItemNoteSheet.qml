@@ -107,7 +107,11 @@ AppSheet {
                             color: "white"
                         }
                         TapHandler {
-                            onTapped: draft.removePending(parent.parent.index)
+                            onTapped: {
+                                // The next picture moves in under the pointer.
+                                draft.removePending(parent.parent.index);
+                                DoubleClickGuard.contentMoved();
+                            }
                         }
                     }
                 }

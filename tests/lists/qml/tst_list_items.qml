@@ -5,6 +5,7 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Lists
 import VeyraTest
+import "../../support/screens.js" as Screens
 
 // A list's items clicked through: tick and undo, swipe delete and restore from the trash, the
 // attachment sheet, quick add and the inline field, emptying the trash and a list from a template.
@@ -147,9 +148,11 @@ Item {
             const pill = row.donePill;
             mouseRelease(row, 150, row.height / 2);
             verify(itemOf(shop, id).done, "a long press does not tick");
-            // Near the press, not at a fixed place of the window.
-            const pressedAt = row.mapToItem(Overlay.overlay, 150, row.height / 2);
-            compare(pill.y, Math.max(12, pressedAt.y - 108));
+            // Beside the row it acts on, not at a fixed place of the window, and not over the row.
+            const top = row.mapToItem(Overlay.overlay, 0, 0).y;
+            const bottom = top + row.height;
+            verify(Math.abs(pill.y - bottom) <= 8 || Math.abs(pill.y + pill.height - top) <= 8,
+                   "the pill at " + pill.y + "-" + (pill.y + pill.height) + ", the row at " + top + "-" + bottom);
             choosePill("取消完成");
             tryVerify(() => !itemOf(shop, id).done);
         }
@@ -225,6 +228,25 @@ Item {
             verify(!findChild(sheet.contentItem, "clearTrash").visible);
             sheet.close();
             tryVerify(() => rowOf(panel, id) !== null);
+        }
+
+        // Two clicks 150 ms apart on "恢复到原清单": the entry that moves up stays in the trash.
+        function test_a_double_click_on_restore_restores_one_entry_data() {
+            return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
+        }
+        function test_a_double_click_on_restore_restores_one_entry(data) {
+            window.width = data.width;
+            const ids = [TestLists.addItem(shop, "可乐"), TestLists.addItem(shop, "雪碧")];
+            ids.forEach(id => TestLists.deleteItem(shop, id));
+            const panel = makePanel(shop);
+            const sheet = opened(panel.showTrash());
+            const entries = ids.map(id => findChild(sheet.contentItem, "trashEntry-" + id));
+            const upper = entries[0].mapToItem(null, 0, 0).y < entries[1].mapToItem(null, 0, 0).y ? 0 : 1;
+            const button = findChild(entries[upper], "restoreEntry");
+            Screens.settle(this, Overlay.overlay);
+            mouseDoubleClickSequence(button, button.width / 2, button.height / 2, Qt.LeftButton, Qt.NoModifier, 150);
+            compare(TestLists.trashIds(), [ids[1 - upper]], "the entry that moved up stays");
+            window.width = 420;
         }
 
         function test_undo_of_a_delete_brings_the_item_back() {
