@@ -361,6 +361,23 @@ Item {
             window.width = 420;
         }
 
+        // A day longer than the window shows that it scrolls, with a bar that stays in sight.
+        function test_a_long_day_shows_its_scroll_bar_data() {
+            return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
+        }
+        function test_a_long_day_shows_its_scroll_bar(data) {
+            window.width = data.width;
+            for (let i = 0; i < 20; ++i)
+                TestTasks.add(today, "任务 " + i);
+            const page = makePage();
+            const body = findChild(page, "planBody");
+            tryVerify(() => body.contentHeight > body.height);
+            const bar = body.ScrollBar.vertical;
+            verify(bar && bar.visible && bar.policy === ScrollBar.AlwaysOn);
+            verify(findChild(bar, "scrollThumb").visible);
+            window.width = 420;
+        }
+
         function test_tick_then_undo_from_the_toast() {
             const other = TestTasks.add(today, "倒垃圾");
             const id = TestTasks.add(today, "买菜");
