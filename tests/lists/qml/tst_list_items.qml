@@ -230,7 +230,8 @@ Item {
             tryVerify(() => rowOf(panel, id) !== null);
         }
 
-        // Two clicks 150 ms apart on "恢复到原清单": the entry that moves up stays in the trash.
+        // Two clicks 150 ms apart on "恢复到原清单", the second given once the entry below has come
+        // up into the restored one's place: that entry stays in the trash.
         function test_a_double_click_on_restore_restores_one_entry_data() {
             return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
         }
@@ -240,12 +241,19 @@ Item {
             ids.forEach(id => TestLists.deleteItem(shop, id));
             const panel = makePanel(shop);
             const sheet = opened(panel.showTrash());
-            const entries = ids.map(id => findChild(sheet.contentItem, "trashEntry-" + id));
-            const upper = entries[0].mapToItem(null, 0, 0).y < entries[1].mapToItem(null, 0, 0).y ? 0 : 1;
-            const button = findChild(entries[upper], "restoreEntry");
             Screens.settle(this, Overlay.overlay);
-            mouseDoubleClickSequence(button, button.width / 2, button.height / 2, Qt.LeftButton, Qt.NoModifier, 150);
-            compare(TestLists.trashIds(), [ids[1 - upper]], "the entry that moved up stays");
+            const centreOf = id => {
+                const entry = findChild(sheet.contentItem, "trashEntry-" + id);
+                const button = entry ? findChild(entry, "restoreEntry") : null;
+                return button ? button.mapToItem(null, button.width / 2, button.height / 2) : null;
+            };
+            const upper = centreOf(ids[0]).y < centreOf(ids[1]).y ? 0 : 1;
+            const point = centreOf(ids[upper]);
+            TestClicks.click(window, point.x, point.y, 10000);
+            tryVerify(() => !findChild(sheet.contentItem, "trashEntry-" + ids[upper])
+                      && Math.abs(centreOf(ids[1 - upper]).y - point.y) < 1, 5000, "the entry below came up");
+            TestClicks.click(window, point.x, point.y, 10150);
+            compare(TestLists.trashIds(), [ids[1 - upper]], "the entry that came up stays");
             window.width = 420;
         }
 
