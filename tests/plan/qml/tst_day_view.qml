@@ -347,7 +347,10 @@ Item {
             const pill = findChild(Overlay.overlay, "pillActions");
             tryVerify(() => pill.visible && pill.width > 0);
             const pillRect = sceneRect(pill);
-            verify(!overlaps(pillRect, sceneRect(findChild(page, "dateNavRow"))), "the date header stays in sight");
+            // Nothing between the date and the row: the date, the filter, the section's title.
+            const dateTop = sceneRect(findChild(page, "dateNavRow")).y;
+            const above = Qt.rect(0, dateTop, window.width, sceneRect(rowOf(page, id)).y - dateTop);
+            verify(!overlaps(pillRect, above), "the date header stays in sight");
             verify(!overlaps(pillRect, sceneRect(rowOf(page, id))), "its row stays in sight");
             keyClick(Qt.Key_Escape);
             tryVerify(() => list.pillIndex < 0);
