@@ -257,6 +257,36 @@ Item {
             window.width = 420;
         }
 
+        // The first entry's tips, at the window's first size and a narrow one, leave the count
+        // line above it in sight.
+        function test_the_trash_tips_leave_the_count_in_sight_data() {
+            return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
+        }
+        function test_the_trash_tips_leave_the_count_in_sight(data) {
+            window.width = data.width;
+            const id = TestLists.addItem(shop, "可乐");
+            TestLists.deleteItem(shop, id);
+            const panel = makePanel(shop);
+            const sheet = opened(panel.showTrash());
+            Screens.settle(this, Overlay.overlay);
+            const entry = findChild(sheet.contentItem, "trashEntry-" + id);
+            const count = findChild(sheet.contentItem, "trashCount");
+            const countBox = count.mapToItem(null, 0, 0, count.width, count.height);
+            for (const name of ["restoreEntry", "deleteEntry"]) {
+                const button = findChild(entry, name);
+                button.hoverEnabled = true;
+                mouseMove(button, button.width / 2, button.height / 2);
+                const tip = button.ToolTip.toolTip;
+                tryVerify(() => tip.opened && tip.text === button.ToolTip.text, 5000, name + "'s tip");
+                const tipBox = tip.background.mapToItem(null, 0, 0, tip.background.width, tip.background.height);
+                verify(tipBox.y >= countBox.y + countBox.height || tipBox.y + tipBox.height <= countBox.y
+                       || tipBox.x >= countBox.x + count.contentWidth, name + "'s tip covers the count");
+                mouseMove(sheet.contentItem, 1, 1);
+                tryVerify(() => !tip.visible);
+            }
+            window.width = 420;
+        }
+
         function test_undo_of_a_delete_brings_the_item_back() {
             const id = TestLists.addItem(shop, "酸奶");
             const panel = makePanel(shop);
