@@ -53,6 +53,7 @@ AppSheet {
             }
             ScrollView {
                 Layout.fillWidth: true
+                ScrollBar.vertical: AppScrollBar {}
                 // Two to five lines, then it scrolls.
                 Layout.preferredHeight: Math.min(Math.max(noteField.implicitHeight, noteField.lineHeightPx * 2 + 24),
                                                  noteField.lineHeightPx * 5 + 24)

@@ -225,6 +225,7 @@ Item {
                 Divider {}
                 ScrollView {
                     id: taskDetail
+                    ScrollBar.vertical: AppScrollBar {}
                     readonly property var task: taskTab.shown
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -414,6 +415,7 @@ Item {
                 Divider {}
                 ScrollView {
                     id: messageDetail
+                    ScrollBar.vertical: AppScrollBar {}
                     readonly property var message: messageTab.shown
                     Layout.fillWidth: true
                     Layout.fillHeight: true
