@@ -121,6 +121,8 @@ public:
             checkContent(item, context);
 
         const Bounds box = Bounds::of(item.mapRectToScene(QRectF(0, 0, item.width(), item.height())));
+        if (scrollsDown(item) && !showsVerticalBar(item))
+            _problems.append(QStringLiteral("scrolls with no scroll bar in sight: ") + describe(&item));
         if (item.clip()) {
             context.visible = context.visible.intersected(box);
             context.reach = reachInside(item, box, context);
@@ -141,6 +143,33 @@ public:
     }
 
 private:
+    // A wheel (a tumbler's list) shows by its look that its entries go on.
+    static bool scrollsDown(const QQuickItem& item)
+    {
+        const QQuickItem* parent = item.parentItem();
+        return item.inherits("QQuickFlickable") && item.property("interactive").toBool()
+               && item.property("contentHeight").toReal() > item.height() + kSlack
+               && !(parent && parent->inherits("QQuickTumblerView"));
+    }
+
+    // Content below the fold shows that it is there by the scroll bar beside it: one attached to
+    // the list, or to the scroll view around it.
+    static bool showsVerticalBar(const QQuickItem& flickable)
+    {
+        const auto barIn = [](const QQuickItem* holder) {
+            if (!holder)
+                return false;
+            for (const QQuickItem* child : holder->childItems()) {
+                if (child->inherits("QQuickScrollBar") && child->property("orientation").toInt() == Qt::Vertical
+                    && child->isVisible() && child->opacity() >= kInvisible && child->width() > 0)
+                    return true;
+            }
+            return false;
+        };
+        const QQuickItem* parent = flickable.parentItem();
+        return barIn(&flickable) || (parent && parent->inherits("QQuickScrollView") && barIn(parent));
+    }
+
     // A scrolling parent brings all of its content into view along the axes it scrolls, as long
     // as the parent itself can be seen there.
     Bounds reachInside(const QQuickItem& clipper, const Bounds& box, Context& context)

@@ -252,16 +252,18 @@ void JournalEditor::pickImages()
 
 void JournalEditor::pickTextFile()
 {
-    FilePicker::current().pick(FilePicker::Kind::textFiles, false, this,
-                               [this, key = _openKey](const QStringList& paths) {
-                                   if (paths.isEmpty())
-                                       return;
-                                   const JournalTextFile::Result file = JournalTextFile::read(paths.front());
-                                   if (file.error)
-                                       emit notice(*file.error);
-                                   else if (!file.text.isEmpty())
-                                       _appendTextTo(key, file.text);
-                               });
+    FilePicker::current().pick(
+        FilePicker::Kind::textFiles, false, this,
+        [this, key = _openKey](const QStringList& paths) {
+            if (paths.isEmpty())
+                return;
+            const JournalTextFile::Result file = JournalTextFile::read(paths.front());
+            if (file.error)
+                emit notice(*file.error);
+            else if (!file.text.isEmpty())
+                _appendTextTo(key, file.text);
+        },
+        [this] { emit notice(JournalTextFile::failedText); });
 }
 
 void JournalEditor::addImages(const QStringList& paths) { _addImagesTo(_openKey, paths); }

@@ -58,8 +58,7 @@ QDate monthOfIndex(int index)
     return QDate(year, index - year * 12 + 1, 1);
 }
 
-QList<MonthCell> monthCells(QDate month, QDate today, const QString& selectedKey, const JournalDays& days,
-                            const QList<Milestone>& marked)
+QList<MonthCell> monthCells(QDate month, QDate today, const JournalDays& days, const QList<Milestone>& marked)
 {
     const QDate first(month.year(), month.month(), 1);
     const int firstWeekday = first.dayOfWeek(); // 1 for Monday … 7 for Sunday
@@ -77,7 +76,6 @@ QList<MonthCell> monthCells(QDate month, QDate today, const QString& selectedKey
         shown.key = dateKey(day);
         shown.future = day > today;
         shown.today = day == today;
-        shown.selected = shown.key == selectedKey;
         shown.written = days.written.contains(shown.key);
         if (const auto mood = days.moods.constFind(shown.key); mood != days.moods.cend())
             shown.mood = *mood;

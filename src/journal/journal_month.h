@@ -42,7 +42,6 @@ struct MonthCell {
     QString key;
     bool future = false;
     bool today = false;
-    bool selected = false;
     bool written = false;
     std::optional<Mood> mood;
     QColor milestoneColor; // invalid when no milestone to mark falls on the day
@@ -50,7 +49,7 @@ struct MonthCell {
 
 // The grid of the month holding `month`; `marked` are the milestones whose days get a dot, the
 // first that falls on a day giving its colour.
-[[nodiscard]] QList<MonthCell> monthCells(QDate month, QDate today, const QString& selectedKey, const JournalDays& days,
+[[nodiscard]] QList<MonthCell> monthCells(QDate month, QDate today, const JournalDays& days,
                                           const QList<Milestone>& marked);
 
 } // namespace veyra

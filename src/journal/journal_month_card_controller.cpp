@@ -59,10 +59,9 @@ void JournalMonthCardController::setSelectedKey(const QString& key)
     _selectedKey = key;
     emit selectedKeyChanged();
     const QDate day = dateFromKey(key);
+    // The cells stay: each marks itself selected, in its own 200 ms.
     if (day.isValid())
         setMonthIndex(monthIndexOf(day));
-    ++_revision;
-    emit contentChanged();
 }
 
 void JournalMonthCardController::setMonthIndex(int index)
@@ -99,14 +98,13 @@ QString JournalMonthCardController::pickerStartKey() const
 QVariantList JournalMonthCardController::cellsFor(int monthIndex) const
 {
     QVariantList cells;
-    const QList<MonthCell> grid = monthCells(monthOfIndex(monthIndex), today(), _selectedKey, _days, _marked);
+    const QList<MonthCell> grid = monthCells(monthOfIndex(monthIndex), today(), _days, _marked);
     for (const MonthCell& cell : grid) {
         cells.append(QVariantMap{
             {u"day"_s, cell.day},
             {u"key"_s, cell.key},
             {u"future"_s, cell.future},
             {u"today"_s, cell.today},
-            {u"selected"_s, cell.selected},
             {u"written"_s, cell.written},
             {u"mood"_s, cell.mood ? moodToString(*cell.mood) : QString()},
             {u"milestoneColor"_s, cell.milestoneColor.isValid() ? cell.milestoneColor.name() : QString()},

@@ -59,7 +59,7 @@ public:
     [[nodiscard]] QString pickerStartKey() const;
 
     // The 42 cells of the month with that index, each
-    // {day, key, future, today, selected, written, mood, milestoneColor}; day 0 is a blank cell,
+    // {day, key, future, today, written, mood, milestoneColor}; day 0 is a blank cell,
     // mood is "" without one and milestoneColor is "" without a milestone.
     [[nodiscard]] Q_INVOKABLE QVariantList cellsFor(int monthIndex) const;
     [[nodiscard]] Q_INVOKABLE static int indexOfKey(const QString& dateKey);

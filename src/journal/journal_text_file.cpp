@@ -35,7 +35,7 @@ JournalTextFile::Result JournalTextFile::read(const QString& path)
 {
     QFile file(path);
     if (!file.open(QIODevice::ReadOnly))
-        return {.error = u"导入失败，请换一个文本文件试试"_s};
+        return {.error = failedText};
     if (file.size() > sizeLimit)
         return {.error = u"文件太大，请选择 1 MB 以内的文本文件"_s};
     // The bound is read too, so that a file growing while it is read is still refused.
@@ -43,7 +43,7 @@ JournalTextFile::Result JournalTextFile::read(const QString& path)
     if (bytes.size() > sizeLimit)
         return {.error = u"文件太大，请选择 1 MB 以内的文本文件"_s};
     if (file.error() != QFileDevice::NoError)
-        return {.error = u"导入失败，请换一个文本文件试试"_s};
+        return {.error = failedText};
     return {.text = decode(bytes).trimmed()};
 }
 

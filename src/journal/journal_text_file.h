@@ -15,6 +15,8 @@ public:
     // Larger files are refused: a journal entry is no place for them, and reading them whole
     // would hold the editor up.
     static constexpr qint64 sizeLimit = 1024 * 1024;
+    // A file, or a file dialog, that gives nothing to read.
+    static inline const QString failedText = QStringLiteral("导入失败，请换一个文本文件试试");
 
     struct Result {
         QString text;                 // trimmed; empty when the file holds only blanks

@@ -2,6 +2,7 @@
 
 #include "desktop/external_opener.h"
 
+#include <QRegularExpression>
 #include <QUrl>
 
 namespace veyra {
@@ -41,17 +42,26 @@ QString attachmentFileName(const QString& path)
     return afterBackslash.mid(afterBackslash.lastIndexOf(u'/') + 1);
 }
 
+QString attachmentShownName(const QString& path)
+{
+    // The copy's time in microseconds in base 36 has ten digits from 1973 to 2083.
+    static const QRegularExpression copyPrefix(u"^[0-9a-z]{10}_(?=.)"_s);
+    return attachmentFileName(path).remove(copyPrefix);
+}
+
 QVariantMap attachmentEntry(const AppStore& store, const QString& path)
 {
     // A path of a synced document may name a file of another machine or outside the application's
     // files: such a file gets no thumbnail.
     const ExternalOpener ownFiles({store.files().folderPath(itemAttachmentsFolder())}, {});
     const bool own = ownFiles.mayOpen(path);
+    const bool image = isImageAttachment(path);
     return {
         {u"path"_s, path},
-        {u"name"_s, attachmentFileName(path)},
-        {u"image"_s, isImageAttachment(path)},
-        {u"url"_s, own ? QUrl::fromLocalFile(path).toString() : QString()},
+        {u"name"_s, attachmentShownName(path)},
+        {u"image"_s, image},
+        // Any other file would be decoded as a picture, and fail, for a thumbnail never shown.
+        {u"url"_s, own && image ? QUrl::fromLocalFile(path).toString() : QString()},
     };
 }
 

@@ -15,13 +15,16 @@ namespace veyra {
 // Files of the item attachment folder that no record refers to go, once the current change is done.
 void discardUnusedItemAttachments(AppStore& store, const QStringList& paths);
 
-// What a sheet shows of one attachment: "path", "name" (the file name after the last "\" and
-// "/"), "image" (a picture by its extension) and "url" (a file URL for its thumbnail, empty unless
-// the file lies in the application's attachment folder).
+// What a sheet shows of one attachment: "path", "name" (attachmentShownName), "image" (a picture
+// by its extension) and "url" (a file URL for its thumbnail, empty unless it is a picture in the
+// application's attachment folder).
 [[nodiscard]] QVariantMap attachmentEntry(const AppStore& store, const QString& path);
 
 // A picture by its extension: .png, .jpg, .jpeg, .webp or .gif, in any case.
 [[nodiscard]] bool isImageAttachment(const QString& path);
+// The file name after the last "\" and "/".
 [[nodiscard]] QString attachmentFileName(const QString& path);
+// The file name as the person picked it: without the time prefix that the copy was given.
+[[nodiscard]] QString attachmentShownName(const QString& path);
 
 } // namespace veyra

@@ -59,9 +59,27 @@ bool ItemRowActions::beginDelete()
 {
     if (busy() || !item())
         return false;
+    _deleting = std::make_shared<Deleting>(Deleting{.listId = listId(), .itemId = itemId()});
     setPending(Removal::pending);
     Haptics::current().lightImpact();
+    showTopToast(u"已移入回收站"_s, u"撤销"_s,
+                 [self = QPointer(this), store = QPointer(store()), deleting = _deleting] {
+                     deleting->undone = true;
+                     if (deleting->inTrash) {
+                         if (store)
+                             store->restoreTrashEntry(deleting->itemId);
+                     } else if (self && self->_deleting == deleting) {
+                         self->setPending(Removal::none);
+                     }
+                 });
     return true;
+}
+
+void ItemRowActions::enterTarget()
+{
+    if (_pending == Removal::pending)
+        removeLater();
+    setPending(Removal::none);
 }
 
 void ItemRowActions::finishDelete()
@@ -79,14 +97,11 @@ void ItemRowActions::removeLater() const
 {
     if (!store())
         return;
-    QTimer::singleShot(0, store(), [store = QPointer(store()), listId = listId(), itemId = itemId()] {
-        if (!store)
+    QTimer::singleShot(0, store(), [store = QPointer(store()), deleting = _deleting] {
+        if (!store || deleting->undone)
             return;
-        store->deleteListItem(listId, itemId);
-        showTopToast(u"已移入回收站"_s, u"撤销"_s, [store, itemId] {
-            if (store)
-                store->restoreTrashEntry(itemId);
-        });
+        store->deleteListItem(deleting->listId, deleting->itemId);
+        deleting->inTrash = true;
     });
 }
 

@@ -4,13 +4,16 @@
 
 #include <QtQml/qqmlregistration.h>
 
+#include <memory>
+
 namespace veyra {
 
 // What a list item's row does to its item, always by list and item id through the store: tick
 // with an undo toast, untick, give or clear a date, and delete into the list trash once the burn
-// has played, with an undo that brings the item back. While a delete is under way the row is
-// busy and ignores further acts; a row that goes away meanwhile still completes it.
-// Another item ends the busy state of the previous one's row.
+// has played. The delete's toast comes as it is confirmed; its undo keeps the item while the
+// burn still plays and brings it back from the trash after. While a delete is under way the row
+// is busy and ignores further acts; a row that goes away meanwhile, or is given another item,
+// still completes it.
 class ItemRowActions : public veyra::ListItemTarget {
     Q_OBJECT
     QML_ELEMENT
@@ -29,10 +32,11 @@ public:
     Q_INVOKABLE bool toggleDone();
 
     // Begins a delete: false (and nothing) while one is under way or the item is gone; otherwise
-    // busy and a light haptic. The row burns away and then calls finishDelete().
+    // busy, a light haptic and the toast with its undo. The row burns away and then calls
+    // finishDelete().
     Q_INVOKABLE bool beginDelete();
-    // Moves the item into the trash right after the current event, with the undo toast; also when
-    // the burn was cut short.
+    // Moves the item into the trash right after the current event, unless the toast's undo came
+    // first; also when the burn was cut short.
     Q_INVOKABLE void finishDelete();
 
     // The date picker's answer: a date key, or empty text to clear the date.
@@ -53,12 +57,20 @@ signals:
 
 private:
     enum class Removal { none, pending, done };
+    // One delete from its confirmation on, shared with its toast's undo.
+    struct Deleting {
+        QString listId;
+        QString itemId;
+        bool undone = false;
+        bool inTrash = false;
+    };
 
-    void enterTarget() override { setPending(Removal::none); }
+    void enterTarget() override;
     void removeLater() const;
     void setPending(Removal removal);
 
     Removal _pending = Removal::none;
+    std::shared_ptr<Deleting> _deleting;
 };
 
 } // namespace veyra

@@ -42,7 +42,7 @@ void ListSummaryModel::rebuild()
     QList<ListSummaryRow> rows;
     if (_store) {
         const QString unfiledId = unfiledListId();
-        if (_kind == Kind::Groups) {
+        if (_kind != Kind::Chips) {
             if (const std::optional<TaskList> unfiled = _store->unfiled(); unfiled && !unfiled->items.isEmpty())
                 rows.append(summaryOf(*unfiled));
         }
@@ -50,7 +50,7 @@ void ListSummaryModel::rebuild()
             if (list.id == unfiledId)
                 continue;
             const ListSummaryRow row = summaryOf(list);
-            if (_kind == Kind::Chips || row.undone > 0)
+            if (_kind != Kind::Groups || row.undone > 0)
                 rows.append(row);
         }
     }

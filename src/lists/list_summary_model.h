@@ -21,7 +21,9 @@ struct ListSummaryRow {
 // The user's lists as the lists page offers them, in stored order, following the store row by
 // row. As chips: every list but "未分类", labelled with its name and its number of undone items.
 // As the groups of the all-lists view: "未分类" first while it holds any item (also when all are
-// done), then each other list that has undone items.
+// done), then each other list that has undone items. As the all-lists column of the wide layout,
+// which is that layout's only way to open a list: the groups, and every other list also while
+// nothing of it is undone.
 class ListSummaryModel : public VEYRA_KEYED_ROW_MODEL(ListSummaryRow) {
     Q_OBJECT
     QML_ELEMENT
@@ -30,7 +32,7 @@ class ListSummaryModel : public VEYRA_KEYED_ROW_MODEL(ListSummaryRow) {
     Q_PROPERTY(int count READ count NOTIFY countChanged)
 
 public:
-    enum class Kind { Chips, Groups };
+    enum class Kind { Chips, Groups, EveryList };
     Q_ENUM(Kind)
 
     enum Role {

@@ -160,7 +160,6 @@ bool ListsPageController::nameTakenByOther(const QString& listId, const QString&
 
 QString ListsPageController::createList(const QString& name, const QString& color, bool shared, bool coEdit)
 {
-    setSelectedListId({});
     if (!_store)
         return {};
     const std::optional<TaskList> made = _store->addList(name, color);
@@ -169,6 +168,8 @@ QString ListsPageController::createList(const QString& name, const QString& colo
     _store->setListCoEdit(made->id, coEdit);
     if (shared)
         _store->setListShared(made->id, true);
+    // An empty list has no card among the undone items: it is shown by being chosen.
+    setSelectedListId(made->id);
     return made->id;
 }
 

@@ -75,8 +75,8 @@ public:
     Q_INVOKABLE [[nodiscard]] bool nameTaken(const QString& name) const;
     // The edit sheet's test: as above, except that the list's own name is free.
     Q_INVOKABLE [[nodiscard]] bool nameTakenByOther(const QString& listId, const QString& name) const;
-    // The new list, co-edited and shared as asked, and all lists shown; the list's id, or empty
-    // when the store refused it.
+    // The new list, co-edited and shared as asked, and chosen; the list's id, or empty when the
+    // store refused it.
     Q_INVOKABLE QString createList(const QString& name, const QString& color, bool shared, bool coEdit);
     Q_INVOKABLE void saveList(const QString& listId, const QString& name, const QString& color, bool shared,
                               bool coEdit);

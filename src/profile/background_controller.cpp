@@ -115,8 +115,12 @@ void BackgroundController::pick()
     Haptics::current().selectionClick();
     setBusy(true);
     // The answer comes only while this controller (and so its sheet) is still there.
-    FilePicker::current().pick(FilePicker::Kind::images, false, this,
-                               [this](const QStringList& paths) { takePicked(paths); });
+    FilePicker::current().pick(
+        FilePicker::Kind::images, false, this, [this](const QStringList& paths) { takePicked(paths); },
+        [this] {
+            emit toastRequested(failedText);
+            setBusy(false);
+        });
 }
 
 void BackgroundController::takePicked(const QStringList& paths)

@@ -509,6 +509,18 @@ TEST_F(JournalEditorTest, ImportedTextJoinsTheEntryItWasPickedFor)
     ASSERT_TRUE(test::waitUntil([&] { return !notice.isEmpty(); }));
     EXPECT_EQ(notice, u"文件太大，请选择 1 MB 以内的文本文件"_s);
     EXPECT_TRUE(editor->text().isEmpty());
+
+    // A dialog that could not be shown says so, as a file that cannot be read; a cancel says nothing.
+    for (const bool failing : {false, true}) {
+        notice.clear();
+        if (failing)
+            picker.failNext();
+        const qsizetype asked = picker.asked.size();
+        editor->pickTextFile();
+        ASSERT_TRUE(test::waitUntil([&] { return !picker.hasPending() && picker.asked.size() > asked; }));
+        EXPECT_EQ(notice, failing ? JournalTextFile::failedText : QString()) << failing;
+    }
+    EXPECT_TRUE(editor->text().isEmpty());
 }
 
 } // namespace

@@ -70,7 +70,7 @@ TEST(JournalMonthGrid, EveryDaySitsInTheColumnOfItsWeekday)
         {"February of a leap year from a Thursday", QDate(2024, 2, 1), 3, 31},
     };
     for (const Case& c : cases) {
-        const QList<MonthCell> cells = monthCells(c.month, QDate(2030, 1, 1), {}, {}, {});
+        const QList<MonthCell> cells = monthCells(c.month, QDate(2030, 1, 1), {}, {});
         ASSERT_EQ(cells.size(), 42) << c.name;
         const QList<int> days = dayNumbers(cells);
         EXPECT_EQ(days.indexOf(1), c.firstCell) << c.name;
@@ -78,8 +78,7 @@ TEST(JournalMonthGrid, EveryDaySitsInTheColumnOfItsWeekday)
         EXPECT_EQ(days.count(0), 42 - c.month.daysInMonth()) << c.name;
     }
     // Starting on a Sunday, a 31-day month fills the sixth row with its last two days.
-    EXPECT_EQ(dayNumbers(monthCells(QDate(2023, 10, 1), QDate(2030, 1, 1), {}, {}, {})).mid(35, 2),
-              (QList<int>{30, 31}));
+    EXPECT_EQ(dayNumbers(monthCells(QDate(2023, 10, 1), QDate(2030, 1, 1), {}, {})).mid(35, 2), (QList<int>{30, 31}));
 }
 
 TEST(JournalMonthGrid, CellsMarkTodayTheSelectionTheFutureMoodsAndMilestones)
@@ -95,13 +94,12 @@ TEST(JournalMonthGrid, CellsMarkTodayTheSelectionTheFutureMoodsAndMilestones)
     const QList<Milestone> marked{milestone(u"first"_s, u"2024-03-04"_s, u"B0623C"_s),
                                   milestone(u"second"_s, u"2024-03-04"_s, u"5B8DEF"_s),
                                   milestone(u"weekly"_s, u"2024-02-26"_s, u"07C160"_s, true, u"week"_s)};
-    const QList<MonthCell> cells = monthCells(QDate(2024, 3, 1), QDate(2024, 3, 5), u"2024-03-03"_s, days, marked);
+    const QList<MonthCell> cells = monthCells(QDate(2024, 3, 1), QDate(2024, 3, 5), days, marked);
     const auto cellOf = [&](int day) { return cells[dayNumbers(cells).indexOf(day)]; };
 
     EXPECT_EQ(cellOf(2).mood, Mood::calm); // the first entry has none, the second has one
     EXPECT_TRUE(cellOf(3).written);
-    EXPECT_EQ(cellOf(3).mood, std::nullopt); // entries, none with a mood
-    EXPECT_TRUE(cellOf(3).selected);
+    EXPECT_EQ(cellOf(3).mood, std::nullopt);  // entries, none with a mood
     EXPECT_EQ(cellOf(4).mood, Mood::excited); // the day's first entry wins over earlier ones
     EXPECT_EQ(cellOf(4).milestoneColor, QColor(u"#B0623C"_s));
     EXPECT_EQ(cellOf(11).milestoneColor, QColor(u"#07C160"_s)); // a weekly one recurs
@@ -194,7 +192,11 @@ TEST_F(JournalMonthCardControllerTest, FollowsTheEditorsDayAndCountsItsMonth)
     card.setSelectedKey(u"2024-02-10"_s);
     EXPECT_EQ(card.monthIndex(), 2024 * 12 + 1);
     EXPECT_EQ(card.footer(), u"本月 1 篇 · 连续 2 天"_s);
-    EXPECT_TRUE(cellOf(card.cellsFor(card.monthIndex()), u"2024-02-10"_s).value(u"selected"_s).toBool());
+    // Choosing another day of the month shown leaves its cells as they are.
+    QSignalSpy cellsAskedAgain(&card, &JournalMonthCardController::contentChanged);
+    card.setSelectedKey(u"2024-02-11"_s);
+    EXPECT_EQ(cellsAskedAgain.size(), 0);
+    EXPECT_EQ(card.selectedKey(), u"2024-02-11"_s);
 }
 
 TEST_F(JournalMonthCardControllerTest, MarksOwnAndPartnersFeaturedMilestonesOnly)

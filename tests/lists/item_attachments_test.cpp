@@ -169,14 +169,16 @@ TEST_F(ItemAttachmentsTest, AttachmentSheetAddsPicturesAndFilesAndStoresThemAtOn
         QString nameEnd;
         bool image;
     };
-    const Expected expected[] = {{u"_Photo.JPG"_s, true}, {u"_b.webp"_s, true}, {u"_report.pdf"_s, false}};
+    const Expected expected[] = {{u"Photo.JPG"_s, true}, {u"b.webp"_s, true}, {u"report.pdf"_s, false}};
     for (int i = 0; i < 3; ++i) {
         const QVariantMap entry = entries.at(i).toMap();
-        // The stored name of the copy, with its time prefix.
-        EXPECT_TRUE(entry[u"name"_s].toString().endsWith(expected[i].nameEnd));
-        EXPECT_GT(entry[u"name"_s].toString().size(), expected[i].nameEnd.size());
+        // The name as picked; the stored copy's name has its time prefix.
+        EXPECT_EQ(entry[u"name"_s].toString(), expected[i].nameEnd);
+        EXPECT_GT(attachmentFileName(stored.at(i)).size(), expected[i].nameEnd.size());
         EXPECT_EQ(entry[u"image"_s].toBool(), expected[i].image);
-        EXPECT_EQ(entry[u"url"_s].toString(), QUrl::fromLocalFile(stored.at(i)).toString());
+        // Only a picture is decoded for a thumbnail.
+        EXPECT_EQ(entry[u"url"_s].toString(),
+                  expected[i].image ? QUrl::fromLocalFile(stored.at(i)).toString() : QString());
     }
 }
 
@@ -228,18 +230,25 @@ TEST(AttachmentNamesTest, PicturesAreKnownByTheirExtensionInAnyCase)
         QString path;
         bool image;
         QString name;
+        QString shown;
     };
     const Case cases[] = {
-        {u"/d/item_attachments/k1_Photo.JPG"_s, true, u"k1_Photo.JPG"_s},
-        {u"/d/item_attachments/k2_report.pdf"_s, false, u"k2_report.pdf"_s},
-        {u"C:\\docs\\item_attachments\\k3_a.jpeg"_s, true, u"k3_a.jpeg"_s},
-        {u"C:\\docs\\trip/k4_b.GIF"_s, true, u"k4_b.GIF"_s},
-        {u"k5_c.webp"_s, true, u"k5_c.webp"_s},
-        {u"k6_png"_s, false, u"k6_png"_s},
+        {u"/d/item_attachments/k1_Photo.JPG"_s, true, u"k1_Photo.JPG"_s, u"k1_Photo.JPG"_s},
+        {u"/d/item_attachments/k2_report.pdf"_s, false, u"k2_report.pdf"_s, u"k2_report.pdf"_s},
+        {u"C:\\docs\\item_attachments\\k3_a.jpeg"_s, true, u"k3_a.jpeg"_s, u"k3_a.jpeg"_s},
+        {u"C:\\docs\\trip/k4_b.GIF"_s, true, u"k4_b.GIF"_s, u"k4_b.GIF"_s},
+        {u"k5_c.webp"_s, true, u"k5_c.webp"_s, u"k5_c.webp"_s},
+        {u"k6_png"_s, false, u"k6_png"_s, u"k6_png"_s},
+        // A copy's time prefix goes; the picked name keeps its own underscores.
+        {u"/d/item_attachments/hgl2fc21md_att.txt"_s, false, u"hgl2fc21md_att.txt"_s, u"att.txt"_s},
+        {u"C:\\d\\hgl2fc21md_my_trip_2024.PNG"_s, true, u"hgl2fc21md_my_trip_2024.PNG"_s, u"my_trip_2024.PNG"_s},
+        {u"/d/item_attachments/hgl2fc21md_"_s, false, u"hgl2fc21md_"_s, u"hgl2fc21md_"_s},
+        {u"/d/item_attachments/HGL2FC21MD_a.txt"_s, false, u"HGL2FC21MD_a.txt"_s, u"HGL2FC21MD_a.txt"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path.toStdString());
         EXPECT_EQ(isImageAttachment(c.path), c.image);
         EXPECT_EQ(attachmentFileName(c.path), c.name);
+        EXPECT_EQ(attachmentShownName(c.path), c.shown);
     }
 }

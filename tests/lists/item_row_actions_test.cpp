@@ -72,6 +72,9 @@ TEST_F(ItemRowTest, DeleteMovesTheItemIntoTheTrashOnceAfterTheBurn)
 
     EXPECT_TRUE(row->beginDelete());
     EXPECT_TRUE(row->busy());
+    // The toast comes with the confirmation, not after the burn.
+    EXPECT_EQ(toast.text(), u"已移入回收站"_s);
+    EXPECT_EQ(toast.actionLabel(), u"撤销"_s);
     // While the burn plays every further act is ignored.
     EXPECT_FALSE(row->beginDelete());
     EXPECT_FALSE(row->setDone(true));
@@ -87,8 +90,26 @@ TEST_F(ItemRowTest, DeleteMovesTheItemIntoTheTrashOnceAfterTheBurn)
     EXPECT_FALSE(item(u"shop"_s, u"eggs"_s));
     ASSERT_EQ(store->data().trash.size(), 1);
     EXPECT_EQ(store->data().trash.first().item.id, u"eggs"_s);
-    EXPECT_EQ(toast.text(), u"已移入回收站"_s);
-    EXPECT_EQ(toast.actionLabel(), u"撤销"_s);
+}
+
+// The undo tapped while the burn still plays, or after the burn but before the move: the item
+// keeps its place and the row takes acts again.
+TEST_F(ItemRowTest, UndoBeforeTheMoveKeepsTheItemWhereItStands)
+{
+    for (const bool burnt : {false, true}) {
+        SCOPED_TRACE(burnt);
+        const auto row = rowFor(u"shop"_s, u"eggs"_s);
+        const QList<ListItem> before = store->listById(u"shop"_s)->items;
+        ASSERT_TRUE(row->beginDelete());
+        if (burnt)
+            row->finishDelete();
+        toast.tapAction();
+        EXPECT_FALSE(row->busy());
+        row->finishDelete();
+        settle();
+        EXPECT_EQ(store->listById(u"shop"_s)->items, before);
+        EXPECT_TRUE(store->data().trash.isEmpty());
+    }
 }
 
 TEST_F(ItemRowTest, UndoOfADeleteBringsTheItemBackUndoneAtTheFront)
@@ -121,6 +142,8 @@ TEST_F(ItemRowTest, UndoOfADeleteBringsTheItemBackUndoneAtTheFront)
     }
 }
 
+// Its toast has said so already: a row dropped, or given another item, during its burn still
+// deletes the item it burnt for.
 TEST_F(ItemRowTest, ARowDroppedDuringItsBurnStillDeletesAndAnotherItemEndsTheBusyState)
 {
     rowFor(u"shop"_s, u"milk"_s)->beginDelete();
@@ -131,7 +154,7 @@ TEST_F(ItemRowTest, ARowDroppedDuringItsBurnStillDeletesAndAnotherItemEndsTheBus
     EXPECT_FALSE(reused->busy());
     settle();
     EXPECT_FALSE(item(u"shop"_s, u"milk"_s));
-    EXPECT_TRUE(item(u"trip"_s, u"tent"_s));
+    EXPECT_FALSE(item(u"trip"_s, u"tent"_s));
     EXPECT_TRUE(item(u"shop"_s, u"eggs"_s));
 }
 

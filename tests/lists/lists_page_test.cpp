@@ -70,24 +70,33 @@ TEST_F(ListsPageTest, GroupsShowUnfiledWhileItHoldsItemsAndOtherListsWhileAnythi
         QList<TaskList> lists;
         QStringList groups;
         QStringList counts;
+        QStringList column; // the wide layout's all-lists column
     } cases[] = {
         {"unfiled first, a list with only done items has no group",
          {TaskList{.id = u"books"_s, .name = u"想读的书"_s, .items = {undone(u"b1"_s)}},
           TaskList{.id = u"unfiled"_s, .name = u"收件箱"_s, .items = {undone(u"a"_s), done(u"c"_s)}},
           TaskList{.id = u"films"_s, .name = u"观影记录"_s, .items = {done(u"f1"_s)}}},
          {u"未分类"_s, u"想读的书"_s},
-         {u"1/2"_s, u"共 1 项"_s}},
+         {u"1/2"_s, u"共 1 项"_s},
+         {u"未分类"_s, u"想读的书"_s, u"观影记录"_s}},
         {"unfiled with only done items keeps its card",
          {TaskList{.id = u"unfiled"_s,
                    .name = u"未分类"_s,
                    .items = {done(u"a"_s), done(u"b"_s), done(u"c"_s), done(u"d"_s)}}},
          {u"未分类"_s},
-         {u"0/4"_s}},
+         {u"0/4"_s},
+         {u"未分类"_s}},
         {"an empty unfiled and nothing undone: no groups",
          {TaskList{.id = u"unfiled"_s, .name = u"未分类"_s},
           TaskList{.id = u"x"_s, .name = u"x"_s, .items = {done(u"x1"_s)}}},
          {},
-         {}},
+         {},
+         {u"x"_s}},
+        {"a new list without items has a place in the column only",
+         {TaskList{.id = u"new"_s, .name = u"想读的书"_s}},
+         {},
+         {},
+         {u"想读的书"_s}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -97,6 +106,8 @@ TEST_F(ListsPageTest, GroupsShowUnfiledWhileItHoldsItemsAndOtherListsWhileAnythi
         groups.setStore(store.get());
         EXPECT_EQ(column(groups, ListSummaryModel::NameRole), c.groups);
         EXPECT_EQ(column(groups, ListSummaryModel::CountTextRole), c.counts);
+        groups.setKind(ListSummaryModel::Kind::EveryList);
+        EXPECT_EQ(column(groups, ListSummaryModel::NameRole), c.column);
     }
 }
 
@@ -172,18 +183,21 @@ TEST_F(ListsPageTest, NamesAreRefusedWhenUnfiledOrTaken)
     }
 }
 
-TEST_F(ListsPageTest, ANewListIsSharedAsAskedAndAllListsShowAgain)
+TEST_F(ListsPageTest, ANewListIsSharedAsAskedAndChosen)
 {
     page.select(u"trip"_s);
     const QString id = page.createList(u"想读的书"_s, u"8A5A2E"_s, true, true);
     ASSERT_FALSE(id.isEmpty());
-    EXPECT_TRUE(page.selectedListId().isEmpty());
+    EXPECT_EQ(page.selectedListId(), id);
+    EXPECT_TRUE(page.selectedExists());
     const TaskList made = store->listById(id).value();
     EXPECT_EQ(made.color, u"8A5A2E"_s);
     EXPECT_EQ(made.shareMode(), ListShareMode::coEdit);
     EXPECT_EQ(store->listById(page.createList(u"观影记录"_s, u"3E6B4F"_s, true, false))->shareMode(),
               ListShareMode::readOnly);
+    const QString chosen = page.selectedListId();
     EXPECT_TRUE(page.createList(u"旅行"_s, u"3E6B4F"_s, false, false).isEmpty());
+    EXPECT_EQ(page.selectedListId(), chosen) << "a refused list leaves the choice";
 
     page.saveList(id, u"书单"_s, u"C9A227"_s, false, false);
     const TaskList saved = store->listById(id).value();

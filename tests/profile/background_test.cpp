@@ -352,6 +352,11 @@ TEST_F(BackgroundSheetTest, ACancelledOrFailedChoiceChangesNothing)
     pickPicture({writeFile(pictures.filePath(u"fake.png"_s), "no picture")});
     ASSERT_EQ(toasts.size(), 1);
     EXPECT_EQ(toasts.first().first().toString(), BackgroundController::failedText);
+    // A dialog that could not be shown is no cancel.
+    picker.failNext();
+    pickPicture({});
+    ASSERT_EQ(toasts.size(), 2);
+    EXPECT_EQ(toasts.last().first().toString(), BackgroundController::failedText);
 
     EXPECT_EQ(services.uiPrefs.bgPath(), kept);
     EXPECT_TRUE(services.uiPrefs.bgEnabled());

@@ -4,9 +4,11 @@ import Veyra.Theme
 import Veyra.Components
 
 // The floating bar of a row's actions. Each action is {icon, label, onTap, color}; color is
-// optional. show() places the bar, as wide as its actions, centred over the pressed item near the
-// press point and inside the window; a press beside it closes it, choosing an action closes it and
-// then runs the action.
+// optional. show() places the bar, as wide as its actions, centred over the pressed item and inside
+// the window: just below the item, or else just above it, where the list that shows the item has
+// room, so that it covers neither the item it acts on nor what stands above it (a date header, the
+// chips, the day cells at the foot of the card above); only where neither fits, near the press
+// point. A press beside it closes it, choosing an action closes it and then runs the action.
 Popup {
     id: pill
 
@@ -19,8 +21,33 @@ Popup {
         pill.actions = actions;
         const inOverlay = item.mapToItem(parent, point.x, point.y);
         _centreX = item.mapToItem(parent, item.width / 2, 0).x;
-        y = Math.max(12, inOverlay.y - 108);
+        const top = item.mapToItem(parent, 0, 0).y;
+        const bottom = item.mapToItem(parent, 0, item.height).y;
+        const room = _roomAround(item);
+        const height = implicitHeight;
+        const gap = Theme.spacingXs;
+        if (bottom + gap + height <= room.bottom)
+            y = bottom + gap;
+        else if (top - gap - height >= room.top)
+            y = top - gap - height;
+        else
+            y = Math.max(12, inOverlay.y - 108);
         open();
+    }
+
+    // The part of the window in which the item's list shows its rows: the nearest clipping parent,
+    // within the window's margins.
+    function _roomAround(item) {
+        let top = 12;
+        let bottom = parent.height - 12;
+        for (let up = item.parent; up; up = up.parent) {
+            if (up.clip) {
+                top = Math.max(top, up.mapToItem(parent, 0, 0).y);
+                bottom = Math.min(bottom, up.mapToItem(parent, 0, up.height).y);
+                break;
+            }
+        }
+        return {top: top, bottom: bottom};
     }
 
     function choose(action) {

@@ -20,12 +20,14 @@ Popup {
     property var result
     property bool _settled: false
 
-    // Also while it is still coming in: an Enter typed at once must close what it submits.
+    // Also while it is still coming in: an Enter typed at once must close what it submits. What
+    // lies under the pointer goes with it, so the second click of a double click is dropped.
     function done(value) {
         if (_settled || !visible)
             return
         _settled = true
         result = value
+        DoubleClickGuard.contentMoved()
         close()
     }
 

@@ -31,12 +31,14 @@ Popup {
     property real hiddenShare: 0
     property real dragOffset: 0
 
-    // Also while it is still coming in: an Enter typed at once must close what it submits.
+    // Also while it is still coming in: an Enter typed at once must close what it submits. What
+    // lies under the pointer goes with it, so the second click of a double click is dropped.
     function done(value) {
         if (_settled || !visible)
             return
         _settled = true
         result = value
+        DoubleClickGuard.contentMoved()
         close()
     }
 

@@ -38,8 +38,11 @@ Pane {
     // The time chip asks the host for a time; the host sets it with form.setTimeOfDay().
     signal timePickRequested()
 
+    // False once the host has started to close: a second click or Enter then submits nothing.
+    property bool accepting: true
+
     function submit() {
-        if (!form.canSubmit)
+        if (!form.canSubmit || !accepting)
             return;
         const name = form.trimmedName;
         if (sheet.exists(name)) { // qmllint disable type

@@ -30,6 +30,7 @@ AppSheet {
 
     contentItem: EntitySheet {
         id: content
+        accepting: !popup._settled
         onCloseRequested: popup.done(true)
         onSubmitted: (name, color, time, shared, coEdit, reminder) =>
             popup.submitted(name, color, time, shared, coEdit, reminder)

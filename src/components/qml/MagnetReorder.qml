@@ -64,7 +64,9 @@ Item {
         if (!actions || actions.length === 0)
             return;
         _pillIndex = index;
-        pill.show(root, point, actions);
+        // Placed beside the row it acts on.
+        const tile = repeater.itemAt(index);
+        pill.show(tile || root, tile ? root.mapToItem(tile, point.x, point.y) : point, actions);
     }
 
     function _beginDrag(index, pointerY) {

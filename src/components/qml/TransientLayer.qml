@@ -21,17 +21,21 @@ Item {
     // The window's own title bar at the top, whose buttons a toast or banner must leave free.
     property real topInset: 0
 
-    // Where the toast's card starts: below the title bar and below the lowest shown page bar that
-    // the toast keeps free, so that a page's back arrow stays in sight and pressable. Reading the
+    // Where the toast's card stands: below the title bar and below the lowest shown page bar that
+    // the toast keeps free, so that a page's back arrow stays in sight and pressable, and across
+    // that bar's page only, so that the navigation rail beside it stays in sight too. Reading the
     // bars' visibility and height moves the card when a page comes or goes.
-    function toastTop() {
-        let top = topInset;
+    function toastBox() {
+        let box = {x: 0, y: topInset, width: areaWidth};
         for (const bar of TopToast.keptFree) {
             const item = bar as Item;
-            if (item && item.visible)
-                top = Math.max(top, item.mapToItem(null, 0, item.height).y);
+            if (!item || !item.visible)
+                continue;
+            const place = item.mapToItem(null, 0, item.height);
+            if (place.y > box.y)
+                box = {x: place.x, y: place.y, width: item.width};
         }
-        return top + 8;
+        return {x: box.x + 16, y: box.y + 8, width: box.width - 32};
     }
 
     // Known only once the layer is in its window. The move waits for the window to finish taking
@@ -77,9 +81,10 @@ Item {
         // One card per toast: a new toast builds a new card, which slides in afresh.
         model: TopToast.shown ? [TopToast.serial] : []
         delegate: TopToastCard {
-            x: 16
-            y: transientLayer.toastTop()
-            width: transientLayer.areaWidth - 32
+            readonly property var box: transientLayer.toastBox()
+            x: box.x
+            y: box.y
+            width: box.width
             message: TopToast.text
             actionLabel: TopToast.actionLabel
             leaving: TopToast.leaving

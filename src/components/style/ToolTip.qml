@@ -1,16 +1,28 @@
 import QtQuick
 import QtQuick.Templates as T
 import Veyra.Theme
+import Veyra.Style
 
 // Every tool tip of the application, the one that controls share through ToolTip.text included:
 // opaque, in the theme's inverse colours, so it reads on any page, sheet or background picture.
 // It closes once its control is hidden (the sheet holding the control closed, the page changed):
-// the control's hover then never ends, and the tip would stay where the control was.
+// the control's hover then never ends, and the tip would stay where the control was. It stands
+// above its control unless it would cover a text there: then below, left of or right of it.
 T.ToolTip {
     id: control
 
     x: parent ? (parent.width - implicitWidth) / 2 : 0
     y: -implicitHeight - 8
+
+    function _place() {
+        if (!parent)
+            return;
+        const at = ToolTipPlacement.placeFor(parent, Qt.size(implicitWidth, implicitHeight), 8);
+        x = at.x;
+        y = at.y;
+    }
+    onAboutToShow: _place()
+    onImplicitWidthChanged: if (visible) _place()
 
     implicitWidth: Math.max(implicitBackgroundWidth + leftInset + rightInset,
                             contentWidth + leftPadding + rightPadding)

@@ -111,6 +111,8 @@ Item {
             width: parent.width
             height: 64
             color: Theme.appBarBackground
+            // The week's check-ins, which every check-in changes, stay in sight of its toast.
+            Component.onCompleted: TopToast.keepFree(appBar)
 
             PlainText {
                 objectName: "pageTitle"

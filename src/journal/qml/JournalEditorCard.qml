@@ -145,7 +145,11 @@ Rectangle {
                     width: 24
                     height: 24
                     Accessible.name: "移除图片"
-                    onClicked: card.editor.removeImage(index)
+                    onClicked: {
+                        // The next picture moves in under the pointer.
+                        card.editor.removeImage(index);
+                        DoubleClickGuard.contentMoved();
+                    }
                     background: Rectangle { radius: 12; color: Qt.rgba(0, 0, 0, 0.55) }
                     contentItem: MaterialIcon { name: "close"; size: 16; color: "white" }
                 }

@@ -191,6 +191,7 @@ Rectangle {
                             width: monthPage.width / 7
                             height: card.cellHeight
                             hovered: monthPage.hoveredCell === index && modelData.day > 0 && !modelData.future
+                            selected: modelData.key === month.selectedKey
                         }
                     }
                 }
@@ -236,6 +237,9 @@ Rectangle {
         required property var modelData
         required property int index
         property bool hovered: false
+        // Set by the page from the card's day, not kept in the cell's data: a change of the day
+        // keeps the cells, so that each one fills and empties in its 200 ms.
+        property bool selected: false
         readonly property alias background: disc
 
         objectName: "day_" + modelData.key
@@ -250,9 +254,9 @@ Rectangle {
             width: 38
             height: 38
             radius: width / 2
-            color: cell.modelData.selected ? Theme.primary
+            color: cell.selected ? Theme.primary
                                            : cell.hovered ? Theme.surfaceContainerHigh : "transparent"
-            border.width: cell.modelData.today && !cell.modelData.selected ? 1.5 : 0
+            border.width: cell.modelData.today && !cell.selected ? 1.5 : 0
             border.color: Theme.primary
             Behavior on color { ColorAnimation { duration: 200 } }
             Behavior on border.width { NumberAnimation { duration: 200 } }
@@ -263,11 +267,11 @@ Rectangle {
                 y: 5
                 text: cell.modelData.day
                 font.pixelSize: Theme.fontBodySmall
-                font.weight: cell.modelData.today || cell.modelData.selected ? Font.Bold
+                font.weight: cell.modelData.today || cell.selected ? Font.Bold
                            : cell.modelData.written || cell.modelData.milestoneColor !== "" ? Font.DemiBold
                            : Font.Normal
                 color: cell.modelData.future ? Theme.outline
-                     : cell.modelData.selected ? Theme.onPrimary : Theme.onSurface
+                     : cell.selected ? Theme.onPrimary : Theme.onSurface
                 opacity: cell.modelData.future ? 0.6 : 1
             }
             Row {

@@ -14,6 +14,9 @@ ListView {
     id: view
 
     property string selectedId
+    // ListSummaryModel.EveryList where no chips offer the lists: a card for every list, also one
+    // with nothing undone.
+    property alias kind: groups.kind
     required property PartnerListsModel partnerLists
     readonly property alias groups: groups
 
@@ -131,7 +134,8 @@ ListView {
                 PlainText {
                     objectName: "groupName"
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    // Whole pixels: the layout rounds the width down, which would cut a name that fits.
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: card.name
                     textFormat: Text.PlainText
                     elide: Text.ElideRight

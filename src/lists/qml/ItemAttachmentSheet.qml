@@ -122,7 +122,11 @@ AppSheet {
                             ToolTip.text: "移除"
                             ToolTip.visible: hovered
                             contentItem: MaterialIcon { name: "close"; size: 20 }
-                            onClicked: editor.remove(entry.index)
+                            onClicked: {
+                                // The next attachment moves up under the pointer.
+                                editor.remove(entry.index);
+                                DoubleClickGuard.contentMoved();
+                            }
                         }
                     }
                 }

@@ -53,6 +53,7 @@ AppSheet {
             }
             ScrollView {
                 Layout.fillWidth: true
+                ScrollBar.vertical: AppScrollBar {}
                 // Two to five lines, then it scrolls.
                 Layout.preferredHeight: Math.min(Math.max(noteField.implicitHeight, noteField.lineHeightPx * 2 + 24),
                                                  noteField.lineHeightPx * 5 + 24)
@@ -107,7 +108,11 @@ AppSheet {
                             color: "white"
                         }
                         TapHandler {
-                            onTapped: draft.removePending(parent.parent.index)
+                            onTapped: {
+                                // The next picture moves in under the pointer.
+                                draft.removePending(parent.parent.index);
+                                DoubleClickGuard.contentMoved();
+                            }
                         }
                     }
                 }

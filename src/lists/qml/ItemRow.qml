@@ -154,6 +154,13 @@ Item {
         store: Services.store
         listId: row.listId
         itemId: row.itemId
+        // The toast's undo came while the row burnt: it stays as it was.
+        onBusyChanged: {
+            if (busy)
+                return;
+            burnCtrl.stop();
+            burn.progress = 0;
+        }
     }
 
     NumberAnimation {

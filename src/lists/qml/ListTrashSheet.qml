@@ -155,7 +155,11 @@ AppSheet {
                         ToolTip.text: "恢复到原清单"
                         ToolTip.visible: hovered
                         contentItem: MaterialIcon { name: "restore"; size: 22; color: Theme.primary }
-                        onClicked: trash.restore(entry.itemId)
+                        onClicked: {
+                            // The next entry moves up under the pointer.
+                            trash.restore(entry.itemId);
+                            DoubleClickGuard.contentMoved();
+                        }
                     }
                     ToolButton {
                         objectName: "deleteEntry"

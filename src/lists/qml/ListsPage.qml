@@ -375,6 +375,7 @@ Item {
             active: page.wide
             sourceComponent: AllListsView {
                 objectName: "wideAllLists"
+                kind: ListSummaryModel.EveryList
                 partnerLists: partnerModel
                 selectedId: lists.selectedListId
                 onOpenRequested: listId => lists.select(listId)

@@ -58,7 +58,8 @@ AppSheet {
                     required property var modelData
                     required property int index
                     objectName: "template" + index
-                    width: cards.width
+                    // Clear of the scroll bar, which would lie over "套用".
+                    width: cards.width - cards.ScrollBar.vertical.width
                     height: 72
                     radius: 16
                     color: Theme.surfaceContainerHigh

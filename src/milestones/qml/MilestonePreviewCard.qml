@@ -45,7 +45,8 @@ Rectangle {
                 PlainText {
                     objectName: "previewTitle"
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    // Whole pixels: the layout rounds the width down, which would cut a name that fits.
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     text: card.form.previewTitle
                     textFormat: Text.PlainText
                     color: Theme.onSurface

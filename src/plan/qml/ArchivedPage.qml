@@ -225,6 +225,7 @@ Item {
                 Divider {}
                 ScrollView {
                     id: taskDetail
+                    ScrollBar.vertical: AppScrollBar {}
                     readonly property var task: taskTab.shown
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -354,7 +355,11 @@ Item {
                                 ToolTip.visible: hovered
                                 Accessible.name: "取消归档"
                                 contentItem: MaterialIcon { name: "bookmark_remove"; color: Theme.primary }
-                                onClicked: archive.unarchive(messageCard.modelData.messageId)
+                                onClicked: {
+                                    // The cards below move up into this card's place.
+                                    archive.unarchive(messageCard.modelData.messageId)
+                                    DoubleClickGuard.contentMoved()
+                                }
                             }
                         }
                     }
@@ -410,6 +415,7 @@ Item {
                 Divider {}
                 ScrollView {
                     id: messageDetail
+                    ScrollBar.vertical: AppScrollBar {}
                     readonly property var message: messageTab.shown
                     Layout.fillWidth: true
                     Layout.fillHeight: true
@@ -443,7 +449,11 @@ Item {
                             iconName: "bookmark_remove"
                             fillColor: Theme.secondaryContainer
                             textColor: Theme.onSecondaryContainer
-                            onClicked: archive.unarchive(messageDetail.message.messageId)
+                            onClicked: {
+                                // The next message takes the pane, its own "取消归档" under the pointer.
+                                DoubleClickGuard.contentMoved()
+                                archive.unarchive(messageDetail.message.messageId)
+                            }
                         }
                     }
                 }

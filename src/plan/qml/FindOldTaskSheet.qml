@@ -114,7 +114,11 @@ AppSheet {
                         ToolTip.text: "添加到今天"
                         ToolTip.visible: hovered
                         contentItem: MaterialIcon { name: "add"; size: 20; color: Theme.onSecondaryContainer }
-                        onClicked: oldTasks.addToToday(line.taskId)
+                        onClicked: {
+                            // The next task moves up under the pointer.
+                            oldTasks.addToToday(line.taskId);
+                            DoubleClickGuard.contentMoved();
+                        }
                     }
                     MaterialIcon {
                         objectName: "addedMark"

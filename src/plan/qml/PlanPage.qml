@@ -67,6 +67,8 @@ Item {
         color: Theme.appBarBackground
 
         HeaderFling { objectName: "appBarFling" }
+        // The week's count, which every tick changes, stays in sight of the tick's toast.
+        Component.onCompleted: TopToast.keepFree(appBar)
 
         PlainText {
             objectName: "pageTitle"
@@ -232,6 +234,7 @@ Item {
         clip: true
         // A row's open swipe pane does not scroll away with its list.
         onMovementStarted: SwipeRowScope.closeAll()
+        ScrollBar.vertical: AppScrollBar {}
 
         ResponsiveContent {
             id: content

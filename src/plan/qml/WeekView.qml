@@ -331,6 +331,7 @@ Item {
             contentHeight: railColumn.height
             boundsBehavior: Flickable.StopAtBounds
             clip: true
+            ScrollBar.vertical: AppScrollBar {}
 
             Column {
                 id: railColumn

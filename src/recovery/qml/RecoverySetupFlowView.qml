@@ -152,10 +152,13 @@ Item {
                 Layout.preferredHeight: Math.min(contentHeight, 360)
                 clip: true
                 spacing: Theme.spacingXs
+                boundsBehavior: Flickable.StopAtBounds
+                ScrollBar.vertical: AppScrollBar {}
                 model: flow.numberedCodes
                 delegate: Rectangle {
                     required property var modelData
-                    width: codeList.width
+                    // Clear of the scroll bar.
+                    width: codeList.width - codeList.ScrollBar.vertical.width
                     height: 44
                     radius: 10
                     color: Theme.surfaceContainerHigh

@@ -168,6 +168,18 @@ Item {
             compare(TopToast.serial, toasts, "no toast about a taken name");
         }
 
+        // The second click of a double click on "创建" lands on the closing sheet or on what lies
+        // under it: it neither submits again nor reports the name just made as taken.
+        function test_a_double_click_submits_once() {
+            typeName("读书");
+            const toasts = TopToast.serial;
+            const button = findChild(popup.sheet, "confirmButton");
+            mouseDoubleClickSequence(button, button.width / 2, button.height / 2, Qt.LeftButton, Qt.NoModifier, 150);
+            tryVerify(() => !popup || !popup.visible);
+            compare(log.map(entry => entry[0]), ["读书"]);
+            compare(TopToast.serial, toasts, "no toast about a taken name");
+        }
+
         function test_a_taken_name_shows_the_toast_and_keeps_the_sheet_open() {
             typeName("跑步");
             mouseClick(findChild(popup.sheet, "confirmButton"));

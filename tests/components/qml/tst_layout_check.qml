@@ -62,6 +62,7 @@ Item {
             height: 200
             clip: true
             contentHeight: rows.height
+            ScrollBar.vertical: AppScrollBar {}
             Column {
                 id: rows
                 Repeater {
@@ -168,6 +169,39 @@ Item {
         }
     }
 
+    Component {
+        id: columnScrollingWithoutABar
+        Flickable {
+            width: 300
+            height: 200
+            clip: true
+            contentHeight: 400
+            PlainText { text: "下面还有" }
+        }
+    }
+    Component {
+        id: scrollViewWithItsBar
+        ScrollView {
+            width: 300
+            height: 200
+            ScrollBar.vertical: AppScrollBar {}
+            Column {
+                Repeater {
+                    model: 12
+                    PlainText { required property int index; text: "第 " + index + " 行" }
+                }
+            }
+        }
+    }
+    Component {
+        id: wheel
+        WheelTumbler {
+            height: 150
+            model: 40
+            wrap: false
+        }
+    }
+
     TestCase {
         name: "LayoutCheck"
         when: windowShown
@@ -182,6 +216,8 @@ Item {
             return [
                 {tag: "labels, an elided title, wrapped text, a button", component: soundColumn},
                 {tag: "a column that scrolls", component: scrollingColumn},
+                {tag: "a scroll view with its own bar", component: scrollViewWithItsBar},
+                {tag: "a wheel, which shows its entries going on", component: wheel},
                 {tag: "a folded section", component: foldedSection},
                 {tag: "a popup over the page", component: popupOverPage},
                 {tag: "a toast over the page", component: toastOverPage},
@@ -201,6 +237,8 @@ Item {
                 {tag: "a scroll view sized to its content", component: scrollViewSizedToItsContent, says: "out of the window"},
                 {tag: "a chip under a clipping parent", component: clippedChip, says: "cut off by"},
                 {tag: "a collapsed month grid", component: collapsedMonthGrid, says: "texts drawn over each other"},
+                {tag: "a column that scrolls without a bar", component: columnScrollingWithoutABar,
+                 says: "scrolls with no scroll bar in sight"},
             ]
         }
         function test_faults_are_named(data) {

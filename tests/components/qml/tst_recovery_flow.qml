@@ -8,6 +8,7 @@ import Veyra.Recovery
 import Veyra.Plan
 import Veyra.Shell
 import VeyraTest
+import "../../support/screens.js" as Screens
 
 // The recovery-code flow from its first dialog to the sheet with the codes.
 Item {
@@ -58,6 +59,27 @@ Item {
             compare(view.flow.numberedCodes.length, 16);
             compare(findChild(sheet.contentItem, "codeList").count, 16);
             compare(TestRecoveryCodes.callCount(), 1);
+        }
+
+        // At the window's first size and a narrow one the sixteen codes do not all fit: the list
+        // shows that more follow, and the layout check finds nothing to say about the sheet.
+        function test_the_codes_show_that_more_follow_data() {
+            return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
+        }
+        function test_the_codes_show_that_more_follow(data) {
+            root.width = data.width;
+            mouseClick(findChild(startFlow(false, "").contentItem, "recoveryGo"));
+            const sheet = findChild(view, "recoveryCodes");
+            tryVerify(() => sheet.opened);
+            Screens.settle(this, root.Overlay.overlay);
+            const list = findChild(sheet.contentItem, "codeList");
+            verify(list.contentHeight > list.height, "all sixteen fit in " + list.height);
+            const bar = list.ScrollBar.vertical;
+            verify(bar && bar.visible && bar.size < 1);
+            verify(findChild(bar, "scrollThumb").visible);
+            const problems = LayoutCheck.problems(root);
+            verify(problems.length === 0, problems.join("\n"));
+            root.width = 420;
         }
 
         function test_replacing_asks_first() {

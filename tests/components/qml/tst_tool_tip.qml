@@ -24,6 +24,25 @@ Item {
         }
     }
 
+    // A control with a line of text right above it, as a list's first row under its count line.
+    Component {
+        id: buttonUnderALine
+        Item {
+            property alias button: button
+            property alias line: line
+            PlainText { id: line; x: 250; y: 270; width: 300; text: "1 条 · 最多保留 30 条 / 30 天" }
+            Button {
+                id: button
+                x: 300
+                y: 300
+                text: "恢复"
+                hoverEnabled: true
+                ToolTip.text: "恢复到原清单"
+                ToolTip.visible: hovered
+            }
+        }
+    }
+
     Component {
         id: sheetWithTip
         AppSheet {
@@ -86,6 +105,17 @@ Item {
             mouseClick(button);
             compare(clicks.count, 1);
             tryVerify(() => !tip.visible, 5000, "a press takes the tip away");
+        }
+
+        // Above, the tip would cover the line over its control: it stands below instead.
+        function test_the_tip_leaves_the_text_above_in_sight() {
+            const scene = createTemporaryObject(buttonUnderALine, root);
+            hover(scene.button);
+            const back = tip.background.mapToItem(root, 0, 0, tip.background.width, tip.background.height);
+            const line = scene.line.mapToItem(root, 0, 0, scene.line.width, scene.line.height);
+            const place = scene.button.mapToItem(root, 0, 0);
+            verify(back.y >= place.y + scene.button.height, "the tip stands below its control");
+            verify(back.y >= line.y + line.height || back.y + back.height <= line.y, "the line stays in sight");
         }
 
         // A control inside a sheet goes out of sight with the sheet: so does its tip.

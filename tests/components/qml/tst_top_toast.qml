@@ -110,6 +110,23 @@ Item {
             hostLayer.topInset = 0;
         }
 
+        // A page beside the navigation rail: the card spans the page below its bar, and leaves
+        // the rail in sight.
+        function test_the_card_spans_the_page_of_the_bar_it_keeps_free() {
+            pushedPage.x = 200;
+            pushedPage.width = root.width - 200;
+            pushedPage.visible = true;
+            TopToast.show("「买菜」已完成");
+            const card = settledCard();
+            const place = card.mapToItem(root, 0, 0);
+            compare(place.x, 216);
+            compare(card.width, pushedPage.width - 32);
+            compare(place.y, 40 + pageBar.height + 8);
+            pushedPage.visible = false;
+            pushedPage.x = 0;
+            pushedPage.width = Qt.binding(() => root.width);
+        }
+
         function test_a_bar_that_is_gone_no_longer_moves_the_card() {
             const bar = Qt.createQmlObject("import Veyra.Components; PageBar {}", root);
             TopToast.show("已保存");

@@ -14,7 +14,7 @@ Item {
     width: 420
     height: 800
 
-    TransientLayer {}
+    TransientLayer { id: transientLayer }
 
     SwipeRowScope {
         id: scope
@@ -153,6 +153,46 @@ Item {
             compare(TestHabits.names(), ["跑步"]);
             keyClick(Qt.Key_Escape);
             tryVerify(() => !findChild(Overlay.overlay, "nameField"));
+        }
+
+        function sceneRect(item) {
+            const at = item.mapToItem(null, 0, 0);
+            return Qt.rect(at.x, at.y, item.width, item.height);
+        }
+        function overlaps(a, b) {
+            return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+        }
+
+        // The second card's pill and a check-in's toast, at the window's first size and a narrow
+        // one: the pill covers neither its card nor today's cell of the card above, the toast not
+        // the week's check-ins that it changed.
+        function test_the_pill_and_the_toast_leave_what_they_speak_of_in_sight_data() {
+            return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
+        }
+        function test_the_pill_and_the_toast_leave_what_they_speak_of_in_sight(data) {
+            window.width = data.width;
+            const first = TestHabits.add("跑步");
+            const second = TestHabits.add("读书");
+            const page = makePage();
+            const today = page.controller.todayIndex;
+            const cards = [first, second].map(id => cardOf(page, id));
+            const lower = cards[0].mapToItem(null, 0, 0).y > cards[1].mapToItem(null, 0, 0).y ? 0 : 1;
+            const list = openPill(page, [first, second][lower]);
+            const pill = findChild(Overlay.overlay, "pillActions");
+            tryVerify(() => pill.visible && pill.width > 0);
+            const pillRect = sceneRect(pill);
+            verify(!overlaps(pillRect, sceneRect(findChild(cards[1 - lower], "day" + today))), "today's cell above");
+            verify(!overlaps(pillRect, sceneRect(cards[lower])), "its own card");
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => list.pillIndex < 0);
+
+            tapDay(cards[lower], today);
+            compare(TopToast.text, "已打卡");
+            const toasts = findChild(transientLayer, "topToast");
+            tryVerify(() => toasts.count === 1 && toasts.itemAt(0).slideValue === 1, 5000);
+            verify(!overlaps(sceneRect(toasts.itemAt(0)), sceneRect(findChild(page, "weekCheckins"))),
+                   "the week's check-ins stay in sight");
+            window.width = 420;
         }
 
         function test_ticking_today_celebrates_and_undo_takes_it_back() {

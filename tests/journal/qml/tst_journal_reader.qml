@@ -252,7 +252,9 @@ Item {
             mouseClick(day)
             compare(page.shownDay, yesterday)
             verify(findChild(card, "monthFooter").text.endsWith("连续 1 天"))
-            tryVerify(() => Qt.colorEqual(findChild(card, "day_" + yesterday).background.color, Theme.primary))
+            // The cell that was tapped fills in itself, over its 200 ms: it is not made anew.
+            compare(findChild(card, "day_" + yesterday), day)
+            tryVerify(() => Qt.colorEqual(day.background.color, Theme.primary))
             mouseClick(findChild(card, "nextMonth"))
             tryVerify(() => card.controller.monthLabel !== monthOfToday
                       || card.controller.indexOfKey(yesterday) !== card.controller.indexOfKey(TestJournal.dayKey(0)))

@@ -5,6 +5,7 @@ import Veyra.Theme
 import Veyra.Components
 import Veyra.Lists
 import VeyraTest
+import "../../support/screens.js" as Screens
 
 // A list's items clicked through: tick and undo, swipe delete and restore from the trash, the
 // attachment sheet, quick add and the inline field, emptying the trash and a list from a template.
@@ -166,9 +167,11 @@ Item {
             const pill = row.donePill;
             mouseRelease(row, 150, row.height / 2);
             verify(itemOf(shop, id).done, "a long press does not tick");
-            // Near the press, not at a fixed place of the window.
-            const pressedAt = row.mapToItem(Overlay.overlay, 150, row.height / 2);
-            compare(pill.y, Math.max(12, pressedAt.y - 108));
+            // Beside the row it acts on, not at a fixed place of the window, and not over the row.
+            const top = row.mapToItem(Overlay.overlay, 0, 0).y;
+            const bottom = top + row.height;
+            verify(Math.abs(pill.y - bottom) <= 8 || Math.abs(pill.y + pill.height - top) <= 8,
+                   "the pill at " + pill.y + "-" + (pill.y + pill.height) + ", the row at " + top + "-" + bottom);
             choosePill("取消完成");
             tryVerify(() => !itemOf(shop, id).done);
         }
@@ -246,6 +249,63 @@ Item {
             tryVerify(() => rowOf(panel, id) !== null);
         }
 
+        // Two clicks 150 ms apart on "恢复到原清单", the second given once the entry below has come
+        // up into the restored one's place: that entry stays in the trash.
+        function test_a_double_click_on_restore_restores_one_entry_data() {
+            return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
+        }
+        function test_a_double_click_on_restore_restores_one_entry(data) {
+            window.width = data.width;
+            const ids = [TestLists.addItem(shop, "可乐"), TestLists.addItem(shop, "雪碧")];
+            ids.forEach(id => TestLists.deleteItem(shop, id));
+            const panel = makePanel(shop);
+            const sheet = opened(panel.showTrash());
+            Screens.settle(this, Overlay.overlay);
+            const centreOf = id => {
+                const entry = findChild(sheet.contentItem, "trashEntry-" + id);
+                const button = entry ? findChild(entry, "restoreEntry") : null;
+                return button ? button.mapToItem(null, button.width / 2, button.height / 2) : null;
+            };
+            const upper = centreOf(ids[0]).y < centreOf(ids[1]).y ? 0 : 1;
+            const point = centreOf(ids[upper]);
+            TestClicks.click(window, point.x, point.y, 10000);
+            tryVerify(() => !findChild(sheet.contentItem, "trashEntry-" + ids[upper])
+                      && Math.abs(centreOf(ids[1 - upper]).y - point.y) < 1, 5000, "the entry below came up");
+            TestClicks.click(window, point.x, point.y, 10150);
+            compare(TestLists.trashIds(), [ids[1 - upper]], "the entry that came up stays");
+            window.width = 420;
+        }
+
+        // The first entry's tips, at the window's first size and a narrow one, leave the count
+        // line above it in sight.
+        function test_the_trash_tips_leave_the_count_in_sight_data() {
+            return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
+        }
+        function test_the_trash_tips_leave_the_count_in_sight(data) {
+            window.width = data.width;
+            const id = TestLists.addItem(shop, "可乐");
+            TestLists.deleteItem(shop, id);
+            const panel = makePanel(shop);
+            const sheet = opened(panel.showTrash());
+            Screens.settle(this, Overlay.overlay);
+            const entry = findChild(sheet.contentItem, "trashEntry-" + id);
+            const count = findChild(sheet.contentItem, "trashCount");
+            const countBox = count.mapToItem(null, 0, 0, count.width, count.height);
+            for (const name of ["restoreEntry", "deleteEntry"]) {
+                const button = findChild(entry, name);
+                button.hoverEnabled = true;
+                mouseMove(button, button.width / 2, button.height / 2);
+                const tip = button.ToolTip.toolTip;
+                tryVerify(() => tip.opened && tip.text === button.ToolTip.text, 5000, name + "'s tip");
+                const tipBox = tip.background.mapToItem(null, 0, 0, tip.background.width, tip.background.height);
+                verify(tipBox.y >= countBox.y + countBox.height || tipBox.y + tipBox.height <= countBox.y
+                       || tipBox.x >= countBox.x + count.contentWidth, name + "'s tip covers the count");
+                mouseMove(sheet.contentItem, 1, 1);
+                tryVerify(() => !tip.visible);
+            }
+            window.width = 420;
+        }
+
         function test_undo_of_a_delete_brings_the_item_back() {
             const id = TestLists.addItem(shop, "酸奶");
             const panel = makePanel(shop);
@@ -256,6 +316,36 @@ Item {
             tryVerify(() => itemOf(shop, id) === undefined);
             TopToast.tapAction();
             compare(TestLists.items(shop)[0].id, id);
+        }
+
+        // The toast comes with the confirmation, while the row still burns; its undo then keeps
+        // the item where it stands and gives the row back.
+        function test_the_delete_toast_comes_at_once_data() {
+            return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
+        }
+        function test_the_delete_toast_comes_at_once(data) {
+            window.width = data.width;
+            const id = TestLists.addItem(shop, "酸奶");
+            TestLists.addItem(shop, "面包");
+            const before = TestLists.items(shop).map(item => item.id);
+            const panel = makePanel(shop);
+            tryVerify(() => panel.wide === (data.width >= 1000));
+            const row = rowOf(panel, id);
+            row.burnDuration = 600000;
+            row.deleteViaMenu();
+            tryVerify(() => row.deleteDialog.opened);
+            const toasts = TopToast.serial;
+            mouseClick(findChild(row.deleteDialog.contentItem, "confirmAccept"));
+            tryVerify(() => TopToast.serial !== toasts);
+            compare(TopToast.text, "已移入回收站");
+            verify(row.busy, "the burn still plays");
+            TopToast.tapAction();
+            tryVerify(() => !row.busy);
+            compare(row.burnProgress, 0);
+            compare(TestLists.items(shop).map(item => item.id), before);
+            compare(TestLists.trashIds(), []);
+            window.width = 420;
+            tryVerify(() => !panel.wide);
         }
 
         function test_a_cancelled_note_leaves_no_picture_behind() {
@@ -279,7 +369,7 @@ Item {
             mouseClick(findChild(sheet.contentItem, "addImages"));
             let entry = null;
             tryVerify(() => (entry = findChild(sheet.contentItem, "attachment0")) !== null);
-            verify(findChild(entry, "attachmentName").text.endsWith("_Photo.PNG"));
+            compare(findChild(entry, "attachmentName").text, "Photo.PNG");
             compare(itemOf(shop, id).attached.length, 1);
 
             clickWhenStill(entry);

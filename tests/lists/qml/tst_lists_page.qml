@@ -55,7 +55,7 @@ Item {
             tryVerify(() => TestLists.lists().some(list => list.name === "a"));
             const made = TestLists.lists().find(list => list.name === "a");
             verify(!TestLists.list(made.id).shared, "not paired: private");
-            compare(page.controller.selectedListId, "");
+            compare(page.controller.selectedListId, made.id);
             tryVerify(() => findChild(page, "chip-" + made.id) !== null);
 
             // "未分类" is taken even while no such list exists.
@@ -68,6 +68,52 @@ Item {
             compare(TopToast.text.length > 0, true);
             verify(sheet.opened, "the sheet stays open");
             compare(TestLists.lists().filter(list => list.name === "未分类").length, 0);
+        }
+
+        // "新建清单", a name and a double click on "创建", at the window's first size and a narrow
+        // one: one list is made, nothing calls its name taken, and it is chosen and shown although
+        // it holds nothing yet; on the wide layout its card stands in the left column too.
+        function test_a_list_made_is_chosen_and_shown_data() {
+            return [
+                {tag: "wide", width: 1200, newList: "wideNewList"},
+                {tag: "narrow", width: 420, newList: "chipNewList"},
+            ];
+        }
+        function test_a_list_made_is_chosen_and_shown(data) {
+            window.width = data.width;
+            const page = makePanel("");
+            tryVerify(() => page.wide === (data.width >= 1000));
+            clickWhenStill(findChild(page, data.newList));
+            const field = entitySheet();
+            field.text = "想读的书";
+            field.textEdited();
+            const toasts = TopToast.serial;
+            const create = findChild(Overlay.overlay, "confirmButton");
+            let last = null;
+            tryVerify(() => {
+                const at = create.mapToItem(null, 0, 0);
+                const still = last !== null && at.x === last.x && at.y === last.y;
+                last = at;
+                return still;
+            });
+            mouseDoubleClickSequence(create, create.width / 2, create.height / 2, Qt.LeftButton, Qt.NoModifier, 150);
+            tryVerify(() => !field || !field.visible);
+            const made = TestLists.lists().filter(list => list.name === "想读的书");
+            compare(made.length, 1);
+            compare(TopToast.serial, toasts, "no toast about a taken name");
+            compare(page.controller.selectedListId, made[0].id);
+            tryVerify(() => page.detail !== null && page.detail.listId === made[0].id);
+            if (page.wide) {
+                let card = null;
+                tryVerify(() => (card = findChild(page.allLists, "group-" + made[0].id)) !== null);
+                verify(findChild(card, "selectedTint").visible);
+                // A list whose items are all done keeps its card there.
+                TestLists.setItemDone(made[0].id, TestLists.addItem(made[0].id, "三体"), true);
+                waitForRendering(page);
+                verify(findChild(page.allLists, "group-" + made[0].id) !== null);
+            }
+            window.width = 420;
+            tryVerify(() => !page.wide);
         }
 
         function test_rename_a_list_from_its_detail() {
@@ -285,6 +331,8 @@ Item {
                 {tag: "default window", width: 1100, name: "周末去郊外露营要带的东西", cut: false},
                 {tag: "narrow window", width: 420, name: "周末去郊外露营要带的东西", cut: false},
                 {tag: "too long", width: 1100, name: "周末去郊外露营要带的东西还有给朋友准备的礼物清单", cut: true},
+                {tag: "a short name, wide", width: 1200, name: "清单 0", cut: false},
+                {tag: "a short name, narrow", width: 420, name: "清单 0", cut: false},
             ];
         }
         function test_a_cards_list_name_is_cut_only_when_it_does_not_fit(data) {
@@ -317,6 +365,31 @@ Item {
             tryVerify(() => (chip = findChild(page, "chip-" + shop)) !== null);
             verify(chip.selected);
             verify(!findChild(page, "chipAll").selected);
+        }
+
+        // The pill of the first card of the wide layout's column stands beside the card, clear
+        // of "新建清单" above it and of the card's own header.
+        function test_a_cards_pill_leaves_new_list_in_sight() {
+            TestLists.addItem(shop, "牛奶");
+            window.width = 1200;
+            const page = makePanel("");
+            tryVerify(() => page.wide);
+            const header = findChild(findChild(page.allLists, "group-" + shop), "groupHeader");
+            mouseClick(header, header.width / 2, header.height / 2, Qt.RightButton);
+            let pill = null;
+            tryVerify(() => (pill = findChild(Overlay.overlay, "pillActions")) !== null && pill.visible && pill.width > 0);
+            const rect = item => {
+                const at = item.mapToItem(null, 0, 0);
+                return Qt.rect(at.x, at.y, item.width, item.height);
+            };
+            const overlaps = (a, b) => a.x < b.x + b.width && b.x < a.x + a.width
+                                       && a.y < b.y + b.height && b.y < a.y + a.height;
+            verify(!overlaps(rect(pill), rect(findChild(page, "wideNewList"))), "新建清单 stays in sight");
+            verify(!overlaps(rect(pill), rect(header)), "the card's header stays in sight");
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => !pill.visible);
+            window.width = 420;
+            tryVerify(() => !page.wide);
         }
 
         function test_a_right_click_on_a_lists_card_offers_edit_and_delete() {

@@ -31,6 +31,7 @@ Item {
             TestTasks.clearMessageArchive();
             TopToast.hide();
             window.width = 420;
+            window.height = 700;
         }
 
         function makePage() {
@@ -167,6 +168,42 @@ Item {
             TestClicks.click(page, point.x, point.y, 10150);
             compare(TestTasks.task(shown, TestTasks.daysAgo(1)).archived, false);
             compare(TestTasks.task(next, TestTasks.daysAgo(1)).archived, true, "the task that took the pane stays");
+        }
+
+        // Two clicks 150 ms apart on "取消归档", given once the first has taken its message out:
+        // the message that comes under the pointer stays archived, in the list and in the pane.
+        function test_a_quick_second_click_takes_out_one_message_data() {
+            return [
+                {tag: "narrow", width: 420, button: "unarchiveMessage"},
+                {tag: "wide", width: 1200, button: "unarchiveChosenMessage"},
+            ];
+        }
+        function test_a_quick_second_click_takes_out_one_message(data) {
+            const now = Date.now();
+            TestTasks.archiveMessage("m1", "小博", "晚安", now);
+            TestTasks.archiveMessage("m2", "小博", "早安", now - 1000);
+            window.width = data.width;
+            window.height = 800;
+            const page = makePage();
+            mouseClick(findChild(page, "messageTab"));
+            const tab = findChild(page, "messageArchiveTab");
+            tryVerify(() => Math.abs(tab.mapToItem(page, 0, 0).x) < 1, 5000, "the message tab has slid in");
+            // The newest message stands first, in the list and in the pane.
+            const first = page.archive.messages.entries[0].messageId;
+            let button = null;
+            for (const found of [findChild(page, "archivedMessage-" + first), page]) {
+                button = found ? findChild(found, data.button) : null;
+                if (button && button.visible)
+                    break;
+            }
+            verify(button && button.visible);
+            const point = button.mapToItem(page, button.width / 2, button.height / 2);
+            TestClicks.click(page, point.x, point.y, 10000);
+            tryVerify(() => TestTasks.archivedMessageIds().length === 1, 5000, "the first click took one out");
+            tryVerify(() => page.archive.messages.entries.length === 1);
+            waitForRendering(page);
+            TestClicks.click(page, point.x, point.y, 10150);
+            compare(TestTasks.archivedMessageIds().length, 1, "the message that came under the pointer stays");
         }
 
         function test_the_detail_pane_moves_to_the_first_remaining_task() {

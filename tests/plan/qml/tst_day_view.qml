@@ -324,6 +324,63 @@ Item {
             compare(sheet.form.title, "写周报");
         }
 
+        function sceneRect(item) {
+            const at = item.mapToItem(null, 0, 0);
+            return Qt.rect(at.x, at.y, item.width, item.height);
+        }
+        function overlaps(a, b) {
+            return a.x < b.x + b.width && b.x < a.x + a.width && a.y < b.y + b.height && b.y < a.y + a.height;
+        }
+
+        // The first row's pill and a tick's toast, at the window's first size and a narrow one:
+        // the pill covers neither its row nor the date above it, the toast not the week's count
+        // that the tick changed.
+        function test_the_pill_and_the_toast_leave_what_they_speak_of_in_sight_data() {
+            return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
+        }
+        function test_the_pill_and_the_toast_leave_what_they_speak_of_in_sight(data) {
+            window.width = data.width;
+            const id = TestTasks.add(today, "买菜");
+            TestTasks.add(today, "倒垃圾");
+            const page = makePage();
+            const list = openPill(page, id);
+            const pill = findChild(Overlay.overlay, "pillActions");
+            tryVerify(() => pill.visible && pill.width > 0);
+            const pillRect = sceneRect(pill);
+            // Nothing between the date and the row: the date, the filter, the section's title.
+            const dateTop = sceneRect(findChild(page, "dateNavRow")).y;
+            const above = Qt.rect(0, dateTop, window.width, sceneRect(rowOf(page, id)).y - dateTop);
+            verify(!overlaps(pillRect, above), "the date header stays in sight");
+            verify(!overlaps(pillRect, sceneRect(rowOf(page, id))), "its row stays in sight");
+            keyClick(Qt.Key_Escape);
+            tryVerify(() => list.pillIndex < 0);
+
+            mouseClick(findChild(rowOf(page, id), "taskCheck"));
+            compare(TopToast.text, "「买菜」已完成");
+            const toasts = findChild(transientLayer, "topToast");
+            tryVerify(() => toasts.count === 1 && toasts.itemAt(0).slideValue === 1, 5000);
+            verify(!overlaps(sceneRect(toasts.itemAt(0)), sceneRect(findChild(page, "weekProgress"))),
+                   "the week's count stays in sight");
+            window.width = 420;
+        }
+
+        // A day longer than the window shows that it scrolls, with a bar that stays in sight.
+        function test_a_long_day_shows_its_scroll_bar_data() {
+            return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
+        }
+        function test_a_long_day_shows_its_scroll_bar(data) {
+            window.width = data.width;
+            for (let i = 0; i < 20; ++i)
+                TestTasks.add(today, "任务 " + i);
+            const page = makePage();
+            const body = findChild(page, "planBody");
+            tryVerify(() => body.contentHeight > body.height);
+            const bar = body.ScrollBar.vertical;
+            verify(bar && bar.visible && bar.policy === ScrollBar.AlwaysOn);
+            verify(findChild(bar, "scrollThumb").visible);
+            window.width = 420;
+        }
+
         function test_tick_then_undo_from_the_toast() {
             const other = TestTasks.add(today, "倒垃圾");
             const id = TestTasks.add(today, "买菜");
