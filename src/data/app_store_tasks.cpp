@@ -1,5 +1,6 @@
 #include "data/app_store.h"
 
+#include "data/day_changes.h"
 #include "data/store_records.h"
 #include "data/week_task.h"
 #include "util/dates.h"
@@ -12,8 +13,6 @@ namespace veyra {
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-constexpr int doneDatesKeptDays = 400;
 
 // Start times compare as text; a task without one goes after every task with one.
 QString startOrderKey(const PlanTask& task) { return task.start.isEmpty() ? u"99:99"_s : task.start; }
@@ -410,7 +409,7 @@ void AppStore::setTaskDoneOn(const QString& id, QDate day, bool done)
     if (!task)
         return;
     task->setDoneOn(day, done);
-    const QString oldestKept = dateKey(today().addDays(-doneDatesKeptDays));
+    const QString oldestKept = oldestKeptDoneDay();
     task->doneDates.removeIf([&oldestKept](const QString& key) { return key < oldestKept; });
     _touchTask(id);
     _changed();

@@ -62,7 +62,7 @@ QJsonObject PlanTask::toJson() const
     QJsonArray weekdays;
     for (int weekday : repeatWeekdays)
         weekdays.append(weekday);
-    return {
+    QJsonObject json{
         {"id"_L1, id},
         {"title"_L1, title},
         {"u"_L1, updatedAt},
@@ -79,6 +79,9 @@ QJsonObject PlanTask::toJson() const
         {"remindBefore"_L1, remindBefore},
         {"sort"_L1, sort},
     };
+    if (!dayStamps.isEmpty())
+        json.insert(dayStampsMember, dayStampsJson(dayStamps));
+    return json;
 }
 
 void PlanTask::writeJson(JsonTextWriter& out) const
@@ -86,6 +89,8 @@ void PlanTask::writeJson(JsonTextWriter& out) const
     out.startObject();
     out.member("archived"_L1, archived);
     out.member("date"_L1, date);
+    if (!dayStamps.isEmpty())
+        writeDayStamps(out, dayStamps);
     out.member("done"_L1, done);
     out.member("doneDates"_L1, doneDates);
     out.member("end"_L1, end);
@@ -135,6 +140,7 @@ std::optional<PlanTask> readTask(const Object& json)
     task.date = legacyWeekTask ? QString() : jStr(json, "date"_L1);
     task.done = jBool(json, "done"_L1);
     task.doneDates = *doneDates;
+    task.dayStamps = readDayStamps(json);
     task.end = jStr(json, "end"_L1);
     task.id = jStr(json, "id"_L1);
     task.note = jStr(json, "note"_L1);
