@@ -43,11 +43,17 @@ Rectangle {
     BackupCardController {
         id: backup
         sync: card.sync
-        onUnlockRequested: (lockedText, lastKey, completeRestore) => {
-            const dialog = Sheets.openPopup(card, Qt.resolvedUrl("UnlockBackupDialog.qml"), {lastKey: lastKey});
-            if (dialog)
-                dialog.finished.connect(result => backup.unlock(typeof result === "string" ? result : "",
-                                                                lockedText, completeRestore));
+        onUnlockRequested: (lockedText, lastKeyKept, completeRestore) => {
+            const dialog = Sheets.openPopup(card, Qt.resolvedUrl("UnlockBackupDialog.qml"),
+                                            {lastKeyKept: lastKeyKept});
+            if (!dialog)
+                return;
+            dialog.finished.connect(result => {
+                if (dialog.lastKeyPicked)
+                    backup.unlockWithLastKey(lockedText, completeRestore);
+                else
+                    backup.unlock(typeof result === "string" ? result : "", lockedText, completeRestore);
+            });
         }
     }
 
