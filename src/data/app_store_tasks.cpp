@@ -19,6 +19,12 @@ QString startOrderKey(const PlanTask& task) { return task.start.isEmpty() ? u"99
 
 bool isWeekTask(const PlanTask& task) { return task.date.isEmpty() && !task.repeats(); }
 
+// Two tasks given the same place, each by a device of its own that had not seen the other, come
+// newer first (ids grow with the time they were made), as on the device that made the newer one:
+// the document's order tells nothing then, two devices that merged each other's tasks hold them
+// in different orders. Tasks without a place keep the document's order.
+bool newerFirst(const PlanTask& a, const PlanTask& b) { return a.sort != 0 && a.id > b.id; }
+
 // Order of the undone tasks of a day: manual place, star, start time.
 bool siblingLess(const PlanTask& a, const PlanTask& b)
 {
@@ -26,7 +32,9 @@ bool siblingLess(const PlanTask& a, const PlanTask& b)
         return manual < 0;
     if (a.starred != b.starred)
         return a.starred;
-    return startOrderKey(a) < startOrderKey(b);
+    if (const QString aStart = startOrderKey(a), bStart = startOrderKey(b); aStart != bStart)
+        return aStart < bStart;
+    return newerFirst(a, b);
 }
 
 // Order of the week tasks: undone first, manual place, star, title.
@@ -38,7 +46,9 @@ bool weekLess(const PlanTask& a, const PlanTask& b)
         return manual < 0;
     if (a.starred != b.starred)
         return a.starred;
-    return a.title < b.title;
+    if (a.title != b.title)
+        return a.title < b.title;
+    return newerFirst(a, b);
 }
 
 // Order of a day's tasks: undone first, then as siblings.

@@ -93,6 +93,11 @@ QString oldestKeptDoneDay() { return dateKey(today().addDays(-doneDatesKeptDays)
 
 void stampChangedDays(const PlanTask& before, PlanTask& after, qint64 now)
 {
+    if (after.done != before.done)
+        after.doneAt = after.done ? now : 0;
+    else if (after.done && after.doneAt == 0)
+        after.doneAt = before.updatedAt; // done no later than its last change
+
     DayWords<Done> held;
     for (const QString& day : after.doneDates)
         held.insert(day, {Done{}, 0});

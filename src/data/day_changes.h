@@ -14,7 +14,9 @@ inline constexpr int doneDatesKeptDays = 400;
 
 // For the change step: stamps `now` on each day whose state differs between the copy before the
 // change and the record after it, and gives each day the record holds unstamped the stamp of the
-// copy before (nothing set it later). Days older than those kept are left out for a task.
+// copy before (nothing set it later). Days older than those kept are left out for a task. A task
+// done or undone by the change also takes the time it was done, and one done before, whose time
+// is not known, the stamp of the copy before.
 void stampChangedDays(const PlanTask& before, PlanTask& after, qint64 now);
 void stampChangedDays(const Habit& before, Habit& after, qint64 now);
 

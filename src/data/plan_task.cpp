@@ -81,6 +81,8 @@ QJsonObject PlanTask::toJson() const
     };
     if (!dayStamps.isEmpty())
         json.insert(dayStampsMember, dayStampsJson(dayStamps));
+    if (doneAt != 0)
+        json.insert("doneAt"_L1, doneAt);
     return json;
 }
 
@@ -92,6 +94,8 @@ void PlanTask::writeJson(JsonTextWriter& out) const
     if (!dayStamps.isEmpty())
         writeDayStamps(out, dayStamps);
     out.member("done"_L1, done);
+    if (doneAt != 0)
+        out.member("doneAt"_L1, doneAt);
     out.member("doneDates"_L1, doneDates);
     out.member("end"_L1, end);
     out.member("id"_L1, id);
@@ -139,6 +143,7 @@ std::optional<PlanTask> readTask(const Object& json)
     task.archived = jBool(json, "archived"_L1);
     task.date = legacyWeekTask ? QString() : jStr(json, "date"_L1);
     task.done = jBool(json, "done"_L1);
+    task.doneAt = jInt(json, "doneAt"_L1);
     task.doneDates = *doneDates;
     task.dayStamps = readDayStamps(json);
     task.end = jStr(json, "end"_L1);

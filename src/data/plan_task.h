@@ -35,6 +35,7 @@ struct PlanTask {
     QString start;             // "HH:mm" or empty
     QString end;               // "HH:mm" or empty
     bool done = false;         // done state of a non-repeating task
+    qint64 doneAt = 0;         // when it was done (ms); 0 = not done or not known
     QString note;
     bool starred = false;
     bool archived = false;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace veyra;
@@ -258,6 +259,9 @@ TEST_F(TaskOps, AnUndatedTaskBelongsToTheWeekItWasDoneIn)
     const QString open = store->addTask({}, u"open"_s).id;
     const QString doneNow = store->addTask({}, u"done now"_s).id;
     store->setTaskDoneOn(doneNow, todayDate, true);
+    // Changed after they were done, they stay in the weeks they were done in.
+    store->setTaskStarred(u"done-in-february"_s, true);
+    store->updateTask(u"ticked-later"_s, {}, {.title = u"改了名"_s});
 
     struct Case {
         QDate weekStart;
@@ -279,6 +283,25 @@ TEST_F(TaskOps, AnUndatedTaskBelongsToTheWeekItWasDoneIn)
         }
         EXPECT_EQ(ids, c.ids) << dateKey(c.weekStart).toStdString();
         EXPECT_EQ(store->weekStat(c.weekStart), c.stat) << dateKey(c.weekStart).toStdString();
+    }
+}
+
+// Two devices that merged each other's tasks hold them in different orders; tasks alike in
+// place, star, time and title are shown alike on both, the newer first.
+TEST_F(TaskOps, TasksAlikeInEveryOrderKeyAreOrderedTheSameWhateverTheDocumentOrder)
+{
+    QList<PlanTask> tasks{
+        PlanTask{.id = u"id-1"_s, .title = u"同名"_s, .date = todayKey, .sort = 10},
+        PlanTask{.id = u"id-3"_s, .title = u"同名"_s, .date = todayKey, .sort = 10},
+        PlanTask{.id = u"id-2"_s, .title = u"同名"_s, .date = todayKey, .sort = 10},
+        PlanTask{.id = u"week-1"_s, .title = u"同名"_s, .sort = 10},
+        PlanTask{.id = u"week-2"_s, .title = u"同名"_s, .sort = 10},
+    };
+    for (int round = 0; round < 2; ++round) {
+        seed(tasks);
+        EXPECT_EQ(idsOf(store->tasksOn(todayKey)), (QStringList{u"id-3"_s, u"id-2"_s, u"id-1"_s})) << round;
+        EXPECT_EQ(idsOf(store->weekTasks()), (QStringList{u"week-2"_s, u"week-1"_s})) << round;
+        std::reverse(tasks.begin(), tasks.end());
     }
 }
 

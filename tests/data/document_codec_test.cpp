@@ -55,6 +55,7 @@ AppData generatedDocument(int count)
                                    .start = u"09:00"_s,
                                    .end = u"10:30"_s,
                                    .done = i % 2 == 0,
+                                   .doneAt = i % 4 == 0 ? 1'700'000'000'000 - i : 0,
                                    .note = awkwardText(i + 1),
                                    .starred = i % 4 == 0,
                                    .archived = i % 9 == 0,
