@@ -4,6 +4,7 @@
 #include "data/store_records.h"
 #include "data/week_task.h"
 #include "util/dates.h"
+#include "util/entity_ids.h"
 
 #include <algorithm>
 #include <ranges>
@@ -19,11 +20,13 @@ QString startOrderKey(const PlanTask& task) { return task.start.isEmpty() ? u"99
 
 bool isWeekTask(const PlanTask& task) { return task.date.isEmpty() && !task.repeats(); }
 
-// Two tasks given the same place, each by a device of its own that had not seen the other, come
-// newer first (ids grow with the time they were made), as on the device that made the newer one:
+// When the task was made, from its id; 0 for an id of another form (older data).
+qint64 madeAt(const PlanTask& task) { return entityIdMicros(task.id).value_or(0); }
+
+// Among tasks alike in every other key the newer comes first, as on the device that made it:
 // the document's order tells nothing then, two devices that merged each other's tasks hold them
-// in different orders. Tasks without a place keep the document's order.
-bool newerFirst(const PlanTask& a, const PlanTask& b) { return a.sort != 0 && a.id > b.id; }
+// in different orders. Tasks whose ids tell no time keep the document's order.
+bool newerFirst(const PlanTask& a, const PlanTask& b) { return madeAt(a) > madeAt(b); }
 
 // Order of the undone tasks of a day: manual place, star, start time.
 bool siblingLess(const PlanTask& a, const PlanTask& b)

@@ -1,6 +1,5 @@
 #include "data/day_changes.h"
 
-#include "util/clock.h"
 #include "util/dates.h"
 
 namespace veyra {

@@ -2,6 +2,7 @@
 #include "support/store_fixture.h"
 
 #include "util/dates.h"
+#include "util/entity_ids.h"
 
 #include <gtest/gtest.h>
 
@@ -290,17 +291,25 @@ TEST_F(TaskOps, AnUndatedTaskBelongsToTheWeekItWasDoneIn)
 // place, star, time and title are shown alike on both, the newer first.
 TEST_F(TaskOps, TasksAlikeInEveryOrderKeyAreOrderedTheSameWhateverTheDocumentOrder)
 {
+    QStringList made; // oldest first
+    for (int i = 0; i < 5; ++i)
+        made.append(newEntityId());
     QList<PlanTask> tasks{
-        PlanTask{.id = u"id-1"_s, .title = u"同名"_s, .date = todayKey, .sort = 10},
-        PlanTask{.id = u"id-3"_s, .title = u"同名"_s, .date = todayKey, .sort = 10},
-        PlanTask{.id = u"id-2"_s, .title = u"同名"_s, .date = todayKey, .sort = 10},
-        PlanTask{.id = u"week-1"_s, .title = u"同名"_s, .sort = 10},
-        PlanTask{.id = u"week-2"_s, .title = u"同名"_s, .sort = 10},
+        PlanTask{.id = made[0], .title = u"同名"_s, .date = todayKey, .sort = 10},
+        PlanTask{.id = made[2], .title = u"同名"_s, .date = todayKey, .sort = 10},
+        PlanTask{.id = made[1], .title = u"同名"_s, .date = todayKey, .sort = 10},
+        PlanTask{.id = made[3], .title = u"同名"_s},
+        PlanTask{.id = made[4], .title = u"同名"_s},
+        PlanTask{.id = u"older-a"_s, .date = todayKey},
+        PlanTask{.id = u"older-b"_s, .date = todayKey},
     };
-    for (int round = 0; round < 2; ++round) {
+    for (const bool reversed : {false, true}) {
         seed(tasks);
-        EXPECT_EQ(idsOf(store->tasksOn(todayKey)), (QStringList{u"id-3"_s, u"id-2"_s, u"id-1"_s})) << round;
-        EXPECT_EQ(idsOf(store->weekTasks()), (QStringList{u"week-2"_s, u"week-1"_s})) << round;
+        // Ids that tell no time (older data) keep the document's order.
+        const QStringList older
+            = reversed ? QStringList{u"older-b"_s, u"older-a"_s} : QStringList{u"older-a"_s, u"older-b"_s};
+        EXPECT_EQ(idsOf(store->tasksOn(todayKey)), (QStringList{made[2], made[1], made[0]} + older)) << reversed;
+        EXPECT_EQ(idsOf(store->weekTasks()), (QStringList{made[4], made[3]})) << reversed;
         std::reverse(tasks.begin(), tasks.end());
     }
 }

@@ -63,22 +63,16 @@ const DayKind kinds[] = {
      }},
 };
 
-class DayActsTest : public ::testing::TestWithParam<DayKind>, protected ManualTime, public BoundCoupleFixture {
+// A and A2 of one account with B, the partner, all synced once; acts a second apart.
+class AccountDevices : protected ManualTime, public BoundCoupleFixture {
 protected:
-    DayActsTest()
+    AccountDevices()
     {
         a2.device = std::make_unique<SyncDevice>();
         a2.device->signIn(a.token, a.account, a.sync().journalKey, false);
         enterRoom(a2.sync(), b);
         settle();
         cycle(a2);
-    }
-
-    // One act on one device, a second after the one before.
-    void act(Side& side, const QString& id, QDate day, bool set)
-    {
-        clock.clock().advanceMs(1000);
-        GetParam().act(side.store(), id, day, set);
     }
 
     // Every device pushes what it holds and takes in what the others pushed.
@@ -90,6 +84,18 @@ protected:
         }
     }
 
+    Side a2{a.token, a.account, a.name, nullptr, {}};
+};
+
+class DayActsTest : public ::testing::TestWithParam<DayKind>, public AccountDevices {
+protected:
+    // One act on one device, a second after the one before.
+    void act(Side& side, const QString& id, QDate day, bool set)
+    {
+        clock.clock().advanceMs(1000);
+        GetParam().act(side.store(), id, day, set);
+    }
+
     // The day as A, A2 and B's view of A show it, in that order.
     [[nodiscard]] std::array<bool, 3> seen(const QString& id, QDate day) const
     {
@@ -97,8 +103,17 @@ protected:
         const bool partnerSees = b.sync().partner && kind.isSet(b.sync().partner->data, id, day);
         return {kind.isSet(a.store().data(), id, day), kind.isSet(a2.store().data(), id, day), partnerSees};
     }
+};
 
-    Side a2{a.token, a.account, a.name, nullptr, {}};
+class DayOrderTest : public ::testing::Test, public AccountDevices {
+protected:
+    [[nodiscard]] static QStringList titlesOfToday(const AppStore& store)
+    {
+        QStringList titles;
+        for (const PlanTask& task : store.tasksOn(dateKey(today())))
+            titles.append(task.title);
+        return titles;
+    }
 };
 
 void PrintTo(const DayKind& kind, std::ostream* out) { *out << kind.name; }
@@ -162,3 +177,22 @@ TEST_P(DayActsTest, ActsMadeOfflineOnBothDevicesMeetDayByDay)
 
 INSTANTIATE_TEST_SUITE_P(Records, DayActsTest, ::testing::ValuesIn(kinds),
                          [](const ::testing::TestParamInfo<DayKind>& info) { return std::string(info.param.name); });
+
+TEST_F(DayOrderTest, TasksAddedOfflineOnBothDevicesShowInOneOrderOnBoth)
+{
+    for (const auto& [side, title] : {std::pair{&a, u"A 先加的"_s}, std::pair{&a2, u"A2 先加的"_s},
+                                      std::pair{&a, u"A 后加的"_s}, std::pair{&a2, u"A2 后加的"_s}}) {
+        clock.clock().advanceMs(1000);
+        side->store().addTask(dateKey(today()), title);
+    }
+    // Each merge takes the other device's document order, so the two documents may well hold the
+    // tasks in different orders at any moment: what each device shows does not follow it.
+    for (int round = 0; round < 4; ++round) {
+        for (Side* side : {&a2, &a}) {
+            cycle(*side);
+            if (titlesOfToday(a.store()).size() == 4 && titlesOfToday(a2.store()).size() == 4)
+                EXPECT_EQ(titlesOfToday(a2.store()), titlesOfToday(a.store())) << round;
+        }
+    }
+    EXPECT_EQ(titlesOfToday(a.store()).size(), 4);
+}
