@@ -163,8 +163,9 @@ void SyncService::_onStoreChanged()
     if (step.isEmpty())
         _heldBackTold = false;
     else if (!std::exchange(_heldBackTold, true))
-        emit changeHeldBack(u"这次改动先留在本机，其他设备和 TA 暂时看不到：到「我的」→ 云端备份里「"_s + step
-                            + u"」后才会发出"_s);
+        emit changeHeldBack(u"这次改动先留在本机，"_s
+                            + (status == CoupleStatus::bound ? u"其他设备和 TA "_s : u"其他设备"_s)
+                            + u"暂时看不到：到「我的」→ 云端备份里「"_s + step + u"」后才会发出"_s);
 }
 
 QString SyncService::heldBackStep() const

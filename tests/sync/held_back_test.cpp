@@ -75,7 +75,9 @@ TEST_P(HeldBackTest, AChangeThatCannotGoOutSaysWhichStepSendsItAndGoesOnceTaken)
     a.store().addTask(dateKey(today()), u"只在本机"_s);
     a.store().addTask(dateKey(today()), u"也在本机"_s);
     ASSERT_EQ(told.size(), 1) << "told once, at the first change";
-    EXPECT_TRUE(told.first().first().toString().contains(u"「"_s + state.step + u"」"_s));
+    EXPECT_EQ(told.first().first().toString(),
+              u"这次改动先留在本机，其他设备和 TA 暂时看不到：到「我的」→ 云端备份里「"_s + state.step
+                  + u"」后才会发出"_s);
 
     cycle(a);
     cycle(b);
