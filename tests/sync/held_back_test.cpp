@@ -6,6 +6,7 @@
 #include "sync/sync_service.h"
 
 #include "bound_couple_fixture.h"
+#include "support/couple_fixture.h"
 #include "support/qt_printers.h"
 #include "util/dates.h"
 
@@ -99,3 +100,31 @@ TEST_P(HeldBackTest, AChangeThatCannotGoOutSaysWhichStepSendsItAndGoesOnceTaken)
 
 INSTANTIATE_TEST_SUITE_P(States, HeldBackTest, ::testing::ValuesIn(states),
                          [](const ::testing::TestParamInfo<HeldState>& info) { return std::string(info.param.name); });
+
+namespace {
+
+class SignedInAgainTest : public CoupleFixture {};
+
+} // namespace
+
+// Signed out and in again through the peer: the cloud copy is sealed with the key of the last
+// session, so nothing goes out before the unlock, and the first change says so.
+TEST_F(SignedInAgainTest, AChangeBeforeTheUnlockSaysTheUnlockSendsIt)
+{
+    signUp(alice, aliceEmail, u"小艾"_s);
+    alice.store->addTask(dateKey(today()), u"登出前的"_s);
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    ASSERT_TRUE(QCoro::waitFor(alice.sync->backupNow()));
+    QCoro::waitFor(alice.sync->logout());
+    QCoro::waitFor(alice.sync->login(aliceEmail, password));
+    ASSERT_TRUE(alice.sync->isLoggedIn());
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->heldBackStep().isEmpty() && !alice.sync->isBusy(); }));
+
+    EXPECT_EQ(alice.sync->heldBackStep(), u"解锁备份"_s);
+    QSignalSpy told(alice.sync.get(), &SyncService::changeHeldBack);
+    alice.store->addTask(dateKey(today()), u"登录后、解锁前的"_s);
+    ASSERT_EQ(told.size(), 1);
+    EXPECT_EQ(told.first().first().toString(),
+              u"这次改动先留在本机，其他设备暂时看不到：到「我的」→ 云端备份里「解锁备份」后才会发出"_s);
+    EXPECT_FALSE(alice.sync->syncStatusLine().contains(u"刚刚"_s));
+}
