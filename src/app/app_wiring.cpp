@@ -38,6 +38,7 @@ void AppWiring::connectListeners()
     connect(&_store, &AppStore::changed, &_debounce, &ReminderDebounce::storeChanged);
     connect(&_sync, &SyncService::changed, this,
             [this] { _debounce.syncNotified(_sync.partner ? _sync.partner->updatedAt : 0); });
+    connect(&_sync, &SyncService::changeHeldBack, this, [](const QString& notice) { showTopToast(notice); });
 }
 
 void AppWiring::presentCoupleEvent(const CoupleEvent& event)

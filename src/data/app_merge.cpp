@@ -1,6 +1,6 @@
 #include "data/app_merge.h"
 
-#include "util/dates.h"
+#include "data/day_changes.h"
 
 #include <QSet>
 
@@ -10,9 +10,6 @@
 namespace veyra {
 
 namespace {
-
-// Done dates older than this many days are not carried on by a merge.
-constexpr int doneDatesKeptDays = 400;
 
 void keepLatest(QHash<QString, qint64>& times, const QString& key, qint64 time)
 {
@@ -37,50 +34,15 @@ std::optional<Record> newerChange(const Record& local, const Record& remote)
     return remote.updatedAt > local.updatedAt ? std::optional<Record>(remote) : std::nullopt;
 }
 
-std::optional<PlanTask> taskChange(const PlanTask& local, const PlanTask& remote)
+// The newer copy of a repeating task or a habit, with the later act on each day of either copy.
+template <typename Record>
+std::optional<Record> dayRecordChange(const Record& local, const Record& remote)
 {
     const bool localWins = local.updatedAt >= remote.updatedAt;
-    const PlanTask& winner = localWins ? local : remote;
-    if (!winner.repeats())
-        return localWins ? std::nullopt : std::optional(remote);
-    const QString oldestKept = dateKey(today().addDays(-doneDatesKeptDays));
-    QSet<QString> seen;
-    QStringList united;
-    for (const QStringList* dates : {&local.doneDates, &remote.doneDates}) {
-        for (const QString& day : *dates) {
-            if (day >= oldestKept && !seen.contains(day)) {
-                seen.insert(day);
-                united.append(day);
-            }
-        }
-    }
-    std::sort(united.begin(), united.end());
-    // The winner's own dates, in its own order, when they already are the union.
-    const bool unchanged = united.size() == winner.doneDates.size()
-                           && std::all_of(united.cbegin(), united.cend(),
-                                          [&](const QString& day) { return winner.doneDates.contains(day); });
-    if (unchanged)
-        return localWins ? std::nullopt : std::optional(remote);
-    PlanTask result = winner;
-    result.doneDates = united;
-    return result;
-}
-
-std::optional<Habit> habitChange(const Habit& local, const Habit& remote)
-{
-    const bool localWins = local.updatedAt >= remote.updatedAt;
-    const Habit& winner = localWins ? local : remote;
-    const Habit& loser = localWins ? remote : local;
-    const bool winnerHoldsAll = std::all_of(loser.records.begin(), loser.records.end(),
-                                            [&](const auto& day) { return winner.records.find(day.first); });
-    if (winnerHoldsAll)
-        return localWins ? std::nullopt : std::optional(remote);
-    OrderedMap<HabitStatus> united = loser.records;
-    for (const auto& [day, status] : winner.records)
-        united.insert(day, status);
-    Habit result = winner;
-    result.records = std::move(united);
-    return result;
+    std::optional<Record> merged = localWins ? withLaterDays(local, remote) : withLaterDays(remote, local);
+    if (!merged && !localWins)
+        return remote;
+    return merged;
 }
 
 // Record by id; the first of several copies with the same id counts.
@@ -134,8 +96,8 @@ public:
     std::pair<AppData, TombstoneMap> run()
     {
         AppData merged = seedData();
-        merged.tasks = mergeRecords(_local.tasks, _remote.tasks, taskChange);
-        merged.habits = mergeRecords(_local.habits, _remote.habits, habitChange);
+        merged.tasks = mergeRecords(_local.tasks, _remote.tasks, dayRecordChange<PlanTask>);
+        merged.habits = mergeRecords(_local.habits, _remote.habits, dayRecordChange<Habit>);
         merged.milestones = mergeRecords(_local.milestones, _remote.milestones, newerChange<Milestone>);
         merged.lists = listsStand() ? _local.lists : mergeLists();
         merged.journal = journalStands() ? _local.journal : mergeJournal();
@@ -441,10 +403,13 @@ std::pair<AppData, TombstoneMap> mergeDocuments(const AppData& local, const Tomb
 
 PlanTask mergeTaskDoneDates(const PlanTask& local, const PlanTask& remote)
 {
-    return taskChange(local, remote).value_or(local);
+    return dayRecordChange(local, remote).value_or(local);
 }
 
-Habit mergeHabitRecords(const Habit& local, const Habit& remote) { return habitChange(local, remote).value_or(local); }
+Habit mergeHabitRecords(const Habit& local, const Habit& remote)
+{
+    return dayRecordChange(local, remote).value_or(local);
+}
 
 std::pair<AppData, TombstoneMap> AppStore::mergeAppData(const AppData& local, const TombstoneMap& localTombs,
                                                         const TombstoneMap& remoteTombs, const AppData& remote)

@@ -1,8 +1,10 @@
 #include "data/app_store.h"
 
+#include "data/day_changes.h"
 #include "data/store_records.h"
 #include "data/week_task.h"
 #include "util/dates.h"
+#include "util/entity_ids.h"
 
 #include <algorithm>
 #include <ranges>
@@ -13,12 +15,18 @@ using namespace Qt::Literals::StringLiterals;
 
 namespace {
 
-constexpr int doneDatesKeptDays = 400;
-
 // Start times compare as text; a task without one goes after every task with one.
 QString startOrderKey(const PlanTask& task) { return task.start.isEmpty() ? u"99:99"_s : task.start; }
 
 bool isWeekTask(const PlanTask& task) { return task.date.isEmpty() && !task.repeats(); }
+
+// When the task was made, from its id; 0 for an id of another form (older data).
+qint64 madeAt(const PlanTask& task) { return entityIdMicros(task.id).value_or(0); }
+
+// Among tasks alike in every other key the newer comes first, as on the device that made it:
+// the document's order tells nothing then, two devices that merged each other's tasks hold them
+// in different orders. Tasks whose ids tell no time keep the document's order.
+bool newerFirst(const PlanTask& a, const PlanTask& b) { return madeAt(a) > madeAt(b); }
 
 // Order of the undone tasks of a day: manual place, star, start time.
 bool siblingLess(const PlanTask& a, const PlanTask& b)
@@ -27,7 +35,9 @@ bool siblingLess(const PlanTask& a, const PlanTask& b)
         return manual < 0;
     if (a.starred != b.starred)
         return a.starred;
-    return startOrderKey(a) < startOrderKey(b);
+    if (const QString aStart = startOrderKey(a), bStart = startOrderKey(b); aStart != bStart)
+        return aStart < bStart;
+    return newerFirst(a, b);
 }
 
 // Order of the week tasks: undone first, manual place, star, title.
@@ -39,7 +49,9 @@ bool weekLess(const PlanTask& a, const PlanTask& b)
         return manual < 0;
     if (a.starred != b.starred)
         return a.starred;
-    return a.title < b.title;
+    if (a.title != b.title)
+        return a.title < b.title;
+    return newerFirst(a, b);
 }
 
 // Order of a day's tasks: undone first, then as siblings.
@@ -410,7 +422,7 @@ void AppStore::setTaskDoneOn(const QString& id, QDate day, bool done)
     if (!task)
         return;
     task->setDoneOn(day, done);
-    const QString oldestKept = dateKey(today().addDays(-doneDatesKeptDays));
+    const QString oldestKept = oldestKeptDoneDay();
     task->doneDates.removeIf([&oldestKept](const QString& key) { return key < oldestKept; });
     _touchTask(id);
     _changed();

@@ -1,5 +1,7 @@
 #include "data/entity_baseline.h"
 
+#include "data/day_changes.h"
+
 #include <QSet>
 
 namespace veyra {
@@ -27,6 +29,16 @@ bool sameContent(const TaskList& stored, const TaskList& current)
     return stored.id == current.id && stored.name == current.name && stored.color == current.color
            && stored.shared == current.shared && stored.coEdit == current.coEdit;
 }
+
+// Only tasks and habits have days of their own.
+template <typename Record>
+void stampDays(const Record&, Record&, qint64)
+{
+}
+
+void stampDays(const PlanTask& before, PlanTask& after, qint64 now) { stampChangedDays(before, after, now); }
+
+void stampDays(const Habit& before, Habit& after, qint64 now) { stampChangedDays(before, after, now); }
 
 template <typename Record>
 Record baselineCopy(const Record& record)
@@ -88,6 +100,8 @@ void EntityBaseline::touchRecord(const QString& key, Record& record, qint64 now)
         it->generation = _generation;
         return;
     }
+    if (it != _entries.end())
+        stampDays(std::get<Record>(it->content), record, now);
     record.updatedAt = now;
     _entries.insert(entityKey, Entry{baselineCopy(record), _generation});
 }

@@ -26,16 +26,21 @@ QJsonObject Habit::toJson() const
     QJsonObject recordObject;
     for (const auto& [day, status] : records)
         recordObject.insert(day, habitStatusName(status));
-    return {
+    QJsonObject json{
         {"u"_L1, updatedAt}, {"id"_L1, id},     {"name"_L1, name},     {"color"_L1, color},
         {"sort"_L1, sort},   {"time"_L1, time}, {"remind"_L1, remind}, {"records"_L1, recordObject},
     };
+    if (!dayStamps.isEmpty())
+        json.insert(dayStampsMember, dayStampsJson(dayStamps));
+    return json;
 }
 
 void Habit::writeJson(JsonTextWriter& out) const
 {
     out.startObject();
     out.member("color"_L1, color);
+    if (!dayStamps.isEmpty())
+        writeDayStamps(out, dayStamps);
     out.member("id"_L1, id);
     out.member("name"_L1, name);
     out.key("records"_L1);
@@ -86,6 +91,7 @@ std::optional<Habit> readHabit(const Object& json)
         if (_isDateKey(day))
             habit.records.insert(day, *status);
     }
+    habit.dayStamps = readDayStamps(json);
     habit.remind = jBool(json, "remind"_L1);
     habit.sort = jInt(json, "sort"_L1);
     habit.time = jStr(json, "time"_L1);

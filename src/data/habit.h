@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/day_stamps.h"
 #include "data/ordered_map.h"
 
 #include <QJsonObject>
@@ -28,6 +29,7 @@ struct Habit {
     QString name;
     QString color;                   // colour text, see colorFromHex
     OrderedMap<HabitStatus> records; // date key to the day's state, in check-in order
+    DayStamps dayStamps;             // when each day was last checked in or cleared
     qint64 sort = 0;                 // manual position; 0 = none
     QString time;                    // "HH:mm" or empty
     bool remind = false;             // a daily reminder at `time` is wanted

@@ -62,7 +62,7 @@ QJsonObject PlanTask::toJson() const
     QJsonArray weekdays;
     for (int weekday : repeatWeekdays)
         weekdays.append(weekday);
-    return {
+    QJsonObject json{
         {"id"_L1, id},
         {"title"_L1, title},
         {"u"_L1, updatedAt},
@@ -79,6 +79,11 @@ QJsonObject PlanTask::toJson() const
         {"remindBefore"_L1, remindBefore},
         {"sort"_L1, sort},
     };
+    if (!dayStamps.isEmpty())
+        json.insert(dayStampsMember, dayStampsJson(dayStamps));
+    if (doneAt != 0)
+        json.insert("doneAt"_L1, doneAt);
+    return json;
 }
 
 void PlanTask::writeJson(JsonTextWriter& out) const
@@ -86,7 +91,11 @@ void PlanTask::writeJson(JsonTextWriter& out) const
     out.startObject();
     out.member("archived"_L1, archived);
     out.member("date"_L1, date);
+    if (!dayStamps.isEmpty())
+        writeDayStamps(out, dayStamps);
     out.member("done"_L1, done);
+    if (doneAt != 0)
+        out.member("doneAt"_L1, doneAt);
     out.member("doneDates"_L1, doneDates);
     out.member("end"_L1, end);
     out.member("id"_L1, id);
@@ -134,7 +143,9 @@ std::optional<PlanTask> readTask(const Object& json)
     task.archived = jBool(json, "archived"_L1);
     task.date = legacyWeekTask ? QString() : jStr(json, "date"_L1);
     task.done = jBool(json, "done"_L1);
+    task.doneAt = jInt(json, "doneAt"_L1);
     task.doneDates = *doneDates;
+    task.dayStamps = readDayStamps(json);
     task.end = jStr(json, "end"_L1);
     task.id = jStr(json, "id"_L1);
     task.note = jStr(json, "note"_L1);

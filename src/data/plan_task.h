@@ -1,5 +1,6 @@
 #pragma once
 
+#include "data/day_stamps.h"
 #include "util/dates.h"
 
 #include <QDate>
@@ -34,10 +35,12 @@ struct PlanTask {
     QString start;             // "HH:mm" or empty
     QString end;               // "HH:mm" or empty
     bool done = false;         // done state of a non-repeating task
+    qint64 doneAt = 0;         // when it was done (ms); 0 = not done or not known
     QString note;
     bool starred = false;
     bool archived = false;
     QStringList doneDates;   // days a repeating task was done, in ticking order
+    DayStamps dayStamps;     // when each of its days was last ticked or cleared
     qint64 remindBefore = 0; // minutes before the end time; 0 or less: no reminder
     qint64 sort = 0;         // manual position among siblings; 0 = none
 

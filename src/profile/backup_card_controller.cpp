@@ -101,6 +101,11 @@ void BackupCardController::unlock(const QString& input, const QString& lockedTex
     (void)runUnlock(input, lockedText, completeRestore);
 }
 
+void BackupCardController::unlockWithLastKey(const QString& lockedText, bool completeRestore)
+{
+    (void)runUnlockWithLastKey(lockedText, completeRestore);
+}
+
 QCoro::Task<void> BackupCardController::runBackup()
 {
     QPointer<SyncService> sync = _sync;
@@ -159,9 +164,21 @@ QCoro::Task<void> BackupCardController::askUnlock(QString lockedText, bool compl
     if (!sync)
         co_return;
     const QPointer<BackupCardController> self(this);
-    const QString lastKey = co_await sync->lastJournalKey();
+    const bool lastKeyKept = !(co_await sync->lastJournalKey()).isEmpty();
     if (self)
-        emit unlockRequested(lockedText, lastKey, completeRestore);
+        emit unlockRequested(lockedText, lastKeyKept, completeRestore);
+}
+
+QCoro::Task<void> BackupCardController::runUnlockWithLastKey(QString lockedText, bool completeRestore)
+{
+    QPointer<SyncService> sync = _sync;
+    if (!sync)
+        co_return;
+    const QPointer<BackupCardController> self(this);
+    const QString lastKey = co_await sync->lastJournalKey();
+    if (!self)
+        co_return;
+    co_await runUnlock(lastKey, lockedText, completeRestore);
 }
 
 QCoro::Task<void> BackupCardController::runUnlock(QString input, QString lockedText, bool completeRestore)

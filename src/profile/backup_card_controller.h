@@ -67,11 +67,14 @@ public:
     Q_INVOKABLE void unlockFromStored();
     // The unlock dialog closed with the typed text; blank does nothing.
     Q_INVOKABLE void unlock(const QString& input, const QString& lockedText, bool completeRestore);
+    // The unlock dialog closed with the choice of the key this machine kept from its last sign-in.
+    Q_INVOKABLE void unlockWithLastKey(const QString& lockedText, bool completeRestore);
 
 signals:
     void changed();
-    // Open the unlock dialog for this locked journal, its field filled with `lastKey`.
-    void unlockRequested(const QString& lockedText, const QString& lastKey, bool completeRestore);
+    // Open the unlock dialog for this locked journal, with an empty field; `lastKeyKept` offers the
+    // key this machine kept from its last sign-in as a choice of its own. The key stays here.
+    void unlockRequested(const QString& lockedText, bool lastKeyKept, bool completeRestore);
     // An action has ended (for the tests and the pictures, which wait for it).
     void actionFinished();
 
@@ -81,6 +84,7 @@ private:
     QCoro::Task<void> runRebuild();
     QCoro::Task<void> askUnlock(QString lockedText, bool completeRestore);
     QCoro::Task<void> runUnlock(QString input, QString lockedText, bool completeRestore);
+    QCoro::Task<void> runUnlockWithLastKey(QString lockedText, bool completeRestore);
 
     QPointer<SyncService> _sync;
     std::unique_ptr<SyncRecoveryCodes> _codes;

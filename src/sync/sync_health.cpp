@@ -38,7 +38,11 @@ QString syncStatusLine(const HealthInputs& inputs)
     const QString lastSync = u"上次同步 "_s + timeAgoCn(inputs.lastSyncAt);
     switch (healthOf(inputs)) {
     case SyncHealth::ok:
-    case SyncHealth::syncing: return inputs.lastSyncAt == 0 ? u"等待首次同步…"_s : lastSync;
+    case SyncHealth::syncing:
+        // A cycle that sent nothing of what waits is no sync of it.
+        if (!inputs.heldStep.isEmpty())
+            return u"改动还在本机 · 到云端备份里「"_s + inputs.heldStep + u"」后才会同步"_s;
+        return inputs.lastSyncAt == 0 ? u"等待首次同步…"_s : lastSync;
     case SyncHealth::offline:
         return inputs.dirty ? u"离线中 · 改动已保存，联网后自动同步"_s : u"离线中 · 联网后自动同步"_s;
     case SyncHealth::serverDown:

@@ -278,6 +278,10 @@ public:
 
     [[nodiscard]] SyncHealth health() const;
     [[nodiscard]] QString syncStatusLine() const;
+    // The step of the backup card, named as its button is, that lets what waits here go out: while
+    // the own cloud copy is locked, not restored, kept as it was after a reset, or would be sealed
+    // with a key no keyring keeps, nothing is pushed, the partner's view included. Empty otherwise.
+    [[nodiscard]] QString heldBackStep() const;
     [[nodiscard]] static std::chrono::milliseconds pollInterval(bool boardVisible, int failures, bool foreground);
     [[nodiscard]] std::chrono::milliseconds nextInterval() const;
 
@@ -554,12 +558,16 @@ signals:
     void busyChanged();
     // A long poll that a person's action may end began to wait: acceptsActions() turned true.
     void pollHeldChanged();
+    // The first change made while pushes are held back (heldBackStep): what to tell the person at
+    // once, where the change was made.
+    void changeHeldBack(const QString& notice);
 
 protected:
     // ---- Loop state
     bool _busy = false;
     bool _disposed = false;
     bool _rerunAfterRound = false;
+    bool _heldBackTold = false; // changeHeldBack said so since the last push or unheld change
     bool _sharedHeld = false;
     qint64 _lastSealedAt = 0; // the time sealed into the last snapshot
     // The shared envelope last sealed here or last opened as the cloud copy: served back, it is

@@ -159,6 +159,28 @@ void SyncService::_onStoreChanged()
     ++_changeSerial;
     if (!pendingUnlock && !pushHeld)
         schedulePush();
+    const QString step = heldBackStep();
+    if (step.isEmpty())
+        _heldBackTold = false;
+    else if (!std::exchange(_heldBackTold, true))
+        emit changeHeldBack(u"这次改动先留在本机，"_s
+                            + (status == CoupleStatus::bound ? u"其他设备和 TA "_s : u"其他设备"_s)
+                            + u"暂时看不到：到「我的」→ 云端备份里「"_s + step + u"」后才会发出"_s);
+}
+
+QString SyncService::heldBackStep() const
+{
+    if (!isLoggedIn())
+        return {};
+    if (pendingUnlock)
+        return u"解锁备份"_s;
+    if (restoreBlocked)
+        return u"从云端恢复"_s;
+    if (pushHeld)
+        return u"立即备份"_s;
+    if (!_secretsRemembered && recoveryHash.isEmpty())
+        return u"生成恢复码"_s;
+    return {};
 }
 
 void SyncService::_attachStoreListener()
@@ -258,7 +280,8 @@ HealthInputs SyncService::_healthInputs() const
             .offline = _offline,
             .dirty = dirty,
             .lastError = lastError.value_or(QString()),
-            .lastSyncAt = lastSyncAt};
+            .lastSyncAt = lastSyncAt,
+            .heldStep = dirty ? heldBackStep() : QString()};
 }
 
 SyncHealth SyncService::health() const { return healthOf(_healthInputs()); }
@@ -396,6 +419,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
                 // A change made while the push was under way is not in the cloud yet.
                 if (_changeSerial == pushedSerial)
                     dirty = false;
+                _heldBackTold = false; // a later hold is told anew
                 co_await _persist();
                 if (session.gone())
                     co_return;

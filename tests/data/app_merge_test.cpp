@@ -184,7 +184,9 @@ TEST_F(DocumentMerge, ListItemsByStampsTombstoneAndTrashTime)
     }
 }
 
-TEST_F(DocumentMerge, RepeatingTasksUniteTheirDoneDatesOfTheLast400Days)
+// Copies written by a version that keeps no day stamps: each day a copy holds counts as set at
+// that copy's last change, and a day a copy lacks says nothing, so their done dates unite.
+TEST_F(DocumentMerge, RepeatingTasksWithoutDayStampsUniteTheirDoneDatesOfTheLast400Days)
 {
     const QDate today = veyra::today();
     const auto keys = [&today](std::initializer_list<int> daysAgo) {
@@ -236,7 +238,7 @@ TEST_F(DocumentMerge, RepeatingTasksUniteTheirDoneDatesOfTheLast400Days)
     EXPECT_EQ(mergeTaskDoneDates(doubled, loser).doneDates, keys({3, 1}));
 }
 
-TEST_F(DocumentMerge, HabitRecordsAreUnitedAndTheWinnerDecidesSharedDays)
+TEST_F(DocumentMerge, HabitRecordsWithoutDayStampsAreUnitedAndTheWinnerDecidesSharedDays)
 {
     const auto habit
         = [](qint64 stamp, const QString& name, std::initializer_list<std::pair<QString, HabitStatus>> days) {
@@ -261,6 +263,86 @@ TEST_F(DocumentMerge, HabitRecordsAreUnitedAndTheWinnerDecidesSharedDays)
                    .records.find(u"2024-03-02"_s),
               HabitStatus::miss);
     EXPECT_EQ(mergeHabitRecords(local, habit(50, u"R"_s, {})), local);
+}
+
+// One copy's days: its change stamp, the days it holds and its day stamps.
+struct DayCopy {
+    qint64 stamp;
+    QStringList held;
+    DayStamps stamps;
+};
+
+PlanTask dailyTask(const DayCopy& copy)
+{
+    return {.id = u"t"_s,
+            .updatedAt = copy.stamp,
+            .repeatMode = TaskRepeatMode::daily,
+            .doneDates = copy.held,
+            .dayStamps = copy.stamps};
+}
+
+Habit habitOf(const DayCopy& copy)
+{
+    Habit habit{.updatedAt = copy.stamp, .id = u"h"_s, .dayStamps = copy.stamps};
+    for (const QString& day : copy.held)
+        habit.records.insert(day, HabitStatus::done);
+    return habit;
+}
+
+QStringList sortedDays(const QStringList& days)
+{
+    QStringList sorted = days;
+    sorted.sort();
+    return sorted;
+}
+
+TEST_F(DocumentMerge, TheLaterActOnADayDecidesItWhicheverCopyIsNewer)
+{
+    const QString d1 = u"2024-03-03"_s;
+    const QString d2 = u"2024-03-04"_s;
+    struct Case {
+        const char* what;
+        DayCopy local;
+        DayCopy remote;
+        QStringList expected;
+    };
+    const Case cases[] = {
+        {"a day cleared after the newer copy ticked it stays cleared",
+         {300, {d1, d2}, {{d1, 100}, {d2, 300}}},
+         {200, {}, {{d1, 200}}},
+         {d2}},
+        {"a day ticked after the newer copy cleared it stays ticked",
+         {300, {}, {{d1, 100}, {d2, 300}}},
+         {200, {d1}, {{d1, 200}}},
+         {d1}},
+        {"a clear later than a copy without stamps changed", {150, {d1}, {}}, {200, {}, {{d1, 200}}}, {}},
+        {"a copy without stamps changed after the clear keeps its day", {250, {d1}, {}}, {200, {}, {{d1, 200}}}, {d1}},
+        {"a stamped copy without the day says nothing about it", {100, {d2}, {{d2, 100}}}, {200, {d1}, {}}, {d1, d2}},
+        {"at equal stamps a held day wins", {200, {}, {{d1, 200}}}, {200, {d1}, {{d1, 200}}}, {d1}},
+    };
+    for (const Case& c : cases) {
+        const PlanTask task = mergeTaskDoneDates(dailyTask(c.local), dailyTask(c.remote));
+        EXPECT_EQ(task.doneDates, c.expected) << c.what;
+        EXPECT_EQ(task.updatedAt, std::max(c.local.stamp, c.remote.stamp)) << c.what;
+        // The result knows when each day was decided: merged with either copy again it stands.
+        for (const DayCopy& copy : {c.local, c.remote})
+            EXPECT_EQ(mergeTaskDoneDates(task, dailyTask(copy)), task) << c.what;
+        EXPECT_EQ(mergeTaskDoneDates(dailyTask(c.remote), dailyTask(c.local)).doneDates, c.expected) << c.what;
+
+        const Habit habit = mergeHabitRecords(habitOf(c.local), habitOf(c.remote));
+        EXPECT_EQ(sortedDays(habit.records.keys()), c.expected) << c.what;
+        for (const DayCopy& copy : {c.local, c.remote})
+            EXPECT_EQ(mergeHabitRecords(habit, habitOf(copy)), habit) << c.what;
+    }
+}
+
+TEST_F(DocumentMerge, AHabitDaySetToMissLaterThanTheOtherCopysTickIsAMiss)
+{
+    Habit local{.updatedAt = 300, .id = u"h"_s, .dayStamps = {{u"2024-03-03"_s, 100}}};
+    local.records.insert(u"2024-03-03"_s, HabitStatus::done);
+    Habit remote{.updatedAt = 200, .id = u"h"_s, .dayStamps = {{u"2024-03-03"_s, 200}}};
+    remote.records.insert(u"2024-03-03"_s, HabitStatus::miss);
+    EXPECT_EQ(*mergeHabitRecords(local, remote).records.find(u"2024-03-03"_s), HabitStatus::miss);
 }
 
 TEST_F(DocumentMerge, TheTrashesAreBoundedAndDeduplicated)

@@ -2,9 +2,11 @@
 #include "support/store_fixture.h"
 
 #include "util/dates.h"
+#include "util/entity_ids.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 
 using namespace veyra;
@@ -258,6 +260,9 @@ TEST_F(TaskOps, AnUndatedTaskBelongsToTheWeekItWasDoneIn)
     const QString open = store->addTask({}, u"open"_s).id;
     const QString doneNow = store->addTask({}, u"done now"_s).id;
     store->setTaskDoneOn(doneNow, todayDate, true);
+    // Changed after they were done, they stay in the weeks they were done in.
+    store->setTaskStarred(u"done-in-february"_s, true);
+    store->updateTask(u"ticked-later"_s, {}, {.title = u"改了名"_s});
 
     struct Case {
         QDate weekStart;
@@ -279,6 +284,33 @@ TEST_F(TaskOps, AnUndatedTaskBelongsToTheWeekItWasDoneIn)
         }
         EXPECT_EQ(ids, c.ids) << dateKey(c.weekStart).toStdString();
         EXPECT_EQ(store->weekStat(c.weekStart), c.stat) << dateKey(c.weekStart).toStdString();
+    }
+}
+
+// Two devices that merged each other's tasks hold them in different orders; tasks alike in
+// place, star, time and title are shown alike on both, the newer first.
+TEST_F(TaskOps, TasksAlikeInEveryOrderKeyAreOrderedTheSameWhateverTheDocumentOrder)
+{
+    QStringList made; // oldest first
+    for (int i = 0; i < 5; ++i)
+        made.append(newEntityId());
+    QList<PlanTask> tasks{
+        PlanTask{.id = made[0], .title = u"同名"_s, .date = todayKey, .sort = 10},
+        PlanTask{.id = made[2], .title = u"同名"_s, .date = todayKey, .sort = 10},
+        PlanTask{.id = made[1], .title = u"同名"_s, .date = todayKey, .sort = 10},
+        PlanTask{.id = made[3], .title = u"同名"_s},
+        PlanTask{.id = made[4], .title = u"同名"_s},
+        PlanTask{.id = u"older-a"_s, .date = todayKey},
+        PlanTask{.id = u"older-b"_s, .date = todayKey},
+    };
+    for (const bool reversed : {false, true}) {
+        seed(tasks);
+        // Ids that tell no time (older data) keep the document's order.
+        const QStringList older
+            = reversed ? QStringList{u"older-b"_s, u"older-a"_s} : QStringList{u"older-a"_s, u"older-b"_s};
+        EXPECT_EQ(idsOf(store->tasksOn(todayKey)), (QStringList{made[2], made[1], made[0]} + older)) << reversed;
+        EXPECT_EQ(idsOf(store->weekTasks()), (QStringList{made[4], made[3]})) << reversed;
+        std::reverse(tasks.begin(), tasks.end());
     }
 }
 

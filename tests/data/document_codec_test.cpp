@@ -55,10 +55,12 @@ AppData generatedDocument(int count)
                                    .start = u"09:00"_s,
                                    .end = u"10:30"_s,
                                    .done = i % 2 == 0,
+                                   .doneAt = i % 4 == 0 ? 1'700'000'000'000 - i : 0,
                                    .note = awkwardText(i + 1),
                                    .starred = i % 4 == 0,
                                    .archived = i % 9 == 0,
                                    .doneDates = {day, u"2023-01-01"_s},
+                                   .dayStamps = i % 2 ? DayStamps{} : DayStamps{{day, i}, {u"2023-01-02"_s, -i}},
                                    .remindBefore = i - 5,
                                    .sort = i % 2 ? std::numeric_limits<qint64>::min() + i : i});
         ListItem item{.updatedAt = i,
@@ -96,6 +98,8 @@ AppData generatedDocument(int count)
                     .remind = i % 2 == 0};
         habit.records.insert(u"2024-03-09"_s, HabitStatus::done);
         habit.records.insert(day, i % 2 ? HabitStatus::miss : HabitStatus::done);
+        if (i % 3 == 0)
+            habit.dayStamps = {{day, 1'700'000'000'000 + i}, {u"2024-03-10"_s, i}};
         data.habits.append(habit);
         data.milestones.append(Milestone{.id = u"m%1"_s.arg(i),
                                          .updatedAt = i,

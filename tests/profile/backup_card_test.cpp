@@ -212,3 +212,30 @@ TEST_F(BackupCardTest, RebuildingStartsTheCloudCopyOverAndClearsThePause)
     EXPECT_FALSE(card.pendingUnlock());
     EXPECT_TRUE(loopback.peer.cloudCopy(alice.sync->token.value()));
 }
+
+// The sign-out keeps the key this machine used; after signing in again it is offered as a choice
+// of its own, never put into the field where the codes are typed.
+TEST_F(BackupCardTest, SigningInAgainOffersTheKeptKeyAsAChoiceBesideAnEmptyField)
+{
+    signUp(alice, aliceEmail, u"小艾"_s);
+    alice.store->addTask(u"2024-03-05"_s, u"买票"_s);
+    BackupCardController card;
+    card.setSync(alice.sync.get());
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    EXPECT_EQ(toastAfter(card, [&] { card.backupNow(); }), QString());
+    const QString usedKey = alice.sync->journalKey;
+    QCoro::waitFor(alice.sync->logout());
+    QCoro::waitFor(alice.sync->login(aliceEmail, password));
+    ASSERT_TRUE(alice.sync->isLoggedIn());
+
+    const QVariantList asked = unlockAsked(card, [&] { card.restoreFromCloud(); });
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(asked[1].typeId(), QMetaType::Bool) << "the key itself stays in the controller";
+    EXPECT_TRUE(asked[1].toBool());
+    const QString locked = asked[0].toString();
+
+    EXPECT_EQ(toastAfter(card, [&] { card.unlockWithLastKey(locked, asked[2].toBool()); }), QString());
+    EXPECT_FALSE(card.pendingUnlock());
+    EXPECT_FALSE(card.restoreBlocked());
+    EXPECT_EQ(alice.sync->journalKey, usedKey);
+}

@@ -67,6 +67,13 @@ TEST(SyncHealthTest, HealthAndStatusLineFollowTheEngineState)
         {{.loggedIn = true, .lastError = u"共享密钥未就绪，已暂缓上传"_s},
          SyncHealth::error,
          u"同步出错：共享密钥未就绪，已暂缓上传"_s},
+        // Changes held back: a cycle that sent none of them is no sync of them.
+        {{.loggedIn = true, .dirty = true, .lastSyncAt = now, .heldStep = u"解锁备份"_s},
+         SyncHealth::ok,
+         u"改动还在本机 · 到云端备份里「解锁备份」后才会同步"_s},
+        {{.loggedIn = true, .offline = true, .dirty = true, .heldStep = u"解锁备份"_s},
+         SyncHealth::offline,
+         u"离线中 · 改动已保存，联网后自动同步"_s},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(healthOf(c.inputs), c.health) << c.line.toStdString();

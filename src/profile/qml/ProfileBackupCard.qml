@@ -43,11 +43,17 @@ Rectangle {
     BackupCardController {
         id: backup
         sync: card.sync
-        onUnlockRequested: (lockedText, lastKey, completeRestore) => {
-            const dialog = Sheets.openPopup(card, Qt.resolvedUrl("UnlockBackupDialog.qml"), {lastKey: lastKey});
-            if (dialog)
-                dialog.finished.connect(result => backup.unlock(typeof result === "string" ? result : "",
-                                                                lockedText, completeRestore));
+        onUnlockRequested: (lockedText, lastKeyKept, completeRestore) => {
+            const dialog = Sheets.openPopup(card, Qt.resolvedUrl("UnlockBackupDialog.qml"),
+                                            {lastKeyKept: lastKeyKept});
+            if (!dialog)
+                return;
+            dialog.finished.connect(result => {
+                if (dialog.lastKeyPicked)
+                    backup.unlockWithLastKey(lockedText, completeRestore);
+                else
+                    backup.unlock(typeof result === "string" ? result : "", lockedText, completeRestore);
+            });
         }
     }
 
@@ -95,7 +101,7 @@ Rectangle {
         BackupWarningRow {
             objectName: "keyNotKeptRow"
             visible: backup.keyNotKept
-            text: "系统密钥环不可用，备份密钥关闭 App 后就没了：生成恢复码后才会上传备份"
+            text: "系统密钥环不可用，备份密钥关闭 App 后就没了：生成恢复码后才会上传备份，改动也才会发给 TA 和其他设备"
             action: "生成恢复码"
             onTriggered: card.manageJournalKey()
         }

@@ -6,13 +6,15 @@ import Veyra.Components
 import Veyra.Profile
 
 // Unlocks the cloud backup with the recovery codes or the backup key. Closes with the text as
-// typed after "解锁", with nothing otherwise; the field masks what is typed.
+// typed after "解锁", with nothing otherwise (`lastKeyPicked` then tells whether the key this
+// machine kept was chosen); the field starts empty and masks what is typed.
 AppDialog {
     id: dialog
     objectName: "unlockDialog"
 
-    // The key this machine used last, filled in for the user.
-    property string lastKey
+    // This machine kept the key of its last sign-in: offered as a choice of its own.
+    property bool lastKeyKept
+    property bool lastKeyPicked: false
 
     implicitWidth: 400
     onOpened: keyField.forceActiveFocus()
@@ -49,20 +51,28 @@ AppDialog {
                     id: keyField
                     objectName: "unlockField"
                     Layout.fillWidth: true
-                    text: dialog.lastKey
                     placeholderText: "恢复码（16 组数字）或备份密钥"
                     echoMode: TextInput.Password
                     inputMethodHints: Qt.ImhSensitiveData | Qt.ImhNoPredictiveText
                     onAccepted: dialog.done(text)
                 }
                 PlainText {
-                    objectName: "unlockPrefilled"
                     Layout.fillWidth: true
-                    visible: dialog.lastKey.length > 0
-                    text: "已自动填入本机上一次使用的密钥"
+                    visible: dialog.lastKeyKept
+                    text: "本机还留着上一次登录时的备份密钥，也可以直接用它解锁"
                     color: Theme.onSurfaceVariant
                     font.pixelSize: Theme.fontCaption
                     wrapMode: Text.Wrap
+                }
+                DialogButton {
+                    objectName: "unlockWithLastKey"
+                    visible: dialog.lastKeyKept
+                    text: "用本机上一次的密钥解锁"
+                    textColor: Theme.primary
+                    onClicked: {
+                        dialog.lastKeyPicked = true;
+                        dialog.done(undefined);
+                    }
                 }
             }
         }
