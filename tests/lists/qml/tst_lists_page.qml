@@ -166,7 +166,11 @@ Item {
             compare(findChild(page.detail, "progressPercent").text, "100%");
         }
 
-        function test_a_partners_co_edited_list_is_ticked_and_added_to() {
+        function test_a_partners_co_edited_list_is_ticked_and_added_to_data() {
+            return [{tag: "narrow", width: 420}, {tag: "wide", width: 1200}];
+        }
+        function test_a_partners_co_edited_list_is_ticked_and_added_to(data) {
+            window.width = data.width;
             TestLists.addItem(shop, "牛奶");
             TestLists.pair("小雨", [
                 {id: "p-home", name: "<b>家务</b>", coEdit: true, items: ["拖地", "<i>洗碗</i>"]},
@@ -196,14 +200,20 @@ Item {
             keyClick(Qt.Key_X);
             keyClick(Qt.Key_Return);
             tryCompare(field, "text", "");
-            verify(!field.activeFocus);
-            const added = Object.values(TestLists.coEdits("p-home")).filter(edit => edit.title === "x");
-            compare(added.length, 1);
+            // The field stays for the next item, typed at once.
+            verify(field.activeFocus);
+            keyClick(Qt.Key_Y);
+            keyClick(Qt.Key_Return);
+            tryCompare(field, "text", "");
+            const titles = Object.values(TestLists.coEdits("p-home")).map(edit => edit.title);
+            compare(titles.filter(title => title === "x").length, 1);
+            compare(titles.filter(title => title === "y").length, 1);
             // Shown at the top of the card before the partner has it.
             tryVerify(() => {
                 const first = findChild(card, "partnerItemTitle");
                 return first && first.text === "x";
             });
+            window.width = 420;
         }
 
         function test_back_returns_from_a_list_to_all_lists_on_narrow_windows_data() {
