@@ -8,6 +8,7 @@
 #include "util/clock.h"
 #include "util/dates.h"
 
+#include "couple/unbound_view_controller.h"
 #include "crypto/journal_crypto.h"
 
 #include <QQmlContext>
@@ -105,18 +106,22 @@ public:
         QCoro::waitFor(partner.ensureMyCode());
         return partner.myCode.value_or(QString());
     }
-    // The partner's pairing fingerprint once it took in the pairing and both keys. Its new code's
-    // quiet period is over at once, so it does not hold back its key for twenty seconds.
-    Q_INVOKABLE QString partnerFingerprint()
+    // What the partner's verification line shows once it took in the pairing and both couple and
+    // identity keys: the safety number, the same as the own. Its new code's quiet period is over at
+    // once, so it does not hold back its key for twenty seconds.
+    Q_INVOKABLE QString partnerVerification()
     {
         _partner->sync->_codeGraceUntil.reset();
-        waitUntil([this] {
+        veyra::PairFingerprintController own;
+        veyra::PairFingerprintController partner;
+        own.setSync(&_own);
+        partner.setSync(_partner->sync.get());
+        waitUntil([&] {
             if (!_partner->sync->isBusy())
                 QCoro::waitFor(_partner->sync->syncNow(false));
-            return !_partner->sync->pairingFingerprint().isEmpty()
-                   && _partner->sync->pairingFingerprint() == _own.pairingFingerprint();
+            return !_partner->sync->safetyNumber().isEmpty() && partner.value() == own.value();
         });
-        return _partner->sync->pairingFingerprint();
+        return partner.value();
     }
     Q_INVOKABLE [[nodiscard]] QString partnerStatus() const
     {

@@ -31,10 +31,7 @@ Item {
         sync: Services.sync
         embedded: page.embedded
         onRecoverySetupWanted: recoveryDelay.start()
-        onFingerprintPromptWanted: fingerprint => {
-            guide.fingerprint = fingerprint;
-            guide.open();
-        }
+        onFingerprintPromptWanted: guide.open()
     }
 
     Component.onCompleted: Qt.callLater(pageController.start) // qmllint disable type
@@ -180,7 +177,6 @@ Item {
     AppDialog {
         id: guide
         objectName: "fingerprintGuide"
-        property string fingerprint
         implicitWidth: 380
         contentItem: ColumnLayout {
             spacing: Theme.spacingL
@@ -188,7 +184,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.margins: Theme.spacing4xl
                 Layout.bottomMargin: 0
-                text: "核对配对指纹"
+                text: pageController.verification.dialogTitle
                 color: Theme.onSurface
                 font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
@@ -218,7 +214,7 @@ Item {
                     readOnly: true
                     selectByMouse: true
                     textFormat: TextEdit.PlainText
-                    text: guide.fingerprint
+                    text: pageController.verification.value
                     color: Theme.onPrimaryContainer
                     font.family: "monospace"
                     font.pixelSize: Theme.fontTitleLarge

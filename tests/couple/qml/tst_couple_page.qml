@@ -109,19 +109,20 @@ Item {
             const bound = viewNamed(page, "boundView");
 
             // The fingerprint guide opens once the partner's key is in, with the value both
-            // devices show.
-            const partnerFingerprint = CoupleRoad.partnerFingerprint();
+            // devices show, the one the overview's line shows too.
+            const verification = CoupleRoad.partnerVerification();
             const guide = findChild(page, "fingerprintGuide");
             // The page's delays run on the test's clock: the frame after the build.
             tryVerify(() => {
                 TestTimers.advance(0);
                 return guide.opened;
             }, 10000);
-            compare(findChild(guide.contentItem, "guideFingerprint").text, partnerFingerprint);
+            tryCompare(findChild(guide.contentItem, "guideFingerprint"), "text", verification);
             mouseClick(findChild(guide.contentItem, "guideConfirm"));
             tryVerify(() => Services.sync.pairFpConfirmed, 5000);
 
             const overview = findChild(bound, "overviewTab");
+            compare(findChild(overview, "fingerprintText").text, "安全码 " + verification);
             tryCompare(findChild(overview, "partnerTitle"), "text", "和 <b>阿博</b> 在一起", 10000);
             compare(findChild(overview, "partnerTitle").textFormat, Text.PlainText);
             compare(findChild(findChild(overview, "partnerWeek"), "weekCount").text, "0/0");
