@@ -21,6 +21,15 @@ Item {
 
     signal backRequested()
 
+    // A partner-message banner was tapped while the page is open: its board is shown, now or
+    // once the paired view comes.
+    function showBoard() {
+        page.initialTab = 1;
+        const bound = page.currentView as BoundView;
+        if (bound)
+            bound.controller.selectTab(1);
+    }
+
     onBackRequested: {
         if (page.StackView.view)
             page.StackView.view.pop();
