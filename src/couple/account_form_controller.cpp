@@ -6,6 +6,8 @@
 
 #include <QRegularExpression>
 
+#include <exception>
+
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -162,11 +164,23 @@ QCoro::Task<void> AccountFormController::submitNow(QString password)
     QPointer<AccountFormController> self(this);
     const bool signingUp = _isRegister;
     // The engine takes the password by value; this frame's copy goes before anything else is awaited.
-    if (signingUp)
-        co_await sync->registerAccount(_email.trimmed(), std::exchange(password, {}), _code.trimmed(),
-                                       _nickname.trimmed());
-    else
-        co_await sync->login(_email.trimmed(), std::exchange(password, {}));
+    try {
+        if (signingUp)
+            co_await sync->registerAccount(_email.trimmed(), std::exchange(password, {}), _code.trimmed(),
+                                           _nickname.trimmed());
+        else
+            co_await sync->login(_email.trimmed(), std::exchange(password, {}));
+    } catch (const std::exception&) {
+        // The engine reports what it expects in lastError; anything else would leave the button
+        // turning with no word.
+        if (!self)
+            co_return;
+        _submitting = false;
+        const QString error = sync ? sync->lastError.value_or(QString()) : QString();
+        showTopToast(error.isEmpty() ? u"登录失败，请稍后重试"_s : error);
+        emit formChanged();
+        co_return;
+    }
     if (!self)
         co_return;
     _submitting = false;

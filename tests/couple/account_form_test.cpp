@@ -5,9 +5,12 @@
 
 #include "couple/toast_capture.h"
 #include "support/couple_fixture.h"
+#include "support/wait_until.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -222,4 +225,19 @@ TEST_F(AccountFormTest, AnUnreachableServerIsReportedForTheCodeAndTheSignIn)
     EXPECT_FALSE(alice.sync->isLoggedIn());
     EXPECT_FALSE(form.serverError().isEmpty());
     EXPECT_EQ(form.email(), aliceEmail);
+}
+
+// A failure the engine does not report as its own (here from a listener of its events) ends the
+// attempt with a toast instead of leaving the button turning.
+TEST_F(AccountFormTest, AnUnexpectedFailureEndsTheAttemptWithAToast)
+{
+    signUp(bob, bobEmail, u"阿博"_s);
+    alice.sync->onCoupleEvent = [](const CoupleEvent&) { throw std::runtime_error("listener failed"); };
+    type(bobEmail, password);
+    QCoro::Task<void> attempt = form.submitNow(password);
+    ASSERT_TRUE(waitUntil([&] { return !form.submitting(); }));
+    QCoro::waitFor(std::move(attempt));
+    ASSERT_FALSE(toasts.texts.isEmpty());
+    EXPECT_EQ(toasts.texts.last(), u"登录失败，请稍后重试"_s);
+    EXPECT_TRUE(form.canSubmit()) << "what was typed stays for another try";
 }
