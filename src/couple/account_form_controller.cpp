@@ -2,6 +2,7 @@
 
 #include "components/top_toast.h"
 #include "platform/haptics.h"
+#include "sync/sync_api.h"
 #include "util/rewire.h"
 
 #include <QRegularExpression>
@@ -84,7 +85,13 @@ void AccountFormController::clearFieldErrors()
     emit formChanged();
 }
 
-QString AccountFormController::serverError() const { return _sync ? _sync->lastError.value_or(QString()) : QString(); }
+QString AccountFormController::serverError() const
+{
+    const QString error = _sync ? _sync->lastError.value_or(QString()) : QString();
+    return error.isEmpty() && !serverConfigured() ? SyncInstallation::notConfiguredText : error;
+}
+
+bool AccountFormController::serverConfigured() { return SyncApi::installation().configured(); }
 
 bool AccountFormController::isEmailAddress(const QString& typed)
 {

@@ -10,12 +10,15 @@
 
 #include "couple/unbound_view_controller.h"
 #include "crypto/journal_crypto.h"
+#include "sync/sync_api.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -241,6 +244,16 @@ public:
             texts.append(message.kind == "deleted"_L1 ? u"(recalled)"_s : message.text);
         return texts;
     }
+    // A build with the test peer as its server, or with none.
+    Q_INVOKABLE void setServerConfigured(bool configured)
+    {
+        if (!configured && !_withServer) {
+            _withServer = veyra::SyncApi::installation();
+            veyra::SyncApi::setInstallation({});
+        } else if (configured && _withServer) {
+            veyra::SyncApi::setInstallation(*std::exchange(_withServer, std::nullopt));
+        }
+    }
     // Sends from the own engine fail at the server (an expired session) or go through again.
     Q_INVOKABLE void expireSession(bool expired)
     {
@@ -310,6 +323,7 @@ private:
     veyra::AppStore& _store;
     std::unique_ptr<veyra::test::SyncDevice> _partner;
     QString _savedToken;
+    std::optional<veyra::SyncInstallation> _withServer;
     int _serial = 0;
     int _events = 0;
 };

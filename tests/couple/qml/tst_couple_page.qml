@@ -32,6 +32,11 @@ Item {
             TopToast.hide();
         }
 
+        // The server is the whole process's: the next test file needs it back.
+        function cleanup() {
+            CoupleRoad.setServerConfigured(true);
+        }
+
         function makePage() {
             const page = createTemporaryObject(pageComponent, window);
             verify(page);
@@ -91,6 +96,25 @@ Item {
             compare(findChild(view, "submitButton").text, "注册并登录");
             mouseClick(findChild(view, "accountMode0"));
             compare(findChild(view, "passwordField").text, "123456");
+        }
+
+        function test_without_a_sync_server_the_sign_in_says_so_at_once_data() {
+            return [{tag: "narrow", width: 420}, {tag: "wide", width: 1200}];
+        }
+        function test_without_a_sync_server_the_sign_in_says_so_at_once(data) {
+            window.width = data.width;
+            CoupleRoad.setServerConfigured(false);
+            const page = makePage();
+            const view = viewNamed(page, "accountView");
+            const error = findChild(view, "serverError");
+            verify(error.visible, "before anything is typed");
+            compare(error.text, "尚未配置同步服务器");
+            typeInto(findChild(view, "emailField"), "an@example.com");
+            typeInto(findChild(view, "passwordField"), "pw-123456");
+            verify(!findChild(view, "submitButton").enabled);
+            mouseClick(findChild(view, "accountMode1"));
+            verify(!findChild(view, "codeButton").enabled);
+            window.width = 480;
         }
 
         function test_sign_up_pair_write_and_unbind() {
