@@ -82,7 +82,11 @@ Item {
             compare(TestLists.list(shop).name, "周末买菜");
         }
 
-        function test_share_a_list_for_co_editing() {
+        function test_share_a_list_for_co_editing_data() {
+            return [{tag: "narrow", width: 420}, {tag: "wide", width: 1200}];
+        }
+        function test_share_a_list_for_co_editing(data) {
+            window.width = data.width;
             const page = makePanel(shop);
             verify(!findChild(page.detail, "shareList").visible, "not paired: no share button");
             TestLists.pair("小雨", []);
@@ -90,11 +94,21 @@ Item {
             tryVerify(() => button.visible);
             compare(button.ToolTip.text, "仅自己可见 · 点击设置同步");
             const picker = opened(button.pick());
+            // The three titles stand in one column.
+            const titleX = mode => {
+                const title = findChild(findChild(picker.contentItem, "shareMode" + mode), "shareModeTitle");
+                return title.mapToItem(picker.contentItem, 0, 0).x;
+            };
+            compare(titleX(0), titleX(1));
+            compare(titleX(2), titleX(1));
             const entry = findChild(picker.contentItem, "shareMode2");
             clickWhenStill(entry);
             tryVerify(() => TestLists.list(shop).coEdit);
             verify(TestLists.list(shop).shared);
             tryCompare(button.ToolTip, "text", "共同编辑 · 点击设置同步");
+            verify(button.contentItem.name !== findChild(page.detail, "editList").contentItem.name,
+                   "the mark of co-editing is not the edit button's pencil");
+            window.width = 420;
         }
 
         function test_delete_a_list_after_confirming_and_never_unfiled() {
