@@ -8,7 +8,6 @@
 #include <QRegularExpression>
 
 #include <exception>
-
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;

@@ -30,8 +30,8 @@ class AccountFormController : public QObject {
     Q_PROPERTY(QString emailError READ emailError NOTIFY formChanged)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY formChanged)
     Q_PROPERTY(QString codeError READ codeError NOTIFY formChanged)
-    // The engine's message of the last failed request, under the form.
-    // The engine's last message; "尚未配置同步服务器" before anything is typed where no server is.
+    // The engine's message of the last failed request, under the form; "尚未配置同步服务器" from
+    // the start where no server is configured.
     Q_PROPERTY(QString serverError READ serverError NOTIFY formChanged)
     // A sync server is configured: without one nothing can be sent.
     Q_PROPERTY(bool serverConfigured READ serverConfigured NOTIFY formChanged)

@@ -27,14 +27,14 @@ void AccountCardController::setSync(SyncService* sync)
 }
 
 bool AccountCardController::signedIn() const { return _sync && _sync->isLoggedIn(); }
+QString AccountCardController::name() const { return _sync ? _sync->name : QString(); }
+QString AccountCardController::username() const { return _sync ? _sync->username : QString(); }
 
 QString AccountCardController::signedOutText()
 {
     return SyncApi::installation().configured() ? u"登录后可云备份与情侣同步"_s
                                                 : SyncInstallation::notConfiguredText + u"，数据只存本机"_s;
 }
-QString AccountCardController::name() const { return _sync ? _sync->name : QString(); }
-QString AccountCardController::username() const { return _sync ? _sync->username : QString(); }
 
 QString AccountCardController::avatarPicture() const
 {
