@@ -26,9 +26,11 @@ QString phaseName(BackgroundPhase phase)
 }
 
 // Runs to its end whether or not the screen that asked is still there.
-QCoro::Task<void> installAndShow(BackgroundUpdate* update)
+QCoro::Task<void> installAndShow(QPointer<BackgroundUpdate> update)
 {
     const UpdateInstall installed = co_await update->install();
+    if (!update)
+        co_return;
     if (installed.error) {
         showTopToast(u"安装更新失败："_s + *installed.error);
         co_return;

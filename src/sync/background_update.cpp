@@ -1,5 +1,6 @@
 #include "sync/background_update.h"
 
+#include <QPointer>
 #include <QStandardPaths>
 #include <QtConcurrent/QtConcurrentRun>
 
@@ -104,7 +105,10 @@ QCoro::Task<UpdateInstall> BackgroundUpdate::install()
     emit changed();
     const QString path = *_state->path;
     const QString latest = _state->latest;
+    QPointer<BackgroundUpdate> self(this);
     const UpdateInstall installed = co_await QtConcurrent::run(&UpdateInstaller::install, path, latest);
+    if (!self)
+        co_return installed;
     _installing = false;
     emit changed();
     co_return installed;
