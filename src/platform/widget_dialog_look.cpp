@@ -21,28 +21,25 @@ WidgetDialogLook::WidgetDialogLook(QObject* parent) : QObject(parent) {}
 QPalette WidgetDialogLook::paletteOf(const QColor& window, const QColor& text, const QColor& field,
                                      const QColor& accent, const QColor& muted)
 {
+    const struct {
+        QPalette::ColorRole role;
+        QColor color;
+        QColor disabled;
+    } roles[] = {
+        {QPalette::Window, window, window},   {QPalette::Button, window, window},
+        {QPalette::Base, field, window},      {QPalette::AlternateBase, window, window},
+        {QPalette::WindowText, text, muted},  {QPalette::ButtonText, text, muted},
+        {QPalette::Text, text, muted},        {QPalette::ToolTipBase, field, field},
+        {QPalette::ToolTipText, text, text},  {QPalette::PlaceholderText, muted, muted},
+        {QPalette::Highlight, accent, muted}, {QPalette::HighlightedText, window, window},
+        {QPalette::Link, accent, muted},
+    };
     QPalette palette;
-    for (const QPalette::ColorGroup group : {QPalette::Active, QPalette::Inactive}) {
-        palette.setColor(group, QPalette::Window, window);
-        palette.setColor(group, QPalette::Button, window);
-        palette.setColor(group, QPalette::Base, field);
-        palette.setColor(group, QPalette::AlternateBase, window);
-        palette.setColor(group, QPalette::WindowText, text);
-        palette.setColor(group, QPalette::ButtonText, text);
-        palette.setColor(group, QPalette::Text, text);
-        palette.setColor(group, QPalette::ToolTipBase, field);
-        palette.setColor(group, QPalette::ToolTipText, text);
-        palette.setColor(group, QPalette::PlaceholderText, muted);
-        palette.setColor(group, QPalette::Highlight, accent);
-        palette.setColor(group, QPalette::HighlightedText, window);
-        palette.setColor(group, QPalette::Link, accent);
+    for (const auto& [role, color, disabled] : roles) {
+        palette.setColor(QPalette::Active, role, color);
+        palette.setColor(QPalette::Inactive, role, color);
+        palette.setColor(QPalette::Disabled, role, disabled);
     }
-    for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText, QPalette::Text}) {
-        palette.setColor(QPalette::Disabled, role, muted);
-    }
-    palette.setColor(QPalette::Disabled, QPalette::Window, window);
-    palette.setColor(QPalette::Disabled, QPalette::Button, window);
-    palette.setColor(QPalette::Disabled, QPalette::Base, window);
     return palette;
 }
 
