@@ -28,6 +28,7 @@
 #include "platform/prefs_store.h"
 #include "platform/sleep_watcher.h"
 #include "platform/tray_icon.h"
+#include "platform/widget_dialog_look.h"
 #include "platform/window_effects.h"
 #include "reminders/reminder_scheduler.h"
 #include "reminders/reminders.h"
@@ -344,6 +345,17 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
 {
     // The glass effect acts on the window itself, so this follows the root view.
     _colorScheme = std::make_unique<ColorSchemePortal>();
+    // Qt's widget file dialog, drawn where no portal offers one, follows the theme.
+    _dialogLook = std::make_unique<WidgetDialogLook>();
+    QCoreApplication::instance()->installEventFilter(_dialogLook.get());
+    const auto dressDialogs = [look = _dialogLook.get(), theme = QPointer(theme())] {
+        if (theme)
+            look->setPalette(WidgetDialogLook::paletteOf(theme->surface(), theme->onSurface(),
+                                                         theme->surfaceContainerHigh(), theme->primary(),
+                                                         theme->onSurfaceVariant()));
+    };
+    dressDialogs();
+    connect(theme(), &Theme::changed, _dialogLook.get(), dressDialogs);
     _tray = std::make_unique<SystemTrayIcon>();
     _windowEffects = std::make_unique<CompositorWindowEffects>(&window);
     _autoStart = std::make_unique<AutoStart>();

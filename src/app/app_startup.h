@@ -47,6 +47,7 @@ class TodayWeather;
 class UiPrefs;
 class UnsavedChanges;
 class WeatherService;
+class WidgetDialogLook;
 class WindowEffects;
 class WindowHost;
 class WindowsShell;
@@ -147,6 +148,7 @@ private:
     std::unique_ptr<WindowHost> _windowHost;
     std::unique_ptr<LauncherEntryProgress> _progress;
     std::unique_ptr<ColorSchemePortal> _colorScheme;
+    std::unique_ptr<WidgetDialogLook> _dialogLook;
     std::unique_ptr<MainWindowFrame> _windowFrame;
     // From the toolkit's preparation to the root view: loads the graphics driver beside the document.
     std::unique_ptr<GraphicsDriverWarmUp> _driverWarmUp;

@@ -2,10 +2,12 @@
 
 #include "components/top_toast.h"
 #include "platform/haptics.h"
+#include "sync/sync_api.h"
 #include "util/rewire.h"
 
 #include <QRegularExpression>
 
+#include <exception>
 #include <utility>
 
 using namespace Qt::Literals::StringLiterals;
@@ -82,7 +84,13 @@ void AccountFormController::clearFieldErrors()
     emit formChanged();
 }
 
-QString AccountFormController::serverError() const { return _sync ? _sync->lastError.value_or(QString()) : QString(); }
+QString AccountFormController::serverError() const
+{
+    const QString error = _sync ? _sync->lastError.value_or(QString()) : QString();
+    return error.isEmpty() && !serverConfigured() ? SyncInstallation::notConfiguredText : error;
+}
+
+bool AccountFormController::serverConfigured() { return SyncApi::installation().configured(); }
 
 bool AccountFormController::isEmailAddress(const QString& typed)
 {
@@ -162,11 +170,23 @@ QCoro::Task<void> AccountFormController::submitNow(QString password)
     QPointer<AccountFormController> self(this);
     const bool signingUp = _isRegister;
     // The engine takes the password by value; this frame's copy goes before anything else is awaited.
-    if (signingUp)
-        co_await sync->registerAccount(_email.trimmed(), std::exchange(password, {}), _code.trimmed(),
-                                       _nickname.trimmed());
-    else
-        co_await sync->login(_email.trimmed(), std::exchange(password, {}));
+    try {
+        if (signingUp)
+            co_await sync->registerAccount(_email.trimmed(), std::exchange(password, {}), _code.trimmed(),
+                                           _nickname.trimmed());
+        else
+            co_await sync->login(_email.trimmed(), std::exchange(password, {}));
+    } catch (const std::exception&) {
+        // The engine reports what it expects in lastError; anything else would leave the button
+        // turning with no word.
+        if (!self)
+            co_return;
+        _submitting = false;
+        const QString error = sync ? sync->lastError.value_or(QString()) : QString();
+        showTopToast(error.isEmpty() ? u"登录失败，请稍后重试"_s : error);
+        emit formChanged();
+        co_return;
+    }
     if (!self)
         co_return;
     _submitting = false;

@@ -30,8 +30,11 @@ class AccountFormController : public QObject {
     Q_PROPERTY(QString emailError READ emailError NOTIFY formChanged)
     Q_PROPERTY(QString passwordError READ passwordError NOTIFY formChanged)
     Q_PROPERTY(QString codeError READ codeError NOTIFY formChanged)
-    // The engine's message of the last failed request, under the form.
+    // The engine's message of the last failed request, under the form; "尚未配置同步服务器" from
+    // the start where no server is configured.
     Q_PROPERTY(QString serverError READ serverError NOTIFY formChanged)
+    // A sync server is configured: without one nothing can be sent.
+    Q_PROPERTY(bool serverConfigured READ serverConfigured NOTIFY formChanged)
     Q_PROPERTY(bool emailValid READ emailValid NOTIFY formChanged)
     Q_PROPERTY(bool canSubmit READ canSubmit NOTIFY formChanged)
     Q_PROPERTY(int countdown READ countdown NOTIFY formChanged)
@@ -73,7 +76,11 @@ public:
     [[nodiscard]] bool sendingCode() const { return _sendingCode; }
     [[nodiscard]] bool submitting() const { return _submitting; }
     [[nodiscard]] QString codeButtonText() const;
-    [[nodiscard]] bool codeButtonEnabled() const { return emailValid() && _countdown == 0 && !_sendingCode; }
+    [[nodiscard]] static bool serverConfigured();
+    [[nodiscard]] bool codeButtonEnabled() const
+    {
+        return serverConfigured() && emailValid() && _countdown == 0 && !_sendingCode;
+    }
 
     // Something without "@" or white space, "@", such characters, a dot and such characters.
     [[nodiscard]] static bool isEmailAddress(const QString& typed);

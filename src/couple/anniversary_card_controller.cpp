@@ -1,5 +1,6 @@
 #include "couple/anniversary_card_controller.h"
 
+#include "data/app_store.h"
 #include "data/colors.h"
 #include "data/milestone.h"
 #include "data/milestone_icons.h"
@@ -83,9 +84,20 @@ AnniversaryCardController::AnniversaryCardController(QObject* parent) : QObject(
     TodaySource::follow(this, &AnniversaryCardController::rebuild);
 }
 
+AppStore* AnniversaryCardController::store() const { return _store; }
+
 SyncService* AnniversaryCardController::sync() const { return _sync; }
 
 UiPrefs* AnniversaryCardController::prefs() const { return _prefs; }
+
+void AnniversaryCardController::setStore(AppStore* store)
+{
+    if (rewire(this, _store, store, &AppStore::changed,
+               AppStore::onChangeOf(AppStore::Kind::milestones, this, &AnniversaryCardController::rebuild))) {
+        emit wiringChanged();
+        rebuild();
+    }
+}
 
 void AnniversaryCardController::setSync(SyncService* sync)
 {

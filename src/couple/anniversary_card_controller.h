@@ -9,6 +9,7 @@
 
 namespace veyra {
 
+class AppStore;
 class SyncService;
 class UiPrefs;
 struct Milestone;
@@ -60,13 +61,17 @@ signals:
 
 // The couple overview's summary of the couple milestone book: its shared name, how many
 // milestones it holds, the featured ones up to the card's count with their countdowns, and how
-// many featured ones the card leaves out. Follows the couple state and the couple book's display
-// settings; renaming goes to both partners through the sync engine.
+// many featured ones the card leaves out. Follows the couple state, the own milestones as they are
+// edited and the couple book's display settings; renaming goes to both partners through the sync
+// engine.
 class AnniversaryCardController : public QObject {
     Q_OBJECT
     QML_ELEMENT
+    Q_MOC_INCLUDE("data/app_store.h")
     Q_MOC_INCLUDE("sync/sync_service.h")
     Q_MOC_INCLUDE("data/prefs/ui_prefs.h")
+    // The own milestones, which the engine reads from the store without telling of their edits.
+    Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY wiringChanged)
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY wiringChanged)
     Q_PROPERTY(veyra::UiPrefs* prefs READ prefs WRITE setPrefs NOTIFY wiringChanged)
     Q_PROPERTY(veyra::AnniversaryLineModel* lines READ lines CONSTANT)
@@ -82,6 +87,8 @@ public:
 
     explicit AnniversaryCardController(QObject* parent = nullptr);
 
+    [[nodiscard]] AppStore* store() const;
+    void setStore(AppStore* store);
     [[nodiscard]] SyncService* sync() const;
     void setSync(SyncService* sync);
     [[nodiscard]] UiPrefs* prefs() const;
@@ -107,6 +114,7 @@ signals:
 private:
     void rebuild();
 
+    QPointer<AppStore> _store;
     QPointer<SyncService> _sync;
     QPointer<UiPrefs> _prefs;
     AnniversaryLineModel _lines;

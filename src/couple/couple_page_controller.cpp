@@ -33,6 +33,7 @@ void CouplePageController::setSync(SyncService* sync)
         return;
     _unbound.setSync(sync);
     _account.setSync(sync);
+    _verification.setSync(sync);
     emit syncChanged();
     onSyncChanged();
 }

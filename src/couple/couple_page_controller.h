@@ -29,6 +29,8 @@ class CouplePageController : public QObject {
     // The sign-in card's rules, kept by the page: the sign-up's end, which opens the recovery-code
     // set-up, comes after the card has given way to the next view.
     Q_PROPERTY(veyra::AccountFormController* account READ account CONSTANT)
+    // What the fingerprint guide asks to compare: the same label and value as the overview's line.
+    Q_PROPERTY(veyra::PairFingerprintController* verification READ verification CONSTANT)
 
 public:
     explicit CouplePageController(DelayTimers& timers = DelayTimers::current(), QObject* parent = nullptr);
@@ -40,6 +42,7 @@ public:
     [[nodiscard]] QString view() const;
     [[nodiscard]] UnboundViewController* unbound() { return &_unbound; }
     [[nodiscard]] AccountFormController* account() { return &_account; }
+    [[nodiscard]] PairFingerprintController* verification() { return &_verification; }
 
     // The page's first frame is on screen: from now on it asks for the own code.
     Q_INVOKABLE void start();
@@ -56,7 +59,7 @@ signals:
     void syncChanged();
     void embeddedChanged();
     void viewChanged();
-    // Open the guide for this fingerprint.
+    // Open the guide: this pairing fingerprint is new in the run. The guide shows `verification`.
     void fingerprintPromptWanted(const QString& fingerprint);
     // A new account holds no recovery codes: their set-up opens on the page's navigation.
     void recoverySetupWanted();
@@ -68,6 +71,7 @@ private:
     QPointer<SyncService> _sync;
     UnboundViewController _unbound;
     AccountFormController _account;
+    PairFingerprintController _verification;
     std::unique_ptr<DelayTimer> _promptTimer;
     bool _embedded = false;
     bool _started = false;

@@ -9,6 +9,10 @@
 #include "util/clock.h"
 #include "util/rewire.h"
 
+#include <algorithm>
+#include <optional>
+#include <utility>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
@@ -20,6 +24,44 @@ bool isCodeCharacter(QChar c)
 {
     const char16_t u = c.unicode();
     return (u >= u'0' && u <= u'9') || (u >= u'A' && u <= u'Z') || (u >= u'a' && u <= u'z');
+}
+
+bool holdsDigit(const QString& word)
+{
+    return std::any_of(word.begin(), word.end(), [](QChar c) { return c.isDigit(); });
+}
+
+// The code in a pasted sentence ("My code is 7K2M9X"), when its letters and digits together are
+// more than a code: the last word as long as a code that holds a digit, else the words with digits
+// when together they make one (7K2-M9X), else the last word as long as a code. Nothing when no
+// word is of a code's length, and the paste is kept as it stands.
+std::optional<QString> codeInSentence(const QString& pasted, qsizetype codeLength)
+{
+    QStringList words;
+    QString word;
+    for (const QChar c : pasted + u' ') {
+        if (isCodeCharacter(c)) {
+            word.append(c);
+        } else if (!word.isEmpty()) {
+            words.append(std::exchange(word, {}));
+        }
+    }
+    if (words.join(QString()).size() <= codeLength)
+        return std::nullopt;
+    std::optional<QString> lastWhole;
+    std::optional<QString> lastWholeWithDigit;
+    QString digitWords;
+    for (const QString& w : std::as_const(words)) {
+        if (holdsDigit(w))
+            digitWords += w;
+        if (w.size() == codeLength)
+            (holdsDigit(w) ? lastWholeWithDigit : lastWhole) = w;
+    }
+    if (lastWholeWithDigit)
+        return lastWholeWithDigit;
+    if (digitWords.size() == codeLength)
+        return digitWords;
+    return lastWhole;
 }
 
 } // namespace
@@ -68,8 +110,18 @@ QString UnboundViewController::filterJoinInput(const QString& typed)
     return kept;
 }
 
-QVariantMap UnboundViewController::editJoinCode(const QString& edited, int cursor)
+QVariantMap UnboundViewController::editJoinCode(QString edited, int cursor)
 {
+    // The field held the kept code before the edit: what differs up to the cursor was put in.
+    cursor = std::clamp(cursor, 0, int(edited.size()));
+    qsizetype start = 0;
+    while (start < std::min<qsizetype>(_joinCode.size(), cursor) && _joinCode.at(start) == edited.at(start))
+        ++start;
+    // A whole code found in a pasted sentence is all the field can mean: it takes the field's place.
+    if (const std::optional<QString> code = codeInSentence(edited.mid(start, cursor - start), codeLength)) {
+        edited = *code;
+        cursor = int(code->size());
+    }
     QString letters;
     int lettersBeforeCursor = 0;
     for (qsizetype i = 0; i < edited.size(); ++i) {

@@ -53,8 +53,9 @@ public:
     Q_INVOKABLE static QString filterJoinInput(const QString& typed);
     // The join field's edit, the cursor at the end of what it put in: blanks, dashes and other
     // signs are dropped, as a pasted code carries them, and what does not fit in six characters
-    // is refused while the code already typed stays. Returns the kept "text" and the "cursor".
-    Q_INVOKABLE QVariantMap editJoinCode(const QString& edited, int cursor);
+    // is refused while the code already typed stays. Of a pasted sentence only its code is taken
+    // ("My code is 7K2M9X"). Returns the kept "text" and the "cursor".
+    Q_INVOKABLE QVariantMap editJoinCode(QString edited, int cursor);
 
     // Asks for the own code when signed in, unpaired and without one, not while a request runs,
     // and, unless forced, not again within the quiet period.

@@ -117,7 +117,8 @@ QVariantList ListsPageController::shareModes()
     return {mode(ListShareMode::off, u"lock"_s, u"仅自己可见 · 点击设置同步"_s, u"仅自己"_s, u"清单对 TA 隐藏"_s),
             mode(ListShareMode::readOnly, u"visibility"_s, u"TA 可查看 · 点击设置同步"_s, u"共享"_s,
                  u"TA 可以查看，不能修改"_s),
-            mode(ListShareMode::coEdit, u"edit"_s, u"共同编辑 · 点击设置同步"_s, u"共同编辑"_s,
+            // A pencil on a list, not the list's own edit pencil beside it in the header.
+            mode(ListShareMode::coEdit, u"edit_note"_s, u"共同编辑 · 点击设置同步"_s, u"共同编辑"_s,
                  u"TA 可以勾选完成、添加条目"_s)};
 }
 

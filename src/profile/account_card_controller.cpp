@@ -4,6 +4,7 @@
 #include "data/app_store.h"
 #include "platform/file_picker.h"
 #include "profile/picture_copy.h"
+#include "sync/sync_api.h"
 #include "sync/sync_service.h"
 #include "util/clock.h"
 #include "util/rewire.h"
@@ -28,6 +29,12 @@ void AccountCardController::setSync(SyncService* sync)
 bool AccountCardController::signedIn() const { return _sync && _sync->isLoggedIn(); }
 QString AccountCardController::name() const { return _sync ? _sync->name : QString(); }
 QString AccountCardController::username() const { return _sync ? _sync->username : QString(); }
+
+QString AccountCardController::signedOutText()
+{
+    return SyncApi::installation().configured() ? u"登录后可云备份与情侣同步"_s
+                                                : SyncInstallation::notConfiguredText + u"，数据只存本机"_s;
+}
 
 QString AccountCardController::avatarPicture() const
 {

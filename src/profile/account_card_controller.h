@@ -18,6 +18,8 @@ class AccountCardController : public QObject {
     Q_MOC_INCLUDE("sync/sync_service.h")
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY changed)
     Q_PROPERTY(bool signedIn READ signedIn NOTIFY changed)
+    // What signing in brings, or that no sync server is there to sign in to.
+    Q_PROPERTY(QString signedOutText READ signedOutText CONSTANT)
     Q_PROPERTY(QString name READ name NOTIFY changed)
     Q_PROPERTY(QString username READ username NOTIFY changed)
     // The picture in the avatar circle; empty when there is none to show.
@@ -35,6 +37,7 @@ public:
     [[nodiscard]] SyncService* sync() const { return _sync; }
     void setSync(SyncService* sync);
     [[nodiscard]] bool signedIn() const;
+    [[nodiscard]] static QString signedOutText();
     [[nodiscard]] QString name() const;
     [[nodiscard]] QString username() const;
     [[nodiscard]] QString avatarPicture() const;

@@ -96,6 +96,11 @@ void AiSettingsController::setApiKey(const QString& apiKey)
     emit draftChanged();
 }
 
+bool AiSettingsController::keyWithheld() const
+{
+    return _ready && !_typed.apiKey && !_saved.apiKey.isEmpty() && savedKeyFor(_draft.baseUrl).isEmpty();
+}
+
 QString AiSettingsController::keyHint() { return keyPrefix + u"…"_s; }
 
 QVariantList AiSettingsController::presets()

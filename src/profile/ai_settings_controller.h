@@ -24,6 +24,11 @@ class AiSettingsController : public QObject {
     Q_PROPERTY(QString baseUrl READ baseUrl WRITE setBaseUrl NOTIFY draftChanged)
     Q_PROPERTY(QString model READ model WRITE setModel NOTIFY draftChanged)
     Q_PROPERTY(QString apiKey READ apiKey WRITE setApiKey NOTIFY draftChanged)
+    // The saved key is held back from the draft, as the address is no longer the one it was saved
+    // with: the key field says so in place of its help.
+    Q_PROPERTY(bool keyWithheld READ keyWithheld NOTIFY draftChanged)
+    // The key field's help: where the key is kept, or why the saved one is held back.
+    Q_PROPERTY(QString keyHelp READ keyHelp NOTIFY draftChanged)
     // A connection test is under way; neither a second test nor a save starts meanwhile.
     Q_PROPERTY(bool testing READ testing NOTIFY testingChanged)
     // The saved settings have been read into the draft; testing and saving wait for it.
@@ -35,6 +40,8 @@ class AiSettingsController : public QObject {
 
 public:
     static inline const QString incompleteText = QStringLiteral("已保存；启用 AI 还需要接口地址与 API Key");
+    static inline const QString keyHelpText = QStringLiteral("只存本机，留空则不启用");
+    static inline const QString keyWithheldText = QStringLiteral("已保存的 Key 只发往原接口地址，请为新地址填写");
     static inline const QString keyNotKeptText = QStringLiteral("已保存；系统钥匙串不可用，API Key 只在本次运行有效");
 
     explicit AiSettingsController(QObject* parent = nullptr);
@@ -49,6 +56,8 @@ public:
     void setModel(const QString& model);
     [[nodiscard]] QString apiKey() const { return _draft.apiKey; }
     void setApiKey(const QString& apiKey);
+    [[nodiscard]] bool keyWithheld() const;
+    [[nodiscard]] QString keyHelp() const { return keyWithheld() ? keyWithheldText : keyHelpText; }
     [[nodiscard]] bool testing() const { return _testing; }
     [[nodiscard]] bool ready() const { return _ready; }
     [[nodiscard]] static QString baseUrlHint() { return AiConfig::defaultBaseUrl(); }

@@ -1,6 +1,7 @@
 #include "profile/couple_card_controller.h"
 
 #include "profile/ago_text.h"
+#include "sync/sync_api.h"
 #include "sync/sync_service.h"
 #include "util/clock.h"
 #include "util/rewire.h"
@@ -30,7 +31,7 @@ QString CoupleCardController::title() const
 QString CoupleCardController::subtitle() const
 {
     if (!_sync || !_sync->isLoggedIn())
-        return u"登录后可用"_s;
+        return SyncApi::installation().configured() ? u"登录后可用"_s : SyncInstallation::notConfiguredText;
     if (bound())
         return u"和 "_s + _sync->partnerName + u" 在一起 · 上次同步 "_s
                + lastSyncText(_sync->lastSyncAt, Clock::current().nowMs());

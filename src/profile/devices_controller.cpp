@@ -204,6 +204,17 @@ void DevicesTileController::follow()
     }
 }
 
+void DevicesTileController::setInView(bool inView)
+{
+    if (inView == _inView)
+        return;
+    _inView = inView;
+    emit inViewChanged();
+    // The first count comes with the sign-in; this one follows what changed while out of view.
+    if (_inView && _loaded && !_loading)
+        load();
+}
+
 void DevicesTileController::load()
 {
     if (!signedIn(_sync))

@@ -66,7 +66,8 @@ private:
 };
 
 // The "登录的设备" row of the profile tab: shown while signed in, with the number of the account's
-// devices, loaded again for another account, a new sign-in or after a visit of the page.
+// devices, loaded again for another account, a new sign-in, after a visit of the page and when the
+// row comes back into view, as another device may have signed in meanwhile.
 class DevicesTileController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -74,6 +75,8 @@ class DevicesTileController : public QObject {
     Q_PROPERTY(bool shown READ shown NOTIFY stateChanged)
     // "…" before the first answer, "—" after a failed load, else "3 台".
     Q_PROPERTY(QString countText READ countText NOTIFY stateChanged)
+    // The row is on screen in the active window.
+    Q_PROPERTY(bool inView READ inView WRITE setInView NOTIFY inViewChanged)
 
 public:
     explicit DevicesTileController(QObject* parent = nullptr);
@@ -82,12 +85,15 @@ public:
     void setSync(SyncService* sync);
     [[nodiscard]] bool shown() const { return _signedIn; }
     [[nodiscard]] QString countText() const;
+    [[nodiscard]] bool inView() const { return _inView; }
+    void setInView(bool inView);
 
     Q_INVOKABLE void load();
 
 signals:
     void syncChanged();
     void stateChanged();
+    void inViewChanged();
 
 private:
     void follow();
@@ -100,6 +106,7 @@ private:
     bool _loading = false;
     bool _loaded = false;
     bool _failed = false;
+    bool _inView = false;
 };
 
 } // namespace veyra

@@ -35,7 +35,7 @@ const QList<LicensedComponent>& shippedComponents()
          u"Qt 6"_s,
          u"窗口与界面、网络、D-Bus、声音与定位的应用框架"_s,
          u"The Qt Company Ltd. 及其他贡献者"_s,
-         {u"libqt6core6"_s, u"libqt6qml6"_s, u"libqt6multimedia6"_s, u"libqt6positioning6"_s, u"libqt6core5compat6"_s}},
+         {u"libqt6core6"_s, u"libqt6qml6"_s, u"libqt6multimedia6"_s, u"libqt6positioning6"_s}},
         {u"MIT"_s, u"QCoro"_s, u"异步流程的协程"_s, u"Daniel Vrátil"_s, {u"libqcoro6core0"_s}},
         {u"OFL-1.1"_s, u"Noto Sans CJK SC"_s, u"中文界面字体"_s, u"Adobe"_s, {u"fonts-noto-cjk"_s}},
         {u"OFL-1.1"_s,

@@ -3,7 +3,6 @@
 #include "components/top_toast.h"
 #include "desktop/external_opener.h"
 #include "sync/background_update.h"
-#include "sync/update_installer.h"
 
 #include <QPointer>
 
@@ -24,6 +23,24 @@ QString phaseName(BackgroundPhase phase)
     case BackgroundPhase::cancelled: break;
     }
     return u"cancelled"_s;
+}
+
+// Runs to its end whether or not the screen that asked is still there.
+QCoro::Task<void> installAndShow(QPointer<BackgroundUpdate> update)
+{
+    const UpdateInstall installed = co_await update->install();
+    if (!update)
+        co_return;
+    if (installed.error) {
+        showTopToast(u"安装更新失败："_s + *installed.error);
+        co_return;
+    }
+    if (!installed.folderToOpen)
+        co_return;
+    // Only the update folder and what was unpacked into it can be shown.
+    const ExternalOpener opener({update->updater().updatesDir()});
+    if (!opener.openExternally(*installed.folderToOpen))
+        showTopToast(u"安装更新失败：无法打开文件夹"_s);
 }
 
 QCoro::Task<void> startAndReport(QPointer<UpdateDownload> view, BackgroundUpdate* update, QVariantMap reply)
@@ -76,13 +93,16 @@ bool UpdateDownload::readyToInstall() const
     return state && state->phase == BackgroundPhase::ready && state->path;
 }
 
-QString UpdateDownload::installLabel() const { return versionOr(u"安装已就绪的 "_s, u"安装已就绪的更新包"_s); }
+QString UpdateDownload::installLabel() const
+{
+    return installing() ? u"正在解压更新包…"_s : versionOr(u"安装已就绪的 "_s, u"安装已就绪的更新包"_s);
+}
 
 QString UpdateDownload::failureText() const
 {
     const auto& state = update().state();
     const QString error = state && state->error && !state->error->isEmpty() ? *state->error : u"未知原因"_s;
-    return u"上次下载失败："_s + error + u"（重试会从已下载进度续传）"_s;
+    return u"上次下载失败："_s + error + (state && state->resumable ? u"（重试会从已下载进度续传）"_s : QString());
 }
 
 QVariantMap UpdateDownload::offerOf(const QVariantMap& reply) const
@@ -97,22 +117,8 @@ void UpdateDownload::start(const QVariantMap& reply) { (void)startAndReport(this
 
 void UpdateDownload::cancel() { update().requestCancel(); }
 
-void UpdateDownload::install()
-{
-    const auto& state = update().state();
-    if (!state || !state->path)
-        return;
-    const UpdateInstall installed = UpdateInstaller::install(*state->path, state->latest);
-    if (installed.error) {
-        showTopToast(u"安装更新失败："_s + *installed.error);
-        return;
-    }
-    if (!installed.folderToOpen)
-        return;
-    // Only the update folder and what was unpacked into it can be shown.
-    const ExternalOpener opener({update().updater().updatesDir()});
-    if (!opener.openExternally(*installed.folderToOpen))
-        showTopToast(u"安装更新失败：无法打开文件夹"_s);
-}
+bool UpdateDownload::installing() const { return update().installing(); }
+
+void UpdateDownload::install() { (void)installAndShow(&update()); }
 
 } // namespace veyra

@@ -21,6 +21,8 @@ class UpdateDownload : public QObject {
     // A verified package waits to be installed.
     Q_PROPERTY(bool readyToInstall READ readyToInstall NOTIFY changed)
     Q_PROPERTY(QString installLabel READ installLabel NOTIFY changed)
+    // The ready package is being unpacked; a second install waits for it to end.
+    Q_PROPERTY(bool installing READ installing NOTIFY changed)
     Q_PROPERTY(QString failureText READ failureText NOTIFY changed)
 
 public:
@@ -32,6 +34,7 @@ public:
     [[nodiscard]] QString progressText() const;
     [[nodiscard]] bool readyToInstall() const;
     [[nodiscard]] QString installLabel() const;
+    [[nodiscard]] bool installing() const;
     [[nodiscard]] QString failureText() const;
 
     // The new-version dialog's texts of a check reply: {title, notes, sizeText}.
@@ -41,8 +44,8 @@ public:
     // download has ended, at once when nothing was started.
     Q_INVOKABLE void start(const QVariantMap& reply);
     Q_INVOKABLE void cancel();
-    // Unpacks a ready zip beside itself and shows the folder in the file manager; a failure is a
-    // toast and the package stays ready for another try.
+    // Unpacks a ready zip beside itself, off the UI thread, and shows the folder in the file
+    // manager; a failure is a toast and the package stays ready for another try.
     Q_INVOKABLE void install();
 
 signals:

@@ -115,8 +115,11 @@ void HomeShellController::handleRoute(const QString& route)
 
 void HomeShellController::openCouplePage(int initialTab)
 {
-    if (_couplePageOpen)
+    if (_couplePageOpen) {
+        if (initialTab == 1)
+            emit coupleBoardRequested();
         return;
+    }
     _couplePageOpen = true;
     emit couplePageOpenChanged();
     emit couplePageRequested(initialTab);

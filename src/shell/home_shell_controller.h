@@ -22,7 +22,8 @@ class HomeShellController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(QVariantList destinations READ destinations CONSTANT)
     // Index into destinations of the selected tab.
     Q_PROPERTY(int selectedDestination READ selectedDestination NOTIFY currentPageChanged)
-    // A couple page opened by a route is open; further couple routes are dropped meanwhile.
+    // A couple page opened by a route is open: a further couple route pushes no second one, and
+    // the board's route turns the open one to its board.
     Q_PROPERTY(bool couplePageOpen READ couplePageOpen NOTIFY couplePageOpenChanged)
 
 public:
@@ -63,6 +64,8 @@ signals:
     // tab: the archive page's first tab, 0 the tasks, 1 the messages.
     void archiveRequested(int tab);
     void couplePageRequested(int initialTab);
+    // The open couple page comes to the front on its board: a partner-message banner was tapped.
+    void coupleBoardRequested();
     void updateInstallRequested();
 
 private:

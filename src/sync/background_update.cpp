@@ -1,6 +1,10 @@
 #include "sync/background_update.h"
 
+#include <QPointer>
 #include <QStandardPaths>
+#include <QtConcurrent/QtConcurrentRun>
+
+#include <qcoro/qcorofuture.h>
 
 #include <cmath>
 
@@ -29,6 +33,7 @@ BackgroundUpdateState BackgroundUpdateState::copyWith(const Changes& changes) co
         copy.path = changes.path;
     if (changes.error)
         copy.error = changes.error;
+    copy.resumable = changes.resumable.value_or(resumable);
     return copy;
 }
 
@@ -85,10 +90,28 @@ QCoro::Task<void> BackgroundUpdate::start(QVariantMap reply)
     } catch (const SyncException& failure) {
         const QString text = failure.message();
         const BackgroundPhase phase = text.contains(u"已取消"_s) ? BackgroundPhase::cancelled : BackgroundPhase::failed;
-        setState(_state->copyWith({.phase = phase, .error = text}));
+        // A failed digest check, for one, leaves nothing to continue from.
+        setState(_state->copyWith({.phase = phase, .error = text, .resumable = _updater.hasPartial(package)}));
         if (_taskbar)
             _taskbar(std::nullopt);
     }
+}
+
+QCoro::Task<UpdateInstall> BackgroundUpdate::install()
+{
+    if (_installing || !_state || !_state->path)
+        co_return UpdateInstall{};
+    _installing = true;
+    emit changed();
+    const QString path = *_state->path;
+    const QString latest = _state->latest;
+    QPointer<BackgroundUpdate> self(this);
+    const UpdateInstall installed = co_await QtConcurrent::run(&UpdateInstaller::install, path, latest);
+    if (!self)
+        co_return installed;
+    _installing = false;
+    emit changed();
+    co_return installed;
 }
 
 void BackgroundUpdate::showProgress(double progress)

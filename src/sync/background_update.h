@@ -1,5 +1,6 @@
 #pragma once
 
+#include "sync/update_installer.h"
 #include "sync/updater.h"
 
 #include <QObject>
@@ -22,12 +23,14 @@ struct BackgroundUpdateState {
     double progress = 0;          // 0 to 1
     std::optional<QString> path;  // the verified package
     std::optional<QString> error; // why it failed or stopped
+    bool resumable = false;       // it stopped with a partial file that a retry continues
 
     struct Changes {
         std::optional<BackgroundPhase> phase;
         std::optional<double> progress;
         std::optional<QString> path;
         std::optional<QString> error;
+        std::optional<bool> resumable;
     };
     // What is not given keeps its value: a path or an error is never cleared by a copy.
     [[nodiscard]] BackgroundUpdateState copyWith(const Changes& changes) const;
@@ -73,10 +76,15 @@ public:
 
     [[nodiscard]] const std::optional<BackgroundUpdateState>& state() const { return _state; }
     [[nodiscard]] bool active() const { return _state && _state->phase == BackgroundPhase::downloading; }
+    // The ready package is being unpacked.
+    [[nodiscard]] bool installing() const { return _installing; }
 
     // Starts the download of the package the check reply names, or finds it ready; does nothing
     // without a file name or while a download runs. Completes when the download has ended.
     QCoro::Task<void> start(QVariantMap reply);
+    // Unpacks the ready package off the UI thread (a large one takes a while) and says what to
+    // show; nothing to do without a ready package or while one is being unpacked.
+    QCoro::Task<UpdateInstall> install();
     // The running download stops after the chunk in progress.
     void requestCancel() { _updater.setDownloadCancelRequested(true); }
 
@@ -104,6 +112,7 @@ private:
     ProgressSink _taskbar;
     ProgressGate _gate;
     std::optional<BackgroundUpdateState> _state;
+    bool _installing = false;
 };
 
 } // namespace veyra

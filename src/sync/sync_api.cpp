@@ -309,8 +309,8 @@ QByteArrayList SyncApi::requestPieces(const QString& appKey, const QString& acti
 QUrl SyncApi::serverUrl(const QString& path)
 {
     const SyncInstallation& installation = currentInstallation();
-    if (installation.host.isEmpty())
-        throw SyncException(u"尚未配置同步服务器"_s, SyncErrorKind::parameter);
+    if (!installation.configured())
+        throw SyncException(SyncInstallation::notConfiguredText, SyncErrorKind::parameter);
     std::optional<QUrl> url = actionUrl(installation.host, installation.port);
     if (!url)
         throw SyncException(u"服务器地址不可用"_s, SyncErrorKind::parameter);

@@ -15,6 +15,11 @@ struct SyncInstallation {
     QString pin;    // SHA-256 of the server certificate's DER, 64 hexadecimal digits
     QString appKey; // sent in every request body; never logged
 
+    // What every sign-in, sync and update check says without a host.
+    static inline const QString notConfiguredText = QStringLiteral("尚未配置同步服务器");
+
+    [[nodiscard]] bool configured() const { return !host.isEmpty(); }
+
     // The built-in values, each replaced by the environment variable of the same name when set:
     // VEYRA_SYNC_HOST, VEYRA_SYNC_PORT, VEYRA_SYNC_PIN, VEYRA_APP_KEY.
     [[nodiscard]] static SyncInstallation fromBuildAndEnvironment();

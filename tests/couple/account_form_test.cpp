@@ -5,9 +5,13 @@
 
 #include "couple/toast_capture.h"
 #include "support/couple_fixture.h"
+#include "support/wait_until.h"
+#include "sync/sync_api.h"
 
 #include <QJsonDocument>
 #include <QSignalSpy>
+
+#include <stdexcept>
 
 #include <gtest/gtest.h>
 
@@ -222,4 +226,46 @@ TEST_F(AccountFormTest, AnUnreachableServerIsReportedForTheCodeAndTheSignIn)
     EXPECT_FALSE(alice.sync->isLoggedIn());
     EXPECT_FALSE(form.serverError().isEmpty());
     EXPECT_EQ(form.email(), aliceEmail);
+}
+
+// Where no sync server is configured the card says so before anything is typed, and nothing can
+// be sent.
+TEST(AccountForm, SaysAtOnceThatNoSyncServerIsConfigured)
+{
+    const SyncInstallation built = SyncApi::installation();
+    SyncDevice device;
+    AccountFormController form;
+    form.setSync(device.sync.get());
+    form.setEmail(u"a@example.com"_s);
+    const struct Case {
+        QString host;
+        bool configured;
+        QString serverError;
+    } cases[] = {
+        {u"sync.example.com"_s, true, {}},
+        {QString(), false, u"尚未配置同步服务器"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host.toStdString());
+        SyncApi::setInstallation({.host = c.host});
+        EXPECT_EQ(form.serverConfigured(), c.configured);
+        EXPECT_EQ(form.serverError(), c.serverError);
+        EXPECT_EQ(form.codeButtonEnabled(), c.configured);
+    }
+    SyncApi::setInstallation(built);
+}
+
+// A failure the engine does not report as its own (here from a listener of its events) ends the
+// attempt with a toast instead of leaving the button turning.
+TEST_F(AccountFormTest, AnUnexpectedFailureEndsTheAttemptWithAToast)
+{
+    signUp(bob, bobEmail, u"阿博"_s);
+    alice.sync->onCoupleEvent = [](const CoupleEvent&) { throw std::runtime_error("listener failed"); };
+    type(bobEmail, password);
+    QCoro::Task<void> attempt = form.submitNow(password);
+    ASSERT_TRUE(waitUntil([&] { return !form.submitting(); }));
+    QCoro::waitFor(std::move(attempt));
+    ASSERT_FALSE(toasts.texts.isEmpty());
+    EXPECT_EQ(toasts.texts.last(), u"登录失败，请稍后重试"_s);
+    EXPECT_TRUE(form.canSubmit()) << "what was typed stays for another try";
 }

@@ -29,6 +29,7 @@ protected:
     AnniversaryCardTest()
     {
         uiPrefs.load();
+        card.setStore(store.get());
         card.setSync(&sync);
         card.setPrefs(&uiPrefs);
     }
@@ -85,6 +86,24 @@ TEST_F(AnniversaryCardTest, FeaturedMilestonesUpToTheCountAndWhatIsLeftOut)
     EXPECT_EQ(card.moreText(), QString());
 
     seed({});
+    EXPECT_EQ(card.lines()->rowCount(), 0);
+    EXPECT_EQ(card.countText(), u"0 条"_s);
+}
+
+// The engine hears of the own milestones only when it syncs; the card follows each edit at once.
+TEST_F(AnniversaryCardTest, FollowsTheOwnMilestonesAsTheyAreEdited)
+{
+    seed({});
+    const Milestone added = store->addMilestone(QDate(2024, 3, 10), u"生日"_s);
+    EXPECT_EQ(column(AnniversaryLineModel::TitleRole), QStringList{u"生日"_s});
+    EXPECT_EQ(card.countText(), u"1 条"_s);
+
+    Milestone renamed = *store->milestoneById(added.id);
+    renamed.title = u"她的生日"_s;
+    store->replaceMilestone(renamed);
+    EXPECT_EQ(column(AnniversaryLineModel::TitleRole), QStringList{u"她的生日"_s});
+
+    store->deleteMilestone(added.id);
     EXPECT_EQ(card.lines()->rowCount(), 0);
     EXPECT_EQ(card.countText(), u"0 条"_s);
 }

@@ -8,13 +8,17 @@
 #include "util/clock.h"
 #include "util/dates.h"
 
+#include "couple/unbound_view_controller.h"
 #include "crypto/journal_crypto.h"
+#include "sync/sync_api.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
 #include <QtQuickTest>
 
 #include <memory>
+#include <optional>
+#include <utility>
 
 namespace {
 
@@ -105,18 +109,22 @@ public:
         QCoro::waitFor(partner.ensureMyCode());
         return partner.myCode.value_or(QString());
     }
-    // The partner's pairing fingerprint once it took in the pairing and both keys. Its new code's
-    // quiet period is over at once, so it does not hold back its key for twenty seconds.
-    Q_INVOKABLE QString partnerFingerprint()
+    // What the partner's verification line shows once it took in the pairing and both couple and
+    // identity keys: the safety number, the same as the own. Its new code's quiet period is over at
+    // once, so it does not hold back its key for twenty seconds.
+    Q_INVOKABLE QString partnerVerification()
     {
         _partner->sync->_codeGraceUntil.reset();
-        waitUntil([this] {
+        veyra::PairFingerprintController own;
+        veyra::PairFingerprintController partner;
+        own.setSync(&_own);
+        partner.setSync(_partner->sync.get());
+        waitUntil([&] {
             if (!_partner->sync->isBusy())
                 QCoro::waitFor(_partner->sync->syncNow(false));
-            return !_partner->sync->pairingFingerprint().isEmpty()
-                   && _partner->sync->pairingFingerprint() == _own.pairingFingerprint();
+            return !_partner->sync->safetyNumber().isEmpty() && partner.value() == own.value();
         });
-        return _partner->sync->pairingFingerprint();
+        return partner.value();
     }
     Q_INVOKABLE [[nodiscard]] QString partnerStatus() const
     {
@@ -236,6 +244,16 @@ public:
             texts.append(message.kind == "deleted"_L1 ? u"(recalled)"_s : message.text);
         return texts;
     }
+    // A build with the test peer as its server, or with none.
+    Q_INVOKABLE void setServerConfigured(bool configured)
+    {
+        if (!configured && !_withServer) {
+            _withServer = veyra::SyncApi::installation();
+            veyra::SyncApi::setInstallation({});
+        } else if (configured && _withServer) {
+            veyra::SyncApi::setInstallation(*std::exchange(_withServer, std::nullopt));
+        }
+    }
     // Sends from the own engine fail at the server (an expired session) or go through again.
     Q_INVOKABLE void expireSession(bool expired)
     {
@@ -305,6 +323,7 @@ private:
     veyra::AppStore& _store;
     std::unique_ptr<veyra::test::SyncDevice> _partner;
     QString _savedToken;
+    std::optional<veyra::SyncInstallation> _withServer;
     int _serial = 0;
     int _events = 0;
 };

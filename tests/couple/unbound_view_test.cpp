@@ -165,8 +165,9 @@ TEST_F(UnboundViewTest, TheFingerprintLineShowsTheSafetyNumberOnceBothIdentities
     EXPECT_EQ(toasts.texts.last(), u"已核对"_s);
 }
 
-// Blanks and dashes in a pasted code go as they do when typed; a seventh character is refused
-// wherever it is typed, and the code already there stays whole.
+// Blanks and dashes in a pasted code go as they do when typed, and of a pasted sentence only its
+// code is taken; a seventh character is refused wherever it is typed, and the code already there
+// stays whole.
 TEST(JoinField, AnEditKeepsTheCodeAndDropsWhatIsNotOfIt)
 {
     const struct Case {
@@ -183,6 +184,12 @@ TEST(JoinField, AnEditKeepsTheCodeAndDropsWhatIsNotOfIt)
         {"a dash typed", u"ab"_s, u"ab-"_s, 3, u"ab"_s, 2},
         {"a seventh character in the middle", u"abcdef"_s, u"abcXdef"_s, 4, u"abcdef"_s, 3},
         {"a paste that half fits", u"abc"_s, u"abc12-34-56"_s, 11, u"abc123"_s, 6},
+        {"a sentence with the code", {}, u"My code is 7K2M9X"_s, 17, u"7K2M9X"_s, 6},
+        {"a sentence with a six-letter word", {}, u"Please enter 7K2M9X now"_s, 23, u"7K2M9X"_s, 6},
+        {"a sentence with a dashed code", {}, u"My code: 7K2-M9X"_s, 16, u"7K2M9X"_s, 6},
+        {"a sentence with a code of letters", {}, u"My code is ABCDEF."_s, 18, u"ABCDEF"_s, 6},
+        {"a sentence pasted beside a typed letter", u"x"_s, u"code is 7K2M9Xx"_s, 14, u"7K2M9X"_s, 6},
+        {"a sentence without a code", {}, u"no code here"_s, 12, u"nocode"_s, 6},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -209,19 +209,25 @@ TEST_F(AiSettingsTest, TheSavedKeyStaysWithTheAddressItWasSavedWith)
     ASSERT_EQ(sheet.apiKey(), u"sk-9"_s);
     QSignalSpy toasts(&sheet, &AiSettingsController::toastRequested);
 
+    EXPECT_FALSE(sheet.keyWithheld());
+    EXPECT_EQ(sheet.keyHelp(), AiSettingsController::keyHelpText);
     sheet.setBaseUrl(u"https://elsewhere.example.com/v1"_s);
     EXPECT_EQ(sheet.apiKey(), QString()) << "another provider gets no key it was not given";
+    EXPECT_TRUE(sheet.keyWithheld());
+    EXPECT_EQ(sheet.keyHelp(), AiSettingsController::keyWithheldText) << "the key field says why it is empty";
     sheet.test();
     ASSERT_TRUE(waitUntil([&] { return !toasts.isEmpty(); }));
     EXPECT_EQ(toasts.first().first().toString(), u"请先填写 API Key"_s);
     sheet.setBaseUrl(mine + u" "_s);
     EXPECT_EQ(sheet.apiKey(), u"sk-9"_s) << "back at its own address";
+    EXPECT_FALSE(sheet.keyWithheld());
 
     // A key typed for the new address goes with it.
     sheet.setBaseUrl(u"https://elsewhere.example.com/v1"_s);
     sheet.setApiKey(u"sk-new"_s);
     sheet.setBaseUrl(u"https://third.example.com/v1"_s);
     EXPECT_EQ(sheet.apiKey(), u"sk-new"_s);
+    EXPECT_FALSE(sheet.keyWithheld()) << "a typed key is not held back";
 }
 
 TEST_F(AiSettingsTest, AKeyThatTheKeyringRefusedIsShownAgainForThisRun)

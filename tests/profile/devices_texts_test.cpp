@@ -66,6 +66,15 @@ TEST(DevicesTile, CountsTheAccountsDevicesAndSaysWhenItCannot)
     EXPECT_EQ(tile.countText(), u"…"_s);
     ASSERT_TRUE(waitUntil([&] { return tile.countText() == u"3 台"_s; })) << tile.countText().toStdString();
 
+    // Another device signs in while the row is out of view: back in view, it counts again.
+    tile.setInView(true);
+    ASSERT_TRUE(waitUntil([&] { return tile.countText() == u"3 台"_s; }));
+    loopback.peer.addDevice(u"tk-a"_s, u"dev-4"_s, QString(), 1);
+    tile.setInView(false);
+    EXPECT_EQ(tile.countText(), u"3 台"_s);
+    tile.setInView(true);
+    ASSERT_TRUE(waitUntil([&] { return tile.countText() == u"4 台"_s; })) << tile.countText().toStdString();
+
     // Another account on the same installation, whose session the server no longer knows.
     device.sync->token = u"tk-unknown"_s;
     device.sync->accountId = u"acc-b"_s;

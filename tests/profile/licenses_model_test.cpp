@@ -113,8 +113,12 @@ TEST(LicensesModel, TheShippedTableListsTheLinkedLibrariesAndFontsByLicence)
     for (const QString& linked : {u"Qt 6"_s, u"QCoro"_s, u"OpenSSL"_s, u"SQLite"_s, u"zlib"_s, u"QtKeychain"_s,
                                   u"simdjson"_s, u"libarchive"_s, u"Noto Sans CJK SC"_s, u"Material Icons"_s})
         EXPECT_TRUE(names.contains(linked)) << linked.toStdString();
-    for (const LicensedComponent& component : shippedComponents())
+    // Each package is one the program is built from: the setup installs it with its licence file.
+    for (const LicensedComponent& component : shippedComponents()) {
         EXPECT_FALSE(component.packages.isEmpty()) << component.name.toStdString();
+        for (const QString& package : component.packages)
+            EXPECT_TRUE(QFile::exists(model.docFolder() + u'/' + package + u"/copyright"_s)) << package.toStdString();
+    }
     EXPECT_TRUE(model.ownLicenseText().contains(u"GPL-3.0"_s));
     EXPECT_TRUE(model.ownLicenseText().contains(u"AGPL-3.0"_s));
 }

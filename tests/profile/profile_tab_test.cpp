@@ -14,6 +14,7 @@
 #include "support/couple_fixture.h"
 #include "support/qt_printers.h"
 #include "sync/snapshot_codec.h"
+#include "sync/sync_api.h"
 #include "platform/prefs_keys.h"
 #include "theme/app_services.h"
 
@@ -73,6 +74,33 @@ TEST(CoupleCardTexts, TheLastSyncInWholeUnits)
     };
     for (const Case& c : cases)
         EXPECT_EQ(CoupleCardController::lastSyncText(c.ms, now), c.text) << c.ms;
+}
+
+// Signed out, the cards invite a sign-in only where a sync server is there to sign in to.
+TEST(SignedOutCards, SayWhenNoSyncServerIsConfigured)
+{
+    const SyncInstallation built = SyncApi::installation();
+    SyncDevice device;
+    AccountCardController account;
+    account.setSync(device.sync.get());
+    CoupleCardController couple;
+    couple.setSync(device.sync.get());
+    const struct Case {
+        QString host;
+        QString accountText;
+        QString coupleText;
+    } cases[] = {
+        {u"sync.example.com"_s, u"登录后可云备份与情侣同步"_s, u"登录后可用"_s},
+        {QString(), u"尚未配置同步服务器，数据只存本机"_s, u"尚未配置同步服务器"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.host.toStdString());
+        SyncApi::setInstallation({.host = c.host});
+        EXPECT_FALSE(account.signedIn());
+        EXPECT_EQ(account.signedOutText(), c.accountText);
+        EXPECT_EQ(couple.subtitle(), c.coupleText);
+    }
+    SyncApi::setInstallation(built);
 }
 
 TEST(SettingsCardTexts, BackgroundAndAiLines)

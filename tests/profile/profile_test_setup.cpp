@@ -102,6 +102,11 @@ public:
         _sync.deviceId = own;
         _sync.notifyListeners();
     }
+    // Another device signs in to the account.
+    Q_INVOKABLE void addDevice(const QString& device)
+    {
+        _peer.addDevice(u"tk-%1"_s.arg(_serial), device, QString(), veyra::Clock::current().nowMs());
+    }
     Q_INVOKABLE void signOut()
     {
         _sync.token.reset();

@@ -14,6 +14,7 @@
 #include <QFile>
 #include <QJsonObject>
 #include <QRandomGenerator>
+#include <QSignalSpy>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -88,6 +89,26 @@ TEST_F(BackgroundUpdateTest, ADownloadEndsReadyWithItsProgressThrottledOnTheTask
     EXPECT_EQ(updatesFiles(), QStringList{fileName}) << "the partial file became the package";
 }
 
+// Unpacking runs on a worker: the window goes on meanwhile, and a second install waits its turn.
+TEST_F(BackgroundUpdateTest, TheReadyPackageIsUnpackedOffTheWindowsThreadOnceAtATime)
+{
+    EXPECT_FALSE(QCoro::waitFor(update.install()).error) << "nothing is ready yet";
+    run(offer().toVariantMap());
+    ASSERT_EQ(phase(), BackgroundPhase::ready);
+
+    QSignalSpy changes(&update, &BackgroundUpdate::changed);
+    QCoro::Task<UpdateInstall> first = update.install();
+    EXPECT_TRUE(update.installing()) << "the caller is back before the package is unpacked";
+    const UpdateInstall second = QCoro::waitFor(update.install());
+    EXPECT_FALSE(second.error);
+    EXPECT_FALSE(second.folderToOpen);
+    const UpdateInstall installed = QCoro::waitFor(std::move(first));
+    EXPECT_FALSE(update.installing());
+    EXPECT_TRUE(installed.error) << "random bytes are no zip";
+    EXPECT_EQ(changes.count(), 2);
+    EXPECT_EQ(phase(), BackgroundPhase::ready) << "the package stays ready for another try";
+}
+
 TEST_F(BackgroundUpdateTest, StartingAgainFindsTheVerifiedPackageOrIgnoresARunningDownload)
 {
     int starts = 0;
@@ -129,6 +150,7 @@ TEST_F(BackgroundUpdateTest, ACancelStopsAfterTheChunkAndKeepsTheProgressForLate
     EXPECT_FALSE(cancelling.state()->path);
     EXPECT_EQ(taskbar.last(), std::nullopt) << "the taskbar bar is cleared";
     EXPECT_TRUE(updatesFiles().contains(fileName + u".part"_s));
+    EXPECT_TRUE(cancelling.state()->resumable);
 
     // Starting again clears the cancel and continues where the first attempt stopped.
     loopback.peer.cutNextDownloadAfter(100'000, true);
@@ -147,6 +169,7 @@ TEST_F(BackgroundUpdateTest, ADownloadCutByAClosedApplicationResumesAtTheNextSta
     run(offer().toVariantMap());
     ASSERT_EQ(phase(), BackgroundPhase::failed);
     EXPECT_TRUE(update.state()->error);
+    EXPECT_TRUE(update.state()->resumable);
     EXPECT_EQ(taskbar.last(), std::nullopt);
 
     // The next start's check announces the same package: the download goes on by itself from
@@ -187,6 +210,7 @@ TEST_F(BackgroundUpdateTest, APackageWhoseDigestDoesNotMatchIsDeletedAndReported
     run(wrong);
     ASSERT_EQ(phase(), BackgroundPhase::failed);
     EXPECT_EQ(update.state()->error, u"更新包校验失败，已放弃安装"_s);
+    EXPECT_FALSE(update.state()->resumable) << "a retry downloads the package anew";
     EXPECT_FALSE(update.state()->path);
     EXPECT_TRUE(updatesFiles().isEmpty()) << updatesFiles().join(u", "_s).toStdString();
     EXPECT_FALSE(update.updater().findVerifiedPackage(fileName, digestOf(package)));

@@ -215,7 +215,7 @@ Flickable {
                 Layout.fillWidth: true
                 Layout.preferredHeight: 46
                 highlighted: true
-                enabled: view.form.canSubmit && !view.form.submitting
+                enabled: view.form.canSubmit && view.form.serverConfigured && !view.form.submitting
                 text: view.form.submitting ? "" : (view.form.isRegister ? "注册并登录" : "登录")
                 onClicked: view.submit()
                 BusyIndicator {

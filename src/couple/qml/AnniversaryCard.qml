@@ -25,6 +25,7 @@ AbstractButton {
 
     AnniversaryCardController {
         id: anniversary
+        store: Services.store
         sync: Services.sync
         prefs: Services.uiPrefs
     }

@@ -23,6 +23,9 @@ Item {
     readonly property bool unverified: message.unverified
     // The explanation of the mark is shown.
     property bool explained: false
+    // One press does one thing: a press held long enough opened the actions and swipes nothing
+    // more, and a swipe under way opens no actions when the press gets long.
+    property bool heldDown: false
 
     signal replyRequested()
     signal actionsRequested()
@@ -31,6 +34,8 @@ Item {
 
     // One drag step: moves towards the far side add up, moves back stop at the start.
     function dragBy(dx) {
+        if (heldDown)
+            return;
         const movement = mine ? -dx : dx;
         if (movement <= 0 && offset <= 0)
             return;
@@ -258,7 +263,13 @@ Item {
             objectName: "bubbleTap"
             acceptedButtons: Qt.LeftButton
             onTapped: if (bubble.unverified) bubble.explained = !bubble.explained
-            onLongPressed: bubble.actionsRequested()
+            onPressedChanged: if (pressed) bubble.heldDown = false
+            onLongPressed: {
+                if (drag.active || bubble.offset > 0)
+                    return;
+                bubble.heldDown = true;
+                bubble.actionsRequested();
+            }
         }
         TapHandler {
             acceptedButtons: Qt.RightButton

@@ -21,6 +21,15 @@ Item {
 
     signal backRequested()
 
+    // A partner-message banner was tapped while the page is open: its board is shown, now or
+    // once the paired view comes.
+    function showBoard() {
+        page.initialTab = 1;
+        const bound = page.currentView as BoundView;
+        if (bound)
+            bound.controller.selectTab(1);
+    }
+
     onBackRequested: {
         if (page.StackView.view)
             page.StackView.view.pop();
@@ -31,10 +40,7 @@ Item {
         sync: Services.sync
         embedded: page.embedded
         onRecoverySetupWanted: recoveryDelay.start()
-        onFingerprintPromptWanted: fingerprint => {
-            guide.fingerprint = fingerprint;
-            guide.open();
-        }
+        onFingerprintPromptWanted: guide.open()
     }
 
     Component.onCompleted: Qt.callLater(pageController.start) // qmllint disable type
@@ -180,7 +186,6 @@ Item {
     AppDialog {
         id: guide
         objectName: "fingerprintGuide"
-        property string fingerprint
         implicitWidth: 380
         contentItem: ColumnLayout {
             spacing: Theme.spacingL
@@ -188,7 +193,7 @@ Item {
                 Layout.fillWidth: true
                 Layout.margins: Theme.spacing4xl
                 Layout.bottomMargin: 0
-                text: "核对配对指纹"
+                text: pageController.verification.dialogTitle
                 color: Theme.onSurface
                 font.pixelSize: Theme.fontTitleSmall
                 font.bold: true
@@ -218,7 +223,7 @@ Item {
                     readOnly: true
                     selectByMouse: true
                     textFormat: TextEdit.PlainText
-                    text: guide.fingerprint
+                    text: pageController.verification.value
                     color: Theme.onPrimaryContainer
                     font.family: "monospace"
                     font.pixelSize: Theme.fontTitleLarge

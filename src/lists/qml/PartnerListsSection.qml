@@ -174,11 +174,10 @@ Column {
                     font.pixelSize: Theme.fontBodySmall
                     leftPadding: 36
                     EnterKey.type: Qt.EnterKeyDone
+                    // The field keeps the focus, so that the next item can be typed at once.
                     onAccepted: {
-                        if (section.lists.addItem(card.listId, text)) {
+                        if (section.lists.addItem(card.listId, text))
                             clear();
-                            focus = false;
-                        }
                     }
 
                     MaterialIcon {

@@ -50,12 +50,17 @@ AppSheet {
                         ColumnLayout {
                             Layout.fillWidth: true
                             spacing: Theme.spacing3xs
+                            // The texts take the free width, so the titles stand in one column
+                            // however long each is.
                             PlainText {
+                                objectName: "shareModeTitle"
+                                Layout.fillWidth: true
                                 text: entry.modelData.title
                                 font.pixelSize: Theme.fontBody
                                 color: Theme.onSurface
                             }
                             PlainText {
+                                Layout.fillWidth: true
                                 text: entry.modelData.subtitle
                                 font.pixelSize: Theme.fontLabel
                                 color: Theme.onSurfaceVariant

@@ -138,7 +138,11 @@ AppSheet {
                 }
 
                 FieldLabel { text: "API Key" }
-                Help { text: "只存本机，留空则不启用" }
+                Help {
+                    objectName: "aiKeyHelp"
+                    text: settings.keyHelp
+                    color: settings.keyWithheld ? Theme.error : Theme.onSurfaceVariant
+                }
                 Field {
                     id: keyField
                     objectName: "aiKeyField"

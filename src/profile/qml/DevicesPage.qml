@@ -113,7 +113,8 @@ Item {
                     contentItem: RowLayout {
                         spacing: Theme.spacing2xl
                         MaterialIcon {
-                            name: row.modelData.current ? "smartphone" : "devices"
+                            objectName: "deviceIcon"
+                            name: row.modelData.current ? "computer" : "devices"
                             color: row.modelData.current ? Theme.primary : Theme.onSurfaceVariant
                         }
                         ColumnLayout {

@@ -79,7 +79,8 @@ Rectangle {
                 }
                 PlainText {
                     Layout.fillWidth: true
-                    text: "登录后可云备份与情侣同步"
+                    objectName: "signedOutText"
+                    text: account.signedOutText
                     color: Theme.onSurfaceVariant
                     font.pixelSize: Theme.fontCaption
                     elide: Text.ElideRight

@@ -155,6 +155,7 @@ Rectangle {
     // The entry of the devices signed in to the account, with their count; nothing without an
     // account.
     component DevicesTile: EntryRow {
+        id: tile
         property alias sync: devices.sync
         // Counts again, after a visit of the devices page.
         function reload() {
@@ -165,7 +166,10 @@ Rectangle {
         title: "登录的设备"
         subtitle: "查看并移除同账号的其它设备"
         trailing: devices.countText
-        DevicesTileController { id: devices }
+        DevicesTileController {
+            id: devices
+            inView: tile.visible && tile.Window.active
+        }
     }
     // A setting that is on or off; a click anywhere on the row switches it.
     component SwitchRow: RowButton {

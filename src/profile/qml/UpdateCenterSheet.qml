@@ -149,6 +149,8 @@ AppSheet {
                 Layout.fillWidth: true
                 Layout.leftMargin: Theme.spacing4xl
                 Layout.rightMargin: Theme.spacing4xl
+                enabled: !download.installing
+                busy: download.installing
                 iconName: "get_app"
                 text: download.installLabel
                 onClicked: download.install()

@@ -45,6 +45,16 @@ Item {
             const page = navigator.push(shell.couplePage, {embedded: false, initialTab: initialTab});
             page.StackView.removed.connect(controller.couplePageClosed);
         }
+        onCoupleBoardRequested: {
+            const navigator = shell.StackView.view;
+            const page = navigator ? navigator.find(item => item.objectName === "couplePage") : null;
+            if (!page)
+                return;
+            // Pages opened over it (the couple book, say) give way to the board.
+            if (navigator.currentItem !== page)
+                navigator.pop(page);
+            page.showBoard();
+        }
     }
 
     // Coming to the front resumes the application; hiding or minimising the window hides it.

@@ -17,9 +17,17 @@ Item {
     Component {
         id: coupleStub
         Item {
+            objectName: "couplePage"
             property bool embedded: true
             property int initialTab: -1
+            property int boardsShown: 0
+            function showBoard() { ++boardsShown; }
         }
+    }
+
+    Component {
+        id: otherPage
+        Item {}
     }
 
     Component {
@@ -228,6 +236,27 @@ Item {
             compare(host.currentItem.initialTab, 0);
         }
 
+        function test_a_banner_turns_the_open_couple_page_to_its_board_data() {
+            return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
+        }
+        // A partner's message arrives while the couple page is open on its overview, with a page
+        // over it: the banner's tap brings the page back on its board, and pushes no second one.
+        function test_a_banner_turns_the_open_couple_page_to_its_board(data) {
+            const host = makeShell(data.width);
+            Services.routeHome("couple");
+            const couple = host.currentItem;
+            compare(couple.initialTab, 0);
+            host.push(otherPage, {}, StackView.Immediate);
+            compare(host.depth, 3);
+            Services.routeHome("couple_board");
+            tryCompare(host, "busy", false);
+            compare(host.depth, 2);
+            verify(host.currentItem === couple);
+            compare(couple.boardsShown, 1);
+            Services.routeHome("something else");
+            compare(couple.boardsShown, 1, "only the board's route turns it");
+        }
+
         // The silent check at start found a version: the shell offers it; declining changes nothing.
         function test_a_version_found_at_start_is_offered() {
             makeShell(1200);
@@ -269,11 +298,15 @@ Item {
             const host = createTemporaryObject(rootViewHostComponent, root, {width: 1200, height: 700});
             verify(host);
             const shell = host.currentItem;
-            Services.routeHome("couple_board");
+            Services.routeHome("couple");
             compare(host.depth, 2);
             compare(host.currentItem.objectName, "couplePage");
             compare(host.currentItem.embedded, false);
             verify(shell.controller.couplePageOpen);
+            // Not paired yet: the board waits for the paired view.
+            Services.routeHome("couple_board");
+            compare(host.depth, 2);
+            compare(host.currentItem.initialTab, 1);
             host.pop(null, StackView.Immediate);
             verify(!shell.controller.couplePageOpen);
         }

@@ -32,6 +32,11 @@ Item {
             TopToast.hide();
         }
 
+        // The server is the whole process's: the next test file needs it back.
+        function cleanup() {
+            CoupleRoad.setServerConfigured(true);
+        }
+
         function makePage() {
             const page = createTemporaryObject(pageComponent, window);
             verify(page);
@@ -93,6 +98,25 @@ Item {
             compare(findChild(view, "passwordField").text, "123456");
         }
 
+        function test_without_a_sync_server_the_sign_in_says_so_at_once_data() {
+            return [{tag: "narrow", width: 420}, {tag: "wide", width: 1200}];
+        }
+        function test_without_a_sync_server_the_sign_in_says_so_at_once(data) {
+            window.width = data.width;
+            CoupleRoad.setServerConfigured(false);
+            const page = makePage();
+            const view = viewNamed(page, "accountView");
+            const error = findChild(view, "serverError");
+            verify(error.visible, "before anything is typed");
+            compare(error.text, "尚未配置同步服务器");
+            typeInto(findChild(view, "emailField"), "an@example.com");
+            typeInto(findChild(view, "passwordField"), "pw-123456");
+            verify(!findChild(view, "submitButton").enabled);
+            mouseClick(findChild(view, "accountMode1"));
+            verify(!findChild(view, "codeButton").enabled);
+            window.width = 480;
+        }
+
         function test_sign_up_pair_write_and_unbind() {
             const page = makePage();
             signUp(page, "an-" + Date.now() + "@example.com");
@@ -109,19 +133,20 @@ Item {
             const bound = viewNamed(page, "boundView");
 
             // The fingerprint guide opens once the partner's key is in, with the value both
-            // devices show.
-            const partnerFingerprint = CoupleRoad.partnerFingerprint();
+            // devices show, the one the overview's line shows too.
+            const verification = CoupleRoad.partnerVerification();
             const guide = findChild(page, "fingerprintGuide");
             // The page's delays run on the test's clock: the frame after the build.
             tryVerify(() => {
                 TestTimers.advance(0);
                 return guide.opened;
             }, 10000);
-            compare(findChild(guide.contentItem, "guideFingerprint").text, partnerFingerprint);
+            tryCompare(findChild(guide.contentItem, "guideFingerprint"), "text", verification);
             mouseClick(findChild(guide.contentItem, "guideConfirm"));
             tryVerify(() => Services.sync.pairFpConfirmed, 5000);
 
             const overview = findChild(bound, "overviewTab");
+            compare(findChild(overview, "fingerprintText").text, "安全码 " + verification);
             tryCompare(findChild(overview, "partnerTitle"), "text", "和 <b>阿博</b> 在一起", 10000);
             compare(findChild(overview, "partnerTitle").textFormat, Text.PlainText);
             compare(findChild(findChild(overview, "partnerWeek"), "weekCount").text, "0/0");

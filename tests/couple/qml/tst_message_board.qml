@@ -114,6 +114,51 @@ Item {
             verify(!findChild(board, "replyStrip").visible);
         }
 
+        // A press held until the actions open and then dragged on does not also quote the
+        // message; a slow swipe under way opens no actions.
+        function test_a_slow_swipe_does_one_thing_data() {
+            const rows = [];
+            for (const width of [420, 1200]) {
+                rows.push({tag: width + ": held, then dragged", width: width, holdFirst: true});
+                rows.push({tag: width + ": dragged, then held", width: width, holdFirst: false});
+            }
+            return rows;
+        }
+        function test_a_slow_swipe_does_one_thing(data) {
+            window.width = data.width;
+            const board = makeBoard();
+            CoupleRoad.partnerSends("周末去哪");
+            const item = messageItem(board, CoupleRoad.lastMessageId());
+            const bubble = findChild(item, "bubble");
+            const tap = findChild(bubble, "bubbleTap");
+            const sheet = findChild(board, "messageActionsSheet");
+            const start = item.mapFromItem(bubble, 20, bubble.height / 2);
+            const moveTo = dx => {
+                for (let i = 1; i <= 10; ++i)
+                    mouseMove(item, start.x + dx * i / 10, start.y, 5, Qt.LeftButton);
+            };
+            mousePress(item, start.x, start.y);
+            if (data.holdFirst) {
+                tryVerify(() => sheet.opened, 5000);
+            } else {
+                moveTo(30);
+                // Held past the time of a long press.
+                tryVerify(() => !tap.pressed || tap.timeHeld > tap.longPressThreshold + 0.2, 5000);
+                verify(!sheet.visible);
+            }
+            moveTo(70);
+            mouseRelease(item, start.x + 70, start.y, Qt.LeftButton, Qt.NoModifier, 5);
+            if (data.holdFirst) {
+                verify(!findChild(board, "replyStrip").visible);
+                sheet.close();
+                tryVerify(() => !sheet.visible);
+            } else {
+                tryVerify(() => findChild(board, "replyStrip").visible);
+                verify(!sheet.visible);
+            }
+            window.width = 420;
+        }
+
         function test_a_failed_send_keeps_the_words() {
             const board = makeBoard();
             CoupleRoad.expireSession(true);

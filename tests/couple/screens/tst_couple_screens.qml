@@ -127,8 +127,8 @@ Item {
             const explanation = findChild(page, "fingerprintDialog");
             explanation.open();
             shootPopup(explanation, "couple-fingerprint-dialog-" + data.tag);
+            // The guide shows what the line above the overview shows.
             const guide = findChild(page, "fingerprintGuide");
-            guide.fingerprint = "3F2A 91C0 7B44 E1D8";
             guide.open();
             shootPopup(guide, "couple-fingerprint-guide-" + data.tag);
             const unbind = findChild(page, "unbindDialog");

@@ -128,7 +128,11 @@ Item {
             compare(TestLists.list(shop).name, "周末买菜");
         }
 
-        function test_share_a_list_for_co_editing() {
+        function test_share_a_list_for_co_editing_data() {
+            return [{tag: "narrow", width: 420}, {tag: "wide", width: 1200}];
+        }
+        function test_share_a_list_for_co_editing(data) {
+            window.width = data.width;
             const page = makePanel(shop);
             verify(!findChild(page.detail, "shareList").visible, "not paired: no share button");
             TestLists.pair("小雨", []);
@@ -136,11 +140,21 @@ Item {
             tryVerify(() => button.visible);
             compare(button.ToolTip.text, "仅自己可见 · 点击设置同步");
             const picker = opened(button.pick());
+            // The three titles stand in one column.
+            const titleX = mode => {
+                const title = findChild(findChild(picker.contentItem, "shareMode" + mode), "shareModeTitle");
+                return title.mapToItem(picker.contentItem, 0, 0).x;
+            };
+            compare(titleX(0), titleX(1));
+            compare(titleX(2), titleX(1));
             const entry = findChild(picker.contentItem, "shareMode2");
             clickWhenStill(entry);
             tryVerify(() => TestLists.list(shop).coEdit);
             verify(TestLists.list(shop).shared);
             tryCompare(button.ToolTip, "text", "共同编辑 · 点击设置同步");
+            verify(button.contentItem.name !== findChild(page.detail, "editList").contentItem.name,
+                   "the mark of co-editing is not the edit button's pencil");
+            window.width = 420;
         }
 
         function test_delete_a_list_after_confirming_and_never_unfiled() {
@@ -212,7 +226,11 @@ Item {
             compare(findChild(page.detail, "progressPercent").text, "100%");
         }
 
-        function test_a_partners_co_edited_list_is_ticked_and_added_to() {
+        function test_a_partners_co_edited_list_is_ticked_and_added_to_data() {
+            return [{tag: "narrow", width: 420}, {tag: "wide", width: 1200}];
+        }
+        function test_a_partners_co_edited_list_is_ticked_and_added_to(data) {
+            window.width = data.width;
             TestLists.addItem(shop, "牛奶");
             TestLists.pair("小雨", [
                 {id: "p-home", name: "<b>家务</b>", coEdit: true, items: ["拖地", "<i>洗碗</i>"]},
@@ -242,14 +260,20 @@ Item {
             keyClick(Qt.Key_X);
             keyClick(Qt.Key_Return);
             tryCompare(field, "text", "");
-            verify(!field.activeFocus);
-            const added = Object.values(TestLists.coEdits("p-home")).filter(edit => edit.title === "x");
-            compare(added.length, 1);
+            // The field stays for the next item, typed at once.
+            verify(field.activeFocus);
+            keyClick(Qt.Key_Y);
+            keyClick(Qt.Key_Return);
+            tryCompare(field, "text", "");
+            const titles = Object.values(TestLists.coEdits("p-home")).map(edit => edit.title);
+            compare(titles.filter(title => title === "x").length, 1);
+            compare(titles.filter(title => title === "y").length, 1);
             // Shown at the top of the card before the partner has it.
             tryVerify(() => {
                 const first = findChild(card, "partnerItemTitle");
                 return first && first.text === "x";
             });
+            window.width = 420;
         }
 
         function test_back_returns_from_a_list_to_all_lists_on_narrow_windows_data() {

@@ -62,6 +62,8 @@ Item {
             const page = openPage().page;
             const own = findChild(page, "device-d1-0123456789");
             compare(findChild(own, "deviceLabel").text, "书房电脑");
+            compare(findChild(own, "deviceIcon").name, "computer", "this device is a computer");
+            compare(findChild(findChild(page, "device-d2-0123456789"), "deviceIcon").name, "devices");
             verify(findChild(own, "currentBadge").visible);
             compare(findChild(own, "deviceAgo").text, "刚刚");
             const unnamed = findChild(page, "device-d2-0123456789");
@@ -125,6 +127,23 @@ Item {
             TestAccount.signOut();
             mouseClick(findChild(page, "devicesRetry"));
             compare(findChild(findChild(page, "devicesFailed"), "emptySubtitle").text, "请先登录账号");
+        }
+
+        function test_the_count_follows_a_device_signed_in_while_out_of_view_data() {
+            return [{tag: "narrow", width: 420}, {tag: "wide", width: 1200}];
+        }
+        // The profile tab gives way to another and comes back once a second device signed in.
+        function test_the_count_follows_a_device_signed_in_while_out_of_view(data) {
+            window.width = data.width;
+            TestAccount.signIn([threeDevices[0]], "d1-0123456789");
+            const card = createTemporaryObject(cardComponent, window);
+            const trailing = findChild(findChild(card, "devicesEntry"), "entryTrailing");
+            tryCompare(trailing, "text", "1 台", 10000);
+            card.visible = false;
+            TestAccount.addDevice("d2-laptop");
+            card.visible = true;
+            tryCompare(trailing, "text", "2 台", 10000);
+            window.width = 480;
         }
 
         function test_signed_out_there_is_no_entry() {

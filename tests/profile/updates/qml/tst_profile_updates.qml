@@ -180,8 +180,27 @@ Item {
             tryVerify(() => shown("checkNow") === null, 20000);
             const check = openCentre(page);
             tryVerify(() => shown("downloadFailure") !== null);
+            compare(shown("downloadFailure").text.slice(-13), "（重试会从已下载进度续传）");
             verify(shown("downloadFailure").text.startsWith("上次下载失败："));
             verify(check.enabled);
+        }
+
+        // A package that fails its digest check is deleted: a retry downloads it anew.
+        function test_a_package_that_fails_its_check_promises_no_resumption_data() {
+            return [{tag: "narrow", width: 420}, {tag: "wide", width: 1200}];
+        }
+        function test_a_package_that_fails_its_check_promises_no_resumption(data) {
+            window.width = data.width;
+            TestProfile.serveUpdate("wrongDigest");
+            const page = makePage();
+            mouseClick(openCentre(page));
+            tryVerify(() => shown("updateNow") !== null);
+            clickUntil("updateNow", () => shown("updateTitle") === null);
+            tryVerify(() => shown("checkNow") === null, 20000);
+            openCentre(page);
+            tryVerify(() => shown("downloadFailure") !== null);
+            compare(shown("downloadFailure").text, "上次下载失败：更新包校验失败，已放弃安装");
+            window.width = 420;
         }
 
         function test_the_backup_card_follows_the_engine() {
