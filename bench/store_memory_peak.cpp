@@ -1,11 +1,17 @@
-// Peak resident memory of a store's life on a large document: load, 100 changes, the save. The
-// first run writes a generated document into a preferences file; every later run measures.
+// Peak resident memory of a store's life on a large document: load, 100 changes (ticks of tasks,
+// none in a document without tasks), the save. The first run writes a generated document into a
+// preferences file; every later run measures.
 //
-//   store_memory_peak <folder> <entities>
+//   store_memory_peak <folder> <entities> [mixed|tasks|text]
+//
+// The document is the generated planner of that many entities ("mixed", the default), that many
+// task records only ("tasks"; 200000 make 53 MiB), or one journal entry whose text has that many
+// characters ("text"; 17500000 make 50 MiB). Each folder keeps the document of its first run.
 //
 // Prints the document size, and the peak resident set size (VmHWM) of each phase with the resident
-// size at its end, the peak reset between phases: the save's peak less the resident size before it,
-// in documents, is what a save costs. Run it under /usr/bin/time -v for the peak of the whole process.
+// size at its end and the phase's processor time, the peak reset between phases: the save's peak
+// less the resident size before it, in documents, is what a save costs. Run it under
+// /usr/bin/time -v for the peak of the whole process.
 
 #include "data/app_store.h"
 #include "platform/prefs_store.h"
@@ -17,6 +23,7 @@
 #include <QFile>
 
 #include <cstdio>
+#include <ctime>
 
 using namespace veyra;
 using namespace Qt::Literals::StringLiterals;
@@ -44,12 +51,39 @@ void resetPeak()
         clearRefs.write("5");
 }
 
-// The phase's peak, and what is resident at its end: a phase's peak over the resident size
-// before it is what it needed beyond what was there.
+// The phase's peak, what is resident at its end and the processor time it took (all threads): a
+// phase's peak over the resident size before it is what it needed beyond what was there.
 void report(const char* phase)
 {
-    std::printf("%-28s peak %8.1f MiB, resident after %8.1f MiB\n", phase, statusMiB("VmHWM:"), statusMiB("VmRSS:"));
+    static std::clock_t phaseStart = 0;
+    const std::clock_t now = std::clock();
+    std::printf("%-28s peak %8.1f MiB, resident after %8.1f MiB, cpu %6.0f ms\n", phase, statusMiB("VmHWM:"),
+                statusMiB("VmRSS:"), double(now - phaseStart) * 1000.0 / CLOCKS_PER_SEC);
+    phaseStart = now;
     resetPeak();
+}
+
+// The document of the given shape, or nothing for an unknown shape.
+std::optional<AppData> benchDocument(const QByteArray& shape, int entities)
+{
+    if (shape == "mixed")
+        return bench::generatedDocument(entities);
+    if (shape == "tasks") {
+        AppData data = seedData();
+        data.tasks = bench::generatedDocument(2 * entities).tasks;
+        return data;
+    }
+    if (shape == "text") {
+        AppData data = seedData();
+        const QString day = dateKey(QDate(2024, 5, 1));
+        const QString sentence = u"天气很好，去公园散步，读了两章书。"_s;
+        data.journal.insert(day, JournalEntry{.date = day,
+                                              .updatedAt = 1'700'000'000'000,
+                                              .title = u"长文"_s,
+                                              .text = sentence.repeated(entities / sentence.size())});
+        return data;
+    }
+    return std::nullopt;
 }
 
 } // namespace
@@ -57,16 +91,20 @@ void report(const char* phase)
 int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
-    if (argc != 3)
+    if (argc != 3 && argc != 4)
         return 2;
     const QDir folder(QString::fromLocal8Bit(argv[1]));
     const int entities = QByteArray(argv[2]).toInt();
+    const QByteArray shape = argc == 4 ? QByteArray(argv[3]) : QByteArray("mixed");
     const QString prefsPath = folder.filePath(u"prefs.sqlite"_s);
     if (!QFile::exists(prefsPath)) {
+        std::optional<AppData> document = benchDocument(shape, entities);
+        if (!document)
+            return 2;
         PrefsStore prefs(prefsPath);
         AppStore store(AttachmentFiles(folder.filePath(u"docs"_s)));
         store.load(&prefs);
-        store.replaceData(bench::generatedDocument(entities));
+        store.replaceData(std::move(*document));
         return store.waitForSaves() ? 0 : 1;
     }
 
@@ -77,7 +115,7 @@ int main(int argc, char** argv)
     AppStore store(AttachmentFiles(folder.filePath(u"docs"_s)));
     store.load(&prefs);
     report("document loaded");
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 100 && !store.data().tasks.isEmpty(); ++i) {
         const QString id = store.data().tasks[i * 37 % store.data().tasks.size()].id;
         store.setTaskDoneOn(id, today(), i % 2 == 0);
     }

@@ -177,11 +177,15 @@ std::optional<JsonTape> JsonTape::parseAsIs(const QByteArray& text, Buffers buff
     const qsizetype bom = text.startsWith("\xEF\xBB\xBF") ? 3 : 0;
     static_assert(readAheadBytes >= qsizetype(simdjson::SIMDJSON_PADDING));
     const bool roomBehind = text.capacity() - text.size() >= readAheadBytes;
-    // One parser per thread, kept between texts: its index of a text's structure is as large as
-    // the largest text it read, and a fresh one would fault those pages in again for every reply.
-    thread_local simdjson::dom::parser parser;
-    const auto bytes = std::size_t(text.size());
+    // Texts parsed again and again share one parser per thread, kept between texts: its index of a
+    // text's structure is as large as the largest text it read, and a fresh one would fault those
+    // pages in again for every reply. Any other text gets a parser of its own, so that the index
+    // of a text parsed once (the stored document) is gone before its records are read from the tape.
     const bool spare = buffers == Buffers::spare;
+    thread_local simdjson::dom::parser keptParser;
+    std::optional<simdjson::dom::parser> ownParser;
+    simdjson::dom::parser& parser = spare ? keptParser : ownParser.emplace();
+    const auto bytes = std::size_t(text.size());
     std::optional<SpareDocument> taken = spare ? spareDocuments().take(bytes) : std::nullopt;
     Document document(taken ? taken->release() : freshDocument(bytes).release(), Release{.spare = spare});
     if (!document)

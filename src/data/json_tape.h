@@ -142,7 +142,8 @@ public:
     //
     // Texts parsed again and again (each sync cycle's reply and the snapshots in it) ask for
     // spare buffers: the tape of a large text is then written into the buffers of an earlier
-    // one, whose pages are in place, and its own are kept for the next.
+    // one, whose pages are in place, and its own are kept for the next; the parser's index of the
+    // text's structure is kept likewise. A fresh text leaves nothing behind but its tape.
     enum class Buffers { fresh, spare };
     [[nodiscard]] static std::optional<JsonTape> parse(const QByteArray& text, Buffers buffers = Buffers::fresh);
     // The parser reads whole blocks, past the end of the text: a text with this much room behind
