@@ -268,7 +268,7 @@ Rectangle {
             objectName: "glassSwitch"
             iconName: "blur_on"
             title: "窗口毛玻璃"
-            subtitle: "透出桌面轮廓"
+            subtitle: settings.glassSubtitle
             enabled: settings.desktopLoaded
             on: settings.glass
             onSwitched: value => settings.setGlass(value)
