@@ -13,9 +13,14 @@ namespace veyra {
 
 namespace {
 
-template <typename T> using Reply = std::unique_ptr<T, decltype(&std::free)>;
+template <typename T>
+using Reply = std::unique_ptr<T, decltype(&std::free)>;
 
-template <typename T> Reply<T> reply(T* value) { return Reply<T>(value, &std::free); }
+template <typename T>
+Reply<T> reply(T* value)
+{
+    return Reply<T>(value, &std::free);
+}
 
 xcb_window_t rootOf(xcb_connection_t* connection, int screen)
 {

@@ -191,6 +191,7 @@ Rectangle {
                             width: monthPage.width / 7
                             height: card.cellHeight
                             hovered: monthPage.hoveredCell === index && modelData.day > 0 && !modelData.future
+                            onChosen: month.tapDay(modelData.key)
                         }
                     }
                 }
@@ -229,7 +230,9 @@ Rectangle {
     }
 
     // One day of a month page: a disc that fills in when the day is selected, the day's number and
-    // its mood and milestone dots. Pictures only: the page takes the pointer for all its cells.
+    // its mood and milestone dots. Pictures only: the page takes the pointer for all its cells. A
+    // screen reader reads a day by its date and what its picture shows, and presses it; the
+    // blanks around the month's days it passes over.
     component MoodDayCell: Item {
         id: cell
 
@@ -238,9 +241,17 @@ Rectangle {
         property bool hovered: false
         readonly property alias background: disc
 
+        // A screen reader pressed the day.
+        signal chosen()
+
         objectName: "day_" + modelData.key
+        enabled: !modelData.future
+        Accessible.ignored: modelData.day === 0
         Accessible.role: Accessible.Button
-        Accessible.name: modelData.key
+        Accessible.name: modelData.spoken
+        Accessible.selectable: true
+        Accessible.selected: modelData.selected
+        Accessible.onPressAction: chosen()
 
         Rectangle {
             id: disc

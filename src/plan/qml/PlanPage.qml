@@ -256,6 +256,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         ToolTip.text: "前一天"
                         ToolTip.visible: hovered
+                        Accessible.name: ToolTip.text
                         contentItem: MaterialIcon { name: "chevron_left" }
                         onClicked: plan.shiftDay(-1)
                         FocusRing {}
@@ -287,6 +288,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         ToolTip.text: "后一天"
                         ToolTip.visible: hovered
+                        Accessible.name: ToolTip.text
                         contentItem: MaterialIcon { name: "chevron_right" }
                         onClicked: plan.shiftDay(1)
                         FocusRing {}
@@ -385,6 +387,7 @@ Item {
         }
         AddButton {
             objectName: "addTask"
+            Accessible.name: "新建计划"
             onClicked: page.taskEditRequested("", plan.dayKey)
         }
     }

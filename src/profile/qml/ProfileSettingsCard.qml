@@ -208,6 +208,7 @@ Rectangle {
                 checked: row.on
                 enabled: row.enabled
                 focusPolicy: Qt.NoFocus
+                Accessible.name: row.title
                 // The shown value follows the owner, not the click.
                 onToggled: {
                     const value = checked
