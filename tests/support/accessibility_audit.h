@@ -51,7 +51,8 @@ public:
         const bool exposed = walk(QAccessible::queryAccessibleInterface(item->window())).contains(item);
         return {{QStringLiteral("exposed"), exposed},
                 {QStringLiteral("name"), spokenName(*node)},
-                {QStringLiteral("role"), QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(node->role()))},
+                {QStringLiteral("role"),
+                 QString::fromLatin1(QMetaEnum::fromType<QAccessible::Role>().valueToKey(node->role()))},
                 {QStringLiteral("checked"), bool(state.checked)},
                 {QStringLiteral("selected"), bool(state.selected)}};
     }
@@ -71,13 +72,11 @@ private:
         case QAccessible::Link:
         case QAccessible::MenuItem:
         case QAccessible::ButtonMenu:
-        case QAccessible::ButtonDropDown:
-            return true;
+        case QAccessible::ButtonDropDown: return true;
         case QAccessible::ScrollBar:   // read by its role and position
         case QAccessible::PageTabList: // read by its tabs
             return false;
-        default:
-            return node.state().focusable;
+        default: return node.state().focusable;
         }
     }
 

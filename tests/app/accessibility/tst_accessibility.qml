@@ -50,10 +50,7 @@ Item {
             const page = findChild(host.shell, "page" + data.page);
             tryVerify(() => page.visible);
             waitForRendering(host);
-            const problems = accessibility.unreadableControls(host);
-            for (const problem of problems)
-                console.log(problem);
-            compare(problems.length, 0, "controls a screen reader cannot read");
+            verifyReadable(host);
         }
 
         // The pages and sheets that the tabs open, each found by an item it shows.
@@ -83,14 +80,20 @@ Item {
             findChild(host, data.press).clicked();
             let shown = null;
             tryVerify(() => (shown = findChild(scene.contentItem, data.shows)) !== null && shown.visible);
-            // A sheet is read once it has finished coming in: while it fades in it is not shown.
+            verifyReadable(scene);
+        }
+
+        // Waits for every control of the scene to be read: a sheet is, once it has finished
+        // fading in. What stays unreadable is logged.
+        function verifyReadable(scene) {
             let problems = [];
-            const readable = () => (problems = accessibility.unreadableControls(scene)).length === 0;
-            for (let tries = 0; tries < 40 && !readable(); ++tries)
-                wait(50);
-            for (const problem of problems)
-                console.log(problem);
-            compare(problems.length, 0, "controls a screen reader cannot read");
+            try {
+                tryVerify(() => (problems = accessibility.unreadableControls(scene)).length === 0, 5000,
+                          "controls a screen reader cannot read");
+            } finally {
+                for (const problem of problems)
+                    console.log(problem);
+            }
         }
 
         function showPage(page) {
