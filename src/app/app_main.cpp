@@ -3,6 +3,7 @@
 #include "app/app_startup.h"
 #include "runner/application_identity.h"
 #include "runner/single_instance.h"
+#include "platform/accessibility_bus.h"
 #include "platform/driver_shader_cache.h"
 #include "platform/file_picker.h"
 #include "platform/termination_signals.h"
@@ -13,6 +14,7 @@
 int veyra_app_main(int argc, char** argv, std::int64_t startedAtNs)
 {
     veyra::FilePicker::preferDesktopDialogs();
+    veyra::joinAccessibilityBusWhenItAppears();
     // A QApplication rather than a QGuiApplication: the tray icon needs widgets.
     QApplication application(argc, argv);
     veyra::applyApplicationIdentity();

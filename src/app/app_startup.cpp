@@ -23,6 +23,7 @@
 #include "plan/yesterday_offer.h"
 #include "platform/autostart.h"
 #include "platform/clock_change_watcher.h"
+#include "platform/desktop_compositing.h"
 #include "platform/keychain_secret_store.h"
 #include "platform/prefs_keys.h"
 #include "platform/prefs_store.h"
@@ -357,7 +358,9 @@ QCoro::Task<void> AppStartup::setUpDesktopShell(QQuickWindow& window)
     dressDialogs();
     connect(theme(), &Theme::changed, _dialogLook.get(), dressDialogs);
     _tray = std::make_unique<SystemTrayIcon>();
-    _windowEffects = std::make_unique<CompositorWindowEffects>(&window);
+    // Glass only where the desktop composites: elsewhere a see-through window shows grey.
+    _compositing = DesktopCompositing::forPlatform();
+    _windowEffects = std::make_unique<CompositorWindowEffects>(&window, *_compositing);
     _autoStart = std::make_unique<AutoStart>();
     _shell = std::make_unique<WindowsShell>(
         *_prefs, WindowsShell::Facilities{

@@ -22,6 +22,7 @@ class AppWiring;
 class AutoStart;
 class ClockChangeWatcher;
 class ColorSchemePortal;
+class DesktopCompositing;
 class DeviceLocation;
 class GraphicsDriverWarmUp;
 class LauncherEntryProgress;
@@ -142,6 +143,7 @@ private:
     std::unique_ptr<PostFrameSteps> _postFrame;
     // The desktop shell and what it drives.
     std::unique_ptr<SystemTrayIcon> _tray;
+    std::unique_ptr<DesktopCompositing> _compositing;
     std::unique_ptr<WindowEffects> _windowEffects;
     std::unique_ptr<AutoStart> _autoStart;
     std::unique_ptr<WindowsShell> _shell;

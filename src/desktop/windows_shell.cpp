@@ -25,6 +25,11 @@ constexpr QRgb darkTint = 0x2E0E1014;
 
 WindowsShell::WindowsShell(PrefsStore& prefs, Facilities facilities) : _prefs(prefs), _facilities(std::move(facilities))
 {
+    connect(&_facilities.effects, &WindowEffects::availabilityChanged, this, [this] {
+        if (_setupDone)
+            applyGlassFromPrefs();
+        emit glassAvailableChanged();
+    });
 }
 
 QList<TrayMenuEntry> WindowsShell::trayMenu(bool withSync)

@@ -21,6 +21,8 @@ class WindowsShell : public QObject {
     Q_OBJECT
     // True only while a see-through background is really applied to the window.
     Q_PROPERTY(bool glassEnabled READ glassEnabled NOTIFY glassEnabledChanged)
+    // Whether the desktop can show glass now; without it the switch has no effect.
+    Q_PROPERTY(bool glassAvailable READ glassAvailable NOTIFY glassAvailableChanged)
 public:
     struct Facilities {
         TrayIcon& tray;
@@ -35,12 +37,14 @@ public:
     WindowsShell(PrefsStore& prefs, Facilities facilities);
 
     [[nodiscard]] bool glassEnabled() const { return _glassEnabled; }
+    [[nodiscard]] bool glassAvailable() const { return _facilities.effects.isAvailable(); }
     [[nodiscard]] bool setupDone() const { return _setupDone; }
 
     // Once per process: keeps the callbacks, applies the stored glass setting and shows the tray.
     QCoro::Task<void> setup(std::function<void()> onQuit, std::function<void()> onShow, std::function<void()> onSync);
 
-    // Applies the given value, else the stored one, else on; stores it.
+    // Applies the given value, else the stored one, else on; stores it. Applied again whenever the
+    // desktop starts or stops being able to show it.
     void applyGlassFromPrefs(std::optional<bool> enabled = std::nullopt);
     void setGlassEnabled(bool value) { applyGlassFromPrefs(value); }
     [[nodiscard]] bool isGlassEnabled() const;
@@ -70,6 +74,7 @@ public:
 
 signals:
     void glassEnabledChanged();
+    void glassAvailableChanged();
 
 private:
     void menuEntryChosen(const QString& key);

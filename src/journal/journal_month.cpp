@@ -1,7 +1,12 @@
 #include "journal/journal_month.h"
 
 #include "data/colors.h"
+#include "journal/moods.h"
 #include "util/dates.h"
+
+#include <QStringList>
+
+using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
 
@@ -88,6 +93,21 @@ QList<MonthCell> monthCells(QDate month, QDate today, const JournalDays& days, c
         cells.append(shown);
     }
     return cells;
+}
+
+QString spokenDay(const MonthCell& cell)
+{
+    if (cell.day == 0)
+        return {};
+    const QDate day = dateFromKey(cell.key);
+    QStringList parts{monthDay(day) + u" "_s + weekdayCn(day)};
+    if (cell.today)
+        parts << u"今天"_s;
+    if (cell.written)
+        parts << (cell.mood ? u"写了日记，心情"_s + moodLabel(cell.mood) : u"写了日记"_s);
+    if (cell.milestoneColor.isValid())
+        parts << u"有倒数日"_s;
+    return parts.join(u"，"_s);
 }
 
 } // namespace veyra

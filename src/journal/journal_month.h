@@ -52,4 +52,8 @@ struct MonthCell {
 [[nodiscard]] QList<MonthCell> monthCells(QDate month, QDate today, const JournalDays& days,
                                           const QList<Milestone>& marked);
 
+// What a screen reader reads for a day's cell: "3月12日 星期四", then what its picture shows:
+// "今天", "写了日记" and the mood, "有倒数日". Empty for a blank cell.
+[[nodiscard]] QString spokenDay(const MonthCell& cell);
+
 } // namespace veyra

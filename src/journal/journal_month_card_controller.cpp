@@ -108,6 +108,7 @@ QVariantList JournalMonthCardController::cellsFor(int monthIndex) const
             {u"written"_s, cell.written},
             {u"mood"_s, cell.mood ? moodToString(*cell.mood) : QString()},
             {u"milestoneColor"_s, cell.milestoneColor.isValid() ? cell.milestoneColor.name() : QString()},
+            {u"spoken"_s, spokenDay(cell)},
         });
     }
     return cells;

@@ -59,8 +59,9 @@ public:
     [[nodiscard]] QString pickerStartKey() const;
 
     // The 42 cells of the month with that index, each
-    // {day, key, future, today, written, mood, milestoneColor}; day 0 is a blank cell,
-    // mood is "" without one and milestoneColor is "" without a milestone.
+    // {day, key, future, today, written, mood, milestoneColor, spoken}; day 0 is a blank cell,
+    // mood is "" without one and milestoneColor is "" without a milestone; spoken is what a screen
+    // reader reads for the day.
     [[nodiscard]] Q_INVOKABLE QVariantList cellsFor(int monthIndex) const;
     [[nodiscard]] Q_INVOKABLE static int indexOfKey(const QString& dateKey);
     // A tap on a day cell: a day that is not ahead gives a selection haptic and `dayTapped`.

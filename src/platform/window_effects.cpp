@@ -1,9 +1,17 @@
 #include "platform/window_effects.h"
 
+#include "platform/desktop_compositing.h"
+
 #include <QSurfaceFormat>
 #include <QWindow>
 
 namespace veyra {
+
+CompositorWindowEffects::CompositorWindowEffects(QWindow* window, DesktopCompositing& compositing)
+    : _window(window), _compositing(compositing)
+{
+    connect(&compositing, &DesktopCompositing::activeChanged, this, &WindowEffects::availabilityChanged);
+}
 
 void CompositorWindowEffects::prepareWindows()
 {
@@ -12,11 +20,16 @@ void CompositorWindowEffects::prepareWindows()
     QSurfaceFormat::setDefaultFormat(format);
 }
 
+bool CompositorWindowEffects::isAvailable() const
+{
+    return _compositing.isActive() && _window && _window->format().hasAlpha();
+}
+
 bool CompositorWindowEffects::initialize() { return _window != nullptr; }
 
 bool CompositorWindowEffects::setEffect(WindowEffect effect, QRgb)
 {
-    return effect == WindowEffect::transparent && _window && _window->format().hasAlpha();
+    return effect == WindowEffect::transparent && isAvailable();
 }
 
 } // namespace veyra

@@ -26,6 +26,7 @@ void SettingsCardController::setServices(AppServices* services)
     for (const QMetaObject::Connection& listener : std::as_const(_listeners))
         disconnect(listener);
     _listeners.clear();
+    disconnect(_glassListener);
     _services = services;
     if (_services) {
         _listeners = {
@@ -88,10 +89,16 @@ void SettingsCardController::selectionFeedback() { Haptics::current().selectionC
 void SettingsCardController::readDesktop()
 {
     const WindowsShell* shell = _services ? _services->desktopShell() : nullptr;
+    disconnect(_glassListener);
     if (!shell)
         return;
     _launchAtStartup = shell->isAutoStartEnabled();
     _glass = shell->isGlassEnabled();
+    _glassAvailable = shell->glassAvailable();
+    _glassListener = connect(shell, &WindowsShell::glassAvailableChanged, this, [this, shell] {
+        _glassAvailable = shell->glassAvailable();
+        emit switchesChanged();
+    });
     _minimizeToTray = shell->isMinimizeToTray();
     _trayAvailable = shell->isTrayAvailable();
     _desktopLoaded = true;
@@ -151,6 +158,11 @@ void SettingsCardController::setMinimizeToTray(bool minimize)
 {
     if (WindowsShell* shell = showDesktopChange(_minimizeToTray, minimize))
         (void)shell->setMinimizeToTray(minimize);
+}
+
+QString SettingsCardController::glassSubtitle() const
+{
+    return _glassAvailable ? u"透出桌面轮廓"_s : u"桌面没有窗口合成，毛玻璃不生效"_s;
 }
 
 QString SettingsCardController::minimizeToTraySubtitle() const

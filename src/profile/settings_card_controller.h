@@ -31,6 +31,8 @@ class SettingsCardController : public QObject {
     Q_PROPERTY(bool desktopLoaded READ desktopLoaded NOTIFY switchesChanged)
     Q_PROPERTY(bool launchAtStartup READ launchAtStartup NOTIFY switchesChanged)
     Q_PROPERTY(bool glass READ glass NOTIFY switchesChanged)
+    // Says so when the desktop cannot show glass, which then has no effect; follows the desktop.
+    Q_PROPERTY(QString glassSubtitle READ glassSubtitle NOTIFY switchesChanged)
     Q_PROPERTY(bool minimizeToTray READ minimizeToTray NOTIFY switchesChanged)
     // The desktop shows a tray to hide into; without one, closing the window quits.
     Q_PROPERTY(bool trayAvailable READ trayAvailable NOTIFY switchesChanged)
@@ -51,6 +53,7 @@ public:
     [[nodiscard]] bool desktopLoaded() const { return _desktopLoaded; }
     [[nodiscard]] bool launchAtStartup() const { return _launchAtStartup; }
     [[nodiscard]] bool glass() const { return _glass; }
+    [[nodiscard]] QString glassSubtitle() const;
     [[nodiscard]] bool minimizeToTray() const { return _minimizeToTray; }
     [[nodiscard]] bool trayAvailable() const { return _trayAvailable; }
     [[nodiscard]] QString minimizeToTraySubtitle() const;
@@ -87,11 +90,13 @@ private:
 
     QPointer<AppServices> _services;
     QList<QMetaObject::Connection> _listeners;
+    QMetaObject::Connection _glassListener;
     // The owners' defaults until their stored values are read.
     bool _preciseWeather = true;
     bool _desktopLoaded = false;
     bool _launchAtStartup = false;
     bool _glass = true;
+    bool _glassAvailable = true;
     bool _minimizeToTray = true;
     bool _trayAvailable = true;
     QString _aiSubtitle;

@@ -1,56 +1,6 @@
-// The engine setup of the QML tests: every test file gets its own services over a preferences
-// store in a temporary folder, attached to its engine as the application's start-up does, and the
-// window channel ends in a recording window host that the tests read as `windowHost`; what keeps
-// a scene awake is read through `runningAnimations`.
-#include "desktop/recording_window_host.h"
-#include "desktop/window_bridge.h"
-#include "support/qml_test_setup.h"
-#include "support/running_animations.h"
+// The shell's QML tests with their engine setup (shell_test_setup.h).
+#include "app/shell_test_setup.h"
 
-#include <QQmlContext>
-#include <QQmlEngine>
 #include <QtQuickTest>
 
-namespace {
-
-// The calls that reached the window host, in order.
-class RecordedWindowCalls : public QObject {
-    Q_OBJECT
-    Q_PROPERTY(QStringList methods READ methods)
-
-public:
-    explicit RecordedWindowCalls(veyra::test::RecordingWindowHost& host) : _host(host) {}
-
-    [[nodiscard]] QStringList methods() const { return _host.methods(); }
-    Q_INVOKABLE void clear() { _host.calls.clear(); }
-
-private:
-    veyra::test::RecordingWindowHost& _host;
-};
-
-class ShellTestSetup : public veyra::test::QmlTestSetup {
-    Q_OBJECT
-
-protected:
-    void registerTypes() override { veyra::WindowBridge::setChannel(&_channel); }
-
-    void prepareEngine(QQmlEngine& engine, veyra::AppTestServices&) override
-    {
-        engine.rootContext()->setContextProperty(QStringLiteral("windowHost"), &_windowCalls);
-        engine.rootContext()->setContextProperty(QStringLiteral("runningAnimations"), &_runningAnimations);
-    }
-
-    void releaseAfterServices() override { veyra::WindowBridge::setChannel(nullptr); }
-
-private:
-    veyra::MethodChannel _channel{QStringLiteral("tessary/window")};
-    veyra::test::RecordingWindowHost _host{_channel};
-    RecordedWindowCalls _windowCalls{_host};
-    veyra::test::RunningAnimations _runningAnimations;
-};
-
-} // namespace
-
-QUICK_TEST_MAIN_WITH_SETUP(shell, ShellTestSetup)
-
-#include "shell_test_setup.moc"
+QUICK_TEST_MAIN_WITH_SETUP(shell, veyra::test::ShellTestSetup)

@@ -37,18 +37,26 @@ public:
     }
 };
 
-// Offers the listed effects; records each attempt with its tint.
+// Offers the listed effects while available; records each attempt with its tint.
 class FakeWindowEffects final : public WindowEffects {
 public:
     QList<WindowEffect> offered;
     QList<std::pair<WindowEffect, QRgb>> attempts;
     int disabled = 0;
+    bool available = true;
 
+    void setAvailable(bool value)
+    {
+        available = value;
+        emit availabilityChanged();
+    }
+
+    bool isAvailable() const override { return available; }
     bool initialize() override { return true; }
     bool setEffect(WindowEffect effect, QRgb tint) override
     {
         attempts.append({effect, tint});
-        return offered.contains(effect);
+        return available && offered.contains(effect);
     }
     void disable() override { ++disabled; }
 };

@@ -146,6 +146,29 @@ TEST_F(WindowsShellTest, GlassIsOnOnlyWhenAnEffectWasApplied)
     }
 }
 
+TEST_F(WindowsShellTest, GlassFollowsTheDesktopWhenItStartsOrStopsShowingIt)
+{
+    effects.offered = {WindowEffect::transparent};
+    effects.available = false;
+    setup();
+    EXPECT_FALSE(shell.glassEnabled());
+    EXPECT_FALSE(shell.glassAvailable());
+
+    int availabilityChanges = 0;
+    QObject::connect(&shell, &WindowsShell::glassAvailableChanged, [&] { ++availabilityChanges; });
+    effects.setAvailable(true);
+    EXPECT_TRUE(shell.glassEnabled()) << "the stored choice takes effect";
+    EXPECT_TRUE(shell.glassAvailable());
+    effects.setAvailable(false);
+    EXPECT_FALSE(shell.glassEnabled());
+    EXPECT_EQ(availabilityChanges, 2);
+
+    shell.setGlassEnabled(false);
+    effects.setAvailable(true);
+    EXPECT_FALSE(shell.glassEnabled()) << "switched off stays off";
+    EXPECT_FALSE(shell.isGlassEnabled());
+}
+
 TEST_F(WindowsShellTest, MinimiseToTrayReachesTheWindowOnlyWhenATrayExists)
 {
     struct Case {

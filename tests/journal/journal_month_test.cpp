@@ -108,6 +108,14 @@ TEST(JournalMonthGrid, CellsMarkTodayTheSelectionTheFutureMoodsAndMilestones)
     EXPECT_TRUE(cellOf(5).today);
     EXPECT_FALSE(cellOf(5).future);
     EXPECT_TRUE(cellOf(6).future);
+
+    // What a screen reader reads of a day: its date, then what its picture shows.
+    EXPECT_EQ(spokenDay(cellOf(1)), u"3月1日 星期五"_s);
+    EXPECT_EQ(spokenDay(cellOf(2)), u"3月2日 星期六，写了日记，心情平静安稳"_s);
+    EXPECT_EQ(spokenDay(cellOf(3)), u"3月3日 星期日，写了日记"_s);
+    EXPECT_EQ(spokenDay(cellOf(4)), u"3月4日 星期一，写了日记，心情充满期待，有倒数日"_s);
+    EXPECT_EQ(spokenDay(cellOf(5)), u"3月5日 星期二，今天"_s);
+    EXPECT_EQ(spokenDay(cells.first()), QString()) << "a blank before the month's first day";
 }
 
 TEST(JournalMonthDays, TheStreakCountsCalendarDaysBackFromTodayOrYesterday)

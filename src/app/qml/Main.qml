@@ -85,6 +85,8 @@ ApplicationWindow {
         anchors.left: parent.left
         anchors.right: parent.right
         anchors.bottom: parent.bottom
+        // A pushed page hides the home shell, whatever glass or background image shows there.
+        background: Rectangle { visible: rootNavigator.depth > 1; color: Theme.surface }
         initialItem: HomeShell {
             archivePage: "qrc:/Veyra/Plan/ArchivedPage.qml"
             couplePage: "qrc:/Veyra/Couple/CouplePage.qml"

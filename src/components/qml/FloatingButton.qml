@@ -12,6 +12,9 @@ RoundButton {
 
     property color color
 
+    // An icon alone names nothing: a screen reader reads the tool tip.
+    Accessible.name: text !== "" ? text : ToolTip.text
+
     background: Rectangle {
         id: surface
 

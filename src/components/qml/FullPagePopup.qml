@@ -1,9 +1,10 @@
 import QtQuick
 import QtQuick.Controls
+import Veyra.Theme
 
 // A page over the whole window below its caption, closed by Esc or its own back button. It is not
 // modal: outside it there is only the caption, which goes on moving, minimising and closing the
-// window.
+// window. It hides the page under it, whatever glass or background image shows there.
 Popup {
     // The window's caption height; none outside the application's window.
     readonly property real captionHeight: ApplicationWindow.window && ApplicationWindow.window.captionHeight // qmllint disable type
@@ -17,4 +18,5 @@ Popup {
     focus: true
     padding: 0
     closePolicy: Popup.CloseOnEscape
+    background: Rectangle { color: Theme.surface }
 }

@@ -180,6 +180,7 @@ Flickable {
                     focusPolicy: Qt.TabFocus
                     ToolTip.visible: hovered
                     ToolTip.text: passwordField.obscured ? "显示密码" : "隐藏密码"
+                    Accessible.name: ToolTip.text
                     contentItem: MaterialIcon { name: passwordField.obscured ? "visibility" : "visibility_off"; size: 20 }
                     onClicked: passwordField.obscured = !passwordField.obscured
                 }

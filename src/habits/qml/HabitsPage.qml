@@ -100,6 +100,8 @@ Item {
         id: stack
         objectName: "habitsStack"
         anchors.fill: parent
+        // A habit's page hides the list, whatever glass or background image shows there.
+        background: Rectangle { visible: stack.depth > 1; color: Theme.surface }
         initialItem: habitsList
     }
 

@@ -399,6 +399,8 @@ Item {
         objectName: "bookStack"
         anchors.fill: parent
         visible: depth > 0
+        // The book hides the tab, whatever glass or background image shows there.
+        background: Rectangle { color: Theme.surface }
     }
     Component {
         id: bookPage

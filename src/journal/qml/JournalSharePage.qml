@@ -29,8 +29,6 @@ FullPagePopup {
         onNotice: text => TopToast.show(text)
     }
 
-    background: Rectangle { color: Theme.pageBackground }
-
     contentItem: ColumnLayout {
         spacing: 0
 

@@ -192,6 +192,7 @@ Rectangle {
                             height: card.cellHeight
                             hovered: monthPage.hoveredCell === index && modelData.day > 0 && !modelData.future
                             selected: modelData.key === month.selectedKey
+                            onChosen: month.tapDay(modelData.key)
                         }
                     }
                 }
@@ -230,7 +231,9 @@ Rectangle {
     }
 
     // One day of a month page: a disc that fills in when the day is selected, the day's number and
-    // its mood and milestone dots. Pictures only: the page takes the pointer for all its cells.
+    // its mood and milestone dots. Pictures only: the page takes the pointer for all its cells. A
+    // screen reader reads a day by its date and what its picture shows, and presses it; the
+    // blanks around the month's days it passes over.
     component MoodDayCell: Item {
         id: cell
 
@@ -242,9 +245,17 @@ Rectangle {
         property bool selected: false
         readonly property alias background: disc
 
+        // A screen reader pressed the day.
+        signal chosen()
+
         objectName: "day_" + modelData.key
+        enabled: !modelData.future
+        Accessible.ignored: modelData.day === 0
         Accessible.role: Accessible.Button
-        Accessible.name: modelData.key
+        Accessible.name: modelData.spoken
+        Accessible.selectable: true
+        Accessible.selected: cell.selected
+        Accessible.onPressAction: chosen()
 
         Rectangle {
             id: disc

@@ -202,6 +202,7 @@ Item {
             anchors.verticalCenter: parent.verticalCenter
             ToolTip.text: lists.trashTooltip
             ToolTip.visible: hovered
+            Accessible.name: ToolTip.text
             contentItem: MaterialIcon {
                 name: lists.trashCount > 0 ? "restore_from_trash" : "delete_outline"
                 size: 22

@@ -114,6 +114,7 @@ AppSheet {
                 objectName: switchRow.objectName + "Switch"
                 visible: switchRow.hasSwitch
                 checked: switchRow.flag
+                Accessible.name: switchRow.label
                 onToggled: switchRow.switched(checked)
             }
             MaterialIcon {

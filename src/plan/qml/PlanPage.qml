@@ -259,6 +259,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         ToolTip.text: "前一天"
                         ToolTip.visible: hovered
+                        Accessible.name: ToolTip.text
                         contentItem: MaterialIcon { name: "chevron_left" }
                         onClicked: plan.shiftDay(-1)
                         FocusRing {}
@@ -290,6 +291,7 @@ Item {
                         anchors.verticalCenter: parent.verticalCenter
                         ToolTip.text: "后一天"
                         ToolTip.visible: hovered
+                        Accessible.name: ToolTip.text
                         contentItem: MaterialIcon { name: "chevron_right" }
                         onClicked: plan.shiftDay(1)
                         FocusRing {}
@@ -388,6 +390,7 @@ Item {
         }
         AddButton {
             objectName: "addTask"
+            Accessible.name: "新建计划"
             onClicked: page.taskEditRequested("", plan.dayKey)
         }
     }

@@ -114,6 +114,7 @@ AppSheet {
                     }
                     Switch {
                         objectName: "aiEnabledSwitch"
+                        Accessible.name: "启用 AI 识别"
                         checked: settings.enabled
                         onToggled: settings.enabled = checked
                     }
@@ -124,6 +125,7 @@ AppSheet {
                 Field {
                     id: baseUrlField
                     objectName: "aiBaseUrlField"
+                    Accessible.name: "接口地址"
                     placeholderText: settings.baseUrlHint
                     inputMethodHints: Qt.ImhUrlCharactersOnly | Qt.ImhNoAutoUppercase | Qt.ImhNoPredictiveText
                     onTextEdited: settings.baseUrl = text
@@ -133,6 +135,7 @@ AppSheet {
                 Field {
                     id: modelField
                     objectName: "aiModelField"
+                    Accessible.name: "模型名"
                     placeholderText: "gpt-4o-mini"
                     onTextEdited: settings.model = text
                 }

@@ -212,6 +212,7 @@ Rectangle {
                 checked: row.on
                 enabled: row.enabled
                 focusPolicy: Qt.NoFocus
+                Accessible.name: row.title
                 // The shown value follows the owner, not the click.
                 onToggled: {
                     const value = checked
@@ -272,7 +273,7 @@ Rectangle {
             objectName: "glassSwitch"
             iconName: "blur_on"
             title: "窗口毛玻璃"
-            subtitle: "透出桌面轮廓"
+            subtitle: settings.glassSubtitle
             enabled: settings.desktopLoaded
             on: settings.glass
             onSwitched: value => settings.setGlass(value)

@@ -1,10 +1,12 @@
 import QtQuick
 import Veyra.Theme
 
-// An icon of the installed icon font, chosen by its name (the font's ligature).
+// An icon of the installed icon font, chosen by its name (the font's ligature). A screen reader
+// passes over it: its text is the ligature's name, and its control names itself.
 Text {
     property string name
     property real size: 24
+    readonly property bool isIcon: true
 
     text: name
     font.family: "Material Icons"
@@ -14,4 +16,5 @@ Text {
     verticalAlignment: Text.AlignVCenter
     width: size
     height: size
+    Accessible.ignored: true
 }

@@ -28,6 +28,7 @@ Item {
         }
         function cleanup() {
             TopToast.hosted = false
+            Theme.glassEnabled = false
         }
 
         function seed() {
@@ -283,6 +284,27 @@ Item {
             mouseClick(day)
             mouseClick(monthPage, (blank % 7 + 0.5) * monthPage.width / 7, (Math.floor(blank / 7) + 0.5) * card.cellHeight)
             compare(page.shownDay, shown)
+        }
+
+        function test_pages_over_the_tab_hide_it_with_glass_on() {
+            verify(TestJournal.addEntry({date: TestJournal.dayKey(0), title: "晴", text: "散步"}))
+            Theme.glassEnabled = true
+            verify(Theme.glass)
+            const page = openPage()
+            mouseClick(findChild(page, "shownDayButton"))
+            const book = findChild(page, "bookStack")
+            tryVerify(() => book.depth === 1 && book.visible)
+            compare(book.background.color.a, 1, "the milestone book")
+            book.clear()
+
+            const open = findChild(page, "openCardButton")
+            tryVerify(() => open.enabled)
+            mouseClick(open)
+            let sharePage = null
+            tryVerify(() => (sharePage = findChild(page, "journalSharePage")) !== null && sharePage.opened)
+            compare(sharePage.background.color.a, 1, "the card page")
+            sharePage.close()
+            tryVerify(() => findChild(page, "journalSharePage") === null)
         }
 
         function test_the_card_page_saves_a_png_three_times_the_card() {

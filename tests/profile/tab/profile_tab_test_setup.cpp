@@ -86,11 +86,14 @@ public:
     Q_INVOKABLE void attachDesktop() { _desktop.services.services.setDesktopShell(_desktop.shell.get()); }
     // Whether the desktop shows a tray.
     Q_INVOKABLE void setTrayAvailable(bool available) { _desktop.tray.available = available; }
+    // Whether the desktop composites, so that glass can be shown.
+    Q_INVOKABLE void setCompositing(bool active) { _desktop.effects.setAvailable(active); }
     // No shell yet, a tray, start with login registrable and not registered, the location allowed.
     Q_INVOKABLE void resetDesktop()
     {
         _desktop.services.services.setDesktopShell(nullptr);
         _desktop.tray.available = true;
+        _desktop.effects.setAvailable(true);
         QFile::remove(_desktop.autostartFolder);
         QDir(_desktop.autostartFolder).removeRecursively();
         _desktop.location.answer = veyra::LocationPermission::whileInUse;

@@ -162,6 +162,18 @@ Item {
             compare(tray.subtitle, "桌面没有系统托盘，关闭窗口即退出");
         }
 
+        function test_where_nothing_composites_the_glass_switch_says_it_has_no_effect() {
+            TestProfileTab.setCompositing(false);
+            TestProfileTab.attachDesktop();
+            const page = makePage();
+            const glass = findChild(page, "glassSwitch");
+            tryCompare(glass, "enabled", true);
+            compare(glass.subtitle, "桌面没有窗口合成，毛玻璃不生效");
+            verify(glass.on, "the choice stays, for a compositor to come");
+            TestProfileTab.setCompositing(true);
+            compare(glass.subtitle, "透出桌面轮廓", "a compositor that starts later");
+        }
+
         function test_a_failed_start_with_login_goes_back_and_says_so() {
             TestProfileTab.attachDesktop();
             TestProfileTab.breakAutoStart();

@@ -1,0 +1,53 @@
+#pragma once
+
+// The engine setup of the shell's QML tests: every test file gets its own services over a
+// preferences store in a temporary folder, attached to its engine as the application's start-up
+// does, and the window channel ends in a recording window host that the tests read as
+// `windowHost`; what keeps a scene awake is read through `runningAnimations`.
+#include "desktop/recording_window_host.h"
+#include "desktop/window_bridge.h"
+#include "support/qml_test_setup.h"
+#include "support/running_animations.h"
+
+#include <QQmlContext>
+#include <QQmlEngine>
+
+namespace veyra::test {
+
+// The calls that reached the window host, in order.
+class RecordedWindowCalls : public QObject {
+    Q_OBJECT
+    Q_PROPERTY(QStringList methods READ methods)
+
+public:
+    explicit RecordedWindowCalls(RecordingWindowHost& host) : _host(host) {}
+
+    [[nodiscard]] QStringList methods() const { return _host.methods(); }
+    Q_INVOKABLE void clear() { _host.calls.clear(); }
+
+private:
+    RecordingWindowHost& _host;
+};
+
+class ShellTestSetup : public QmlTestSetup {
+    Q_OBJECT
+
+protected:
+    void registerTypes() override { veyra::WindowBridge::setChannel(&_channel); }
+
+    void prepareEngine(QQmlEngine& engine, veyra::AppTestServices&) override
+    {
+        engine.rootContext()->setContextProperty(QStringLiteral("windowHost"), &_windowCalls);
+        engine.rootContext()->setContextProperty(QStringLiteral("runningAnimations"), &_runningAnimations);
+    }
+
+    void releaseAfterServices() override { veyra::WindowBridge::setChannel(nullptr); }
+
+private:
+    veyra::MethodChannel _channel{QStringLiteral("tessary/window")};
+    RecordingWindowHost _host{_channel};
+    RecordedWindowCalls _windowCalls{_host};
+    RunningAnimations _runningAnimations;
+};
+
+} // namespace veyra::test
