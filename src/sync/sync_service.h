@@ -486,16 +486,18 @@ public:
 
     // A message or comment from the server as this device shows it, with `quiet` when it raises
     // no partner event. Its sealed text is opened with the partner ring (undecryptableMessageText
-    // when none opens it) and "unverified" is set unless its author seal under the agreed key
-    // proves its sender. Whatever is unverified could be the server's: it is marked and quiet.
-    // A verified record served at another time than its author sent it is placed when it was sent,
-    // and is quiet too. Nothing when its seal does not match: it is not its sender's at all.
+    // when none opens it), and its author is proven by the mark in its sealed texts (AuthorMark)
+    // or by its author seal under the agreed key. "unverified" is set when nothing proves the
+    // author and something speaks against it (see _openedRecord); such a record could be the
+    // server's: it is marked and quiet. A proven record served at another time than its author
+    // sent it is placed when it was sent, and is quiet too. Nothing when its seal does not match:
+    // it is not its sender's at all.
     struct OpenedRecord {
         QJsonObject json;
         bool quiet = false;
     };
-    [[nodiscard]] std::optional<OpenedRecord> _openedMessage(QJsonObject message) const;
-    [[nodiscard]] std::optional<OpenedRecord> _openedComment(QJsonObject comment) const;
+    [[nodiscard]] std::optional<OpenedRecord> _openedMessage(QJsonObject message);
+    [[nodiscard]] std::optional<OpenedRecord> _openedComment(QJsonObject comment);
     // How far the server's time of a record may stray from its author's sending time.
     static constexpr qint64 sentAtToleranceMs = 600'000;
     // The couple keys that open and vouch for partner content: the retired bind-code key is none.
@@ -594,7 +596,10 @@ protected:
     QString _notifiedFolder;        // kept once made
 
 private:
-    [[nodiscard]] std::optional<OpenedRecord> _openedRecord(AuthorSeal::Kind kind, QJsonObject record) const;
+    [[nodiscard]] std::optional<OpenedRecord> _openedRecord(AuthorSeal::Kind kind, QJsonObject record);
+    // Authors whose author seals the server was seen to keep: a record of theirs without one was
+    // stripped of it.
+    QSet<QString> _sealsKeptFor;
 
     // ---- Loop internals
     void _tick();

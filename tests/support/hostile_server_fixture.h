@@ -19,8 +19,6 @@ class HostileServerFixture : public CoupleFixture {
 protected:
     void SetUp() override
     {
-        // The seals these attacks are told apart by travel as members of the devices' own.
-        loopback.peer.setRequestMembers(TestSyncPeer::RequestMembers::asSent);
         signUpBoth();
         bind();
         ASSERT_FALSE(HasFatalFailure());
