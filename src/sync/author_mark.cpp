@@ -76,10 +76,9 @@ CryptoResult<QString> AuthorMark::seal(const QString& key, const QString& plaint
     QByteArray time(timeBytes, Qt::Uninitialized);
     qToBigEndian(quint32(std::max<qint64>(0, nowMs / 1000)), time.data());
     const std::optional<Tags> tags = tagsOf(keyBytes, time, plaintext, claim);
-    CryptoResult<QByteArray> envelope
-        = tags ? primitives::aes256GcmSealAfterNonceToBase64(keyBytes, time + tags->presence + tags->binding,
-                                                             plaintext.toUtf8())
-               : CryptoResult<QByteArray>(CryptoError{u"author mark failed"_s});
+    CryptoResult<QByteArray> envelope = tags ? primitives::aes256GcmSealAfterNonceToBase64(
+                                            keyBytes, time + tags->presence + tags->binding, plaintext.toUtf8())
+                                             : CryptoResult<QByteArray>(CryptoError{u"author mark failed"_s});
     primitives::cleanse(keyBytes);
     if (!envelope)
         return CryptoError{envelope.error()};

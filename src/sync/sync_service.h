@@ -569,6 +569,7 @@ protected:
     std::optional<SnapshotCodec::KnownEnvelope> _knownShared;
     int _failures = 0;
     bool _offline = false;
+    bool _networkUp = false; // the platform reported a connection: a failed socket is the server's
     bool _boardVisible = false;
     bool _foreground = true;
     std::unique_ptr<QTimer> _pollTimer;
@@ -597,6 +598,9 @@ protected:
 
 private:
     [[nodiscard]] std::optional<OpenedRecord> _openedRecord(AuthorSeal::Kind kind, QJsonObject record);
+    // The failure as the person is told it: on a working network, a connection that fails is the
+    // server not answering, not the network.
+    [[nodiscard]] QString _failureText(const SyncException& failure) const;
     // Authors whose author seals the server was seen to keep: a record of theirs without one was
     // stripped of it.
     QSet<QString> _sealsKeptFor;

@@ -70,7 +70,7 @@ QCoro::Task<bool> SyncService::requestCode(QString typedUsername)
     } catch (const SyncException& failure) {
         if (!self)
             co_return false;
-        lastError = failure.message();
+        lastError = _failureText(failure);
         notifyListeners();
         co_return false;
     }
@@ -157,7 +157,7 @@ QCoro::Task<void> SyncService::_auth(QString action, QString typedUsername, QStr
     } catch (const SyncException& failure) {
         if (!self)
             co_return;
-        lastError = failure.message();
+        lastError = _failureText(failure);
     }
     notifyListeners();
 }

@@ -219,6 +219,9 @@ void SyncService::_watchNetwork()
         && !QNetworkInformation::loadBackendByName(u"glib"))
         return; // without a source the service never goes offline
     QNetworkInformation* information = QNetworkInformation::instance();
+    const QNetworkInformation::Reachability now = information->reachability();
+    _networkUp
+        = now != QNetworkInformation::Reachability::Unknown && now != QNetworkInformation::Reachability::Disconnected;
     disconnect(_connectivitySub);
     _connectivitySub = connect(information, &QNetworkInformation::reachabilityChanged, this,
                                [this](QNetworkInformation::Reachability reachability) {
@@ -232,6 +235,7 @@ void SyncService::_onConnectivity(const QStringList& kinds)
     if (_disposed)
         return;
     const bool offline = std::all_of(kinds.begin(), kinds.end(), [](const QString& kind) { return kind == "none"_L1; });
+    _networkUp = !offline;
     if (offline == _offline)
         return;
     _offline = offline;
@@ -404,7 +408,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         }
     } catch (const SyncException& failure) {
         if (!outlived() && !endedOnPurpose()) {
-            lastError = failure.message();
+            lastError = _failureText(failure);
             if (SyncApi::isTransient(failure)) {
                 ++_failures;
                 _startLoop();
