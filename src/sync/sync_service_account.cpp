@@ -234,6 +234,9 @@ QCoro::Task<void> SyncService::logout()
     username.clear();
     keptKeysAccount.clear();
     (void)_prefs.remove(QString(keys::keptKeysAccount));
+    // The keyring must not keep the session's token and keys: it is asked to drop them even
+    // within the pause that follows a refused write.
+    _secretsRetryAtMs = 0;
     (void)co_await _persist();
     if (!self)
         co_return;
