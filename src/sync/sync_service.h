@@ -614,6 +614,9 @@ private:
     // Ends a held long poll, so that what the device has to send goes out now; with `rerun`, one
     // cycle follows as soon as the poll ended. False when no poll was held.
     bool _endHeldPoll(bool rerun);
+    // Ends the running cycle's long poll, held or already ending; true when there is one, whose
+    // cycle then ends at once.
+    bool _endLongPoll();
     // As _untilIdle, ending a held long poll first: a person's action does not wait for it.
     QCoro::Task<bool> _takeTurn();
     // Gives the loop to the rerun that a round asked for, keeping busy() true in between, so that

@@ -146,7 +146,9 @@ QCoro::Task<void> SyncService::_auth(QString action, QString typedUsername, QStr
         _suppressNext = false;
         dirty = false;
         // The person waits on the sign-in: the first pull is answered at once, never held open
-        // until the account has news.
+        // until the account has news, nor kept waiting by a long poll of the session before.
+        if (_endLongPoll() && !co_await _untilIdle())
+            co_return;
         co_await syncNow(false, {.forceShort = true});
         if (!self)
             co_return;
@@ -225,6 +227,7 @@ QCoro::Task<void> SyncService::logout()
     if (!self)
         co_return;
     _stopLoop();
+    _endHeldPoll(false); // the server would hold it for a session that is over
     _detachStoreListener();
     co_await _forgetAccount();
     if (!self)

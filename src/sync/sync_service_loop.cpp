@@ -469,6 +469,15 @@ bool SyncService::_endHeldPoll(bool rerun)
     return true;
 }
 
+bool SyncService::_endLongPoll()
+{
+    const std::shared_ptr<EndableRequest> poll = _heldPoll.lock();
+    if (!_busy || !poll)
+        return false;
+    poll->end();
+    return true;
+}
+
 QCoro::Task<bool> SyncService::_takeTurn()
 {
     _endHeldPoll(false);
