@@ -283,6 +283,7 @@ void SyncService::_clearCoupleLocally(bool keepCoupleKey)
     partnerAccountId.reset();
     myCode.reset();
     partner.reset();
+    _sealsKeptFor.clear();
     if (!keepCoupleKey) {
         coupleKey.clear();
         couplePriv.clear();

@@ -110,10 +110,10 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
             continue;
         const bool shown = member == "text"_L1;
         if (const std::optional<CouplePairing::Opened> opened = CouplePairing::openWithRing(text, ring)) {
-            if (shown) {
+            if (shown)
                 record.insert(member, opened->plaintext);
+            if (!record.contains(nonceMember))
                 record.insert(nonceMember, text.left(nonceChars));
-            }
             if (_isBindKey(opened->key)) {
                 bindKeyText = true;
                 continue;
