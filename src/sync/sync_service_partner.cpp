@@ -312,7 +312,8 @@ SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partner
                 || (accountId && message.byAccountId == *accountId))
                 continue;
             if (message.isSystem()) {
-                events.append({.title = partnerName + u" 的动态"_s,
+                // The server writes the room's notices, whatever they say: told as its, not the partner's.
+                events.append({.title = u"服务器通知"_s,
                                .body = message.text,
                                .isMessage = false,
                                .key = u"sys:"_s + message.id});

@@ -104,7 +104,7 @@ TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
     EXPECT_TRUE(a.sync().comments.isEmpty());
     EXPECT_EQ(a.events,
               (QList<CoupleEvent>{
-                  {.title = u"小博 的动态"_s, .body = u"一起打卡第 7 天"_s, .isMessage = false, .key = u"sys:91"_s}}));
+                  {.title = u"服务器通知"_s, .body = u"一起打卡第 7 天"_s, .isMessage = false, .key = u"sys:91"_s}}));
     EXPECT_EQ(a.sync().unreadMessages, 0);
 }
 
