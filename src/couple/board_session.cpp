@@ -51,6 +51,9 @@ QString BoardSession::replyTitle() const
 {
     if (!_replyingTo || !_sync)
         return {};
+    // A message nothing proves the author of is named by no one.
+    if (_replyingTo->unverified)
+        return u"回复"_s + message_board::unverifiedLabel() + u"的消息"_s;
     const bool own = _sync->accountId && _replyingTo->byAccountId == *_sync->accountId;
     return own ? u"回复自己"_s : u"回复 "_s + _sync->partnerName;
 }

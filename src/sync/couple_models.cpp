@@ -143,6 +143,8 @@ QJsonObject CoupleMessage::toJson() const
         json.insert("unverified"_L1, true);
     if (!authorSeal.isEmpty())
         json.insert("authorSeal"_L1, authorSeal);
+    if (!sealNonce.isEmpty())
+        json.insert("sealNonce"_L1, sealNonce);
     return json;
 }
 
@@ -161,6 +163,7 @@ std::optional<CoupleMessage> CoupleMessage::fromJson(const QJsonObject& json)
         .replyTo = isReply ? std::optional(replyValue.toString()) : std::nullopt,
         .unverified = json.value("unverified"_L1) == QJsonValue(true),
         .authorSeal = json.value("authorSeal"_L1).toString(),
+        .sealNonce = json.value("sealNonce"_L1).toString(),
     };
     if (reader.failed())
         return std::nullopt;
@@ -184,6 +187,8 @@ QJsonObject CoupleComment::toJson() const
         json.insert("unverified"_L1, true);
     if (!authorSeal.isEmpty())
         json.insert("authorSeal"_L1, authorSeal);
+    if (!sealNonce.isEmpty())
+        json.insert("sealNonce"_L1, sealNonce);
     return json;
 }
 
@@ -202,6 +207,7 @@ std::optional<CoupleComment> CoupleComment::fromJson(const QJsonObject& json)
         .createdAt = reader.integer("createdAt"_L1),
         .unverified = json.value("unverified"_L1) == QJsonValue(true),
         .authorSeal = json.value("authorSeal"_L1).toString(),
+        .sealNonce = json.value("sealNonce"_L1).toString(),
     };
     if (reader.failed())
         return std::nullopt;

@@ -48,12 +48,14 @@ struct CoupleMessage {
     QString text;
     qint64 createdAt = 0;           // ms since the epoch
     std::optional<QString> replyTo; // id of the message answered; never the empty text
-    // Nothing proves who wrote it (a device that binds no author, or a key the server could
-    // know); set by this device when it takes the message in, never by the server.
+    // Nothing proves who wrote it and something speaks against its sender (a mark that does not
+    // fit, a text the server could have written); set by this device when it takes the message
+    // in, never by the server.
     bool unverified = false;
-    // The author seal it came with; every sending makes a new one, so a second record with the
-    // same seal is the first one served again.
+    // The author seal it came with and the nonce of its sealed text; every sending makes new
+    // ones, so a second record with the same seal or nonce is the first one served again.
     QString authorSeal;
+    QString sealNonce;
 
     [[nodiscard]] bool isSystem() const;
 
@@ -76,6 +78,7 @@ struct CoupleComment {
     qint64 createdAt = 0;    // ms since the epoch
     bool unverified = false; // as for CoupleMessage
     QString authorSeal;      // as for CoupleMessage
+    QString sealNonce;       // as for CoupleMessage
 
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static std::optional<CoupleComment> fromJson(const QJsonObject& json);

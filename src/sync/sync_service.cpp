@@ -662,9 +662,16 @@ bool SyncService::_reportFailure(const SessionGuard& session, const SyncExceptio
         return false;
     if (undo)
         undo();
-    lastError = failure.message();
+    lastError = _failureText(failure);
     notifyListeners();
     return true;
+}
+
+QString SyncService::_failureText(const SyncException& failure) const
+{
+    if (_networkUp && failure.kind() == SyncErrorKind::network && failure.message() == u"网络不可用"_s)
+        return u"服务器无法访问"_s;
+    return failure.message();
 }
 
 QCoro::Task<bool> SyncService::_reportSuccess()

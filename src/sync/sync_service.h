@@ -490,16 +490,18 @@ public:
 
     // A message or comment from the server as this device shows it, with `quiet` when it raises
     // no partner event. Its sealed text is opened with the partner ring (undecryptableMessageText
-    // when none opens it) and "unverified" is set unless its author seal under the agreed key
-    // proves its sender. Whatever is unverified could be the server's: it is marked and quiet.
-    // A verified record served at another time than its author sent it is placed when it was sent,
-    // and is quiet too. Nothing when its seal does not match: it is not its sender's at all.
+    // when none opens it), and its author is proven by the mark in its sealed texts (AuthorMark)
+    // or by its author seal under the agreed key. "unverified" is set when nothing proves the
+    // author and something speaks against it (see _openedRecord); such a record could be the
+    // server's: it is marked and quiet. A proven record served at another time than its author
+    // sent it is placed when it was sent, and is quiet too. Nothing when its seal does not match:
+    // it is not its sender's at all.
     struct OpenedRecord {
         QJsonObject json;
         bool quiet = false;
     };
-    [[nodiscard]] std::optional<OpenedRecord> _openedMessage(QJsonObject message) const;
-    [[nodiscard]] std::optional<OpenedRecord> _openedComment(QJsonObject comment) const;
+    [[nodiscard]] std::optional<OpenedRecord> _openedMessage(QJsonObject message);
+    [[nodiscard]] std::optional<OpenedRecord> _openedComment(QJsonObject comment);
     // How far the server's time of a record may stray from its author's sending time.
     static constexpr qint64 sentAtToleranceMs = 600'000;
     // The couple keys that open and vouch for partner content: the retired bind-code key is none.
@@ -575,6 +577,7 @@ protected:
     std::optional<SnapshotCodec::KnownEnvelope> _knownShared;
     int _failures = 0;
     bool _offline = false;
+    bool _networkUp = false; // the platform reported a connection: a failed socket is the server's
     bool _boardVisible = false;
     bool _foreground = true;
     std::unique_ptr<QTimer> _pollTimer;
@@ -602,7 +605,13 @@ protected:
     QString _notifiedFolder;        // kept once made
 
 private:
-    [[nodiscard]] std::optional<OpenedRecord> _openedRecord(AuthorSeal::Kind kind, QJsonObject record) const;
+    [[nodiscard]] std::optional<OpenedRecord> _openedRecord(AuthorSeal::Kind kind, QJsonObject record);
+    // The failure as the person is told it: on a working network, a connection that fails is the
+    // server not answering, not the network.
+    [[nodiscard]] QString _failureText(const SyncException& failure) const;
+    // Authors whose author seals the server was seen to keep: a record of theirs without one was
+    // stripped of it.
+    QSet<QString> _sealsKeptFor;
 
     // ---- Loop internals
     void _tick();
@@ -613,6 +622,9 @@ private:
     // Ends a held long poll, so that what the device has to send goes out now; with `rerun`, one
     // cycle follows as soon as the poll ended. False when no poll was held.
     bool _endHeldPoll(bool rerun);
+    // Ends the running cycle's long poll, held or already ending; true when there is one, whose
+    // cycle then ends at once.
+    bool _endLongPoll();
     // As _untilIdle, ending a held long poll first: a person's action does not wait for it.
     QCoro::Task<bool> _takeTurn();
     // Gives the loop to the rerun that a round asked for, keeping busy() true in between, so that

@@ -70,7 +70,7 @@ QCoro::Task<bool> SyncService::requestCode(QString typedUsername)
     } catch (const SyncException& failure) {
         if (!self)
             co_return false;
-        lastError = failure.message();
+        lastError = _failureText(failure);
         notifyListeners();
         co_return false;
     }
@@ -146,7 +146,9 @@ QCoro::Task<void> SyncService::_auth(QString action, QString typedUsername, QStr
         _suppressNext = false;
         dirty = false;
         // The person waits on the sign-in: the first pull is answered at once, never held open
-        // until the account has news.
+        // until the account has news, nor kept waiting by a long poll of the session before.
+        if (_endLongPoll() && !co_await _untilIdle())
+            co_return;
         co_await syncNow(false, {.forceShort = true});
         if (!self)
             co_return;
@@ -157,7 +159,7 @@ QCoro::Task<void> SyncService::_auth(QString action, QString typedUsername, QStr
     } catch (const SyncException& failure) {
         if (!self)
             co_return;
-        lastError = failure.message();
+        lastError = _failureText(failure);
     }
     notifyListeners();
 }
@@ -225,6 +227,7 @@ QCoro::Task<void> SyncService::logout()
     if (!self)
         co_return;
     _stopLoop();
+    _endHeldPoll(false); // the server would hold it for a session that is over
     _detachStoreListener();
     co_await _forgetAccount();
     if (!self)
@@ -234,6 +237,9 @@ QCoro::Task<void> SyncService::logout()
     username.clear();
     keptKeysAccount.clear();
     (void)_prefs.remove(QString(keys::keptKeysAccount));
+    // The keyring must not keep the session's token and keys: it is asked to drop them even
+    // within the pause that follows a refused write.
+    _secretsRetryAtMs = 0;
     (void)co_await _persist();
     if (!self)
         co_return;
@@ -277,6 +283,7 @@ void SyncService::_clearCoupleLocally(bool keepCoupleKey)
     partnerAccountId.reset();
     myCode.reset();
     partner.reset();
+    _sealsKeptFor.clear();
     if (!keepCoupleKey) {
         coupleKey.clear();
         couplePriv.clear();

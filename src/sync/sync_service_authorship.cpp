@@ -6,7 +6,7 @@
 #include "sync/sync_logging.h"
 
 #include "crypto/journal_crypto.h"
-#include "sync/author_seal.h"
+#include "sync/author_mark.h"
 #include "sync/couple_pairing.h"
 #include "util/clock.h"
 
@@ -31,6 +31,10 @@ bool looksSealed(const QString& text)
     const auto decoded = QByteArray::fromBase64Encoding(text.toLatin1(), QByteArray::AbortOnBase64DecodingErrors);
     return decoded && decoded.decoded.size() >= smallestEnvelopeBytes;
 }
+
+// Where a record keeps the nonce of its sealed text, as base64 (the envelope's first 12 bytes).
+constexpr QLatin1StringView nonceMember{"sealNonce"};
+constexpr qsizetype nonceChars = 16;
 
 QString authorOf(const QJsonObject& record)
 {
@@ -62,16 +66,19 @@ QStringList SyncService::_partnerRing() const
     return ring;
 }
 
-std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::Kind kind, QJsonObject record) const
+std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::Kind kind, QJsonObject record)
 {
     const QString author = authorOf(record);
     const QStringList ring = _partnerRing();
     const QString id = record.value("id"_L1).toString();
+    record.remove(nonceMember); // this device's own note, whatever the server says
 
-    // The author seal covers the fields as sent, so it is checked before any text is opened.
+    // The author seal, which only a server that keeps the devices' own members hands on, covers
+    // the fields as sent, so it is checked before any text is opened.
     QString sealKey;
     const QJsonValue seal = record.value(AuthorSeal::member);
-    if (seal.isString() && !seal.toString().isEmpty()) {
+    const bool sealed = seal.isString() && !seal.toString().isEmpty();
+    if (sealed) {
         for (const QString& key : ring) {
             if (AuthorSeal::matches(kind, record, author, seal.toString(), key)) {
                 sealKey = key;
@@ -85,40 +92,75 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
     } else {
         record.remove(AuthorSeal::member);
     }
+    const bool sealProven = !sealKey.isEmpty() && !_isBindKey(sealKey);
+    if (sealProven)
+        _sealsKeptFor.insert(author);
 
-    const QJsonValue text = record.value("text"_L1);
-    const bool sealedText = record.value("enc"_L1) == QJsonValue(true) || looksSealed(text.toString());
+    // The sealed texts: opened, and read for the mark their sender put in each.
+    const QJsonObject served = record;
+    bool byKeyHolder = false; // a text sealed under the agreed key: the server could not have made it
     bool bindKeyText = false;
-    if (text.isString() && !text.toString().isEmpty()) {
-        if (const std::optional<CouplePairing::Opened> opened = CouplePairing::openWithRing(text.toString(), ring)) {
-            record.insert("text"_L1, opened->plaintext);
-            bindKeyText = _isBindKey(opened->key);
-        } else if (sealedText) {
+    bool markBroken = false;
+    std::optional<qint64> markedAt;
+    for (const QLatin1StringView member : {"text"_L1, "displayTitle"_L1}) {
+        if (kind == AuthorSeal::Kind::message && member != "text"_L1)
+            break;
+        const QString text = served.value(member).toString();
+        if (text.isEmpty())
+            continue;
+        const bool shown = member == "text"_L1;
+        if (const std::optional<CouplePairing::Opened> opened = CouplePairing::openWithRing(text, ring)) {
+            if (shown)
+                record.insert(member, opened->plaintext);
+            if (!record.contains(nonceMember))
+                record.insert(nonceMember, text.left(nonceChars));
+            if (_isBindKey(opened->key)) {
+                bindKeyText = true;
+                continue;
+            }
+            byKeyHolder = true;
+            const AuthorMark::Reading reading
+                = AuthorMark::read(opened->key, text, opened->plaintext,
+                                   {.kind = kind, .member = member, .author = author, .record = served});
+            markBroken = markBroken || reading.verdict == AuthorMark::Verdict::broken;
+            if (reading.verdict == AuthorMark::Verdict::proven)
+                markedAt = reading.sentAtMs;
+        } else if (shown && (served.value("enc"_L1) == QJsonValue(true) || looksSealed(text))) {
             // A ciphertext is never shown as if it were what the partner wrote.
-            record.insert("text"_L1, undecryptableMessageText);
+            record.insert(member, undecryptableMessageText);
         }
-        // A plain text could be anybody's, the server's included: it stays, marked and quiet.
+        // A plain text could be anybody's, the server's included.
     }
 
-    // Only a seal under the agreed key proves the author: the bind-code key is the server's too.
-    const bool verified = !sealKey.isEmpty() && !_isBindKey(sealKey) && !bindKeyText;
-    record.insert("unverified"_L1, !verified);
-    bool quiet = !verified;
+    // Only a seal or a mark under the agreed key proves the author: the bind-code key is the
+    // server's too. Without proof a record is marked only where something speaks against it: a
+    // mark that does not fit, nothing the server could not have written, the own name (every
+    // device of the account marks what it sends), or no seal from an author whose seals the server
+    // has been seen to keep. A partner device that speaks only the protocol marks nothing and is
+    // taken at its word.
+    const bool verified = (sealProven || markedAt) && !markBroken && !bindKeyText;
+    const bool own = accountId && author == *accountId;
+    const bool againstIt
+        = markBroken || bindKeyText || !byKeyHolder || own || (!sealed && _sealsKeptFor.contains(author));
+    const bool unverified = !verified && againstIt;
+    record.insert("unverified"_L1, unverified);
+    bool quiet = unverified;
     if (verified) {
         // The author's own sending time places a record served again later where it was written,
         // and keeps it from being told as new.
-        const QJsonValue sentAt = record.value(AuthorSeal::sentAtMember);
+        const QJsonValue sealedAt = record.value(AuthorSeal::sentAtMember);
+        const std::optional<qint64> sentAt = sealProven && sealedAt.isDouble() ? sealedAt.toInteger() : markedAt;
         const qint64 createdAt = record.value("createdAt"_L1).toInteger();
-        if (sentAt.isDouble() && std::abs(createdAt - sentAt.toInteger()) > sentAtToleranceMs) {
+        if (sentAt && std::abs(createdAt - *sentAt) > sentAtToleranceMs) {
             qCDebug(lcSync).noquote() << u"record %1 served at another time than sent, placed when sent"_s.arg(id);
-            record.insert("createdAt"_L1, sentAt.toInteger());
+            record.insert("createdAt"_L1, *sentAt);
             quiet = true;
         }
     }
     return OpenedRecord{.json = std::move(record), .quiet = quiet};
 }
 
-std::optional<SyncService::OpenedRecord> SyncService::_openedMessage(QJsonObject message) const
+std::optional<SyncService::OpenedRecord> SyncService::_openedMessage(QJsonObject message)
 {
     const QString kind = message.value("kind"_L1).toString();
     if (kind == "deleted"_L1 || kind == "system"_L1 || authorOf(message) == "system"_L1) {
@@ -129,7 +171,7 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedMessage(QJsonObject
     return _openedRecord(AuthorSeal::Kind::message, std::move(message));
 }
 
-std::optional<SyncService::OpenedRecord> SyncService::_openedComment(QJsonObject comment) const
+std::optional<SyncService::OpenedRecord> SyncService::_openedComment(QJsonObject comment)
 {
     return _openedRecord(AuthorSeal::Kind::comment, std::move(comment));
 }

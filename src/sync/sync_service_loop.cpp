@@ -241,6 +241,9 @@ void SyncService::_watchNetwork()
         && !QNetworkInformation::loadBackendByName(u"glib"))
         return; // without a source the service never goes offline
     QNetworkInformation* information = QNetworkInformation::instance();
+    const QNetworkInformation::Reachability now = information->reachability();
+    _networkUp
+        = now != QNetworkInformation::Reachability::Unknown && now != QNetworkInformation::Reachability::Disconnected;
     disconnect(_connectivitySub);
     _connectivitySub = connect(information, &QNetworkInformation::reachabilityChanged, this,
                                [this](QNetworkInformation::Reachability reachability) {
@@ -254,6 +257,7 @@ void SyncService::_onConnectivity(const QStringList& kinds)
     if (_disposed)
         return;
     const bool offline = std::all_of(kinds.begin(), kinds.end(), [](const QString& kind) { return kind == "none"_L1; });
+    _networkUp = !offline;
     if (offline == _offline)
         return;
     _offline = offline;
@@ -428,7 +432,7 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
         }
     } catch (const SyncException& failure) {
         if (!outlived() && !endedOnPurpose()) {
-            lastError = failure.message();
+            lastError = _failureText(failure);
             if (SyncApi::isTransient(failure)) {
                 ++_failures;
                 _startLoop();
@@ -485,6 +489,15 @@ bool SyncService::_endHeldPoll(bool rerun)
         return false;
     if (rerun)
         _rerunAfterRound = true;
+    poll->end();
+    return true;
+}
+
+bool SyncService::_endLongPoll()
+{
+    const std::shared_ptr<EndableRequest> poll = _heldPoll.lock();
+    if (!_busy || !poll)
+        return false;
     poll->end();
     return true;
 }

@@ -5,6 +5,7 @@
 #include "sync/sync_logging.h"
 
 #include "crypto/journal_crypto.h"
+#include "sync/author_mark.h"
 #include "platform/prefs_store.h"
 #include "sync/notify.h"
 #include "platform/prefs_keys.h"
@@ -35,11 +36,12 @@ const QString noKeyForComment = u"共享密钥还没就绪，先在「我的 →
 const QString sealFailed = u"加密失败，这次没有发出"_s;
 const QString recalledText = u"撤回了一条消息"_s;
 
-QString sealOrEmpty(const QString& key, const QString& text, bool& failed)
+QString sealOrEmpty(const QString& key, const QString& text, const AuthorMark::Claim& claim, qint64 sentAt,
+                    bool& failed)
 {
     if (text.isEmpty())
         return {};
-    CryptoResult<QString> envelope = JournalCrypto::encryptWithBase64(key, text);
+    CryptoResult<QString> envelope = AuthorMark::seal(key, text, claim, sentAt);
     if (!envelope) {
         failed = true;
         return {};
@@ -59,19 +61,26 @@ QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> 
         notifyListeners();
         co_return false;
     }
-    const CryptoResult<QString> envelope = JournalCrypto::encryptWithBase64(coupleKey, trimmed);
+    const bool answers = replyTo && !replyTo->isEmpty();
+    const qint64 sentAt = Clock::current().nowMs();
+    const CryptoResult<QString> envelope
+        = AuthorMark::seal(coupleKey, trimmed,
+                           {.kind = AuthorSeal::Kind::message,
+                            .member = "text"_L1,
+                            .author = *accountId,
+                            .record = answers ? QJsonObject{{u"replyTo"_s, *replyTo}} : QJsonObject{}},
+                           sentAt);
     if (!envelope) {
         lastError = sealFailed;
         notifyListeners();
         co_return false;
     }
-    const qint64 sentAt = Clock::current().nowMs();
     SyncParams params{{u"token"_s, *token},
                       {u"text"_s, envelope.value()},
                       {u"enc"_s, true},
                       {QString(AuthorSeal::sentAtMember), sentAt}};
     QJsonObject sent{{u"text"_s, envelope.value()}, {AuthorSeal::sentAtMember, sentAt}};
-    if (replyTo && !replyTo->isEmpty()) {
+    if (answers) {
         params.append({u"replyTo"_s, *replyTo});
         sent.insert(u"replyTo"_s, *replyTo);
     }
@@ -289,9 +298,18 @@ QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId
     if (emoji)
         params.append({u"emoji"_s, *emoji});
     params.append({u"enc"_s, hasKey});
+    QJsonObject fields;
+    for (const auto& [name, value] : std::as_const(params))
+        fields.insert(name, value);
+    const qint64 sentAt = Clock::current().nowMs();
+    const auto sealed = [&](const QString& plaintext, QLatin1StringView member, bool& failed) {
+        const AuthorMark::Claim claim{
+            .kind = AuthorSeal::Kind::comment, .member = member, .author = *accountId, .record = fields};
+        return hasKey ? sealOrEmpty(coupleKey, plaintext, claim, sentAt, failed) : QString();
+    };
     bool sealingFailed = false;
-    const QString sealedText = hasKey ? sealOrEmpty(coupleKey, text, sealingFailed) : QString();
-    const QString sealedTitle = hasKey ? sealOrEmpty(coupleKey, displayTitle, sealingFailed) : QString();
+    const QString sealedText = sealed(text, "text"_L1, sealingFailed);
+    const QString sealedTitle = sealed(displayTitle, "displayTitle"_L1, sealingFailed);
     if (sealingFailed) {
         lastError = sealFailed;
         notifyListeners();
@@ -300,7 +318,7 @@ QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId
     params.append({u"text"_s, sealedText});
     params.append({u"displayTitle"_s, sealedTitle});
     if (hasKey) {
-        params.append({QString(AuthorSeal::sentAtMember), Clock::current().nowMs()});
+        params.append({QString(AuthorSeal::sentAtMember), sentAt});
         // A reaction has no text of its own: the seal is what proves who reacted.
         QJsonObject sent;
         for (const auto& [name, value] : std::as_const(params))

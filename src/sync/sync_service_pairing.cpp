@@ -98,7 +98,7 @@ QCoro::Task<void> SyncService::ensureMyCode()
     } catch (const SyncException& failure) {
         if (session.stale())
             co_return;
-        lastError = failure.message();
+        lastError = _failureText(failure);
         roomExists = failure.message().contains(u"请先解除"_s);
     }
     // The server already has a room for this account; a pull brings it in.

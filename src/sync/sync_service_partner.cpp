@@ -159,19 +159,27 @@ struct Taken {
     QSet<QString> quiet;
 };
 
-// Every sending seals anew, so a record carrying the seal of an earlier one (held or served just
-// before it) is that record served again: it is left out and the first stays where it is. A held
-// record the server serves in a form that no longer opens (its key retired, its text swapped)
-// stays as it was taken in.
+// Every sending seals anew, so a record carrying the seal or the sealed-text nonce of an earlier
+// one (held or served just before it) is that record served again: it is left out and the first
+// stays where it is. A held record the server serves in a form that no longer opens (its key
+// retired, its text swapped) stays as it was taken in.
 template <typename Record, typename Open>
 Taken<Record> takeRecords(const QJsonArray& served, const QList<Record>& held, Open open, const char* what)
 {
     QHash<QString, const Record*> heldById;
-    QHash<QString, QString> sealOwners;
+    QHash<QString, QString> proofOwners; // seal or nonce to the id of the record that came with it
+    const auto proofsOf = [](const Record& record) {
+        QStringList proofs;
+        for (const QString& proof : {u"seal:"_s + record.authorSeal, u"nonce:"_s + record.sealNonce}) {
+            if (!proof.endsWith(u':'))
+                proofs.append(proof);
+        }
+        return proofs;
+    };
     for (const Record& record : held) {
         heldById.insert(record.id, &record);
-        if (!record.authorSeal.isEmpty())
-            sealOwners.insert(record.authorSeal, record.id);
+        for (const QString& proof : proofsOf(record))
+            proofOwners.insert(proof, record.id);
     }
     Taken<Record> taken;
     for (const QJsonValue& element : served) {
@@ -183,14 +191,17 @@ Taken<Record> takeRecords(const QJsonArray& served, const QList<Record>& held, O
         std::optional<Record> record = Record::fromJson(opened->json);
         if (!record)
             malformed(what);
-        if (!record->authorSeal.isEmpty()) {
-            const QString owner = sealOwners.value(record->authorSeal, record->id);
-            if (owner != record->id) {
-                qCDebug(lcSync).noquote() << u"record %1 repeats the seal of %2, dropped"_s.arg(record->id, owner);
-                continue;
-            }
-            sealOwners.insert(record->authorSeal, record->id);
+        const QStringList proofs = proofsOf(*record);
+        const auto repeated = std::find_if(proofs.cbegin(), proofs.cend(), [&](const QString& proof) {
+            return proofOwners.value(proof, record->id) != record->id;
+        });
+        if (repeated != proofs.cend()) {
+            qCDebug(lcSync).noquote() << u"record %1 repeats the seal of %2, dropped"_s.arg(
+                record->id, proofOwners.value(*repeated));
+            continue;
         }
+        for (const QString& proof : proofs)
+            proofOwners.insert(proof, record->id);
         const Record* before = heldById.value(record->id);
         if (before && record->text == SyncService::undecryptableMessageText
             && before->text != SyncService::undecryptableMessageText) {
@@ -301,7 +312,8 @@ SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partner
                 || (accountId && message.byAccountId == *accountId))
                 continue;
             if (message.isSystem()) {
-                events.append({.title = partnerName + u" 的动态"_s,
+                // The server writes the room's notices, whatever they say: told as its, not the partner's.
+                events.append({.title = u"服务器通知"_s,
                                .body = message.text,
                                .isMessage = false,
                                .key = u"sys:"_s + message.id});

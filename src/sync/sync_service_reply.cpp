@@ -98,7 +98,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
 {
     const QJsonObject reply = sync.fields();
     QList<CoupleEvent> events;
-    const SessionGuard session(*this);
+    SessionGuard session(*this);
     const bool roomActive = reply.value("roomActive"_L1) == QJsonValue(true);
     const bool inGrace = _codeGraceUntil && nowMs() < *_codeGraceUntil;
     const std::optional<QString> partnerId = textOf(reply.value("partnerAccountId"_L1));
@@ -127,7 +127,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
                     (void)_prefs.setText(QString(keys::lockedJournal), locked.toString());
                 lastError = u"云端备份已加密，先用恢复码解锁才能继续备份"_s;
                 (void)co_await _persist();
-                if (session.gone())
+                if (session.stale())
                     co_return;
                 notifyListeners();
             }
@@ -135,7 +135,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
     }
 
     co_await _mergeDeviceSnapshots(sync);
-    if (session.gone())
+    if (session.stale())
         co_return;
 
     if (!roomActive && status == CoupleStatus::waiting && inGrace) {
@@ -147,8 +147,10 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
         const bool wasBound = status == CoupleStatus::bound;
         // A locked cloud copy stays locked: it belongs to the account, not to the room, and
         // lifting the lock here would let the next push overwrite a journal nobody has read.
-        if (const std::optional<CoupleEvent> ended = co_await _endRoom()) {
-            if (session.gone())
+        QCoro::Task<std::optional<CoupleEvent>> ending = _endRoom();
+        session.renew(); // ending the room began a session epoch of its own, before its first wait
+        if (const std::optional<CoupleEvent> ended = co_await std::move(ending)) {
+            if (session.stale())
                 co_return;
             events.append(*ended);
         }
@@ -159,7 +161,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
             _lastBackupAt = lastSyncAt;
         }
         (void)co_await _persist();
-        if (session.gone())
+        if (session.stale())
             co_return;
         notifyListeners();
         _deliver(events);
@@ -232,7 +234,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
         }
         _startRoomSync({.title = u"已恢复情侣绑定"_s, .body = u"与 "_s + partnerName + u" 的同步已重新连接"_s}, events);
         (void)co_await _persist();
-        if (session.gone())
+        if (session.stale())
             co_return;
         (void)syncNow(true, {.manual = true});
     }

@@ -118,6 +118,14 @@ TEST_F(BoardSessionTest, TheReplyStripNamesTheAuthorAndFollowsARecall)
 
     session.replyTo(u"no-such-id"_s); // an unknown id keeps the current target
     EXPECT_EQ(session.replyToId(), ownId);
+
+    session.replyTo(quotedId);
+    EXPECT_EQ(session.replyTitle(), u"回复 小博"_s);
+    for (CoupleMessage& message : a.sync().messages)
+        message.unverified = message.id == quotedId;
+    a.sync().notifyListeners();
+    EXPECT_EQ(session.replyTitle(), u"回复未验证的消息"_s);
+    session.replyTo(ownId);
     session.cancelReply();
     EXPECT_FALSE(session.replying());
 

@@ -121,6 +121,43 @@ TEST_F(BoardRoadTest, TheJumpButtonCountsArrivalsWhileScrolledAway)
     EXPECT_EQ(boardB.newCount(), 0);
 }
 
+TEST_F(BoardRoadTest, ASecondDeviceOfTheAccountShowsItsOwnWordsAsOwnAndThePartnersAsThePartners)
+{
+    SyncDevice a2;
+    a2.signIn(a.token, a.account, a.sync().journalKey, false);
+    enterRoom(*a2.sync, b);
+    QList<CoupleEvent> told;
+    a2.sync->onCoupleEvent = [&told](const CoupleEvent& event) { told.append(event); };
+    BoardSession sessionA2;
+    MessageBoardController boardA2;
+    sessionA2.setSync(a2.sync.get());
+    boardA2.setSession(&sessionA2);
+    boardA2.setSync(a2.sync.get());
+    a2.runCycle(false); // the first reply of a session tells nothing
+
+    ASSERT_TRUE(send(sessionA, u"我从电脑上发的"_s));
+    ASSERT_TRUE(send(sessionB, u"收到"_s));
+    QCoro::waitFor(b.sync().addComment(u"跑步"_s, u"t1"_s, u"task"_s, u"👍"_s));
+    a2.runCycle(false);
+
+    ASSERT_EQ(boardA2.messages()->count(), 2);
+    // Newest first: the partner's answer, then the account's own message.
+    EXPECT_FALSE(role(boardA2, 0, MessageBoardModel::MineRole).toBool());
+    EXPECT_FALSE(role(boardA2, 0, MessageBoardModel::UnverifiedRole).toBool());
+    EXPECT_TRUE(role(boardA2, 1, MessageBoardModel::MineRole).toBool());
+    EXPECT_FALSE(role(boardA2, 1, MessageBoardModel::UnverifiedRole).toBool());
+    ASSERT_EQ(a2.sync->comments.size(), 1);
+    EXPECT_FALSE(a2.sync->comments.first().unverified);
+    QStringList lines;
+    for (const CoupleEvent& event : told)
+        lines.append(event.title + u"|"_s + event.body);
+    EXPECT_EQ(lines, (QStringList{u"小博 赞了你的任务|点击查看"_s, u"小博|收到"_s}));
+    EXPECT_EQ(a2.sync->unreadMessages, 1);
+
+    // What the other device of the account sent, this one may recall.
+    EXPECT_TRUE(QCoro::waitFor(a2.sync->recallMessage(role(boardA2, 1, MessageBoardModel::MessageIdRole).toString())));
+}
+
 TEST(MessageBoardJump, TheBadgeCapsAtNinetyNinePlus)
 {
     ScopedClock clock(QDateTime::currentDateTime());

@@ -194,7 +194,7 @@ public:
     }
     // The server turns against the pair: it posts a record of its own making in the partner's
     // name, then the own engine takes in its reply. The attack is "unsealed" (a plain text of
-    // nobody's seal), "ownAsPartner" (the own newest message, its seal left off) or "replay" (the
+    // nobody's seal), "ownAsPartner" (the own newest message in the partner's name) or "replay" (the
     // partner's newest message again under a new id, an hour later). The posted record's id.
     Q_INVOKABLE QString serverPostsAsPartner(const QString& attack)
     {
@@ -214,7 +214,6 @@ public:
         } else if (attack == "ownAsPartner"_L1) {
             record = newest(_own.accountId.value_or(QString()));
             record.insert(u"byAccountId"_s, partnerId);
-            record.remove(u"authorSeal"_s);
         } else {
             record = newest(partnerId);
         }

@@ -235,23 +235,15 @@ TEST_F(ForgedPartnerScreensTest, WhatTheServerWritesAsThePartnerIsMarkedOrLeftOu
              postComment(u"bind-key-comment"_s, u"伪造的评论"_s, true);
          },
          u"bind-key"_s, SyncService::undecryptableMessageText, SyncService::undecryptableMessageText},
-        {"the own message posted as Bob's, its seal left off",
+        {"the own message posted as Bob's",
          [&] {
              QJsonObject own = postedBy(*alice.sync->accountId);
-             own.insert(u"byAccountId"_s, bobId);
-             own.remove(QString(AuthorSeal::member));
-             postMessage(u"own-unsealed"_s, own);
-         },
-         u"own-unsealed"_s, u"我的话"_s},
-        {"the own message posted as Bob's with its seal",
-         [&] {
-             QJsonObject own = postedBy(*alice.sync->accountId);
-             own.insert(u"id"_s, u"own-sealed"_s);
+             own.insert(u"id"_s, u"own-as-bob"_s);
              own.insert(u"byAccountId"_s, bobId);
              loopback.peer.postMessage(roomId, own);
              aliceTakesAReply();
          },
-         u"own-sealed"_s},
+         u"own-as-bob"_s},
         {"Bob's message served again an hour later",
          [&] {
              QJsonObject again = postedBy(bobId);

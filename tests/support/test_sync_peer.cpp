@@ -6,6 +6,7 @@
 #include <QDateTime>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QSet>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -16,6 +17,39 @@ namespace {
 ScriptedReply refusal(int status, const QString& error)
 {
     return ScriptedReply::json(status, QJsonObject{{u"error"_s, error}});
+}
+
+// The parameters the protocol names for each action; every request also carries "appKey" and
+// "action".
+const QHash<QString, QSet<QString>>& protocolParameters()
+{
+    static const QSet<QString> signIn{u"username"_s, u"password"_s, u"code"_s, u"name"_s, u"device"_s};
+    static const QHash<QString, QSet<QString>> parameters{
+        {u"sync"_s,
+         {u"token"_s, u"name"_s, u"ver"_s, u"device"_s, u"pubKey"_s, u"identityPub"_s, u"pubKeySig"_s, u"since"_s,
+          u"wantOlder"_s, u"olderBeforeAt"_s, u"olderBeforeId"_s, u"wait"_s, u"readUpTo"_s, u"snapshot"_s,
+          u"snapshotGz"_s}},
+        {u"requestCode"_s, {u"username"_s}},
+        {u"login"_s, signIn},
+        {u"register"_s, signIn},
+        {u"logout"_s, {u"token"_s}},
+        {u"profile"_s, {u"token"_s, u"name"_s, u"avatar"_s}},
+        {u"createRoom"_s, {u"token"_s, u"name"_s, u"pubKey"_s}},
+        {u"joinRoom"_s, {u"token"_s, u"code"_s, u"name"_s, u"pubKey"_s}},
+        {u"unbind"_s, {u"token"_s}},
+        {u"setAnniversary"_s, {u"token"_s, u"date"_s}},
+        {u"setBookName"_s, {u"token"_s, u"name"_s}},
+        {u"sendMessage"_s, {u"token"_s, u"text"_s, u"enc"_s, u"replyTo"_s}},
+        {u"deleteMessage"_s, {u"token"_s, u"messageId"_s}},
+        {u"addComment"_s,
+         {u"token"_s, u"targetOwnerAccountId"_s, u"targetId"_s, u"targetKind"_s, u"kind"_s, u"emoji"_s, u"enc"_s,
+          u"text"_s, u"displayTitle"_s}},
+        {u"listDevices"_s, {u"token"_s, u"device"_s}},
+        {u"dropDevice"_s, {u"token"_s, u"device"_s}},
+        {u"renameDevice"_s, {u"token"_s, u"device"_s, u"name"_s}},
+        {u"checkUpdate"_s, {u"version"_s, u"platform"_s}},
+    };
+    return parameters;
 }
 
 } // namespace
@@ -81,10 +115,25 @@ void TestSyncPeer::releaseHeld(const std::optional<ScriptedReply>& reply)
     std::exchange(_heldResponder, nullptr)(answer);
 }
 
+QJsonObject TestSyncPeer::takenIn(const RecordedRequest& request) const
+{
+    QJsonObject params = request.json();
+    if (_requestMembers == RequestMembers::asSent)
+        return params;
+    const QSet<QString> named = protocolParameters().value(params.value("action"_L1).toString());
+    for (auto member = params.begin(); member != params.end();) {
+        if (member.key() == "appKey"_L1 || member.key() == "action"_L1 || named.contains(member.key()))
+            ++member;
+        else
+            member = params.erase(member);
+    }
+    return params;
+}
+
 void TestSyncPeer::handle(const RecordedRequest& request, const TestSyncServer::Responder& respond)
 {
     // Parsed once: a push's body holds a whole snapshot.
-    const QJsonObject params = request.json();
+    const QJsonObject params = takenIn(request);
     const QString action = params.value("action"_L1).toString();
     _actions.append(action);
     if (_holdAction.isEmpty() || action != _holdAction || (_holdPushOf && !isPushOf(*_holdPushOf, params))) {

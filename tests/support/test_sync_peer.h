@@ -39,8 +39,20 @@ public:
         afterTakingEffect, // the push is stored and other devices woken; the answer is replaced
     };
 
+    // What the peer takes in of a request.
+    enum class RequestMembers {
+        // Only the members the protocol names for the action, as any server of it: whatever else
+        // a device sends is dropped on the way and never comes back.
+        protocol,
+        // Every member as sent, for the tests of protections that only a server keeping the
+        // devices' own members can carry.
+        asSent,
+    };
+
     explicit TestSyncPeer(TestSyncServer& server);
     ~TestSyncPeer() override;
+
+    void setRequestMembers(RequestMembers members) { _requestMembers = members; }
 
     // Requests with this token act for the account.
     void addAccount(const QString& token, const QString& accountId);
@@ -121,8 +133,9 @@ public:
     // "partnerReadAt", the room's comments and the newest page of its messages (with "truncated"
     // and the oldest cursor when older ones were left out; "wantOlder" asks for the page before
     // "olderBeforeAt"/"olderBeforeId").
-    // "sendMessage", "deleteMessage" (own messages only) and "addComment" store what they are sent
-    // as it stands, stamped with the sender and the time; "readUpTo" moves the sender's cursor.
+    // "sendMessage", "deleteMessage" (own messages only) and "addComment" store what they take in
+    // of the request (RequestMembers) as it stands, stamped with the sender and the time;
+    // "readUpTo" moves the sender's cursor.
 
     // Puts both accounts in one room, each named to the other as partner.
     void bindRoom(const QString& tokenA, const QString& nameA, const QString& tokenB, const QString& nameB,
@@ -221,7 +234,9 @@ private:
     };
 
     void handle(const RecordedRequest& request, const TestSyncServer::Responder& respond);
-    // `params` is the request's body as parsed.
+    // The request's members that the peer takes in ("appKey" and "action" included).
+    [[nodiscard]] QJsonObject takenIn(const RecordedRequest& request) const;
+    // `params` is the request's members as taken in.
     void serve(const RecordedRequest& request, const QJsonObject& params, const TestSyncServer::Responder& respond);
     // The account actions; nothing when the action is not one of them.
     [[nodiscard]] std::optional<ScriptedReply> handleAccountAction(const QString& action, const QJsonObject& params);
@@ -281,6 +296,7 @@ private:
     [[nodiscard]] QJsonObject unchanged(const Account& account) const;
 
     TestSyncServer& _server;
+    RequestMembers _requestMembers = RequestMembers::protocol;
     QHash<QString, Account> _accounts; // by the account's first token
     QHash<QString, User> _users;       // by sign-in name
     QHash<QString, QString> _sessions; // later session token to the account's first token

@@ -24,6 +24,14 @@ bool before(const QJsonObject& message, qint64 at, qint64 id)
     return messageAt < at || (messageAt == at && message.value("id"_L1).toString().toLongLong() < id);
 }
 
+// A record as the device sent it, less the envelope and the session; the server adds its stamps.
+QJsonObject sentMembers(QJsonObject params)
+{
+    for (const char* envelope : {"appKey", "action", "token"})
+        params.remove(QLatin1StringView(envelope));
+    return params;
+}
+
 } // namespace
 
 QString TestSyncPeer::roomOf(const Account& account) const
@@ -133,17 +141,11 @@ bool TestSyncPeer::handleBoardAction(const QString& action, const QJsonObject& p
     const QString id = QString::number(board.nextId++);
 
     if (action == "sendMessage"_L1) {
-        QJsonObject message{{u"id"_s, id},
-                            {u"byAccountId"_s, found->accountId},
-                            {u"kind"_s, u"text"_s},
-                            {u"text"_s, params.value("text"_L1)},
-                            {u"enc"_s, params.value("enc"_L1)},
-                            {u"createdAt"_s, board.lastStamp}};
-        for (const char* member : {"replyTo", "authorSeal", "sentAt"}) {
-            const QString name = QString::fromLatin1(member);
-            if (params.contains(name))
-                message.insert(name, params.value(name));
-        }
+        QJsonObject message = sentMembers(params);
+        message.insert(u"id"_s, id);
+        message.insert(u"byAccountId"_s, found->accountId);
+        message.insert(u"kind"_s, u"text"_s);
+        message.insert(u"createdAt"_s, board.lastStamp);
         board.messages.append(message);
         touchRoom(roomId);
         respond(ScriptedReply::result(QJsonObject{{u"message"_s, message}}));
@@ -160,13 +162,10 @@ bool TestSyncPeer::handleBoardAction(const QString& action, const QJsonObject& p
         touchRoom(roomId);
         respond(ScriptedReply::result(QJsonObject{}));
     } else {
-        QJsonObject comment{{u"id"_s, id}, {u"byAccountId"_s, found->accountId}, {u"createdAt"_s, board.lastStamp}};
-        for (const char* member : {"targetOwnerAccountId", "targetId", "targetKind", "kind", "emoji", "text",
-                                   "displayTitle", "enc", "authorSeal", "sentAt"}) {
-            const QString name = QString::fromLatin1(member);
-            if (params.contains(name))
-                comment.insert(name, params.value(name));
-        }
+        QJsonObject comment = sentMembers(params);
+        comment.insert(u"id"_s, id);
+        comment.insert(u"byAccountId"_s, found->accountId);
+        comment.insert(u"createdAt"_s, board.lastStamp);
         board.comments.prepend(comment);
         touchRoom(roomId);
         respond(ScriptedReply::result(QJsonObject{{u"comment"_s, comment}}));

@@ -243,6 +243,7 @@ TEST_F(AccountSessionTest, SignOutEndsSignedOutWhateverTheServerAnswers)
     struct Case {
         const char* name;
         std::optional<ScriptedReply> fault; // for both requests of the sign-out
+        bool keyringRefusedAWrite = false;  // just before, so the engine pauses its keyring writes
     };
     ScriptedReply cut;
     cut.step = ScriptedReply::Step::cutBeforeReply;
@@ -251,6 +252,7 @@ TEST_F(AccountSessionTest, SignOutEndsSignedOutWhateverTheServerAnswers)
         {"the server fails", ScriptedReply::text(500, {})},
         {"the connection breaks", cut},
         {"the reply is no JSON", ScriptedReply::text(200, "<html>")},
+        {"the keyring refused a write just before", std::nullopt, true},
     };
     int account = 0;
     for (const Case& c : cases) {
@@ -262,6 +264,12 @@ TEST_F(AccountSessionTest, SignOutEndsSignedOutWhateverTheServerAnswers)
         device.sync->messages.append(CoupleMessage{.id = u"m1"_s, .byAccountId = u"x"_s, .kind = u"text"_s});
         device.sync->_stopLoop(); // no cycle of the loop among the scripted answers
         ASSERT_TRUE(waitUntil([&] { return !device.sync->isBusy(); }));
+        if (c.keyringRefusedAWrite) {
+            device.secrets.available = false;
+            device.sync->coupleKey = freshKey();
+            (void)QCoro::waitFor(device.sync->_persist());
+            device.secrets.available = true;
+        }
         const qsizetype before = loopback.server.requests().size();
         if (c.fault) {
             loopback.server.enqueue(*c.fault);

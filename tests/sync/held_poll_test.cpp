@@ -92,3 +92,16 @@ TEST_F(HeldPollTest, APersonsActionsGoOutWhileAPollIsHeld)
         EXPECT_EQ(a.sync()._failures, 0) << c.name;
     }
 }
+
+TEST_F(HeldPollTest, ASignInToAnotherAccountPullsAtOnceThoughThePreviousSessionsPollWasHeld)
+{
+    ASSERT_TRUE(waitUntil([this] { return a.sync().isPollHeld(); }));
+    QCoro::waitFor(a.sync().logout());
+    EXPECT_TRUE(waitUntil([this] { return !a.sync().isBusy(); })) << "the sign-out ends the held poll";
+
+    const QString email = u"next@example.com"_s;
+    ASSERT_TRUE(QCoro::waitFor(a.sync().requestCode(email)));
+    QCoro::waitFor(a.sync().registerAccount(email, u"pw-123456"_s, loopback.peer.mailedCode(email), u"下一位"_s));
+    ASSERT_TRUE(a.sync().isLoggedIn()) << a.sync().lastError.value_or(QString()).toStdString();
+    EXPECT_GT(a.sync().lastSyncAt, 0) << "the new session's first pull waited for the old poll";
+}

@@ -157,36 +157,91 @@ TEST_F(HostileServerTest, AnOwnMessageRepostedUnderThePartnersNameIsNotThePartne
     EXPECT_EQ(aliceEventBodies(toldBefore), QStringList{u"阿博|他的话"_s});
     for (const CoupleMessage& message : alice.sync->messages)
         EXPECT_FALSE(message.unverified) << message.text.toStdString();
-    const qsizetype told = aliceEvents.size();
-    const int unread = alice.sync->unreadMessages;
-
-    // The server posts Alice's sealed message again as Bob's: once with her seal, once without.
     QJsonObject own = loopback.peer.messagesOf(roomId).first();
     ASSERT_EQ(own.value("byAccountId"_L1), *alice.sync->accountId);
     own.insert(u"byAccountId"_s, *bob.sync->accountId);
-    own.insert(u"id"_s, u"r1"_s);
+
+    struct Case {
+        const char* name;
+        bool aliceHoldsHers; // else she no longer holds her own, as past her list's end, nor is it served
+        bool shown;
+    };
+    const Case cases[] = {
+        {"beside her own", true, false},
+        {"once she no longer holds hers", false, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const qsizetype told = aliceEvents.size();
+        const int unread = alice.sync->unreadMessages;
+        const QString id = u"as-bob-"_s + QString::number(told);
+        own.insert(u"id"_s, id);
+        loopback.peer.postMessage(roomId, own);
+        const QString hers = loopback.peer.messagesOf(roomId).first().value("id"_L1).toString();
+        rewriteForAlice([&c, hers](QJsonObject& reply) {
+            QJsonArray served;
+            for (const QJsonValue& message : reply.value("messages"_L1).toArray()) {
+                if (c.aliceHoldsHers || message.toObject().value("id"_L1) != hers)
+                    served.append(message);
+            }
+            reply.insert(u"messages"_s, served);
+        });
+        if (!c.aliceHoldsHers) {
+            ASSERT_TRUE(aliceTookRewritten());
+            alice.sync->messages.removeIf([&](const CoupleMessage& m) { return m.id == hers; });
+            ASSERT_TRUE(aliceTakesAnotherRewritten());
+        } else {
+            ASSERT_TRUE(aliceTookRewritten());
+        }
+
+        // Her sealed text is marked as hers: as Bob's it is either her message served again, or,
+        // where she cannot tell, marked as nobody's proven word. Either way it is told to nobody.
+        const std::optional<CoupleMessage> shown = aliceMessage(id);
+        ASSERT_EQ(shown.has_value(), c.shown);
+        if (shown) {
+            EXPECT_TRUE(shown->unverified);
+            EXPECT_EQ(shown->text, u"我的话"_s);
+        }
+        EXPECT_EQ(aliceEventBodies(told), QStringList());
+        EXPECT_EQ(alice.sync->unreadMessages, unread);
+    }
+}
+
+TEST_F(HostileServerTest, OnAServerThatKeepsSealsARecordWithAnotherSealOrStrippedOfOneIsNotTheAuthors)
+{
+    loopback.peer.setRequestMembers(TestSyncPeer::RequestMembers::asSent);
+    ASSERT_TRUE(QCoro::waitFor(alice.sync->sendMessage(u"我的话"_s)));
+    ASSERT_TRUE(QCoro::waitFor(bob.sync->sendMessage(u"他的话"_s)));
+    ASSERT_TRUE(aliceSettlesOn([&] { return alice.sync->messages.size() == 2; }));
+    const qsizetype told = aliceEvents.size();
+    const int unread = alice.sync->unreadMessages;
+
+    // Her message under Bob's name with her seal; and words under the couple key without a mark,
+    // as an earlier version of the app sealed them, whose seal the server left off.
+    QJsonObject own = loopback.peer.messagesOf(roomId).first();
+    ASSERT_FALSE(own.value(AuthorSeal::member).toString().isEmpty());
+    own.insert(u"byAccountId"_s, *bob.sync->accountId);
+    own.insert(u"id"_s, u"with-her-seal"_s);
+    own.insert(u"text"_s, JournalCrypto::encryptWithBase64(alice.sync->coupleKey, u"我的话"_s).value());
     loopback.peer.postMessage(roomId, own);
-    own.insert(u"id"_s, u"r2"_s);
+    own.insert(u"id"_s, u"seal-left-off"_s);
     own.remove(QString(AuthorSeal::member));
     loopback.peer.postMessage(roomId, own);
-    ASSERT_TRUE(aliceSettlesOn([&] { return bool(aliceMessage(u"r2"_s)); }));
+    ASSERT_TRUE(aliceSettlesOn([&] { return bool(aliceMessage(u"seal-left-off"_s)); }));
 
-    // With her seal it is not Bob's words at all. Without one it is what a device that writes no
-    // seal sends: shown, but marked as nobody's proven word, and told to nobody.
-    EXPECT_FALSE(aliceMessage(u"r1"_s));
-    EXPECT_TRUE(aliceMessage(u"r2"_s)->unverified);
+    EXPECT_FALSE(aliceMessage(u"with-her-seal"_s));
+    EXPECT_TRUE(aliceMessage(u"seal-left-off"_s)->unverified);
     EXPECT_EQ(aliceEventBodies(told), QStringList());
     EXPECT_EQ(alice.sync->unreadMessages, unread);
 }
 
 TEST_F(HostileServerTest, AnOldSealedMessageServedAgainIsShownOnceWhereItWasWritten)
 {
+    const qint64 sentAt = clock.clock().nowMs() / 1000 * 1000; // its mark keeps the second
     ASSERT_TRUE(QCoro::waitFor(bob.sync->sendMessage(u"早上好"_s)));
     ASSERT_TRUE(aliceSettlesOn([&] { return alice.sync->messages.size() == 1; }));
     const QJsonObject original = loopback.peer.messagesOf(roomId).first();
     const QString originalId = original.value("id"_L1).toString();
-    const qint64 sentAt = original.value(AuthorSeal::sentAtMember).toInteger();
-    ASSERT_GT(sentAt, 0);
     clock.clock().advanceMs(3'600'000);
     QJsonObject again = original;
     again.insert(u"id"_s, u"again"_s);

@@ -285,10 +285,12 @@ TEST(SessionGuardTest, AnAnswerOrFailureFromBeforeTheSessionChangedChangesNothin
         world.loopback.peer.holdNext(c.held);
         QCoro::Task<> running = c.start(world);
         ASSERT_TRUE(waitUntil([&] { return world.loopback.peer.holding(); }));
+        // A long poll the engine ends itself when its session ends.
+        const bool longPoll = sync.isPollHeld() && c.change != Change::unbind;
         QCoro::waitFor(changeSession(world, c.change));
         // Only the held action may still hold the engine.
         sync._stopLoop();
-        const bool heldCycle = c.held == "sync"_L1;
+        const bool heldCycle = c.held == "sync"_L1 && !longPoll;
         ASSERT_TRUE(waitUntil([&] { return sync.isBusy() == heldCycle; }));
         sync._stopLoop();
         const QStringList before = sessionOf(world);

@@ -352,15 +352,18 @@ TEST_F(SyncLoopTest, AServerThatCannotBeReachedIsReportedAfterOneFailedCycle)
     closed.close();
     ConnectProxy stopped(deadPort); // the network up to the server works; the server is gone
     stopped.setRefusedTunnelStatus("503 Service Unavailable");
+    ConnectProxy gateway(deadPort);              // the same, told as most proxies tell it: 502
     ConnectProxy frozen(loopback.server.port()); // takes connections and never answers
     frozen.setHoldTunnels(true);
     struct Case {
         const char* name;
         ConnectProxy* proxy;
+        QStringList connectivity; // what the platform reports; nothing when it reports nothing
         QString error;
     } const cases[] = {
-        {"stopped", &stopped, u"服务器无法访问"_s},
-        {"frozen", &frozen, u"连接超时"_s},
+        {"stopped", &stopped, {}, u"服务器无法访问"_s},
+        {"stopped behind a gateway, on a network", &gateway, {u"wifi"_s}, u"服务器无法访问"_s},
+        {"frozen", &frozen, {}, u"连接超时"_s},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -368,6 +371,8 @@ TEST_F(SyncLoopTest, AServerThatCannotBeReachedIsReportedAfterOneFailedCycle)
         SyncApi::client().clearConnectionCache();
         SyncApi::client().setProxy(c.proxy->proxy());
         std::unique_ptr<SyncDevice> device = quietDevice();
+        if (!c.connectivity.isEmpty())
+            device->sync->_onConnectivity(c.connectivity);
         device->sync->_startLoop();
         ASSERT_TRUE(waitUntil([&] { return device->sync->_failures >= 1; }));
         EXPECT_EQ(device->sync->lastError, c.error);

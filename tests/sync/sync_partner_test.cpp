@@ -104,31 +104,33 @@ TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
     EXPECT_TRUE(a.sync().comments.isEmpty());
     EXPECT_EQ(a.events,
               (QList<CoupleEvent>{
-                  {.title = u"小博 的动态"_s, .body = u"一起打卡第 7 天"_s, .isMessage = false, .key = u"sys:91"_s}}));
+                  {.title = u"服务器通知"_s, .body = u"一起打卡第 7 天"_s, .isMessage = false, .key = u"sys:91"_s}}));
     EXPECT_EQ(a.sync().unreadMessages, 0);
 }
 
 // A record without its author's seal is shown, opened where a couple key opens it, but as nobody's
 // proven word: the server could have written a plain text or re-posted any sealed one, so it is
 // marked and tells the user nothing.
-TEST_F(PartnerRoadTest, AMessageOrCommentWithoutItsAuthorsSealIsShownMarkedAndToldToNobody)
+TEST_F(PartnerRoadTest, WhatNoHolderOfTheCoupleKeyCouldHaveWrittenIsShownMarkedAndToldToNobody)
 {
     settle();
     const QString otherKey = freshKey();
     const QString underOther = JournalCrypto::encryptWithBase64(otherKey, u"别的钥匙"_s).value();
+    // A partner device that speaks only the protocol seals with the couple key and marks nothing.
     const QString underCouple = JournalCrypto::encryptWithBase64(coupleKey, u"你好"_s).value();
     struct Case {
         const char* name;
         QString text;
         std::optional<bool> enc;
         QString shown;
+        bool unverified;
     };
     const Case cases[] = {
-        {"marked sealed, other key", underOther, true, SyncService::undecryptableMessageText},
-        {"envelope without the mark", underOther, std::nullopt, SyncService::undecryptableMessageText},
-        {"marked sealed, not an envelope", u"abc"_s, true, SyncService::undecryptableMessageText},
-        {"plain text of an earlier version", u"老版本的明文"_s, std::nullopt, u"老版本的明文"_s},
-        {"sealed with the couple key", underCouple, true, u"你好"_s},
+        {"marked sealed, other key", underOther, true, SyncService::undecryptableMessageText, true},
+        {"envelope without the mark", underOther, std::nullopt, SyncService::undecryptableMessageText, true},
+        {"marked sealed, not an envelope", u"abc"_s, true, SyncService::undecryptableMessageText, true},
+        {"plain text of an earlier version", u"老版本的明文"_s, std::nullopt, u"老版本的明文"_s, true},
+        {"sealed with the couple key", underCouple, true, u"你好"_s, false},
     };
     int id = 100;
     for (const Case& c : cases) {
@@ -157,10 +159,11 @@ TEST_F(PartnerRoadTest, AMessageOrCommentWithoutItsAuthorsSealIsShownMarkedAndTo
     for (qsizetype i = 0; i < a.sync().messages.size(); ++i) {
         const CoupleMessage& shown = a.sync().messages.at(i);
         EXPECT_EQ(shown.text, cases[i].shown) << cases[i].name;
-        EXPECT_TRUE(shown.unverified) << cases[i].name;
+        EXPECT_EQ(shown.unverified, cases[i].unverified) << cases[i].name;
     }
-    EXPECT_EQ(a.events, QList<CoupleEvent>());
-    EXPECT_EQ(a.sync().unreadMessages, 0);
+    ASSERT_EQ(a.events.size(), 1);
+    EXPECT_EQ(a.events.first().body, u"你好"_s);
+    EXPECT_EQ(a.sync().unreadMessages, 1);
 }
 
 TEST_F(PartnerRoadTest, APartnerTickRaisesOneCompletionEvent)

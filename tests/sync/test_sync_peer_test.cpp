@@ -138,6 +138,66 @@ TEST_F(TestSyncPeerTest, ScriptedFaultsStrikeBeforeOrAfterTheRequestTakesEffect)
     }
 }
 
+TEST_F(TestSyncPeerTest, KeepsOnlyTheMembersTheProtocolNamesUnlessAskedToKeepThemAsSent)
+{
+    peer().addAccount(u"tk-2"_s, u"acc-2"_s);
+    peer().bindRoom(u"tk"_s, u"小林"_s, u"tk-2"_s, u"小雨"_s, u"room-1"_s);
+    const auto post = [](const QString& action, SyncParams params) {
+        return QCoro::waitFor([](QString action, SyncParams params) -> QCoro::Task<bool> {
+            try {
+                (void)co_await SyncApi::post(action, std::move(params));
+                co_return true;
+            } catch (const SyncException&) {
+                co_return false;
+            }
+        }(action, std::move(params)));
+    };
+    struct Case {
+        const char* name;
+        TestSyncPeer::RequestMembers members;
+        QStringList messageMembers;
+        QStringList commentMembers;
+    };
+    const QStringList protocolMessage{u"byAccountId"_s, u"createdAt"_s, u"enc"_s, u"id"_s,
+                                      u"kind"_s,        u"replyTo"_s,   u"text"_s};
+    const QStringList protocolComment{
+        u"byAccountId"_s, u"createdAt"_s,  u"displayTitle"_s,         u"emoji"_s, u"enc"_s, u"id"_s, u"kind"_s,
+        u"targetId"_s,    u"targetKind"_s, u"targetOwnerAccountId"_s, u"text"_s};
+    const Case cases[] = {
+        {"as the protocol names them", TestSyncPeer::RequestMembers::protocol, protocolMessage, protocolComment},
+        {"as sent", TestSyncPeer::RequestMembers::asSent, protocolMessage + QStringList{u"extra"_s},
+         protocolComment + QStringList{u"extra"_s}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        peer().setRequestMembers(c.members);
+        ASSERT_TRUE(post(u"sendMessage"_s, {{u"token"_s, u"tk"_s},
+                                            {u"text"_s, u"envelope"_s},
+                                            {u"enc"_s, true},
+                                            {u"replyTo"_s, u"1"_s},
+                                            {u"extra"_s, 1}}));
+        ASSERT_TRUE(post(u"addComment"_s, {{u"token"_s, u"tk"_s},
+                                           {u"targetOwnerAccountId"_s, u"acc-2"_s},
+                                           {u"targetId"_s, u"t1"_s},
+                                           {u"targetKind"_s, u"task"_s},
+                                           {u"kind"_s, u"emoji"_s},
+                                           {u"emoji"_s, u"👍"_s},
+                                           {u"enc"_s, true},
+                                           {u"text"_s, QString()},
+                                           {u"displayTitle"_s, u"title"_s},
+                                           {u"extra"_s, 1}}));
+
+        QStringList messageMembers = peer().messagesOf(u"room-1"_s).constLast().keys();
+        QStringList commentMembers = peer().commentsOf(u"room-1"_s).constFirst().keys();
+        QStringList expectedMessage = c.messageMembers;
+        QStringList expectedComment = c.commentMembers;
+        for (QStringList* members : {&messageMembers, &commentMembers, &expectedMessage, &expectedComment})
+            members->sort();
+        EXPECT_EQ(messageMembers, expectedMessage);
+        EXPECT_EQ(commentMembers, expectedComment);
+    }
+}
+
 TEST_F(TestSyncPeerTest, RefusesSnapshotsThatAreTooLargeOrUnreadable)
 {
     peer().setMaxSnapshotBytes(100);

@@ -147,7 +147,7 @@ Item {
                 objectName: "unverifiedExplanation"
                 visible: bubble.unverified && bubble.explained
                 width: parent.width
-                text: "这条消息没有 TA 的签名，无法确认是 TA 发的：可能来自还不会签名的旧版本，也可能是服务器写的。它不会提醒你，也不算未读。"
+                text: "无法确认这条消息是谁发的：它带的签名对不上，或者是服务器自己也能写出的内容。它不会提醒你，也不算未读。"
                 wrapMode: Text.Wrap
                 font.pixelSize: Theme.fontCaption
                 color: Theme.onSurfaceVariant

@@ -275,7 +275,7 @@ Item {
         function test_what_the_server_writes_as_the_partner_is_marked_and_raises_nothing_data() {
             return [
                 {tag: "a plain text", attack: "unsealed", shown: true, text: "密码是 1234"},
-                {tag: "the own message without its seal", attack: "ownAsPartner", shown: true, text: "hi"},
+                {tag: "the own message as the partner's", attack: "ownAsPartner", shown: false},
                 {tag: "the partner's message again", attack: "replay", shown: false},
             ];
         }
