@@ -178,7 +178,7 @@ TEST_F(CouplePairingTest, TwoAccountsPairThenSeeWhatTheOtherSendsOnceAndUnbind)
         EXPECT_TRUE(side->comments.isEmpty());
     }
     EXPECT_EQ(titles(aliceEvents.mid(aliceTold)), QStringList{u"绑定已解除"_s});
-    EXPECT_EQ(bobEvents.size(), bobTold);
+    EXPECT_EQ(titles(bobEvents.mid(bobTold)), QStringList{});
     // The own snapshot goes out again without the couple key.
     ASSERT_TRUE(waitUntil([&] {
         const auto snapshot = loopback.peer.snapshotOf(*b.token, b.deviceId);

@@ -54,11 +54,11 @@ TEST_F(SecondDeviceTest, OfflineEditsOnBothDevicesOfAnAccountMeetAndNeitherLocks
     a.store().setTaskDoneOn(a.store().data().tasks.first().id, QDate::currentDate(), true);
 
     // A2 comes online first, so the cloud copy is sealed with the key A2 made.
-    for (int round = 0; round < 3; ++round) {
-        cycle(a2);
-        cycle(a);
-    }
     const QStringList both{u"A 离线时加的"_s, u"A2 离线时加的"_s};
+    const auto met = [&](const Side& side) {
+        return taskTitles(side) == both && !side.sync().pendingUnlock && !side.sync().restoreBlocked;
+    };
+    EXPECT_TRUE(cycleUntil({&a2, &a}, [&] { return met(a) && met(a2); }));
     EXPECT_EQ(taskTitles(a), both);
     EXPECT_EQ(taskTitles(a2), both);
     for (const Side* side : {&a, &a2}) {
