@@ -54,17 +54,16 @@ public:
     // Cycles the sides in turn until the condition holds while none of them is under way; false
     // when it did not within the limit. How many cycles a state takes is not fixed: a reply may ask
     // for a rerun, and a change a cycle applied goes out with a push of its own.
-    bool cycleUntil(std::initializer_list<Side*> sides, const std::function<bool()>& condition)
+    [[nodiscard]] bool cycleUntil(std::initializer_list<Side*> sides, const std::function<bool()>& condition)
     {
-        const QList<Side*> moved(sides);
-        const auto idle = [&] {
-            return std::none_of(moved.begin(), moved.end(), [](const Side* side) { return side->sync()._busy; });
+        const auto idle = [sides] {
+            return std::none_of(sides.begin(), sides.end(), [](const Side* side) { return side->sync()._busy; });
         };
         const QDeadlineTimer deadline(std::chrono::seconds(60));
         while (!(waitUntil(idle) && condition())) {
             if (deadline.hasExpired())
                 return false;
-            for (Side* side : moved)
+            for (Side* side : sides)
                 cycle(*side);
         }
         return true;
