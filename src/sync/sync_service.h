@@ -592,6 +592,7 @@ protected:
     qint64 _lastBackupAt = 0;
     int _loginEpoch = 0;
     bool _restoring = false;
+    bool _leavingRoom = false; // an unbind waits for the server's answer
     bool _suppressNext = false;
     bool _sessionExpiredHandled = false;
     bool _appliedOnce = false;

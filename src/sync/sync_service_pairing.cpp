@@ -18,6 +18,7 @@
 #include <QDir>
 #include <QPointer>
 #include <QSaveFile>
+#include <QScopeGuard>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -166,6 +167,11 @@ QCoro::Task<void> SyncService::unbind()
     // A sign-out or another sign-in meanwhile ended this room already; the state now is theirs.
     const SessionGuard session(*this);
     if (roomId) {
+        _leavingRoom = true;
+        const auto left = qScopeGuard([self = QPointer(this)] {
+            if (self)
+                self->_leavingRoom = false;
+        });
         try {
             SyncParams params{{u"token"_s, token.value_or(QString())}};
             (void)co_await SyncApi::post(u"unbind"_s, std::move(params));

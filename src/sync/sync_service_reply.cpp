@@ -143,6 +143,13 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
         notifyListeners();
         co_return;
     }
+    if (!roomActive && _leavingRoom) {
+        // The room this device's own unbind ended, its answer still to come: the unbind clears it,
+        // and nothing tells the person that the partner left.
+        lastSyncAt = nowMs();
+        notifyListeners();
+        co_return;
+    }
     if (!roomActive) {
         const bool wasBound = status == CoupleStatus::bound;
         // A locked cloud copy stays locked: it belongs to the account, not to the room, and

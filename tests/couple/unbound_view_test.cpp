@@ -208,9 +208,12 @@ TEST_F(UnboundViewTest, RetryAfterAFailedJoinHidesTheErrorAndJoinsAgain)
     QCoro::waitFor(aliceView.requestCode(false));
     ASSERT_TRUE(aliceView.codeReady());
 
-    // The code is right but the session has lapsed: the join fails.
+    // The code is right but the session has lapsed: the join fails. Bob's loop is kept still
+    // meanwhile, as its next poll would find the session lapsed as well and sign him out.
     const QString code = *alice.sync->myCode;
     bobView.setJoinCode(code);
+    bob.sync->_stopLoop();
+    ASSERT_TRUE(waitUntil([&] { return !bob.sync->isBusy(); }));
     const QString token = *bob.sync->token;
     bob.sync->token = u"tk-expired"_s;
     QCoro::waitFor(bobView.joinNow());

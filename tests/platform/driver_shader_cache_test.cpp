@@ -71,11 +71,13 @@ TEST(DriverShaderCache, GoesToTheRuntimeFolderInMemoryAndIsOffWhereThatHasNoRoom
         EXPECT_EQ(DriverShaderCache::placeForThisRun(kMinimumFree), c.placement);
         EXPECT_EQ(qgetenv("MESA_SHADER_CACHE_DISABLE"), c.ownOff.value_or(c.placement == off ? "true" : ""));
         EXPECT_EQ(qgetenv("MESA_SHADER_CACHE_MAX_SIZE"), c.placement == runtimeFolder ? "32M" : "");
-        if (c.placement == runtimeFolder)
+        if (c.placement == runtimeFolder) {
             EXPECT_TRUE(DriverShaderCache::folder().startsWith(runtime.path()))
                 << DriverShaderCache::folder().toStdString();
-        if (c.ownFolder)
+        }
+        if (c.ownFolder) {
             EXPECT_EQ(DriverShaderCache::folder(), QString::fromUtf8(*c.ownFolder));
+        }
     }
 }
 

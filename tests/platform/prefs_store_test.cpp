@@ -350,7 +350,7 @@ TEST_F(PrefsStoreTest, TextsGivenAsUtf8AreStoredAndReadAsTheSameTexts)
         sqlite3_close(db);
 
         PrefsStore reopened(path());
-        for (const QString key : {u"as text"_s, u"as utf8"_s, u"written by SQL"_s}) {
+        for (const QString& key : {u"as text"_s, u"as utf8"_s, u"written by SQL"_s}) {
             SCOPED_TRACE(key.toStdString());
             EXPECT_EQ(reopened.text(key).value(), text);
             EXPECT_EQ(reopened.utf8Text(key).value(), text.toUtf8());

@@ -4,9 +4,13 @@
 #include "support/loopback_peer.h"
 #include "support/sync_device.h"
 
+#include <QDeadlineTimer>
 #include <QList>
 
+#include <algorithm>
 #include <chrono>
+#include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace veyra::test {
@@ -45,6 +49,24 @@ public:
         ExposedSyncService& sync = side.sync();
         waitUntil([&] { return !sync._busy; });
         side.device->runCycle(sync.dirty);
+    }
+
+    // Cycles the sides in turn until the condition holds while none of them is under way; false
+    // when it did not within the limit. How many cycles a state takes is not fixed: a reply may ask
+    // for a rerun, and a change a cycle applied goes out with a push of its own.
+    [[nodiscard]] bool cycleUntil(std::initializer_list<Side*> sides, const std::function<bool()>& condition)
+    {
+        const auto idle = [sides] {
+            return std::none_of(sides.begin(), sides.end(), [](const Side* side) { return side->sync()._busy; });
+        };
+        const QDeadlineTimer deadline(std::chrono::seconds(60));
+        while (!(waitUntil(idle) && condition())) {
+            if (deadline.hasExpired())
+                return false;
+            for (Side* side : sides)
+                cycle(*side);
+        }
+        return true;
     }
 
     // Both sides push what they hold and take in the first full reply, which raises no events.

@@ -178,7 +178,7 @@ TEST_F(CouplePairingTest, TwoAccountsPairThenSeeWhatTheOtherSendsOnceAndUnbind)
         EXPECT_TRUE(side->comments.isEmpty());
     }
     EXPECT_EQ(titles(aliceEvents.mid(aliceTold)), QStringList{u"绑定已解除"_s});
-    EXPECT_EQ(bobEvents.size(), bobTold);
+    EXPECT_EQ(titles(bobEvents.mid(bobTold)), QStringList{});
     // The own snapshot goes out again without the couple key.
     ASSERT_TRUE(waitUntil([&] {
         const auto snapshot = loopback.peer.snapshotOf(*b.token, b.deviceId);
@@ -267,6 +267,30 @@ TEST_F(CouplePairingTest, AnUnbindTheServerMissedIsRepeatedInsteadOfBindingAgain
     EXPECT_EQ(titles(bobEvents), (QStringList{u"登录成功"_s, u"绑定成功"_s, u"设备确认码"_s}));
     alice.sync->_startLoop();
     ASSERT_TRUE(waitUntil([&] { return alice.sync->status == CoupleStatus::unbound; }));
+}
+
+// A reply that finds the room ended while Bob's own unbind still waits for its answer is of his
+// own doing: it tells him nothing of a partner leaving.
+TEST_F(CouplePairingTest, AReplyToTheOwnUnbindUnderWayTellsOfNoPartnerLeaving)
+{
+    signUpBoth();
+    bind();
+    ExposedSyncService& b = *bob.sync;
+    b._stopLoop();
+    ASSERT_TRUE(waitUntil([&] { return !b.isBusy(); }));
+    const qsizetype bobTold = bobEvents.size();
+
+    loopback.peer.holdNext(u"unbind"_s);
+    QCoro::Task<> leaving = b.unbind();
+    ASSERT_TRUE(waitUntil([&] { return loopback.peer.holding(); }));
+    QCoro::waitFor(b.syncNow(false, {.forceShort = true})); // answered once the room has ended
+    loopback.peer.releaseHeld();
+    ASSERT_TRUE(waitUntil([&] { return leaving.isReady(); }));
+    EXPECT_EQ(titles(bobEvents.mid(bobTold)), QStringList{});
+    EXPECT_EQ(b.status, CoupleStatus::unbound);
+    EXPECT_FALSE(b.unbindPending);
+    // Alice, whose partner did leave, is told so.
+    EXPECT_TRUE(waitUntil([&] { return titles(aliceEvents).endsWith(u"绑定已解除"_s); }));
 }
 
 TEST_F(CouplePairingTest, TheCoupleSettingsNeedARoomAndFallBackWhenTheServerRefuses)

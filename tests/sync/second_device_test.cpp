@@ -54,11 +54,11 @@ TEST_F(SecondDeviceTest, OfflineEditsOnBothDevicesOfAnAccountMeetAndNeitherLocks
     a.store().setTaskDoneOn(a.store().data().tasks.first().id, QDate::currentDate(), true);
 
     // A2 comes online first, so the cloud copy is sealed with the key A2 made.
-    for (int round = 0; round < 3; ++round) {
-        cycle(a2);
-        cycle(a);
-    }
     const QStringList both{u"A 离线时加的"_s, u"A2 离线时加的"_s};
+    const auto met = [&](const Side& side) {
+        return taskTitles(side) == both && !side.sync().pendingUnlock && !side.sync().restoreBlocked;
+    };
+    EXPECT_TRUE(cycleUntil({&a2, &a}, [&] { return met(a) && met(a2); }));
     EXPECT_EQ(taskTitles(a), both);
     EXPECT_EQ(taskTitles(a2), both);
     for (const Side* side : {&a, &a2}) {
@@ -121,18 +121,15 @@ TEST_F(SecondDeviceTest, ARebuildOnADeviceThatCannotOpenTheCloudCopyDropsNoEdit)
     a.sync()._stopLoop(); // drops the push the edit asked for: the edit waits offline
 
     ASSERT_TRUE(QCoro::waitFor(a2.sync().rebuildCloudFromLocal()));
-    for (int round = 0; round < 2; ++round) {
-        cycle(a);
-        cycle(a2);
-    }
-    EXPECT_EQ(taskTitles(a), (QStringList{u"A 推送了的"_s, u"A 还没推送的"_s}));
-    EXPECT_EQ(taskTitles(a2), QStringList{u"A2 本机的"_s});
     // Which of the two finds the cloud copy sealed for the other depends on whose push the server
     // took last; either way that device says so instead of pushing over it.
-    EXPECT_NE(a.sync().restoreBlocked, a2.sync().restoreBlocked) << "one device says its backup is locked";
+    EXPECT_TRUE(cycleUntil({&a, &a2}, [&] { return a.sync().restoreBlocked != a2.sync().restoreBlocked; }))
+        << "one device says its backup is locked";
+    EXPECT_EQ(taskTitles(a), (QStringList{u"A 推送了的"_s, u"A 还没推送的"_s}));
+    EXPECT_EQ(taskTitles(a2), QStringList{u"A2 本机的"_s});
 
     const RestoreOutcome locked = QCoro::waitFor(a2.sync().restoreFromCloud());
-    ASSERT_EQ(locked.kind, RestoreOutcome::Kind::restored);
+    ASSERT_EQ(locked.kind, RestoreOutcome::Kind::restored) << a2.sync().lastError.value_or(u"-"_s).toStdString();
     if (locked.result.lockedJournal) {
         ASSERT_TRUE(QCoro::waitFor(a2.sync().unlockJournalWithKey(a.sync().journalKey, *locked.result.lockedJournal)));
     }
@@ -151,17 +148,16 @@ TEST_F(SecondDeviceTest, ARestoreKeepsTheEditsNotPushedYet)
     a.store().addTask(today, u"A 还没推送的"_s);
     a.sync()._stopLoop(); // drops the push the edit asked for
     a2.store().addTask(today, u"A2 推送了的"_s);
-    cycle(a2);
+    ASSERT_TRUE(cycleUntil({&a2}, [&] { return !a2.sync().dirty; }));
     ASSERT_TRUE(a.sync().dirty);
 
     const RestoreOutcome restored = QCoro::waitFor(a.sync().restoreFromCloud());
-    ASSERT_EQ(restored.kind, RestoreOutcome::Kind::restored);
+    ASSERT_EQ(restored.kind, RestoreOutcome::Kind::restored) << a.sync().lastError.value_or(u"-"_s).toStdString();
     const QStringList both{u"A 还没推送的"_s, u"A2 推送了的"_s};
     EXPECT_EQ(taskTitles(a), both);
     EXPECT_TRUE(a.sync().dirty) << "the kept edit still has to go out";
-    cycle(a);
-    cycle(a2);
-    EXPECT_EQ(taskTitles(a2), both);
+    EXPECT_TRUE(cycleUntil({&a, &a2}, [&] { return taskTitles(a2) == both; }))
+        << taskTitles(a2).join(u',').toStdString();
 }
 
 namespace {

@@ -205,10 +205,10 @@ TEST_F(PartnerRoadTest, CoEditedListsFlowBothWays)
         ASSERT_TRUE(shown) << listName.toStdString();
         EXPECT_FALSE(shown->done);
         editor->store().coEditToggleItem(listNamed(editor->sync().partner->data, listName)->id, *shown);
-        cycle(*editor); // publishes the edit
-        cycle(*owner);  // applies it to the own list
-        cycle(*owner);  // and publishes the list
-        cycle(*editor); // sees it applied and drops the pending edit
+        // The editor publishes the edit, the owner applies it to the own list and publishes the
+        // list, and the editor, once it sees the edit applied, drops the pending edit.
+        EXPECT_TRUE(cycleUntil({editor, owner}, [&] { return editor->store().data().coedits.isEmpty(); }))
+            << listName.toStdString();
         EXPECT_TRUE(itemOf(owner->store().data(), listName)->done) << listName.toStdString();
         EXPECT_TRUE(itemOf(editor->sync().partner->data, listName)->done) << listName.toStdString();
         EXPECT_TRUE(editor->store().data().coedits.isEmpty()) << listName.toStdString();

@@ -12,6 +12,8 @@ TEST(SpareByteArrays, HandOutKeptArraysEmptyAndOnlyForTextsTheySuit)
     QByteArray used(4000, 'u');
     const char* const usedBytes = used.constData();
     spare.give(std::move(used));
+    // Holds the array it was given back while shared, so that no fresh one can take its address.
+    QByteArray stillHeld;
 
     struct Ask {
         const char* name;
@@ -29,7 +31,7 @@ TEST(SpareByteArrays, HandOutKeptArraysEmptyAndOnlyForTextsTheySuit)
         EXPECT_GE(taken.capacity(), ask.bytes) << ask.name;
         EXPECT_EQ(taken.constData() == usedBytes, ask.kept) << ask.name;
         if (ask.kept) {
-            const QByteArray held = taken;
+            stillHeld = taken;
             spare.give(std::move(taken));
         }
     }

@@ -177,8 +177,9 @@ TEST_F(TodaySourceTest, StoredMomentsReadAgainWhenTheDayOrTheZoneMoves)
         QObject::disconnect(day);
         QObject::disconnect(times);
         EXPECT_EQ(heard.count(u"times"_s), c.told);
-        if (!heard.isEmpty())
+        if (!heard.isEmpty()) {
             EXPECT_EQ(heard.last(), u"times"_s);
+        }
     }
 }
 
