@@ -51,6 +51,7 @@ QVariant AnniversaryLineModel::data(const QModelIndex& index, int role) const
     case TintRole: return line.color;
     case IconRole: return line.icon;
     case FromPartnerRole: return line.fromPartner;
+    case UnverifiedRole: return line.unverified;
     case PlainRole: return line.plain;
     case HighlightedRole: return line.highlighted;
     default: return {};
@@ -68,6 +69,7 @@ QHash<int, QByteArray> AnniversaryLineModel::roleNames() const
         {IconRole, "icon"},
         {PlainRole, "plain"},
         {FromPartnerRole, "fromPartner"},
+        {UnverifiedRole, "unverified"},
         {HighlightedRole, "highlighted"},
     };
 }
@@ -170,6 +172,7 @@ void AnniversaryCardController::rebuild()
     const bool pastDays = !_prefs || _prefs->cBookPastDays();
     const int shownCount = _prefs ? _prefs->cBookCollapsedCount() : defaultShownCount;
     const QString partnerName = _sync ? _sync->partnerName : QString();
+    const bool partnerUnverified = _sync && _sync->partnerUnverified();
 
     QList<AnniversaryLine> shown;
     int items = 0;
@@ -181,8 +184,10 @@ void AnniversaryCardController::rebuild()
             ++items;
             if (!milestone.featured)
                 continue;
-            if (featured++ < shownCount)
+            if (featured++ < shownCount) {
                 shown.append(lineFor(milestone, fromPartner, day, partnerName, lunarLabels, pastDays));
+                shown.last().unverified = fromPartner && partnerUnverified;
+            }
         }
     }
     _itemCount = items;

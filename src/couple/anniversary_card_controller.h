@@ -24,6 +24,7 @@ struct AnniversaryLine {
     QColor color;
     QString icon; // material icon name
     bool fromPartner = false;
+    bool unverified = false;  // the partner's, from a snapshot nothing proves to be theirs
     bool plain = false;       // a past milestone while past days are not counted: reads "纪念日"
     bool highlighted = false; // due within three days, today included
 
@@ -45,6 +46,7 @@ public:
         TintRole,
         IconRole,
         FromPartnerRole,
+        UnverifiedRole,
         PlainRole,
         HighlightedRole,
     };

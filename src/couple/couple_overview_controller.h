@@ -67,6 +67,8 @@ class CoupleOverviewController : public QObject {
     Q_PROPERTY(int myTotal READ myTotal NOTIFY changed)
     Q_PROPERTY(int partnerDone READ partnerDone NOTIFY changed)
     Q_PROPERTY(int partnerTotal READ partnerTotal NOTIFY changed)
+    // The partner's week comes from a snapshot nothing proves to be theirs.
+    Q_PROPERTY(bool partnerUnverified READ partnerUnverified NOTIFY changed)
     Q_PROPERTY(veyra::ReceivedCommentsModel* comments READ comments CONSTANT)
     // "更强加密需解绑后重新配对" stands above the unbind button.
     Q_PROPERTY(bool keyHint READ keyHint NOTIFY changed)
@@ -88,6 +90,7 @@ public:
     [[nodiscard]] int myTotal() const { return _mine.total; }
     [[nodiscard]] int partnerDone() const { return _partner.done; }
     [[nodiscard]] int partnerTotal() const { return _partner.total; }
+    [[nodiscard]] bool partnerUnverified() const { return _sync && _sync->partnerUnverified(); }
     [[nodiscard]] ReceivedCommentsModel* comments() { return &_comments; }
     [[nodiscard]] bool keyHint() const;
     [[nodiscard]] QString keyHintText() const;

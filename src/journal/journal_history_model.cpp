@@ -40,15 +40,18 @@ QVariant JournalHistoryModel::data(const QModelIndex& index, int role) const
     case PartnerRole: return row.partner;
     case SharedRole: return entry.shared;
     case ViewingRole: return !row.partner && journalKeyOf(entry) == _openKey;
+    case UnverifiedRole: return row.partner && _partnerUnverified;
     default: return {};
     }
 }
 
 QHash<int, QByteArray> JournalHistoryModel::roleNames() const
 {
-    return {{KeyRole, "key"},           {DateRole, "date"},         {MonthRole, "month"},
-            {DayTitleRole, "dayTitle"}, {SubtitleRole, "subtitle"}, {MoodRole, "mood"},
-            {PartnerRole, "partner"},   {SharedRole, "shared"},     {ViewingRole, "viewing"}};
+    return {{KeyRole, "key"},           {DateRole, "date"},
+            {MonthRole, "month"},       {DayTitleRole, "dayTitle"},
+            {SubtitleRole, "subtitle"}, {MoodRole, "mood"},
+            {PartnerRole, "partner"},   {SharedRole, "shared"},
+            {ViewingRole, "viewing"},   {UnverifiedRole, "unverified"}};
 }
 
 AppStore* JournalHistoryModel::store() const { return _store; }
@@ -103,10 +106,12 @@ void JournalHistoryModel::_rebuild()
     // A change elsewhere in the document keeps the rows, their delegates and the scroll position;
     // a new day renames them ("今天").
     const QDate now = today();
-    if (all == _all && now == _builtOn && _filterRound > 0)
+    const bool partnerUnverified = _sync && _sync->partnerUnverified();
+    if (all == _all && now == _builtOn && partnerUnverified == _partnerUnverified && _filterRound > 0)
         return;
     _all = std::move(all);
     _builtOn = now;
+    _partnerUnverified = partnerUnverified;
     _filter();
 }
 
@@ -187,6 +192,7 @@ QVariantMap JournalHistoryModel::readerFor(int row) const
             {u"mood"_s, entry.mood ? moodToString(*entry.mood) : QString()},
             {u"weather"_s, entry.weather},
             {u"partner"_s, page.item.partner},
+            {u"unverified"_s, page.item.partner && _partnerUnverified},
             {u"tabLabel"_s, page.tabLabel},
             {u"ownerLine"_s, page.ownerLine},
             {u"note"_s, page.note},

@@ -46,7 +46,8 @@ public:
         MoodRole, // the stored mood name, empty for none
         PartnerRole,
         SharedRole,
-        ViewingRole, // the user's row of the entry open in the editor
+        ViewingRole,    // the user's row of the entry open in the editor
+        UnverifiedRole, // the partner's, from a snapshot nothing proves to be theirs
     };
 
     // Journals larger than this are searched on a worker thread.
@@ -72,7 +73,8 @@ public:
     [[nodiscard]] bool trashFilled() const;
 
     // The reader over the listed rows of the row's date, opened at that row:
-    // {index, pages: [{key, id, date, title, text, mood, weather, partner, tabLabel, ownerLine, note}]}.
+    // {index, pages: [{key, id, date, title, text, mood, weather, partner, unverified, tabLabel, ownerLine,
+    // note}]}.
     [[nodiscard]] Q_INVOKABLE QVariantMap readerFor(int row) const;
     // A selection haptic, for a tap or a long press on a row.
     Q_INVOKABLE static void touch();
@@ -102,6 +104,7 @@ private:
     // Counts the filterings asked for, so that a worker's late answer is recognised as stale.
     quint64 _filterRound = 0;
     QDate _builtOn; // the day the rows were titled on
+    bool _partnerUnverified = false;
     bool _searching = false;
 };
 

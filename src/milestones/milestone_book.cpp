@@ -237,6 +237,7 @@ MilestoneBookRow MilestoneBook::rowFor(const Milestone& milestone, bool fromPart
     row.icon = milestoneIcon(milestone.icon);
     row.pinned = milestone.pinned;
     row.editable = !fromPartner;
+    row.unverified = fromPartner && _sync && _sync->partnerUnverified();
     row.soon = !past && days >= 0 && days <= 3;
     return row;
 }

@@ -20,6 +20,7 @@ QVariant MilestoneBookRowModel::data(const QModelIndex& index, int role) const
     case IconRole: return row.icon;
     case PinnedRole: return row.pinned;
     case EditableRole: return row.editable;
+    case UnverifiedRole: return row.unverified;
     case SoonRole: return row.soon;
     default: return {};
     }
@@ -40,6 +41,7 @@ QHash<int, QByteArray> MilestoneBookRowModel::roleNames() const
         {IconRole, "icon"},
         {PinnedRole, "pinned"},
         {EditableRole, "editable"},
+        {UnverifiedRole, "unverified"},
         {SoonRole, "soon"},
     };
 }

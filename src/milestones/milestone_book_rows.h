@@ -21,8 +21,9 @@ struct MilestoneBookRow {
     QColor color;
     QString icon; // material icon name
     bool pinned = false;
-    bool editable = false; // the user's own milestone
-    bool soon = false;     // coming within three days (today included)
+    bool editable = false;   // the user's own milestone
+    bool unverified = false; // the partner's, from a snapshot nothing proves to be theirs
+    bool soon = false;       // coming within three days (today included)
 
     friend bool operator==(const MilestoneBookRow&, const MilestoneBookRow&) = default;
 };
@@ -49,6 +50,7 @@ public:
         IconRole,
         PinnedRole,
         EditableRole,
+        UnverifiedRole,
         SoonRole,
     };
 

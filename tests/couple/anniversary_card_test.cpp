@@ -120,6 +120,16 @@ TEST_F(AnniversaryCardTest, ThePartnersMilestonesCarryTheirNameAndLeaveWithTheSw
     EXPECT_EQ(card.countText(), u"1 条"_s);
 }
 
+TEST_F(AnniversaryCardTest, ThePartnersLinesAreMarkedOnlyWhileNothingProvesItsSnapshot)
+{
+    for (const auto& [verified, marked] : partnerProofs) {
+        seed({milestone(u"mine"_s, u"2024-03-10"_s)}, {milestone(u"hers"_s, u"2024-03-08"_s)});
+        provePartner(sync, verified);
+        EXPECT_EQ(column(AnniversaryLineModel::UnverifiedRole), (QStringList{QVariant(marked).toString(), u"false"_s}))
+            << "verified " << verified;
+    }
+}
+
 TEST_F(AnniversaryCardTest, EachLineReadsItsCountdown)
 {
     const QDate day(2024, 3, 5);

@@ -143,7 +143,7 @@ public:
         _store.setTaskDoneOn(run.id, veyra::today(), true);
         _store.addTask(todayKey, u"整理季度报告"_s);
         _store.addTask(todayKey, u"买菜"_s);
-        veyra::PartnerData partner{.accountId = *_own.partnerAccountId, .name = _own.partnerName};
+        veyra::PartnerData partner{.accountId = *_own.partnerAccountId, .name = _own.partnerName, .verified = true};
         for (int i = 0; i < 5; ++i)
             partner.data.tasks.append(
                 veyra::PlanTask{.id = u"p%1"_s.arg(i), .title = u"任务"_s, .date = todayKey, .done = i < 2});
@@ -232,6 +232,25 @@ public:
     {
         waitUntil([this] { return !_own.isBusy(); });
         QCoro::waitFor(_own.syncNow(false));
+    }
+    // The partner adds a milestone and a task of that title on its own device and sends them;
+    // the own engine then takes in the partner's part from the server.
+    Q_INVOKABLE void partnerShares(const QString& title)
+    {
+        _partner->store->addMilestone(veyra::today().addDays(3), title);
+        _partner->store->addTask(veyra::dateKey(veyra::today()), title);
+        waitUntil([this] { return !_partner->sync->isBusy(); });
+        QCoro::waitFor(_partner->sync->syncNow(false));
+        waitUntil([this] {
+            pull();
+            return _own.partner && !_own.partner->data.milestones.isEmpty();
+        });
+    }
+    // The view of the partner's part as the engine leaves it once a newer part does not open.
+    Q_INVOKABLE void partnerPartUnproven()
+    {
+        _own.partner->verified = false;
+        _own.notifyListeners();
     }
     // The texts of the partner's board after the partner took in the server's reply.
     Q_INVOKABLE QStringList partnerBoard()

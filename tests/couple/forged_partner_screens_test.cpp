@@ -301,6 +301,7 @@ TEST_F(ForgedPartnerScreensTest, WhatTheServerWritesAsThePartnerIsMarkedOrLeftOu
         }
         EXPECT_EQ(sortedPartnerTitles(), bobsTasks);
         EXPECT_EQ(partnerRow.unverified(), attack.partnerMarked);
+        EXPECT_EQ(overview.partnerUnverified(), attack.partnerMarked);
 
         expectNothingToldSince(told);
         // The one read tick stays on the own message it was on.

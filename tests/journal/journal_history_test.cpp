@@ -162,6 +162,26 @@ TEST_F(JournalHistoryTest, RowsTellTheDayTheOpenEntryAndWhatIsShared)
     }
 }
 
+TEST_F(JournalHistoryTest, ThePartnersEntriesAreMarkedOnlyWhileNothingProvesTheirSnapshot)
+{
+    seed({entry(u"2024-03-05"_s, {}, u"我的"_s)});
+    for (const auto& [verified, marked] : partnerProofs) {
+        pair({entry(u"2024-03-05"_s, {}, u"她的"_s)});
+        provePartner(sync, verified);
+        ASSERT_EQ(model.rowCount(), 2);
+        const QVariantList pages = model.readerFor(0).value(u"pages"_s).toList();
+        ASSERT_EQ(pages.size(), 2);
+        // The own entry first, then the partner's, in the list and in the reader.
+        const bool marks[] = {false, marked};
+        for (int row = 0; row < 2; ++row) {
+            EXPECT_EQ(model.index(row).data(JournalHistoryModel::UnverifiedRole).toBool(), marks[row])
+                << "verified " << verified << ", row " << row;
+            EXPECT_EQ(pages[row].toMap().value(u"unverified"_s).toBool(), marks[row])
+                << "verified " << verified << ", page " << row;
+        }
+    }
+}
+
 TEST_F(JournalHistoryTest, TheReaderHoldsEveryListedEntryOfTheDateLabelledByItsJournal)
 {
     seed({entry(u"2024-03-05"_s, {}, u"早上"_s), entry(u"2024-03-05"_s, u"n"_s, u"晚上"_s),

@@ -129,6 +129,19 @@ TEST_F(MilestoneBookTest, PartnerRowsAreReadOnlyAndTheBooksHideThemByTheirOwnSwi
     EXPECT_EQ(couple.cardNote(), u"记下生日、纪念日和重要的日子，一起倒数"_s);
 }
 
+TEST_F(MilestoneBookTest, PartnerRowsAreMarkedOnlyWhileNothingProvesTheirSnapshot)
+{
+    seed({milestone(u"mine"_s, u"2024-03-08"_s)});
+    for (const auto& [verified, marked] : partnerProofs) {
+        pair({milestone(u"hers"_s, u"2024-03-07"_s)});
+        provePartner(sync, verified);
+        for (MilestoneBookRowModel* rows : {journal.pageRows(), couple.pageRows(), couple.cardRows()})
+            EXPECT_EQ(column(rows, MilestoneBookRowModel::UnverifiedRole),
+                      (QStringList{QVariant(marked).toString(), u"false"_s}))
+                << "verified " << verified;
+    }
+}
+
 TEST_F(MilestoneBookTest, RowTextsFollowTheBooksLunarAndPastDaysSwitches)
 {
     Milestone midAutumn = milestone(u"midAutumn"_s, u"2024-09-17"_s);

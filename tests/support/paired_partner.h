@@ -21,4 +21,19 @@ inline void pairWith(SyncService& sync, AppData shared = {}, const QString& name
         sync.notifyListeners();
 }
 
+// Whether the partner's snapshot is proven, and whether the partner's items then carry the
+// "未验证" mark: only while nothing proves it.
+struct PartnerProof {
+    bool verified;
+    bool marked;
+};
+inline constexpr PartnerProof partnerProofs[] = {{false, true}, {true, false}};
+
+// Leaves the partner's snapshot proven or not, as the engine judged it; its listeners are told.
+inline void provePartner(SyncService& sync, bool verified)
+{
+    sync.partner->verified = verified;
+    sync.notifyListeners();
+}
+
 } // namespace veyra::test

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
 import Veyra.Couple
+import Veyra.Partner
 
 // The couple overview's summary of the couple milestone book: the heart, the book's shared name
 // (a tap renames it for both partners), how many milestones it holds, the featured ones with their
@@ -121,6 +122,7 @@ AbstractButton {
                     required property color tint
                     required property string icon
                     required property bool fromPartner
+                    required property bool unverified
                     required property bool plain
                     required property bool highlighted
 
@@ -177,6 +179,10 @@ AbstractButton {
                                 color: Theme.onSurfaceVariant
                                 font.pixelSize: Theme.fontCaption
                             }
+                        }
+                        TaBadge {
+                            visible: line.unverified
+                            unverified: true
                         }
                         PlainText {
                             objectName: "linePlain"

@@ -150,6 +150,7 @@ Flickable {
                 label: Services.sync.partnerName
                 done: overview.partnerDone
                 total: overview.partnerTotal
+                unverified: overview.partnerUnverified
                 color: Theme.tertiary
             }
         }

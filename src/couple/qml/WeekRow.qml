@@ -3,8 +3,10 @@ import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
 import Veyra.Couple
+import Veyra.Partner
 
-// One person's week: the label, a wavy bar filled to done ÷ total, and "done/total".
+// One person's week: the label, a wavy bar filled to done ÷ total, and "done/total", marked when
+// nothing proves the partner's count.
 RowLayout {
     id: row
 
@@ -12,6 +14,8 @@ RowLayout {
     property int done: 0
     property int total: 0
     property color color: Theme.primary
+    // The count comes from a partner snapshot nothing proves.
+    property bool unverified: false
 
     spacing: Theme.spacingM
 
@@ -28,6 +32,10 @@ RowLayout {
         implicitHeight: 8
         color: row.color
         value: row.total < 1 ? 0 : row.done / row.total
+    }
+    TaBadge {
+        visible: row.unverified
+        unverified: true
     }
     PlainText {
         objectName: "weekCount"

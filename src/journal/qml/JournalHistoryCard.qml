@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
 import Veyra.Journal
+import Veyra.Partner
 
 // "全部日记": the user's entries and the partner's shared ones, newest first under month headings,
 // with a search over titles, texts and dates. A tap opens the reader on every listed entry of
@@ -157,6 +158,7 @@ Rectangle {
                 required property bool partner
                 required property bool shared
                 required property bool viewing
+                required property bool unverified
 
                 objectName: "historyRow_" + index
                 width: rows.width
@@ -239,6 +241,10 @@ Rectangle {
                         text: "正在看"
                         color: Theme.primary
                         font.pixelSize: Theme.fontCaption
+                    }
+                    TaBadge {
+                        visible: row.unverified
+                        unverified: true
                     }
                     MaterialIcon {
                         objectName: "historyShared"

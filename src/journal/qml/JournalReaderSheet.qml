@@ -5,6 +5,7 @@ import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
 import Veyra.Journal
+import Veyra.Partner
 
 // The entries of one date for reading, one per tab. The user's own entries offer "编辑" and
 // "删除" when the opener gives them; the partner's are read-only. It shows what it was given when
@@ -12,7 +13,7 @@ import Veyra.Journal
 AppSheet {
     id: sheet
 
-    // {key, id, date, title, text, mood, weather, partner, tabLabel, ownerLine, note} per entry.
+    // {key, id, date, title, text, mood, weather, partner, unverified, tabLabel, ownerLine, note} per entry.
     property var pages: []
     property int startIndex: 0
     property bool canEdit: false
@@ -100,6 +101,10 @@ AppSheet {
                                 mood: pageView.modelData.mood
                                 iconSize: 18
                                 size: 34
+                            }
+                            TaBadge {
+                                visible: pageView.modelData.unverified
+                                unverified: true
                             }
                             PlainText {
                                 objectName: "readerOwner"

@@ -4,6 +4,7 @@ import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
 import Veyra.Milestones
+import Veyra.Partner
 
 // One milestone in a book's card or page: its icon, title, date line and countdown. An own row
 // pins and deletes from its swipe panes, and from the action pill on a long press or a right
@@ -24,6 +25,7 @@ Item {
     required property string icon
     required property bool pinned
     required property bool editable
+    required property bool unverified
     required property bool soon
     // The tile's colour: the page's cards, or a step up from the card it stands on.
     property color tileColor: Theme.cardColor
@@ -258,6 +260,10 @@ Item {
                             color: Theme.onSurfaceVariant
                             font.pixelSize: Theme.fontCaption
                         }
+                    }
+                    TaBadge {
+                        visible: row.unverified
+                        unverified: true
                     }
                     PlainText {
                         objectName: "daysText"

@@ -117,6 +117,26 @@ Item {
             window.width = 480;
         }
 
+        // What the partner's device sends reads as the partner's: its milestone on the anniversary
+        // card and its week carry no mark. Once the engine marks the partner's part as nothing
+        // proves it, both carry "未验证".
+        function test_the_partners_milestone_and_week_are_marked_only_while_nothing_proves_them() {
+            CoupleRoad.pair();
+            CoupleRoad.partnerShares("小博的生日");
+            const overview = findChild(viewNamed(makePage(), "boundView"), "overviewTab");
+            const week = findChild(overview, "partnerWeek");
+            tryCompare(findChild(week, "weekCount"), "text", "0/1", 5000);
+            const line = findChild(overview, "anniversaryLine");
+            verify(findChild(line, "lineTitle").text.startsWith("小博的生日"));
+            const marks = [findChild(line, "unverifiedBadge"), findChild(week, "unverifiedBadge")];
+            for (const mark of marks)
+                verify(!mark.visible, "a part the partner sealed is not marked");
+
+            CoupleRoad.partnerPartUnproven();
+            for (const mark of marks)
+                tryVerify(() => mark.visible, 5000, "a part nothing proves is marked");
+        }
+
         function test_sign_up_pair_write_and_unbind() {
             const page = makePage();
             signUp(page, "an-" + Date.now() + "@example.com");
