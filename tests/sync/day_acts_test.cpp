@@ -12,7 +12,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
+#include <optional>
+#include <tuple>
 
 using namespace veyra;
 using namespace veyra::test;
@@ -25,25 +28,28 @@ struct ManualTime {
     ScopedClock clock{QDateTime::currentDateTime()};
 };
 
+// A day as A, A2 and B's view of A show it, in that order; nothing where the record is not there.
+using DayShown = std::array<std::optional<bool>, 3>;
+
 // A record with days of its own: how to make one, set or clear a day, and read a day back.
 struct DayKind {
     const char* name; // also the test's name
     std::function<QString(AppStore&)> create;
     std::function<void(AppStore&, const QString& id, QDate day, bool set)> act;
-    std::function<bool(const AppData&, const QString& id, QDate day)> isSet;
+    // Nothing while the record has not reached that document.
+    std::function<std::optional<bool>(const AppData&, const QString& id, QDate day)> isSet;
 };
 
 const DayKind kinds[] = {
     {"DailyTask",
      [](AppStore& store) { return store.addTask(dateKey(today()), u"每天读书"_s, TaskRepeatMode::daily).id; },
      [](AppStore& store, const QString& id, QDate day, bool set) { store.setTaskDoneOn(id, day, set); },
-     [](const AppData& data, const QString& id, QDate day) {
+     [](const AppData& data, const QString& id, QDate day) -> std::optional<bool> {
          for (const PlanTask& task : data.tasks) {
              if (task.id == id)
                  return task.doneDates.contains(dateKey(day));
          }
-         ADD_FAILURE() << "no task " << id.toStdString();
-         return false;
+         return std::nullopt;
      }},
     {"Habit",
      [](AppStore& store) {
@@ -53,13 +59,12 @@ const DayKind kinds[] = {
      [](AppStore& store, const QString& id, QDate day, bool set) {
          store.setHabitRecord(id, day, set ? std::optional(HabitStatus::done) : std::nullopt);
      },
-     [](const AppData& data, const QString& id, QDate day) {
+     [](const AppData& data, const QString& id, QDate day) -> std::optional<bool> {
          for (const Habit& habit : data.habits) {
              if (habit.id == id)
                  return habit.records.contains(dateKey(day));
          }
-         ADD_FAILURE() << "no habit " << id.toStdString();
-         return false;
+         return std::nullopt;
      }},
 };
 
@@ -75,15 +80,6 @@ protected:
         cycle(a2);
     }
 
-    // Every device pushes what it holds and takes in what the others pushed.
-    void syncAll()
-    {
-        for (int round = 0; round < 3; ++round) {
-            for (Side* side : {&a2, &a, &b})
-                cycle(*side);
-        }
-    }
-
     Side a2{a.token, a.account, a.name, nullptr, {}};
 };
 
@@ -96,12 +92,30 @@ protected:
         GetParam().act(side.store(), id, day, set);
     }
 
-    // The day as A, A2 and B's view of A show it, in that order.
-    [[nodiscard]] std::array<bool, 3> seen(const QString& id, QDate day) const
+    // The day on every device, and in B's view of A.
+    [[nodiscard]] DayShown seen(const QString& id, QDate day) const
     {
         const DayKind& kind = GetParam();
-        const bool partnerSees = b.sync().partner && kind.isSet(b.sync().partner->data, id, day);
+        const std::optional<bool> partnerSees
+            = b.sync().partner ? kind.isSet(b.sync().partner->data, id, day) : std::nullopt;
         return {kind.isSet(a.store().data(), id, day), kind.isSet(a2.store().data(), id, day), partnerSees};
+    }
+
+    // Every device pushes what it holds and takes in what the others pushed, until the days show
+    // what they should everywhere or the wait runs out: a reply may ask for a rerun and a merge
+    // goes out with a push of its own, so how many cycles that takes is not fixed.
+    void syncAndExpect(const QString& id, std::initializer_list<std::pair<QDate, DayShown>> days, const char* what)
+    {
+        const auto shown = [&] {
+            // Time passes between the rounds, as between real pushes: a part sealed later than the
+            // one the partner holds is the newer one.
+            clock.clock().advanceMs(10);
+            return std::all_of(days.begin(), days.end(),
+                               [&](const auto& expected) { return seen(id, expected.first) == expected.second; });
+        };
+        std::ignore = cycleUntil({&a2, &a, &b}, shown);
+        for (const auto& [day, expected] : days)
+            EXPECT_EQ(seen(id, day), expected) << what << ", " << day.toString(Qt::ISODate).toStdString();
     }
 };
 
@@ -118,8 +132,8 @@ protected:
 
 void PrintTo(const DayKind& kind, std::ostream* out) { *out << kind.name; }
 
-const std::array<bool, 3> setEverywhere{true, true, true};
-const std::array<bool, 3> clearEverywhere{false, false, false};
+const DayShown setEverywhere{true, true, true};
+const DayShown clearEverywhere{false, false, false};
 
 } // namespace
 
@@ -128,16 +142,13 @@ TEST_P(DayActsTest, TheLaterActOnADayHoldsOnBothDevicesAndForThePartner)
     const QDate day = today();
     const QString id = GetParam().create(a.store());
     act(a, id, day, true);
-    syncAll();
-    ASSERT_EQ(seen(id, day), setEverywhere) << "ticked on A";
+    syncAndExpect(id, {{day, setEverywhere}}, "ticked on A");
 
     act(a2, id, day, false);
-    syncAll();
-    EXPECT_EQ(seen(id, day), clearEverywhere) << "cleared on A2 after A ticked it";
+    syncAndExpect(id, {{day, clearEverywhere}}, "cleared on A2 after A ticked it");
 
     act(a, id, day, true);
-    syncAll();
-    EXPECT_EQ(seen(id, day), setEverywhere) << "ticked again on A after A2 cleared it";
+    syncAndExpect(id, {{day, setEverywhere}}, "ticked again on A after A2 cleared it");
 }
 
 TEST_P(DayActsTest, ActsMadeOfflineOnBothDevicesMeetDayByDay)
@@ -146,33 +157,27 @@ TEST_P(DayActsTest, ActsMadeOfflineOnBothDevicesMeetDayByDay)
     const QDate before = day.addDays(-1);
     const QString id = GetParam().create(a.store());
     act(a, id, day, true);
-    syncAll();
+    syncAndExpect(id, {{day, setEverywhere}}, "ticked on A");
 
     // A acts last, so its copy is the newer one, yet A2's clear of the day is the later act there.
     act(a2, id, day, false);
     act(a, id, before, true);
-    syncAll();
-    EXPECT_EQ(seen(id, day), clearEverywhere) << "cleared on A2";
-    EXPECT_EQ(seen(id, before), setEverywhere) << "ticked on A";
+    syncAndExpect(id, {{day, clearEverywhere}, {before, setEverywhere}}, "cleared on A2; ticked on A");
 
     // And the other way round: A2's copy is the newer one.
     act(a, id, day, true);
     act(a2, id, before, false);
-    syncAll();
-    EXPECT_EQ(seen(id, day), setEverywhere) << "ticked again on A";
-    EXPECT_EQ(seen(id, before), clearEverywhere) << "cleared on A2";
+    syncAndExpect(id, {{day, setEverywhere}, {before, clearEverywhere}}, "ticked again on A; cleared on A2");
 
     // Both devices act on the same day: the later act holds.
     act(a2, id, day, false);
     act(a, id, day, false);
     act(a, id, day, true);
-    syncAll();
-    EXPECT_EQ(seen(id, day), setEverywhere) << "A's tick came last";
+    syncAndExpect(id, {{day, setEverywhere}}, "A's tick came last");
     act(a, id, before, true);
     act(a2, id, before, true);
     act(a2, id, before, false);
-    syncAll();
-    EXPECT_EQ(seen(id, before), clearEverywhere) << "A2's clear came last";
+    syncAndExpect(id, {{before, clearEverywhere}}, "A2's clear came last");
 }
 
 INSTANTIATE_TEST_SUITE_P(Records, DayActsTest, ::testing::ValuesIn(kinds),
@@ -185,14 +190,14 @@ TEST_F(DayOrderTest, TasksAddedOfflineOnBothDevicesShowInOneOrderOnBoth)
         clock.clock().advanceMs(1000);
         side->store().addTask(dateKey(today()), title);
     }
+    ASSERT_TRUE(cycleUntil(
+        {&a2, &a}, [&] { return titlesOfToday(a.store()).size() == 4 && titlesOfToday(a2.store()).size() == 4; }));
     // Each merge takes the other device's document order, so the two documents may well hold the
     // tasks in different orders at any moment: what each device shows does not follow it.
     for (int round = 0; round < 4; ++round) {
-        for (Side* side : {&a2, &a}) {
+        EXPECT_EQ(titlesOfToday(a2.store()), titlesOfToday(a.store())) << round;
+        for (Side* side : {&a2, &a})
             cycle(*side);
-            if (titlesOfToday(a.store()).size() == 4 && titlesOfToday(a2.store()).size() == 4)
-                EXPECT_EQ(titlesOfToday(a2.store()), titlesOfToday(a.store())) << round;
-        }
     }
-    EXPECT_EQ(titlesOfToday(a.store()).size(), 4);
+    EXPECT_EQ(titlesOfToday(a2.store()), titlesOfToday(a.store()));
 }
