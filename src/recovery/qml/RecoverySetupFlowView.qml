@@ -155,11 +155,28 @@ Item {
                 boundsBehavior: Flickable.StopAtBounds
                 ScrollBar.vertical: AppScrollBar {}
                 model: flow.numberedCodes
+
+                readonly property real rowHeight: 44
+
+                // Moves by whole codes, from the code at the top, held at the ends.
+                function turn(steps) {
+                    const step = rowHeight + spacing;
+                    const top = Math.round((contentY - originY) / step);
+                    const lowest = Math.max(0, contentHeight - height);
+                    contentY = originY + Math.max(0, Math.min(lowest, (top + steps) * step));
+                }
+
+                // One code per notch, as the person counts them off: the list's own wheel would
+                // scroll three lines' worth at a time.
+                NotchWheel {
+                    objectName: "codeWheel"
+                    onTurned: steps => codeList.turn(steps)
+                }
                 delegate: Rectangle {
                     required property var modelData
                     // Clear of the scroll bar.
                     width: codeList.width - codeList.ScrollBar.vertical.width
-                    height: 44
+                    height: codeList.rowHeight
                     radius: 10
                     color: Theme.surfaceContainerHigh
                     Row {

@@ -82,6 +82,30 @@ Item {
             root.width = 420;
         }
 
+        // A notch of the mouse wheel moves the list by one code, down and back up, at the window's
+        // first size and a narrow one.
+        function test_one_wheel_notch_moves_one_code_data() {
+            return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
+        }
+        function test_one_wheel_notch_moves_one_code(data) {
+            root.width = data.width;
+            mouseClick(findChild(startFlow(false, "").contentItem, "recoveryGo"));
+            const sheet = findChild(view, "recoveryCodes");
+            tryVerify(() => sheet.opened);
+            Screens.settle(this, root.Overlay.overlay);
+            const list = findChild(sheet.contentItem, "codeList");
+            const step = list.rowHeight + list.spacing;
+            const topCode = () => Math.round((list.contentY - list.originY) / step);
+            compare(topCode(), 0);
+            for (const [delta, top] of [[-120, 1], [-120, 2], [120, 1], [-240, 3], [120, 2]]) {
+                mouseWheel(list, list.width / 2, list.height / 2, 0, delta);
+                tryCompare(list, "moving", false);
+                compare(topCode(), top, "after a turn of " + delta);
+                fuzzyCompare(list.contentY - list.originY, top * step, 0.5);
+            }
+            root.width = 420;
+        }
+
         function test_replacing_asks_first() {
             const intro = startFlow(true, "");
             compare(findChild(intro.contentItem, "recoveryLater").text, "稍后");
