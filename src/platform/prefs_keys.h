@@ -106,6 +106,7 @@ inline constexpr QLatin1StringView identityPub{"lm2_identity_pub"};
 inline constexpr QLatin1StringView peerIdentityPub{"lm2_peer_identity_pub"};
 inline constexpr QLatin1StringView identityKeyChanged{"lm2_identity_key_changed"};
 inline constexpr QLatin1StringView recoveryHash{"lm2_recovery_hash"};
+inline constexpr QLatin1StringView cloudCodesLocked{"lm2_cloud_codes_locked"};
 inline constexpr QLatin1StringView recoveryCodes{"lm2_recovery_codes"}; // never stored: removed on every start and save
 
 // Sync progress and locks

@@ -59,14 +59,16 @@ QString BackupCardController::statusLine() const
 
 // Unknown while the cloud copy is not read here, and new codes could not be made then; said
 // more pressingly while no keyring keeps the key.
-bool BackupCardController::noRecoveryCodes() const
+bool BackupCardController::noRecoveryCodes() const { return codesToMake() && _sync->secretsRemembered(); }
+bool BackupCardController::keyNotKept() const { return codesToMake() && !_sync->secretsRemembered(); }
+bool BackupCardController::codesToMake() const
 {
     return signedIn() && !_sync->hasRecoveryCodes() && !_sync->pendingUnlock && !_sync->restoreBlocked
-           && _sync->secretsRemembered();
+           && !_sync->cloudCodesLocked;
 }
-bool BackupCardController::keyNotKept() const
+bool BackupCardController::codesElsewhere() const
 {
-    return signedIn() && !_sync->hasRecoveryCodes() && !_sync->secretsRemembered();
+    return signedIn() && _sync->cloudCodesLocked && !_sync->pendingUnlock && !_sync->restoreBlocked;
 }
 bool BackupCardController::restoreBlocked() const { return signedIn() && _sync->restoreBlocked; }
 bool BackupCardController::pendingUnlock() const { return signedIn() && _sync->pendingUnlock; }
@@ -84,6 +86,12 @@ void BackupCardController::unlockFromStored()
     if (!_sync)
         return;
     const std::optional<QString> locked = _sync->lockedJournalCipher();
+    // Nothing held here, yet the cloud copy is sealed under the account's codes: the unlock
+    // fetches it.
+    if (_sync->cloudCodesLocked && (!locked || locked->isEmpty())) {
+        (void)askUnlock(QString(), false);
+        return;
+    }
     if (!locked || locked->isEmpty()) {
         showTopToast(u"没有待解锁的备份，先用「从云端恢复」"_s);
         emit actionFinished();
@@ -187,11 +195,13 @@ QCoro::Task<void> BackupCardController::runUnlock(QString input, QString lockedT
     if (!sync)
         co_return;
     const QPointer<BackupCardController> self(this);
-    const bool ok = co_await sync->unlockJournalWithKey(input, lockedText);
+    const UnlockOutcome outcome = co_await sync->unlockCloudJournal(input, lockedText);
     if (!self || !sync)
         co_return;
-    if (!ok) {
+    if (outcome == UnlockOutcome::wrongKey) {
         showTopToast(u"密钥不对，解锁失败"_s);
+    } else if (outcome == UnlockOutcome::cloudNotReachable) {
+        showTopToast(u"这把密钥打不开本机留着的备份，又连不上服务器取最新的备份：联网后再试一次"_s);
     } else if (completeRestore) {
         // The key is known now: the restore goes through, or ends as the card shows. A round the
         // unlock set off would make it refuse, so it waits for that round to end.

@@ -32,6 +32,10 @@ class BackupCardController : public QObject {
     Q_PROPERTY(bool pushHeld READ pushHeld NOTIFY changed)
     // No keyring keeps the backup's key past this run: nothing is backed up until codes exist.
     Q_PROPERTY(bool keyNotKept READ keyNotKept NOTIFY changed)
+    // The account has recovery codes that this device has not unlocked with, and no other row
+    // offers the unlock or the restore: "解锁备份" is offered, never new codes, which would
+    // replace them.
+    Q_PROPERTY(bool codesElsewhere READ codesElsewhere NOTIFY changed)
     // "立即备份" and "从云端恢复".
     Q_PROPERTY(bool actionsEnabled READ actionsEnabled NOTIFY changed)
     // What the recovery-code flow makes its codes with.
@@ -50,6 +54,7 @@ public:
     [[nodiscard]] bool pendingUnlock() const;
     [[nodiscard]] bool pushHeld() const;
     [[nodiscard]] bool keyNotKept() const;
+    [[nodiscard]] bool codesElsewhere() const;
     [[nodiscard]] bool actionsEnabled() const;
     [[nodiscard]] RecoveryCodeSource* recoveryCodes() const;
 
@@ -79,6 +84,9 @@ signals:
     void actionFinished();
 
 private:
+    // No codes are known for the account, anywhere: making them is what the card offers.
+    [[nodiscard]] bool codesToMake() const;
+
     QCoro::Task<void> runBackup();
     QCoro::Task<void> runRestore();
     QCoro::Task<void> runRebuild();

@@ -9,7 +9,11 @@ namespace veyra {
 
 SyncRecoveryCodes::SyncRecoveryCodes(SyncService& sync, QObject* parent) : RecoveryCodeSource(parent), _sync(&sync) {}
 
-bool SyncRecoveryCodes::hasRecoveryCodes() const { return _sync && _sync->hasRecoveryCodes(); }
+// Codes the account has elsewhere count: new ones would replace them.
+bool SyncRecoveryCodes::hasRecoveryCodes() const
+{
+    return _sync && (_sync->hasRecoveryCodes() || _sync->cloudCodesLocked);
+}
 
 QCoro::Task<QStringList> SyncRecoveryCodes::generateRecoveryCodes()
 {

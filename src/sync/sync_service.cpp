@@ -157,6 +157,7 @@ const QList<SyncService::PersistedKey>& SyncService::persistedKeys()
         {keys::dirty, false, [](S s) { return flag(s.dirty); }},
         {keys::avatarPath, false, [](S s) { return always(s.avatarPath); }},
         {keys::recoveryHash, false, [](S s) { return always(s.recoveryHash); }},
+        {keys::cloudCodesLocked, false, [](S s) { return flag(s.cloudCodesLocked); }},
         {keys::recoveryCodes, false, [](S) { return Form(); }},
         {keys::avatarData, false, [](S s) { return always(s.avatarData); }},
         {keys::partnerAvatar, false, [](S s) { return always(s.partnerAvatar); }},
@@ -252,6 +253,7 @@ QCoro::Task<void> SyncService::init()
     avatarPath = _readText(keys::avatarPath);
     keptKeysAccount = _readText(keys::keptKeysAccount);
     recoveryHash = _readText(keys::recoveryHash);
+    cloudCodesLocked = _readFlag(keys::cloudCodesLocked);
 
     _prefs.remove(keys::recoveryCodes);
 

@@ -59,6 +59,13 @@ struct RestoreOutcome {
     RestoreResult result;
 };
 
+// How unlockCloudJournal ended; nothing changed unless it unlocked.
+enum class UnlockOutcome {
+    unlocked,
+    wrongKey,          // the key opens neither the held journal nor the current cloud copy's
+    cloudNotReachable, // it does not open the held journal, and the current cloud copy was not fetched
+};
+
 // The one long-lived sync, account and couple service. It owns the session, the keys and the
 // couple state (everything below), and synchronises the AppStore, which it does not own.
 //
@@ -244,6 +251,9 @@ public:
     QString peerIdentityPub;
     bool identityKeyChanged = false;
     QString recoveryHash;
+    // The account's cloud copy names recovery codes sealed under a journal key this device does
+    // not hold: the account has codes, which new ones made here would silently replace.
+    bool cloudCodesLocked = false;
 
     // ---- Sync progress and locks
     qint64 lastSyncAt = 0;
@@ -531,6 +541,10 @@ public:
     // typed, and takes its entries where they are newer than the local ones. False, with nothing
     // changed, for a wrong key or codes.
     QCoro::Task<bool> unlockJournalWithKey(QString input, QString lockedEnvelope);
+    // The same for the journal this device holds locked, and when the key does not open it, for
+    // the journal of the current cloud copy: another device of the account may have made new
+    // codes since this one fetched its copy. The held envelope stays until one opens.
+    QCoro::Task<UnlockOutcome> unlockCloudJournal(QString input, QString heldEnvelope);
     // The journal key in use at the last sign-out; empty when none or the secret store fails. A
     // copy an earlier version kept in the preferences moves to the secret store.
     QCoro::Task<QString> lastJournalKey();
@@ -702,15 +716,23 @@ private:
     // Takes in what the account's other devices sealed into their snapshots of the reply: their
     // couple keys join the key ring (a device that made its own couple key seals with a key the
     // others would not have), and the digest of the codes comes along when this device knows
-    // none. The journal key seals both, so they come from this account. True when anything was
-    // learnt.
+    // none. The journal key seals both, so they come from this account. Whether the cloud copy
+    // names codes under another journal key is noted too. True when anything was learnt.
     bool _learnFromAccountSnapshots(const SyncReply& reply);
     // The server's whole state of the own account, asked without a cursor or a snapshot; nothing
     // when the answer is no object or belongs to a session that ended while it was asked.
     QCoro::Task<std::optional<SyncReply>> _fetchOwnState();
+    // The journal envelope of the own cloud copy, asked of the server: empty when the copy holds
+    // none, nothing when the server could not be asked.
+    QCoro::Task<std::optional<QString>> _fetchCloudJournal();
     // Whether the own cloud copy holds journal entries, asked of the server; nothing when it
     // cannot tell.
     QCoro::Task<std::optional<bool>> _cloudHoldsJournal();
+    // The journal key that an unlock's input stands for: derived from recovery codes, or the
+    // base64 key itself with white space removed; nothing when codes cannot be derived.
+    static QCoro::Task<std::optional<QString>> _unlockKeyOf(QString input);
+    // unlockJournalWithKey once the key is known; `codes` is the input when it was codes.
+    QCoro::Task<bool> _unlockWithKey(QString key, QString codes, QString lockedEnvelope);
     // One manual pushing cycle; true when its push reached the server and the reply was applied.
     // The cycle's own report, not the backup time: a reply that ends a room, as every full reply
     // of an unpaired account does, leaves the backup time alone.

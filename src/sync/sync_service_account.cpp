@@ -194,6 +194,7 @@ QCoro::Task<void> SyncService::_forgetAccount()
     journalKey.clear();
     journalKeyPrev.clear();
     recoveryHash.clear();
+    cloudCodesLocked = false;
     avatarPath.clear();
     avatarData.clear();
     partnerAvatar.clear();

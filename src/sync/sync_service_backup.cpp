@@ -420,20 +420,46 @@ void SyncService::_keepLocalJournal(AppData& restored) const
     restored.journal = std::move(journal);
 }
 
+QCoro::Task<std::optional<QString>> SyncService::_unlockKeyOf(QString input)
+{
+    if (JournalCrypto::looksLikeRecoveryCodes(input))
+        co_return co_await recoveryKeyBase64InIsolate(input);
+    input.remove(QRegularExpression(u"\\s"_s));
+    co_return input;
+}
+
 QCoro::Task<bool> SyncService::unlockJournalWithKey(QString input, QString lockedEnvelope)
 {
     QPointer<SyncService> self(this);
-    const bool codes = JournalCrypto::looksLikeRecoveryCodes(input);
-    QString key;
-    if (codes) {
-        const std::optional<QString> derived = co_await recoveryKeyBase64InIsolate(input);
-        if (!self || !derived)
-            co_return false;
-        key = *derived;
-    } else {
-        key = input;
-        key.remove(QRegularExpression(u"\\s"_s));
-    }
+    const std::optional<QString> key = co_await _unlockKeyOf(input);
+    if (!self || !key)
+        co_return false;
+    const QString codes = JournalCrypto::looksLikeRecoveryCodes(input) ? input : QString();
+    co_return co_await _unlockWithKey(*key, codes, lockedEnvelope);
+}
+
+QCoro::Task<UnlockOutcome> SyncService::unlockCloudJournal(QString input, QString heldEnvelope)
+{
+    QPointer<SyncService> self(this);
+    const std::optional<QString> key = co_await _unlockKeyOf(input);
+    if (!self || !key)
+        co_return UnlockOutcome::wrongKey;
+    const QString codes = JournalCrypto::looksLikeRecoveryCodes(input) ? input : QString();
+    if (co_await _unlockWithKey(*key, codes, heldEnvelope))
+        co_return UnlockOutcome::unlocked;
+    if (!self)
+        co_return UnlockOutcome::wrongKey;
+    const std::optional<QString> current = co_await _fetchCloudJournal();
+    if (!self || !current)
+        co_return UnlockOutcome::cloudNotReachable;
+    if (current->isEmpty() || *current == heldEnvelope || !co_await _unlockWithKey(*key, codes, *current))
+        co_return UnlockOutcome::wrongKey;
+    co_return UnlockOutcome::unlocked;
+}
+
+QCoro::Task<bool> SyncService::_unlockWithKey(QString key, QString codes, QString lockedEnvelope)
+{
+    QPointer<SyncService> self(this);
     const std::optional<QString> plain = plainUnder(key, lockedEnvelope);
     const std::optional<QJsonObject> journal = plain ? objectOf(*plain) : std::nullopt;
     const std::optional<AppData> recovered
@@ -445,9 +471,12 @@ QCoro::Task<bool> SyncService::unlockJournalWithKey(QString input, QString locke
     if (!journalKey.isEmpty() && journalKey != key)
         journalKeyPrev = journalKey;
     journalKey = key;
-    if (codes)
-        recoveryHash = _hashCodes(input);
+    if (!codes.isEmpty())
+        recoveryHash = _hashCodes(codes);
     pendingUnlock = false;
+    // The key of a cloud copy of the account seals its codes too; the next full reply tells
+    // when a newer copy names others.
+    cloudCodesLocked = false;
     _restoring = false;
     co_await _keepOrRemovePref(keys::lockedJournal, {});
     if (!self)
@@ -494,7 +523,7 @@ void SyncService::_mergeRecoveredJournal(const Journal& recovered)
     _store._changed();
 }
 
-QCoro::Task<std::optional<bool>> SyncService::_cloudHoldsJournal()
+QCoro::Task<std::optional<QString>> SyncService::_fetchCloudJournal()
 {
     QPointer<SyncService> self(this);
     if (!co_await _takeTurn() || !isLoggedIn())
@@ -510,23 +539,31 @@ QCoro::Task<std::optional<bool>> SyncService::_cloudHoldsJournal()
             co_return std::nullopt;
         const TapeValue cloud = reply->serverSnapshot();
         if (!cloud.isObject())
-            co_return false;
+            co_return QString();
         QJsonObject snapshot = cloud.toJsonValue().toObject();
         if (snapshot.value("data"_L1).isObject())
             snapshot = snapshot.value("data"_L1).toObject();
         const QJsonObject holder = snapshot.value("v"_L1) == QJsonValue(SnapshotCodec::version)
                                        ? snapshot.value("priv"_L1).toObject()
                                        : snapshot;
-        const QString envelope = nonEmptyText(holder.value("journal"_L1).toObject().value("_encrypted"_L1));
-        if (envelope.isEmpty())
-            co_return false;
-        // A journal no key here opens holds entries this device has never seen.
-        const std::optional<QString> plain = _tryDecryptJournal(envelope);
-        const std::optional<QJsonObject> entries = plain ? objectOf(*plain) : std::nullopt;
-        co_return !entries || !entries->isEmpty();
+        co_return nonEmptyText(holder.value("journal"_L1).toObject().value("_encrypted"_L1));
     } catch (const std::exception&) {
         co_return std::nullopt;
     }
+}
+
+QCoro::Task<std::optional<bool>> SyncService::_cloudHoldsJournal()
+{
+    QPointer<SyncService> self(this);
+    const std::optional<QString> envelope = co_await _fetchCloudJournal();
+    if (!self || !envelope)
+        co_return std::nullopt;
+    if (envelope->isEmpty())
+        co_return false;
+    // A journal no key here opens holds entries this device has never seen.
+    const std::optional<QString> plain = _tryDecryptJournal(*envelope);
+    const std::optional<QJsonObject> entries = plain ? objectOf(*plain) : std::nullopt;
+    co_return !entries || !entries->isEmpty();
 }
 
 QCoro::Task<bool> SyncService::_pushCycle()
@@ -550,7 +587,8 @@ QCoro::Task<bool> SyncService::_untilIdle()
 QCoro::Task<QStringList> SyncService::generateRecoveryCodes()
 {
     QPointer<SyncService> self(this);
-    if (pendingUnlock || restoreBlocked)
+    // Codes the account has elsewhere would stop opening the cloud copy without a word.
+    if (pendingUnlock || restoreBlocked || cloudCodesLocked)
         throw SyncException(refusedWhileLocked, SyncErrorKind::other);
     QStringList codes;
     for (int i = 0; i < recoveryCodeCount; ++i) {
@@ -639,8 +677,9 @@ QCoro::Task<bool> SyncService::rebuildCloudFromLocal()
     journalKey.clear();
     journalKeyPrev.clear();
     // The old codes open only the copy that is being replaced: keeping their hash would tell the
-    // user they still have a way back in.
+    // user they still have a way back in; and they open nothing of the copy pushed next.
     recoveryHash.clear();
+    cloudCodesLocked = false;
     (void)co_await getOrCreateJournalKey();
     if (!self)
         co_return false;

@@ -178,8 +178,9 @@ QString SyncService::heldBackStep() const
         return u"从云端恢复"_s;
     if (pushHeld)
         return u"立即备份"_s;
+    // Codes the account already has give the key back; new ones would replace them.
     if (!_secretsRemembered && recoveryHash.isEmpty())
-        return u"生成恢复码"_s;
+        return cloudCodesLocked ? u"解锁备份"_s : u"生成恢复码"_s;
     return {};
 }
 
@@ -364,7 +365,9 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
             if (sealed && !_secretsRemembered && recoveryHash.isEmpty()) {
                 // Without a keyring the journal key is gone at the next start, and with it every
                 // copy sealed under it; recovery codes let the key be derived again.
-                lastError = u"系统密钥环不可用，备份密钥无法保存：先生成恢复码，备份才会上传"_s;
+                lastError = cloudCodesLocked
+                                ? u"系统密钥环不可用，备份密钥无法保存：先用这个账号的恢复码解锁备份，备份才会上传"_s
+                                : u"系统密钥环不可用，备份密钥无法保存：先生成恢复码，备份才会上传"_s;
             } else if (sealed && _sharedHeld) {
                 lastError = u"共享密钥未就绪，已暂缓上传"_s;
             } else if (sealed) {

@@ -27,6 +27,15 @@ TapeObject privatePartOf(TapeObject snapshot)
     return snapshot.value("priv"_L1).toObject();
 }
 
+// The snapshots of the own account a reply carries: the cloud copy and the other devices'.
+QList<TapeObject> accountSnapshotsOf(const SyncReply& reply)
+{
+    QList<TapeObject> snapshots{reply.serverSnapshot().toObject()};
+    for (const TapeValue entry : reply.deviceSnapshots().toArray())
+        snapshots.append(entry.toObject());
+    return snapshots;
+}
+
 } // namespace
 
 SnapshotKeys SyncService::_snapshotKeys() const
@@ -134,9 +143,7 @@ std::optional<QString> SyncService::_accountRecoveryHash(TapeObject snapshot) co
 
 bool SyncService::_learnFromAccountSnapshots(const SyncReply& reply)
 {
-    QList<TapeObject> snapshots{reply.serverSnapshot().toObject()};
-    for (const TapeValue entry : reply.deviceSnapshots().toArray())
-        snapshots.append(entry.toObject());
+    const QList<TapeObject> snapshots = accountSnapshotsOf(reply);
     QStringList keys;
     bool learnt = false;
     // Couple keys only for the room this device is in: an unbound device holds none.
@@ -150,6 +157,13 @@ bool SyncService::_learnFromAccountSnapshots(const SyncReply& reply)
                 learnt = true;
             }
         }
+    }
+    const TapeObject cloud = reply.serverSnapshot().toObject();
+    const bool codesLocked
+        = privatePartOf(cloud).value("recoveryHashEnc"_L1).isString() && !_accountRecoveryHash(cloud);
+    if (codesLocked != cloudCodesLocked) {
+        cloudCodesLocked = codesLocked;
+        learnt = true;
     }
     for (const QString& key : keys) {
         if (JournalCrypto::keyFromBase64(key) && !_isKnownCoupleKey(key)) {

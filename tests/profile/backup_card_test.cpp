@@ -5,6 +5,7 @@
 #include "profile/backup_card_controller.h"
 
 #include "components/top_toast.h"
+#include "recovery/sync_recovery_codes.h"
 #include "support/couple_fixture.h"
 #include "support/manual_timers.h"
 #include "support/qt_printers.h"
@@ -18,6 +19,22 @@ using namespace veyra::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
+
+// How generateRecoveryCodes ended: the codes, or the message it failed with.
+struct CodesOutcome {
+    QStringList codes;
+    std::optional<QString> error;
+};
+
+QCoro::Task<CodesOutcome> generateCaught(SyncService* sync)
+{
+    try {
+        QStringList codes = co_await sync->generateRecoveryCodes();
+        co_return CodesOutcome{.codes = std::move(codes)};
+    } catch (const SyncException& failure) {
+        co_return CodesOutcome{.error = failure.message()};
+    }
+}
 
 // What the card tells, and the toasts its actions show.
 class BackupCardTest : public CoupleFixture {
@@ -238,4 +255,103 @@ TEST_F(BackupCardTest, SigningInAgainOffersTheKeptKeyAsAChoiceBesideAnEmptyField
     EXPECT_FALSE(card.pendingUnlock());
     EXPECT_FALSE(card.restoreBlocked());
     EXPECT_EQ(alice.sync->journalKey, usedKey);
+}
+
+// A second machine of an account that has recovery codes, without a keyring, as the account's
+// other device left the cloud copy: the card offers the unlock and the restore, never new codes,
+// which would stop the account's codes from opening the backup; the recovery-code flow asks
+// before replacing them and the engine refuses to.
+TEST_F(BackupCardTest, AnAccountWithCodesIsOfferedTheUnlockOnAnotherMachineNeverNewCodes)
+{
+    signUp(alice, aliceEmail, u"小艾"_s);
+    alice.store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    const QStringList codes = QCoro::waitFor(alice.sync->generateRecoveryCodes());
+    ASSERT_EQ(codes.size(), 16);
+
+    SyncDevice second;
+    second.secrets.available = false;
+    QCoro::waitFor(second.sync->login(aliceEmail, password));
+    ASSERT_TRUE(second.sync->isLoggedIn());
+    ASSERT_TRUE(waitUntil([&] { return !second.sync->isBusy(); }));
+    second.sync->_stopLoop();
+    ASSERT_TRUE(waitUntil([&] { return !second.sync->isBusy(); }));
+    ASSERT_FALSE(second.sync->secretsRemembered());
+    BackupCardController card;
+    card.setSync(second.sync.get());
+    SyncRecoveryCodes flowSource(*second.sync);
+
+    struct Case {
+        const char* name;
+        bool pendingUnlock;
+        bool restoreBlocked;
+        bool codesElsewhere;
+        QString heldBackStep;
+    } const cases[] = {
+        {"the cloud copy locked", true, true, false, u"解锁备份"_s},
+        {"waiting for the restore", false, true, false, u"从云端恢复"_s},
+        // The cloud copy opens here, yet under a journal key other than the codes'.
+        {"the journal under the account's codes", false, false, true, u"解锁备份"_s},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        second.sync->pendingUnlock = c.pendingUnlock;
+        second.sync->restoreBlocked = c.restoreBlocked;
+        EXPECT_FALSE(card.keyNotKept()) << "no 「生成恢复码」";
+        EXPECT_FALSE(card.noRecoveryCodes()) << "no 「去设置」";
+        EXPECT_EQ(card.pendingUnlock(), c.pendingUnlock);
+        EXPECT_EQ(card.restoreBlocked(), c.restoreBlocked);
+        EXPECT_EQ(card.codesElsewhere(), c.codesElsewhere);
+        EXPECT_EQ(second.sync->heldBackStep(), c.heldBackStep);
+        EXPECT_TRUE(flowSource.hasRecoveryCodes()) << "the flow asks before replacing the account's codes";
+        const CodesOutcome made = QCoro::waitFor(generateCaught(second.sync.get()));
+        EXPECT_EQ(made.error, u"云端备份还没解锁或恢复，处理完再更换恢复码"_s);
+    }
+
+    // 「解锁备份」 of the last row: the account's codes unlock, and the row is gone.
+    const QVariantList asked = unlockAsked(card, [&] { card.unlockFromStored(); });
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_EQ(toastAfter(card, [&] { card.unlock(codes.join(u" "_s), asked[0].toString(), false); }), QString());
+    EXPECT_FALSE(card.codesElsewhere());
+    EXPECT_EQ(second.sync->recoveryHash, alice.sync->recoveryHash);
+    EXPECT_EQ(second.sync->heldBackStep(), QString());
+}
+
+// The account's codes were made anew after this machine fetched its locked copy: the current
+// codes unlock it all the same, and with the server out of reach the card says so instead of
+// calling the key wrong.
+TEST_F(BackupCardTest, TheCurrentCodesUnlockACopyFetchedBeforeTheyWereMade)
+{
+    signUp(alice, aliceEmail, u"小艾"_s);
+    alice.store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    ASSERT_EQ(QCoro::waitFor(alice.sync->generateRecoveryCodes()).size(), 16);
+
+    SyncDevice second;
+    QCoro::waitFor(second.sync->login(aliceEmail, password));
+    ASSERT_TRUE(waitUntil([&] { return second.sync->pendingUnlock && !second.sync->isBusy(); }));
+    second.sync->_stopLoop();
+    BackupCardController card;
+    card.setSync(second.sync.get());
+    const QString held = unlockAsked(card, [&] { card.unlockFromStored(); }).value(0).toString();
+    ASSERT_FALSE(held.isEmpty());
+
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    const QStringList current = QCoro::waitFor(alice.sync->generateRecoveryCodes());
+    ASSERT_EQ(current.size(), 16);
+    alice.sync->_stopLoop(); // the fault below is the unlock's
+    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+
+    ScriptedReply cut;
+    cut.step = ScriptedReply::Step::cutBeforeReply;
+    loopback.peer.failNext(cut);
+    EXPECT_EQ(toastAfter(card, [&] { card.unlock(current.join(u" "_s), held, false); }),
+              u"这把密钥打不开本机留着的备份，又连不上服务器取最新的备份：联网后再试一次"_s);
+    EXPECT_TRUE(card.pendingUnlock());
+    EXPECT_EQ(second.sync->lockedJournalCipher(), held);
+
+    EXPECT_EQ(toastAfter(card, [&] { card.unlock(current.join(u" "_s), held, false); }), QString());
+    EXPECT_FALSE(card.pendingUnlock());
+    EXPECT_EQ(second.sync->journalKey, alice.sync->journalKey);
+    EXPECT_EQ(second.store->data().journal.size(), 1u);
 }

@@ -620,3 +620,54 @@ TEST_F(JournalBackupTest, WithoutAKeyringNothingIsSealedWithAKeyThatWillNotSurvi
     EXPECT_TRUE(SnapshotCodec::openDeviceSnapshot(loopback.peer.cloudCopy(token).value(),
                                                   {.journalKey = installed->sync->journalKey}));
 }
+
+// A second installation fetched the locked cloud copy at its first sync; the account's codes were
+// made anew after that. The current codes open the current cloud copy, which the unlock fetches
+// when the held one does not open; a wrong code or a server out of reach changes nothing.
+TEST_F(JournalBackupTest, TheCurrentCodesUnlockADeviceThatHoldsACopyOlderThanThem)
+{
+    auto first = device();
+    first->store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
+    ASSERT_FALSE(QCoro::waitFor(generateCaught(first->sync.get())).error);
+    auto second = device();
+    (void)second->runCycle(false);
+    ASSERT_TRUE(second->sync->pendingUnlock);
+    const QString held = second->sync->lockedJournalCipher().value_or(QString());
+    ASSERT_FALSE(held.isEmpty());
+    ASSERT_TRUE(settles(*first->sync));
+    const CodesOutcome current = QCoro::waitFor(generateCaught(first->sync.get()));
+    ASSERT_FALSE(current.error) << current.error->toStdString();
+    ASSERT_NE(journalEnvelopeOf(loopback.peer.cloudCopy(token).value()), held);
+
+    QStringList wrong = current.codes;
+    wrong[0] = wrong[0] == u"0000"_s ? u"1111"_s : u"0000"_s;
+    ScriptedReply cut;
+    cut.step = ScriptedReply::Step::cutBeforeReply;
+    struct Refused {
+        const char* name;
+        QString input;
+        std::optional<ScriptedReply> fault;
+        UnlockOutcome outcome;
+    } const refused[] = {
+        {"a wrong code", wrong.join(u" "_s), std::nullopt, UnlockOutcome::wrongKey},
+        {"the server out of reach", current.codes.join(u" "_s), cut, UnlockOutcome::cloudNotReachable},
+    };
+    for (const Refused& r : refused) {
+        SCOPED_TRACE(r.name);
+        if (r.fault)
+            loopback.peer.failNext(*r.fault);
+        EXPECT_EQ(QCoro::waitFor(second->sync->unlockCloudJournal(r.input, held)), r.outcome);
+        EXPECT_TRUE(second->sync->pendingUnlock);
+        EXPECT_TRUE(second->sync->journalKey.isEmpty());
+        EXPECT_EQ(second->sync->lockedJournalCipher(), held) << "the held copy stays";
+        EXPECT_TRUE(second->store->data().journal.isEmpty());
+    }
+
+    EXPECT_EQ(QCoro::waitFor(second->sync->unlockCloudJournal(current.codes.join(u" "_s), held)),
+              UnlockOutcome::unlocked);
+    EXPECT_EQ(second->sync->journalKey, first->sync->journalKey);
+    EXPECT_EQ(second->sync->recoveryHash, first->sync->recoveryHash);
+    EXPECT_FALSE(second->sync->pendingUnlock);
+    EXPECT_FALSE(second->sync->lockedJournalCipher());
+    EXPECT_EQ(journalTitles(*second->store), QStringList{u"2024-03-05=海边"_s});
+}

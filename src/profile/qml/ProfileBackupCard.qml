@@ -132,6 +132,13 @@ Rectangle {
             action: "解锁备份"
             onTriggered: backup.unlockFromStored()
         }
+        BackupWarningRow {
+            objectName: "codesElsewhereRow"
+            visible: backup.codesElsewhere
+            text: "这个账号已有恢复码，本机还没用它解锁备份"
+            action: "解锁备份"
+            onTriggered: backup.unlockFromStored()
+        }
         RowLayout {
             Layout.fillWidth: true
             Layout.topMargin: Theme.spacing2xs
