@@ -77,7 +77,7 @@ void CouplePageController::onSyncChanged()
 
 void CouplePageController::maybePromptFingerprint()
 {
-    if (_embedded || !_sync || !_sync->isLoggedIn() || _sync->status != CoupleStatus::bound || _sync->pairFpConfirmed
+    if (_embedded || !_sync || !_sync->isLoggedIn() || _sync->status != CoupleStatus::bound || _sync->pairFpConfirmed()
         || awaitsAccountKeys(*_sync))
         return;
     const QString fingerprint = _sync->pairingFingerprint();

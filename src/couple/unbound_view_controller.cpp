@@ -244,7 +244,7 @@ QString PairFingerprintController::value() const
     return safetyNumberKnown() ? _sync->safetyNumber() : _sync->pairingFingerprint();
 }
 
-bool PairFingerprintController::confirmable() const { return shown() && !_sync->pairFpConfirmed; }
+bool PairFingerprintController::confirmable() const { return shown() && !_sync->pairFpConfirmed(); }
 
 QString PairFingerprintController::dialogTitle() const { return u"核对"_s + label(); }
 

@@ -81,6 +81,7 @@ inline constexpr QLatin1StringView coupleBookName{"lm2_couple_book_name"};
 inline constexpr QLatin1StringView partnerReadAt{"lm2_partner_read_at"};
 inline constexpr QLatin1StringView unbindPending{"lm2_unbind_pending"};
 inline constexpr QLatin1StringView pairFpConfirmed{"lm2_pair_fp_confirmed"};
+inline constexpr QLatin1StringView pairFpConfirmedFor{"lm2_pair_fp_confirmed_for"};
 
 // Encryption keys
 inline constexpr QLatin1StringView journalKey{"lm2_journal_key"};          // secret

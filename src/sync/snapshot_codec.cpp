@@ -352,6 +352,9 @@ SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMa
     out.startObject();
     out.member("_encrypted"_L1, QLatin1StringView(journalEnvelope.value()));
     out.endObject();
+    // The account's other devices then need not ask the person to compare again.
+    if (!keys.pairFpConfirmedFor.isEmpty())
+        sealOwn("pairFpConfirmedEnc"_L1, keys.pairFpConfirmedFor);
     // The account's other devices then know that codes open this journal key.
     if (!keys.recoveryHash.isEmpty())
         sealOwn("recoveryHashEnc"_L1, keys.recoveryHash);

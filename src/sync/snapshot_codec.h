@@ -31,6 +31,8 @@ struct SnapshotKeys {
     qint64 couplePubAt = 0;
     // The digest of the recovery codes the journal key was derived from; empty when none.
     QString recoveryHash;
+    // The pairing check the person confirmed on a device of the account; empty when none.
+    QString pairFpConfirmedFor;
 
     // The couple keys in the order they are tried, empty ones skipped.
     [[nodiscard]] QStringList coupleRing() const;

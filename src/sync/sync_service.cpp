@@ -147,7 +147,9 @@ const QList<SyncService::PersistedKey>& SyncService::persistedKeys()
         {keys::identityKeyChanged, false, [](S s) { return flag(s.identityKeyChanged); }},
         {keys::peerPubPinned, false, [](S s) { return unlessEmpty(s.peerPubPinned); }},
         {keys::peerKeyChanged, false, [](S s) { return flag(s.peerKeyChanged); }},
-        {keys::pairFpConfirmed, false, [](S s) { return flag(s.pairFpConfirmed); }},
+        // The flag for earlier versions, which know no check.
+        {keys::pairFpConfirmed, false, [](S s) { return flag(s.pairFpConfirmed()); }},
+        {keys::pairFpConfirmedFor, false, [](S s) { return unlessEmpty(s.pairFpConfirmedFor); }},
         {keys::peerSharedKid, false, [](S s) { return unlessEmpty(s.peerSharedKid); }},
         {keys::bindKeyKid, false, [](S s) { return unlessEmpty(s.bindKeyKid); }},
         {keys::bindKeyRetiredAt, false, [](S s) { return integer(s.bindKeyRetiredAt); }},
@@ -244,7 +246,7 @@ QCoro::Task<void> SyncService::init()
     peerIdentityPub = _readText(keys::peerIdentityPub);
     identityKeyChanged = _readFlag(keys::identityKeyChanged);
     peerKeyChanged = _readFlag(keys::peerKeyChanged);
-    pairFpConfirmed = _readFlag(keys::pairFpConfirmed);
+    pairFpConfirmedFor = _readText(keys::pairFpConfirmedFor);
     coupleKeyExtras = _parseSecretList(keys::coupleExtras, secrets.value(keys::coupleExtras));
     coupleKeyVer = int(std::clamp<qint64>(_readInteger(keys::coupleKeyVer), 0, std::numeric_limits<int>::max()));
     coupleBookName = _readText(keys::coupleBookName);
@@ -278,6 +280,9 @@ QCoro::Task<void> SyncService::init()
     unbindPending = _readFlag(keys::unbindPending);
 
     status = _resolveStatus();
+    // A confirmation an earlier version stored named no check: it was for the keys of now.
+    if (pairFpConfirmedFor.isEmpty() && _readFlag(keys::pairFpConfirmed))
+        pairFpConfirmedFor = _pairCheck();
     _fixHeldForms();
     if (isLoggedIn() && !backgroundEngine()) {
         _startLoop();

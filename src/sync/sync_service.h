@@ -100,7 +100,7 @@ class SyncService : public QObject {
     Q_PROPERTY(QString anniversary READ anniversaryProperty NOTIFY changed)
     Q_PROPERTY(QString coupleBookName READ coupleBookNameProperty NOTIFY changed)
     Q_PROPERTY(qint64 partnerReadAt READ partnerReadAtProperty NOTIFY changed)
-    Q_PROPERTY(bool pairFpConfirmed READ pairFpConfirmedProperty NOTIFY changed)
+    Q_PROPERTY(bool pairFpConfirmed READ pairFpConfirmed NOTIFY changed)
     Q_PROPERTY(bool peerKeyChanged READ peerKeyChangedProperty NOTIFY changed)
     Q_PROPERTY(bool identityKeyChanged READ identityKeyChangedProperty NOTIFY changed)
     Q_PROPERTY(QString pairingFingerprint READ pairingFingerprint NOTIFY changed)
@@ -220,7 +220,9 @@ public:
     QString coupleBookName;
     qint64 partnerReadAt = 0;
     bool unbindPending = false;
-    bool pairFpConfirmed = false;
+    // The pairing check the person confirmed (_pairCheck() at the time); any device of the
+    // account may have confirmed it.
+    QString pairFpConfirmedFor;
     QList<CoupleComment> comments; // newest first
     QList<CoupleMessage> messages; // oldest first
     int unseen = 0;
@@ -380,8 +382,14 @@ public:
     // Leaves the room; locally at once, on the server now or by _retryUnbind later.
     QCoro::Task<void> unbind();
     QCoro::Task<void> _retryUnbind();
-    // Records that the user compared and confirmed the pairing fingerprint.
+    // Records that the user compared and confirmed the pairing fingerprint, for the partner keys
+    // it was made of; the account's other devices learn it from the snapshot.
     QCoro::Task<void> confirmPairFingerprint();
+    // The confirmation is for the room and the value shown now: a new partner key asks again.
+    [[nodiscard]] bool pairFpConfirmed() const;
+    // The room and the value the person compares (the safety number, else the fingerprint);
+    // empty while there is nothing to compare.
+    [[nodiscard]] QString _pairCheck() const;
     // Set on the server and kept only when it agrees; false while not bound or on failure.
     QCoro::Task<bool> setAnniversary(QString date);
     QCoro::Task<bool> setCoupleBookName(QString bookName);
@@ -719,6 +727,10 @@ private:
     // none. The journal key seals both, so they come from this account. Whether the cloud copy
     // names codes under another journal key is noted too. True when anything was learnt.
     bool _learnFromAccountSnapshots(const SyncReply& reply);
+    // Takes the pairing confirmation that a snapshot of this account carries for the pairing
+    // check this device makes now; once the partner's keys of the reply are pinned. True when
+    // it was taken.
+    bool _learnPairConfirmation(const SyncReply& reply);
     // The server's whole state of the own account, asked without a cursor or a snapshot; nothing
     // when the answer is no object or belongs to a session that ended while it was asked.
     QCoro::Task<std::optional<SyncReply>> _fetchOwnState();
@@ -778,7 +790,6 @@ private:
     [[nodiscard]] QString anniversaryProperty() const { return anniversary; }
     [[nodiscard]] QString coupleBookNameProperty() const { return coupleBookName; }
     [[nodiscard]] qint64 partnerReadAtProperty() const { return partnerReadAt; }
-    [[nodiscard]] bool pairFpConfirmedProperty() const { return pairFpConfirmed; }
     [[nodiscard]] bool peerKeyChangedProperty() const { return peerKeyChanged; }
     [[nodiscard]] bool identityKeyChangedProperty() const { return identityKeyChanged; }
     [[nodiscard]] int coupleKeyVerProperty() const { return coupleKeyVer; }

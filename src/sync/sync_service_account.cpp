@@ -303,7 +303,7 @@ void SyncService::_clearCoupleLocally(bool keepCoupleKey)
         coupleKeyVer = 0;
         peerKeyChanged = false;
         identityKeyChanged = false;
-        pairFpConfirmed = false;
+        pairFpConfirmedFor.clear();
         lastBindCode.clear(); // the stored code stays until a new one is written
     }
     comments.clear();

@@ -521,13 +521,25 @@ void SyncService::_appendOwnKeys(SyncParams& params) const
 
 QString SyncService::pairingFingerprint() const { return CouplePairing::fingerprint(couplePub, peerPubPinned); }
 
+QString SyncService::_pairCheck() const
+{
+    const QString safety = safetyNumber();
+    const QString value = safety.isEmpty() ? pairingFingerprint() : safety;
+    if (!roomId || value.isEmpty())
+        return {};
+    return *roomId + u'|' + value;
+}
+
+bool SyncService::pairFpConfirmed() const
+{
+    return !pairFpConfirmedFor.isEmpty() && pairFpConfirmedFor == _pairCheck();
+}
+
 QCoro::Task<void> SyncService::confirmPairFingerprint()
 {
-    QPointer<SyncService> self(this);
-    pairFpConfirmed = true;
-    (void)co_await _persist();
-    if (self)
-        notifyListeners();
+    pairFpConfirmedFor = _pairCheck();
+    // Out with the next snapshot, so the account's other devices do not ask again.
+    co_await _saveAndPushKeyChange();
 }
 
 QString SyncService::safetyNumber() const

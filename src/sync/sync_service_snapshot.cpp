@@ -50,7 +50,8 @@ SnapshotKeys SyncService::_snapshotKeys() const
             .couplePriv = couplePriv,
             .couplePub = couplePub,
             .couplePubAt = couplePubAt,
-            .recoveryHash = recoveryHash};
+            .recoveryHash = recoveryHash,
+            .pairFpConfirmedFor = pairFpConfirmedFor};
 }
 
 QCoro::Task<QString> SyncService::getOrCreateJournalKey()
@@ -172,6 +173,22 @@ bool SyncService::_learnFromAccountSnapshots(const SyncReply& reply)
         }
     }
     return learnt;
+}
+
+bool SyncService::_learnPairConfirmation(const SyncReply& reply)
+{
+    const QString check = _pairCheck();
+    if (check.isEmpty() || pairFpConfirmedFor == check)
+        return false;
+    for (const TapeObject& snapshot : accountSnapshotsOf(reply)) {
+        // Sealed with the journal key: only a device of this account wrote it.
+        const TapeValue envelope = privatePartOf(snapshot).value("pairFpConfirmedEnc"_L1);
+        if (envelope.isString() && _tryDecryptJournal(envelope.toString()) == check) {
+            pairFpConfirmedFor = check;
+            return true;
+        }
+    }
+    return false;
 }
 
 QCoro::Task<void> SyncService::_mergeDeviceSnapshots(SyncReply reply)

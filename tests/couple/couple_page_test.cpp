@@ -141,7 +141,7 @@ TEST_F(CouplePageTest, TheFingerprintIsPromptedOncePerValueInARun)
 
     // After a confirmation nobody prompts, even for a value not prompted in this run.
     page.confirmFingerprint();
-    ASSERT_TRUE(waitUntil([&] { return alice.sync->pairFpConfirmed; }));
+    ASSERT_TRUE(waitUntil([&] { return alice.sync->pairFpConfirmed(); }));
     CouplePageController::resetLastPromptedFingerprint();
     alice.sync->notifyListeners();
     toasts.timers.advance(std::chrono::milliseconds(0));

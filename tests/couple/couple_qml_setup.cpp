@@ -89,7 +89,7 @@ public:
         if (_own.isLoggedIn())
             QCoro::waitFor(_own.logout());
         _own.lastError.reset();
-        _own.pairFpConfirmed = false;
+        _own.pairFpConfirmedFor.clear();
         _own.notifyListeners();
     }
     // The code the peer mailed to the address; empty when none.

@@ -161,7 +161,7 @@ TEST_F(UnboundViewTest, TheFingerprintLineShowsTheSafetyNumberOnceBothIdentities
 
     QCoro::waitFor(line.confirmNow());
     EXPECT_FALSE(line.confirmable());
-    EXPECT_TRUE(bob.sync->pairFpConfirmed);
+    EXPECT_TRUE(bob.sync->pairFpConfirmed());
     EXPECT_EQ(toasts.texts.last(), u"已核对"_s);
 }
 

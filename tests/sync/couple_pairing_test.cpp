@@ -54,7 +54,7 @@ TEST_F(CouplePairingTest, TwoAccountsPairThenSeeWhatTheOtherSendsOnceAndUnbind)
     EXPECT_FALSE(a.identityKeyChanged);
     EXPECT_FALSE(b.identityKeyChanged);
     QCoro::waitFor(b.confirmPairFingerprint());
-    EXPECT_TRUE(b.pairFpConfirmed);
+    EXPECT_TRUE(b.pairFpConfirmed());
 
     // Each side was told of the pairing once, with the device code both show.
     const QStringList paired{u"登录成功"_s, u"绑定成功"_s, u"设备确认码"_s};

@@ -266,3 +266,68 @@ TEST_F(SecondDevicePairingTest, ARestoreOnTheSecondDeviceLeavesTheFirstMergingAn
     EXPECT_FALSE(bob.sync->peerKeyChanged);
     EXPECT_FALSE(bob.sync->identityKeyChanged);
 }
+
+// The person compared the safety number on the first device: the second one, once it restored the
+// account's copy, takes that confirmation and does not ask again.
+TEST_F(SecondDevicePairingTest, ASecondDeviceTakesTheAccountsPairingConfirmation)
+{
+    signUpBoth();
+    bind();
+    QCoro::waitFor(alice.sync->confirmPairFingerprint());
+    ASSERT_TRUE(alice.sync->pairFpConfirmed());
+    ASSERT_TRUE(waitUntil([&] {
+        const auto snapshot = loopback.peer.snapshotOf(*alice.sync->token, alice.sync->deviceId);
+        return snapshot && snapshot->value("priv"_L1).toObject().contains("pairFpConfirmedEnc"_L1);
+    })) << "the confirmation goes out in the sealed private part";
+
+    SyncDevice alice2;
+    ASSERT_FALSE(alice2.sync->pairFpConfirmed());
+    signInAndRestore(alice2);
+    if (HasFatalFailure())
+        return;
+    EXPECT_EQ(alice2.sync->safetyNumber(), alice.sync->safetyNumber());
+    EXPECT_TRUE(alice2.sync->pairFpConfirmed());
+    EXPECT_FALSE(bob.sync->pairFpConfirmed()) << "the partner confirms on its own";
+}
+
+namespace {
+
+// Both devices of the account on one couple key pair, the partner's key pinned, as after pairing.
+class PairConfirmationTest : public SecondDeviceTest {
+protected:
+    PairConfirmationTest()
+    {
+        signInSecondDevice();
+        enterRoom(a2.sync(), b);
+        for (Side* side : {&a, &a2}) {
+            side->sync().couplePub = accountPub;
+            side->sync().peerPubPinned = partnerPub;
+        }
+    }
+
+    const QString accountPub = freshKey();
+    const QString partnerPub = freshKey();
+};
+
+} // namespace
+
+TEST_F(PairConfirmationTest, AConfirmationCountsOnEveryDeviceForThePartnersKeyItWasMadeFor)
+{
+    ASSERT_FALSE(a2.sync().pairingFingerprint().isEmpty());
+    QCoro::waitFor(a.sync().confirmPairFingerprint());
+    EXPECT_TRUE(cycleUntil({&a, &a2}, [&] { return a2.sync().pairFpConfirmed(); })) << "learnt from A's snapshot";
+
+    // The partner's key changes: both devices ask again, whatever the snapshots say of the old one.
+    const QString newPartnerPub = freshKey();
+    for (Side* side : {&a, &a2})
+        side->sync().peerPubPinned = newPartnerPub;
+    a.store().addTask(QDate::currentDate().toString(Qt::ISODate), u"再推一次"_s);
+    ASSERT_TRUE(cycleUntil({&a, &a2}, [&] { return !a.sync().dirty && !a2.sync().dirty; }));
+    cycle(a2);
+    for (const Side* side : {&a, &a2})
+        EXPECT_FALSE(side->sync().pairFpConfirmed()) << side->sync().deviceId.toStdString();
+
+    // Confirmed again on the second device, for the new key: the first one follows.
+    QCoro::waitFor(a2.sync().confirmPairFingerprint());
+    EXPECT_TRUE(cycleUntil({&a, &a2}, [&] { return a.sync().pairFpConfirmed(); }));
+}
