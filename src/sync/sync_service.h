@@ -216,8 +216,8 @@ public:
     bool pairFpConfirmed = false;
     QList<CoupleComment> comments; // newest first
     QList<CoupleMessage> messages; // oldest first
-    int unseen = 0;
-    int unreadMessages = 0;
+    int unseen = 0;                // partner events not yet seen, the partner's board messages not among them
+    int unreadMessages = 0;        // the partner's board messages not yet read
     bool hiddenToTray = false;
     std::function<void(const CoupleEvent&)> onCoupleEvent;
 
