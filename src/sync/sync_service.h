@@ -278,6 +278,9 @@ public:
 
     [[nodiscard]] SyncHealth health() const;
     [[nodiscard]] QString syncStatusLine() const;
+    // The failure as the person is told it: on a working network, a connection that fails is the
+    // server not answering, not the network.
+    [[nodiscard]] QString _failureText(const SyncException& failure) const;
     // The step of the backup card, named as its button is, that lets what waits here go out: while
     // the own cloud copy is locked, not restored, kept as it was after a reset, or would be sealed
     // with a key no keyring keeps, nothing is pushed, the partner's view included. Empty otherwise.
@@ -607,9 +610,6 @@ protected:
 
 private:
     [[nodiscard]] std::optional<OpenedRecord> _openedRecord(AuthorSeal::Kind kind, QJsonObject record);
-    // The failure as the person is told it: on a working network, a connection that fails is the
-    // server not answering, not the network.
-    [[nodiscard]] QString _failureText(const SyncException& failure) const;
     // Authors whose author seals the server was seen to keep: a record of theirs without one was
     // stripped of it.
     QSet<QString> _sealsKeptFor;
