@@ -64,20 +64,30 @@ QCoro::Task<void> DevicesController::fetch(bool silent)
     _error.clear();
     emit stateChanged();
     QPointer<DevicesController> self(this);
-    std::optional<QList<QVariantMap>> answer = co_await SyncApi::listDevices(sessionToken(_sync), _sync->deviceId);
+    DeviceList answer = co_await SyncApi::listDevices(sessionToken(_sync), _sync->deviceId);
     if (!self)
         co_return;
     _loading = false;
-    if (!answer) {
+    if (!answer.devices) {
         // A failed refresh keeps the list on screen.
         if (!silent) {
             _failed = true;
-            _error = loadFailedText;
+            _error = failureText(*answer.failure);
         }
     } else {
-        _entries = std::move(answer);
+        _entries = std::move(answer.devices);
     }
     emit stateChanged();
+}
+
+QString DevicesController::failureText(const SyncException& failure) const
+{
+    // As the sync status tells it: a server that does not answer on a working network is not the
+    // network's fault.
+    const QString told = _sync ? _sync->_failureText(failure) : failure.message();
+    if (!SyncApi::isTransient(failure) || told == u"网络不可用"_s)
+        return loadFailedText;
+    return u"暂时连不上服务器 · "_s + told;
 }
 
 QVariantMap* DevicesController::entryOf(const QString& deviceId)
@@ -228,14 +238,13 @@ QCoro::Task<void> DevicesTileController::fetch()
     _failed = false;
     emit stateChanged();
     QPointer<DevicesTileController> self(this);
-    const std::optional<QList<QVariantMap>> answer
-        = co_await SyncApi::listDevices(sessionToken(_sync), _sync->deviceId);
+    const DeviceList answer = co_await SyncApi::listDevices(sessionToken(_sync), _sync->deviceId);
     if (!self)
         co_return;
     _loading = false;
     _loaded = true;
-    _count = answer ? std::optional<int>(int(answer->size())) : std::nullopt;
-    _failed = !answer;
+    _count = answer.devices ? std::optional<int>(int(answer.devices->size())) : std::nullopt;
+    _failed = !answer.devices;
     emit stateChanged();
 }
 

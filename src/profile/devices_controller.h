@@ -53,6 +53,9 @@ signals:
 
 private:
     QCoro::Task<void> fetch(bool silent);
+    // The failure view's text for a load that failed so: the server unreachable is told apart
+    // from the network down.
+    [[nodiscard]] QString failureText(const SyncException& failure) const;
     QCoro::Task<void> sendDrop(QString token, QString deviceId);
     QCoro::Task<void> sendRename(QString token, QString deviceId, QString name);
     [[nodiscard]] QVariantMap* entryOf(const QString& deviceId);

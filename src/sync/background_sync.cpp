@@ -121,7 +121,7 @@ QCoro::Task<void> runAlarmPass(SyncService& service, AlarmPassSteps steps)
         if (sync->unreadMessages > 0)
             sync->unreadMessages = std::max(0, sync->unreadMessages - messagesShown);
         if (sync->unseen > 0)
-            sync->unseen = std::max(0, sync->unseen - messagesShown - commentsShown);
+            sync->unseen = std::max(0, sync->unseen - commentsShown); // messages count among the unread
     }
     co_await sync->_persist();
 }

@@ -21,6 +21,9 @@ struct CoupleEvent {
         return key.value_or(QStringLiteral("evt:") + title + QLatin1Char(':') + body);
     }
 
+    // A partner's board message: counted among the unread messages, not the unseen events.
+    [[nodiscard]] bool isBoardMessage() const { return key && key->startsWith(QLatin1StringView("msg:")); }
+
     friend bool operator==(const CoupleEvent&, const CoupleEvent&) = default;
 };
 

@@ -18,6 +18,7 @@
 #include <QStringDecoder>
 
 #include <memory>
+#include <variant>
 
 using namespace Qt::Literals::StringLiterals;
 using namespace std::chrono_literals;
@@ -131,26 +132,31 @@ void logDeviceFailure(const QString& operation, const SyncException& failure)
 
 SyncException expiredLogin() { return SyncException(u"登录已失效，请重新登录"_s, SyncErrorKind::auth); }
 
-// Runs a device action, sending the token before the other parameters; failures become a
-// diagnostic and nothing.
-QCoro::Task<std::optional<QJsonValue>> deviceAction(QString operation, QString failurePrefix, QString token,
-                                                    SyncParams params)
+// The result of a device action, or why it failed.
+using DeviceAnswer = std::variant<QJsonValue, SyncException>;
+
+DeviceAnswer failedDeviceAction(const QString& operation, SyncException failure)
 {
-    if (token.isEmpty()) {
-        logDeviceFailure(operation, expiredLogin());
-        co_return std::nullopt;
-    }
+    logDeviceFailure(operation, failure);
+    return failure;
+}
+
+// Runs a device action, sending the token before the other parameters; a failure becomes a
+// diagnostic and is given back in place of the result.
+QCoro::Task<DeviceAnswer> deviceAction(QString operation, QString failurePrefix, QString token, SyncParams params)
+{
+    if (token.isEmpty())
+        co_return failedDeviceAction(operation, expiredLogin());
     params.prepend({u"token"_s, token});
     try {
         QJsonValue result = co_await SyncApi::post(operation, std::move(params));
         co_return result;
     } catch (const SyncException& failure) {
-        logDeviceFailure(operation, failure);
+        co_return failedDeviceAction(operation, failure);
     } catch (const std::exception& error) {
-        logDeviceFailure(operation,
-                         SyncException(failurePrefix + QString::fromUtf8(error.what()), SyncErrorKind::network, true));
+        co_return failedDeviceAction(
+            operation, SyncException(failurePrefix + QString::fromUtf8(error.what()), SyncErrorKind::network, true));
     }
-    co_return std::nullopt;
 }
 
 // Sends the action and gives the reply as received, whatever its status.
@@ -261,36 +267,38 @@ bool SyncApi::pinMatch(const QSslCertificate& certificate)
     return difference == 0;
 }
 
-QCoro::Task<std::optional<QList<QVariantMap>>> SyncApi::listDevices(QString token, QString device)
+QCoro::Task<DeviceList> SyncApi::listDevices(QString token, QString device)
 {
     const SyncParams params{{u"device"_s, device}};
-    const std::optional<QJsonValue> result
-        = co_await deviceAction(u"listDevices"_s, u"设备列表加载失败："_s, token, params);
-    if (!result)
-        co_return std::nullopt;
-    const QJsonValue devices = result->toObject().value("devices"_L1);
+    const DeviceAnswer answer = co_await deviceAction(u"listDevices"_s, u"设备列表加载失败："_s, token, params);
+    if (const SyncException* failure = std::get_if<SyncException>(&answer))
+        co_return DeviceList{.failure = *failure};
+    const QJsonValue devices = std::get<QJsonValue>(answer).toObject().value("devices"_L1);
     if (!devices.isArray()) {
-        logDeviceFailure(u"listDevices"_s, SyncException(u"设备列表格式异常"_s, SyncErrorKind::server));
-        co_return std::nullopt;
+        const SyncException failure(u"设备列表格式异常"_s, SyncErrorKind::server);
+        logDeviceFailure(u"listDevices"_s, failure);
+        co_return DeviceList{.failure = failure};
     }
     QList<QVariantMap> records;
     for (const QJsonValue& entry : devices.toArray()) {
         if (entry.isObject())
             records.append(entry.toObject().toVariantMap());
     }
-    co_return records;
+    co_return DeviceList{.devices = std::move(records)};
 }
 
 QCoro::Task<bool> SyncApi::dropDevice(QString token, QString device)
 {
     const SyncParams params{{u"device"_s, device}};
-    co_return (co_await deviceAction(u"dropDevice"_s, u"移除设备失败："_s, token, params)).has_value();
+    co_return std::holds_alternative<QJsonValue>(
+        co_await deviceAction(u"dropDevice"_s, u"移除设备失败："_s, token, params));
 }
 
 QCoro::Task<bool> SyncApi::renameDevice(QString token, QString device, QString name)
 {
     const SyncParams params{{u"device"_s, device}, {u"name"_s, name}};
-    co_return (co_await deviceAction(u"renameDevice"_s, u"设备改名失败："_s, token, params)).has_value();
+    co_return std::holds_alternative<QJsonValue>(
+        co_await deviceAction(u"renameDevice"_s, u"设备改名失败："_s, token, params));
 }
 
 QByteArrayList SyncApi::requestPieces(const QString& appKey, const QString& action, const SyncParams& params,

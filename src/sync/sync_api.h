@@ -56,6 +56,13 @@ private:
     bool _ended = false;
 };
 
+// The account's devices as the server lists them (each record its JSON object as it stands), or
+// the failure that left them unknown.
+struct DeviceList {
+    std::optional<QList<QVariantMap>> devices;
+    std::optional<SyncException> failure; // set exactly when the devices are not
+};
+
 // Time and size limits of every action.
 struct SyncLimits {
     std::chrono::milliseconds connect{10'000};  // opening a connection, at most the request limit
@@ -89,8 +96,8 @@ public:
     [[nodiscard]] static bool pinMatch(const QSslCertificate& certificate);
 
     // The device operations never throw: a failure is written to the debug console and gives
-    // nothing or false. A device record is the server's JSON object as it stands.
-    static QCoro::Task<std::optional<QList<QVariantMap>>> listDevices(QString token, QString device);
+    // no devices (with the failure, which the devices page tells) or false.
+    static QCoro::Task<DeviceList> listDevices(QString token, QString device);
     static QCoro::Task<bool> dropDevice(QString token, QString device);
     static QCoro::Task<bool> renameDevice(QString token, QString device, QString name);
 

@@ -225,8 +225,8 @@ public:
     QString pairFpConfirmedFor;
     QList<CoupleComment> comments; // newest first
     QList<CoupleMessage> messages; // oldest first
-    int unseen = 0;
-    int unreadMessages = 0;
+    int unseen = 0;                // partner events not yet seen, the partner's board messages not among them
+    int unreadMessages = 0;        // the partner's board messages not yet read
     bool hiddenToTray = false;
     std::function<void(const CoupleEvent&)> onCoupleEvent;
 
@@ -290,6 +290,9 @@ public:
 
     [[nodiscard]] SyncHealth health() const;
     [[nodiscard]] QString syncStatusLine() const;
+    // The failure as the person is told it: on a working network, a connection that fails is the
+    // server not answering, not the network.
+    [[nodiscard]] QString _failureText(const SyncException& failure) const;
     // The step of the backup card, named as its button is, that lets what waits here go out: while
     // the own cloud copy is locked, not restored, kept as it was after a reset, or would be sealed
     // with a key no keyring keeps, nothing is pushed, the partner's view included. Empty otherwise.
@@ -629,9 +632,6 @@ protected:
 
 private:
     [[nodiscard]] std::optional<OpenedRecord> _openedRecord(AuthorSeal::Kind kind, QJsonObject record);
-    // The failure as the person is told it: on a working network, a connection that fails is the
-    // server not answering, not the network.
-    [[nodiscard]] QString _failureText(const SyncException& failure) const;
     // Authors whose author seals the server was seen to keep: a record of theirs without one was
     // stripped of it.
     QSet<QString> _sealsKeptFor;

@@ -8,6 +8,8 @@
 
 #include <QPointer>
 
+#include <algorithm>
+
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
@@ -300,8 +302,10 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
     if (!identityIssue)
         lastError.reset();
     _beat();
+    // A partner message is counted once, by unreadMessages; the badge adds the two counters.
     if (!firstApply)
-        unseen += int(events.size());
+        unseen += int(std::count_if(events.cbegin(), events.cend(),
+                                    [](const CoupleEvent& event) { return !event.isBoardMessage(); }));
     if (_disposed || session.stale())
         co_return;
     (void)co_await _persist();

@@ -1,16 +1,24 @@
+// The devices page and its row on the profile tab: the texts of an entry, and against the test
+// peer the count of an account's signed-in devices and what a failed load tells.
+
 #include "profile/devices_controller.h"
 #include "profile/devices_texts.h"
 
+#include "support/connect_proxy.h"
 #include "support/loopback_peer.h"
+#include "support/qt_printers.h"
 #include "support/sync_device.h"
 
 #include <QCoreApplication>
+#include <QHostAddress>
+#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
 using namespace veyra;
 using namespace veyra::test;
 using namespace Qt::Literals::StringLiterals;
+using namespace std::chrono_literals;
 
 TEST(DevicesTexts, ADeviceGoesByItsNameElseTheStartOfItsId)
 {
@@ -85,4 +93,87 @@ TEST(DevicesTile, CountsTheAccountsDevicesAndSaysWhenItCannot)
     device.sync->token.reset();
     device.sync->notifyListeners();
     EXPECT_FALSE(tile.shown());
+}
+
+namespace {
+
+class DevicesTest : public ::testing::Test {
+protected:
+    DevicesTest() { loopback.peer.setPollHold(50ms); }
+    ~DevicesTest() override
+    {
+        SyncApi::client().clearConnectionCache();
+        SyncApi::client().setProxy(loopback.proxy.proxy());
+        SyncApi::setLimits(LoopbackPeer::generousLimits);
+    }
+
+    void signUp(SyncDevice& device)
+    {
+        ASSERT_TRUE(QCoro::waitFor(device.sync->requestCode(email)));
+        QCoro::waitFor(device.sync->registerAccount(email, password, loopback.peer.mailedCode(email), {}));
+        ASSERT_TRUE(device.sync->isLoggedIn()) << device.sync->lastError.value_or(QString()).toStdString();
+    }
+
+    const QString email = u"mia@example.com"_s;
+    const QString password = u"pw-123456"_s;
+    LoopbackPeer loopback;
+};
+
+} // namespace
+
+TEST_F(DevicesTest, TheRowCountsEveryDeviceSignedInToTheAccountItselfIncluded)
+{
+    SyncDevice first;
+    signUp(first);
+    DevicesTileController tile;
+    tile.setSync(first.sync.get());
+    EXPECT_TRUE(waitUntil([&] { return tile.countText() == u"1 台"_s; })) << tile.countText().toStdString();
+
+    SyncDevice second;
+    QCoro::waitFor(second.sync->login(email, password));
+    ASSERT_TRUE(second.sync->isLoggedIn());
+    tile.load();
+    EXPECT_TRUE(waitUntil([&] { return tile.countText() == u"2 台"_s; })) << tile.countText().toStdString();
+}
+
+// The failure view says what failed: the network, as the page always said, or the server, as the
+// sync status says it once the network is known to work.
+TEST_F(DevicesTest, AFailedLoadTellsAServerThatDoesNotAnswerFromANetworkThatIsDown)
+{
+    QTcpServer closed;
+    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
+    const quint16 deadPort = closed.serverPort();
+    closed.close();
+    ConnectProxy gateway(deadPort);              // the network up to the server works; the server is gone
+    ConnectProxy frozen(loopback.server.port()); // takes connections and never answers
+    frozen.setHoldTunnels(true);
+    struct Case {
+        const char* name;
+        ConnectProxy* proxy; // none: the peer itself
+        QStringList connectivity;
+        bool sessionKnown;
+        QString error;
+    } const cases[] = {
+        {"server stopped, on a network", &gateway, {u"wifi"_s}, true, u"暂时连不上服务器 · 服务器无法访问"_s},
+        {"server frozen, on a network", &frozen, {u"wifi"_s}, true, u"暂时连不上服务器 · 连接超时"_s},
+        {"no network", &gateway, {}, true, DevicesController::loadFailedText},
+        {"the server refuses the session", nullptr, {u"wifi"_s}, false, DevicesController::loadFailedText},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        SyncDevice device;
+        device.signIn(u"tk-"_s + QString::fromUtf8(c.name), u"acc-1"_s, {}, false);
+        if (c.sessionKnown)
+            loopback.peer.addAccount(device.sync->token.value(), u"acc-1"_s);
+        device.sync->_onConnectivity(c.connectivity);
+        SyncApi::setLimits(SyncLimits{.connect = 300ms, .request = 2s});
+        SyncApi::client().clearConnectionCache();
+        SyncApi::client().setProxy(c.proxy ? c.proxy->proxy() : loopback.proxy.proxy());
+        DevicesController page;
+        page.setSync(device.sync.get());
+        page.load();
+        ASSERT_TRUE(waitUntil([&] { return !page.loading(); }, 30s));
+        EXPECT_TRUE(page.failed());
+        EXPECT_EQ(page.error(), c.error);
+    }
 }

@@ -182,6 +182,7 @@ void TestSyncPeer::serve(const RecordedRequest& request, const QJsonObject& para
     Account& account = *found;
     noteMember(account.accountId, params);
     const QString device = params.value("device"_L1).toString();
+    noteDevice(token, device);
     noteReadCursor(account, params);
     std::optional<Fault> fault;
     if (!_faults.isEmpty())

@@ -151,9 +151,10 @@ public:
 
     // ---- The account's devices (test_sync_peer_account.cpp)
     //
-    // "listDevices" answers the account's devices in the order they were added, the asking
-    // device ("device") marked "current"; "dropDevice" and "renameDevice" act on the named device
-    // of the account, and refuse an unknown one.
+    // "listDevices" answers the account's devices in the order they were added or first signed in
+    // or synced, the asking device ("device") marked "current", each with its last activity;
+    // "dropDevice" and "renameDevice" act on the named device of the account, and refuse an
+    // unknown one.
 
     // Signs the device in to the account, with a display name (none when empty) and its last
     // activity in ms.
@@ -253,8 +254,10 @@ private:
     [[nodiscard]] std::optional<ScriptedReply> listDevices(const QJsonObject& params);
     [[nodiscard]] std::optional<ScriptedReply> dropDevice(const QJsonObject& params);
     [[nodiscard]] std::optional<ScriptedReply> renameDevice(const QJsonObject& params);
-    // The session's reply to a new sign-in: a fresh token for the user's account.
-    [[nodiscard]] QJsonObject session(const QString& username, User& user);
+    // The session's reply to a new sign-in of the device: a fresh token for the user's account.
+    [[nodiscard]] QJsonObject session(const QString& username, User& user, const QString& device);
+    // The device signed in or synced now: listed among the account's devices from then on.
+    void noteDevice(const QString& token, const QString& device);
     // The token that names the account's state, for any of its session tokens.
     [[nodiscard]] QString primaryToken(const QString& token) const { return _sessions.value(token, token); }
     // The request pushes a snapshot of the account that the token names.

@@ -71,7 +71,7 @@ std::optional<ScriptedReply> TestSyncPeer::requestCode(const QJsonObject& params
     return ScriptedReply::result(QJsonValue());
 }
 
-QJsonObject TestSyncPeer::session(const QString& username, User& user)
+QJsonObject TestSyncPeer::session(const QString& username, User& user, const QString& device)
 {
     const QString token = u"session-%1"_s.arg(++_nextId, 4, 10, QChar(u'0'));
     if (user.firstToken.isEmpty()) {
@@ -79,6 +79,7 @@ QJsonObject TestSyncPeer::session(const QString& username, User& user)
         addAccount(user.firstToken, user.accountId);
     }
     _sessions.insert(token, user.firstToken);
+    noteDevice(token, device);
     const Member& member = _members[user.accountId];
     QJsonObject reply{
         {u"token"_s, token}, {u"accountId"_s, user.accountId}, {u"username"_s, username}, {u"name"_s, member.name}};
@@ -102,7 +103,7 @@ std::optional<ScriptedReply> TestSyncPeer::signUp(const QJsonObject& params)
     Member& member = _members[user.accountId];
     member.name = text(params, "name"_L1);
     member.email = username;
-    return ScriptedReply::result(session(username, user));
+    return ScriptedReply::result(session(username, user, text(params, "device"_L1)));
 }
 
 std::optional<ScriptedReply> TestSyncPeer::signIn(const QJsonObject& params)
@@ -111,7 +112,7 @@ std::optional<ScriptedReply> TestSyncPeer::signIn(const QJsonObject& params)
     const auto user = _users.find(username);
     if (user == _users.end() || user->password != text(params, "password"_L1))
         return failure(u"账号或密码错误"_s);
-    return ScriptedReply::result(session(username, *user));
+    return ScriptedReply::result(session(username, *user, text(params, "device"_L1)));
 }
 
 std::optional<ScriptedReply> TestSyncPeer::signOut(const QJsonObject& params)
@@ -310,6 +311,21 @@ void TestSyncPeer::addDevice(const QString& token, const QString& device, const 
     if (!name.isEmpty())
         record.insert(u"name"_s, name);
     _devices[primaryToken(token)].append(record);
+}
+
+void TestSyncPeer::noteDevice(const QString& token, const QString& device)
+{
+    if (device.isEmpty())
+        return;
+    QList<QJsonObject>& records = _devices[primaryToken(token)];
+    const double now = double(QDateTime::currentMSecsSinceEpoch());
+    for (QJsonObject& record : records) {
+        if (record.value("device"_L1) == device) {
+            record.insert(u"updatedAt"_s, now);
+            return;
+        }
+    }
+    records.append(QJsonObject{{u"device"_s, device}, {u"updatedAt"_s, now}});
 }
 
 QList<QJsonObject> TestSyncPeer::devicesOf(const QString& token) const { return _devices.value(primaryToken(token)); }

@@ -507,7 +507,7 @@ TEST_F(SyncApiTest, ListsDevicesAndSkipsEntriesThatAreNotRecords)
     server.enqueue(ScriptedReply::result(QJsonObject{
         {u"devices"_s,
          QJsonArray{7, QJsonObject{{u"device"_s, u"d2"_s}, {u"name"_s, u"书房电脑"_s}, {u"current"_s, true}}}}}));
-    const std::optional<QList<QVariantMap>> devices = QCoro::waitFor(SyncApi::listDevices(u"tk"_s, u"d1"_s));
+    const std::optional<QList<QVariantMap>> devices = QCoro::waitFor(SyncApi::listDevices(u"tk"_s, u"d1"_s)).devices;
     ASSERT_TRUE(devices);
     ASSERT_EQ(devices->size(), 1);
     EXPECT_EQ(devices->first().value(u"name"_s).toString(), u"书房电脑"_s);
@@ -519,13 +519,16 @@ TEST_F(SyncApiTest, ListsDevicesAndSkipsEntriesThatAreNotRecords)
 TEST_F(SyncApiTest, DeviceOperationsReportFailuresInsteadOfThrowing)
 {
     DebugCapture log;
-    EXPECT_FALSE(QCoro::waitFor(SyncApi::listDevices(u""_s, u"d1"_s)));
+    const DeviceList signedOut = QCoro::waitFor(SyncApi::listDevices(u""_s, u"d1"_s));
+    EXPECT_FALSE(signedOut.devices);
+    ASSERT_TRUE(signedOut.failure);
+    EXPECT_EQ(signedOut.failure->kind(), SyncErrorKind::auth); // the page tells it by its kind
     EXPECT_FALSE(QCoro::waitFor(SyncApi::dropDevice(u""_s, u"d1"_s)));
     EXPECT_TRUE(server.requests().isEmpty());
     EXPECT_EQ(log.lines.value(0), u"SyncApi.listDevices failed[auth]: 登录已失效，请重新登录"_s);
 
     server.enqueue(ScriptedReply::result(QJsonObject{{u"devices"_s, u"none"_s}}));
-    EXPECT_FALSE(QCoro::waitFor(SyncApi::listDevices(u"tk"_s, u"d1"_s)));
+    EXPECT_FALSE(QCoro::waitFor(SyncApi::listDevices(u"tk"_s, u"d1"_s)).devices);
     EXPECT_TRUE(log.lines.last().endsWith(u"failed[server]: 设备列表格式异常"_s));
 
     server.enqueue(ScriptedReply::json(200, {{u"ok"_s, false}, {u"error"_s, u"设备不存在"_s}}));

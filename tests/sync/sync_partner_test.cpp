@@ -52,6 +52,7 @@ TEST_F(PartnerRoadTest, MessagesAndCommentsReachThePartnerExactlyOnce)
                                              .isMessage = true,
                                              .key = u"msg:"_s + b.sync().messages.first().id}));
     EXPECT_EQ(b.sync().unreadMessages, 1);
+    EXPECT_EQ(b.sync().unseen, 0);
 
     QCoro::waitFor(b.sync().addComment(u"跑步"_s, u"task-1"_s, u"task"_s, u"🎉"_s));
     QCoro::waitFor(b.sync().addComment(u"跑步"_s, u"task-1"_s, u"task"_s, std::nullopt, u"真棒"_s));
@@ -74,6 +75,31 @@ TEST_F(PartnerRoadTest, MessagesAndCommentsReachThePartnerExactlyOnce)
     EXPECT_EQ(a.sync().unseen, 2);
     // The own message comes back from the server without an event of its own.
     EXPECT_EQ(messageTexts(a.sync().messages), QStringList{u"晚上吃什么？"_s});
+}
+
+// The profile tab's badge adds the unseen events and the unread messages: one partner message
+// is one of the two, however many replies carry it.
+TEST_F(PartnerRoadTest, EachUnreadThingCountsOnceOnTheBadge)
+{
+    const PlanTask run = a.store().addTask(QDate::currentDate().toString(Qt::ISODate), u"跑步"_s);
+    settle();
+    const auto badge = [this] { return a.sync().unseen + a.sync().unreadMessages; };
+    ASSERT_TRUE(QCoro::waitFor(b.sync().sendMessage(u"在吗"_s)));
+    a.device->runCycle(false); // a poll
+    ASSERT_EQ(messageTexts(a.sync().messages), QStringList{u"在吗"_s});
+    EXPECT_EQ(a.sync().unreadMessages, 1);
+    EXPECT_EQ(badge(), 1);
+
+    a.store().addTask(QString(), u"买菜"_s);
+    ASSERT_EQ(a.device->runCycle(true), true); // a push, whose full reply carries the message again
+    EXPECT_EQ(badge(), 1);
+
+    QCoro::waitFor(b.sync().addComment(run.title, run.id, u"task"_s, u"like"_s));
+    cycle(a);
+    EXPECT_EQ(a.sync().unseen, 1);
+    EXPECT_EQ(badge(), 2);
+    a.sync().markEventsSeen(); // the overview was looked at: the message is still unread
+    EXPECT_EQ(badge(), 1);
 }
 
 TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
