@@ -1,10 +1,12 @@
 // The engine setup of the couple screens' QML tests: each test file's engine gets its own
 // services, and `CoupleRoad` pairs that engine's sync engine with a partner device in a room of
-// the test peer, so that the screens send and receive through a real server round.
+// the test peer, so that the screens send and receive through a real server round. `TestClicks`
+// gives clicks at the times a test names.
 #include "support/loopback_peer.h"
 #include "support/qml_test_setup.h"
 #include "support/qml_test_timers.h"
 #include "support/sync_device.h"
+#include "support/timed_clicks.h"
 #include "util/clock.h"
 #include "util/dates.h"
 
@@ -353,6 +355,7 @@ protected:
     void registerTypes() override
     {
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestClicks", &_clicks);
         _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         qmlRegisterSingletonType<CoupleRoad>("VeyraTest", 1, 0, "CoupleRoad", [this](QQmlEngine* engine, QJSEngine*) {
             veyra::AppServices* services = veyra::AppServices::of(*engine);
@@ -369,6 +372,7 @@ protected:
 
 private:
     veyra::test::QmlTestTimers _timers;
+    veyra::test::TimedClicks _clicks;
     std::unique_ptr<veyra::test::LoopbackPeer> _loopback;
     QHash<QQmlEngine*, veyra::test::ExposedSyncService*> _ownEngines;
 };

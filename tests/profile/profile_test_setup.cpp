@@ -2,6 +2,7 @@
 // AI quick entry runs through the real service against a chat-completions provider on a loopback
 // HTTPS server (`TestAi` scripts its answers and reads back what was saved); the devices page
 // speaks to the test peer, where `TestAccount` signs the engine in with a set of devices.
+// `TestClicks` gives clicks at the times a test names.
 #include "ai/ai_quick_entry.h"
 #include "ai/ai_service.h"
 #include "support/connect_proxy.h"
@@ -10,6 +11,7 @@
 #include "support/qml_test_timers.h"
 #include "support/scoped_trust.h"
 #include "support/test_sync_server.h"
+#include "support/timed_clicks.h"
 #include "util/clock.h"
 
 #include <QJsonArray>
@@ -139,6 +141,7 @@ protected:
     void registerTypes() override
     {
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestClicks", &_clicks);
         _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         _aiServer = std::make_unique<veyra::test::TestSyncServer>(u"ai.veyra.test"_s);
         _aiTrust = std::make_unique<veyra::test::ScopedTrust>(_aiServer->certificate());
@@ -180,6 +183,7 @@ private:
     };
 
     veyra::test::QmlTestTimers _timers;
+    veyra::test::TimedClicks _clicks;
     std::unique_ptr<veyra::test::LoopbackPeer> _loopback;
     std::unique_ptr<veyra::test::TestSyncServer> _aiServer;
     std::unique_ptr<veyra::test::ScopedTrust> _aiTrust;

@@ -48,6 +48,9 @@ Popup {
     onAboutToShow: {
         _settled = false
         result = undefined
+        // It comes in under the pointer: the second click of a double click that opened it would
+        // close it on its barrier or press what came under it.
+        DoubleClickGuard.contentMoved()
     }
     // A close that did not come through done() is a dismissal.
     onAboutToHide: _settled = true

@@ -95,6 +95,9 @@ Popup {
         _settled = false
         result = undefined
         dragOffset = 0
+        // It comes in under the pointer: the second click of a double click that opened it would
+        // close it on its barrier or press what came under it.
+        DoubleClickGuard.contentMoved()
     }
     onAboutToHide: _settled = true
     onClosed: finished(result)

@@ -174,10 +174,22 @@ Pane {
         PlainText { visible: sheet.showShared; text: "同步给 TA"; color: Theme.onSurfaceVariant }
 
         RowLayout {
+            id: shareRow
             visible: sheet.showShared
             Layout.fillWidth: true
             spacing: 0
+            // The widest label's segment: all three take its width, however long each label is.
+            readonly property real segmentWidth: {
+                let widest = 0;
+                for (let i = 0; i < shareSegments.count; ++i) {
+                    const segment = shareSegments.itemAt(i);
+                    if (segment)
+                        widest = Math.max(widest, segment.implicitWidth);
+                }
+                return widest;
+            }
             Repeater {
+                id: shareSegments
                 model: [
                     {label: "仅自己", mode: 0},
                     {label: "共享", mode: 1},
@@ -188,6 +200,7 @@ Pane {
                     required property int index
                     objectName: "shareSegment" + index
                     Layout.fillWidth: true
+                    Layout.preferredWidth: shareRow.segmentWidth
                     flat: form.shareMode !== modelData.mode
                     highlighted: form.shareMode === modelData.mode
                     text: modelData.label

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Veyra.Theme
+import Veyra.Components
 
 // A page over the whole window below its caption, closed by Esc or its own back button. It is not
 // modal: outside it there is only the caption, which goes on moving, minimising and closing the
@@ -19,4 +20,8 @@ Popup {
     padding: 0
     closePolicy: Popup.CloseOnEscape
     background: Rectangle { color: Theme.surface }
+
+    // It comes in under the pointer: the second click of a double click that opened it would
+    // press what came under it.
+    onAboutToShow: DoubleClickGuard.contentMoved()
 }

@@ -182,7 +182,11 @@ Flickable {
                     ToolTip.text: passwordField.obscured ? "显示密码" : "隐藏密码"
                     Accessible.name: ToolTip.text
                     contentItem: MaterialIcon { name: passwordField.obscured ? "visibility" : "visibility_off"; size: 20 }
-                    onClicked: passwordField.obscured = !passwordField.obscured
+                    onClicked: {
+                        passwordField.obscured = !passwordField.obscured;
+                        // A second click would hide it again.
+                        DoubleClickGuard.contentMoved();
+                    }
                 }
             }
             FieldError { objectName: "passwordError"; message: view.form.passwordError }

@@ -65,7 +65,8 @@ AbstractButton {
                     id: titleButton
                     objectName: "anniversaryTitle"
                     Layout.fillWidth: true
-                    Layout.maximumWidth: implicitWidth
+                    // Whole pixels: the layout rounds the width down, which would cut a name that fits.
+                    Layout.maximumWidth: Math.ceil(implicitWidth)
                     implicitWidth: titleRow.implicitWidth
                     implicitHeight: titleRow.implicitHeight
                     focusPolicy: Qt.StrongFocus

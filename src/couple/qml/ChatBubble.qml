@@ -262,7 +262,13 @@ Item {
         TapHandler {
             objectName: "bubbleTap"
             acceptedButtons: Qt.LeftButton
-            onTapped: if (bubble.unverified) bubble.explained = !bubble.explained
+            onTapped: {
+                if (!bubble.unverified)
+                    return;
+                bubble.explained = !bubble.explained;
+                // A second tap would fold it again.
+                DoubleClickGuard.contentMoved();
+            }
             onPressedChanged: if (pressed) bubble.heldDown = false
             onLongPressed: {
                 if (drag.active || bubble.offset > 0)

@@ -117,7 +117,11 @@ Flickable {
                     contentItem: MaterialIcon { name: "content_copy"; size: 18 }
                     ToolTip.visible: hovered
                     ToolTip.text: "复制"
-                    onClicked: view.controller.copyCode()
+                    onClicked: {
+                        // Copied once, and said once.
+                        if (view.controller.copyCode())
+                            DoubleClickGuard.contentMoved();
+                    }
                 }
             }
             PlainText {

@@ -123,7 +123,11 @@ Column {
                             Accessible.role: Accessible.CheckBox
                             Accessible.checked: line.modelData.done
                             Accessible.name: line.modelData.title
-                            onClicked: section.lists.toggleDone(card.listId, line.modelData.itemId)
+                            onClicked: {
+                                section.lists.toggleDone(card.listId, line.modelData.itemId)
+                                // A second click would tick it back.
+                                DoubleClickGuard.contentMoved()
+                            }
                             contentItem: MaterialIcon {
                                 name: line.modelData.done ? "check_circle" : "radio_button_unchecked"
                                 size: 15

@@ -126,7 +126,8 @@ Item {
                                 PlainText {
                                     objectName: "deviceLabel"
                                     Layout.fillWidth: implicitWidth > width
-                                    Layout.maximumWidth: implicitWidth
+                                    // Whole pixels: the layout rounds the width down, which would cut a name that fits.
+                                    Layout.maximumWidth: Math.ceil(implicitWidth)
                                     Layout.fillHeight: false
                                     // Names are set on other devices: shown as they stand.
                                     text: row.modelData.label

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+// Named apart, so that the controls stay the application style's rather than Material's own.
+import QtQuick.Controls.Material as MaterialStyle
 import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
@@ -63,7 +64,7 @@ Rectangle {
     implicitHeight: sections.implicitHeight + 16
     radius: 16
     color: Theme.surfaceContainerLow
-    Material.accent: Theme.primary
+    MaterialStyle.Material.accent: Theme.primary
 
     SettingsCardController {
         id: settings
@@ -183,7 +184,11 @@ Rectangle {
         Layout.fillWidth: true
         leftPadding: Theme.spacing2xl
         rightPadding: Theme.spacingS
-        onClicked: switched(!on)
+        onClicked: {
+            switched(!on)
+            // A second click would switch it back.
+            DoubleClickGuard.contentMoved()
+        }
         contentItem: RowLayout {
             spacing: Theme.spacingL
             MaterialIcon { name: row.iconName; size: 22; color: Theme.primary; Layout.preferredWidth: 22 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
-import QtQuick.Controls.Material
+// Named apart, so that the controls stay the application style's rather than Material's own.
+import QtQuick.Controls.Material as MaterialStyle
 import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
@@ -17,7 +18,7 @@ AppSheet {
     readonly property alias controller: center
     readonly property alias download: download
 
-    Material.accent: Theme.primary
+    MaterialStyle.Material.accent: Theme.primary
     scrollControlled: true
     implicitWidth: 480
     implicitHeight: content.implicitHeight

@@ -180,6 +180,27 @@ Item {
             compare(TopToast.serial, toasts, "no toast about a taken name");
         }
 
+        // "仅自己", "共享" and "共同编辑" stand in segments of one width, in the dialog of the default
+        // window and in the bottom sheet of a narrow one.
+        function test_the_share_segments_are_equally_wide_data() {
+            return [{tag: "1200", width: 1200}, {tag: "420", width: 420}];
+        }
+        function test_the_share_segments_are_equally_wide(data) {
+            cleanup();
+            root.width = data.width;
+            root.height = 800;
+            tryCompare(Overlay.overlay, "width", data.width);
+            openSheet({title: "新建清单", hint: "清单名称", showTime: false, showReminder: false, showShared: true});
+            const segments = [0, 1, 2].map(index => findChild(popup.sheet, "shareSegment" + index));
+            const widths = segments.map(segment => segment.width);
+            for (const segment of segments) {
+                fuzzyCompare(segment.width, widths[0], 1, "segment widths " + widths);
+                verify(segment.width >= segment.implicitWidth - 0.5, segment.text + " fits");
+            }
+            root.width = 420;
+            root.height = 760;
+        }
+
         function test_a_taken_name_shows_the_toast_and_keeps_the_sheet_open() {
             typeName("跑步");
             mouseClick(findChild(popup.sheet, "confirmButton"));

@@ -226,6 +226,30 @@ Item {
             compare(findChild(page.detail, "progressPercent").text, "100%");
         }
 
+        // Two clicks 150 ms apart on a tick of the partner's co-edited list, the second given once
+        // the first has shown: the item is ticked once, and no other item is.
+        function test_a_double_click_ticks_a_partners_item_once_data() {
+            return [{tag: "narrow", width: 420}, {tag: "wide", width: 1200}];
+        }
+        function test_a_double_click_ticks_a_partners_item_once(data) {
+            window.width = data.width;
+            TestLists.pair("小雨", [{id: "p-home", name: "家务", coEdit: true, items: ["拖地", "洗碗"]}]);
+            const page = makePanel("");
+            settled(page);
+            const card = findChild(page.allLists, "pl-p-home");
+            const tickOf = index => findChild(findChild(card, "partnerItem-p-home-" + index), "partnerTick");
+            const tick = tickOf(0);
+            const point = tick.mapToItem(page, tick.width / 2, tick.height / 2);
+            TestClicks.click(page, point.x, point.y, 20000);
+            tryVerify(() => tickOf(0) && tickOf(0).Accessible.checked, 5000, "the first click shows");
+            waitForRendering(page);
+            TestClicks.click(page, point.x, point.y, 20150);
+            const edits = TestLists.coEdits("p-home");
+            verify(edits["p-home-0"].done, "ticked, not ticked back");
+            verify(!edits["p-home-1"] || !edits["p-home-1"].done, "the other item stays open");
+            verify(tickOf(0).Accessible.checked);
+        }
+
         function test_a_partners_co_edited_list_is_ticked_and_added_to_data() {
             return [{tag: "narrow", width: 420}, {tag: "wide", width: 1200}];
         }

@@ -2,7 +2,8 @@
 // with a desktop shell over recorded tray and window effects and a start-with-login folder of its
 // own, and a weather service over a scripted location service. `TestProfileTab` signs the engine
 // in to the loopback test peer, hands in pictures for the file dialog, runs sync cycles, and
-// reads back what a new start would find stored.
+// reads back what a new start would find stored. `TestClicks` gives clicks at the times a test
+// names.
 #include "data/prefs/theme_store.h"
 #include "desktop/fake_shell_facilities.h"
 #include "desktop/windows_shell.h"
@@ -11,6 +12,7 @@
 #include "support/loopback_peer.h"
 #include "support/qml_test_setup.h"
 #include "support/sync_device.h"
+#include "support/timed_clicks.h"
 #include "util/clock.h"
 #include "weather/weather_service.h"
 
@@ -237,6 +239,7 @@ protected:
     {
         _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         _files = std::make_unique<veyra::test::HandedInFiles>();
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestClicks", &_clicks);
         qmlRegisterSingletonType<TestProfileTab>(
             "VeyraTest", 1, 0, "TestProfileTab", [this](QQmlEngine* engine, QJSEngine*) {
                 return new TestProfileTab(*_desktops.at(engine), *_loopback, *_files);
@@ -260,6 +263,7 @@ private:
     std::unique_ptr<veyra::test::LoopbackPeer> _loopback;
     std::unique_ptr<veyra::test::HandedInFiles> _files;
     std::map<QQmlEngine*, std::unique_ptr<Desktop>> _desktops;
+    veyra::test::TimedClicks _clicks;
 };
 
 } // namespace

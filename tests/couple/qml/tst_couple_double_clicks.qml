@@ -1,0 +1,147 @@
+import QtQuick
+import QtQuick.Controls
+import QtTest
+import Veyra.Theme
+import Veyra.Components
+import Veyra.Couple
+import VeyraTest
+import "../../support/screens.js" as Screens
+
+// A double click on anything of the couple page that acts does what one click does, at the
+// default window and a narrow one: one dialog or sheet that stays open, one message sent, one
+// toast, one flip of what it shows.
+Item {
+    id: window
+    width: 1200
+    height: 800
+
+    TransientLayer {}
+
+    StackView {
+        id: navigator
+        anchors.fill: parent
+    }
+
+    Component {
+        id: pageComponent
+        CouplePage {}
+    }
+
+    TestCase {
+        name: "CoupleDoubleClicks"
+        when: windowShown
+
+        property real clickTime: 10000
+
+        function cleanup() {
+            for (const popup of ["unbindDialog", "togetherSheet", "anniversaryRenameDialog", "logoutDialog"]) {
+                const found = findChild(navigator.currentItem, popup);
+                if (found && found.visible)
+                    found.close();
+            }
+            tryVerify(() => {
+                const layers = Overlay.overlay.children;
+                for (let i = 0; i < layers.length; ++i) {
+                    if (layers[i].visible && layers[i].background !== undefined)
+                        return false;
+                }
+                return true;
+            }, 5000, "every popup closed");
+            navigator.clear(StackView.Immediate);
+            TopToast.hide();
+        }
+
+        // The page on the road's view: "account" signed out, "unbound" signed in alone, "bound"
+        // paired on the overview, "board" paired on the board with a message of the partner's.
+        function openPage(road, width) {
+            window.width = width;
+            window.height = 800;
+            tryCompare(Overlay.overlay, "width", width);
+            if (road === "account")
+                CoupleRoad.signOut();
+            else if (road === "unbound")
+                CoupleRoad.signInUnpaired("小安");
+            else {
+                CoupleRoad.pair();
+                CoupleRoad.furnishOverview();
+            }
+            const page = navigator.push(pageComponent, {initialTab: road === "board" ? 1 : 0}, StackView.Immediate);
+            const viewName = {account: "accountView", unbound: "unboundView", bound: "boundView", board: "boundView"}[road];
+            tryVerify(() => page.currentView && page.currentView.objectName === viewName, 10000);
+            if (road === "unbound")
+                tryVerify(() => page.controller.unbound.codeReady, 10000);
+            if (road === "board") {
+                let board = null;
+                tryVerify(() => (board = findChild(page, "messageBoard")) !== null && board.visible, 5000);
+                CoupleRoad.partnerSends("周末一起去看展吗？");
+                tryVerify(() => board.list.count === 1, 5000);
+            }
+            // The view's entrance has ended: its controls stand where they are drawn.
+            tryVerify(() => page.currentView.parent.opacity === 1 && page.currentView.parent.y === 0, 5000);
+            waitForRendering(page);
+            return page;
+        }
+        // Two clicks 150 ms apart, as a quick double click gives them; QtTest's own double click
+        // stamps its second press a double-click interval later.
+        function doubleClick(item) {
+            Screens.reveal(this, item);
+            waitForRendering(item);
+            clickTime += 10000;
+            TestClicks.click(item, item.width / 2, item.height / 2, clickTime);
+            TestClicks.click(item, item.width / 2, item.height / 2, clickTime + 150);
+        }
+
+        // `control`: what is clicked, by name; `popup`: the dialog or sheet that opens and stays
+        // open; `check`: what else must hold afterwards.
+        function test_a_double_click_does_one_thing_data() {
+            const cases = [
+                {tag: "show the password", road: "account", control: "passwordToggle",
+                 check: page => !findChild(page, "passwordField").obscured},
+                {tag: "sign out", road: "unbound", control: "logoutButton", popup: "logoutDialog"},
+                {tag: "copy the bind code", road: "unbound", control: "copyCode", toasts: 1},
+                {tag: "unbind", road: "bound", control: "unbindButton", popup: "unbindDialog"},
+                {tag: "days together", road: "bound", control: "togetherLine", popup: "togetherSheet"},
+                {tag: "rename the book", road: "bound", control: "anniversaryTitle", popup: "anniversaryRenameDialog"},
+                {tag: "explain an unproven message", road: "board", forged: "unsealed", control: "bubble",
+                 check: (page, scope) => findChild(scope, "unverifiedExplanation").visible},
+                {tag: "send", road: "board", control: "sendButton", draft: "好呀，周六上午？",
+                 check: () => CoupleRoad.partnerBoard().filter(text => text === "好呀，周六上午？").length === 1},
+            ];
+            const rows = [];
+            for (const width of [1200, 420]) {
+                for (const row of cases)
+                    rows.push(Object.assign({}, row, {tag: row.tag + " at " + width, width: width}));
+            }
+            return rows;
+        }
+        function test_a_double_click_does_one_thing(data) {
+            const page = openPage(data.road, data.width);
+            if (data.draft) {
+                const field = findChild(page, "draftField");
+                field.text = data.draft;
+                tryCompare(page.currentView.session, "draft", data.draft);
+            }
+            let scope = page.currentView;
+            if (data.forged) {
+                const id = CoupleRoad.serverPostsAsPartner(data.forged);
+                tryVerify(() => (scope = findChild(page, "message-" + id)) !== null, 5000);
+                waitForRendering(page);
+            }
+            const control = findChild(scope, data.control);
+            verify(control && control.visible, data.control);
+            const toasts = TopToast.serial;
+            doubleClick(control);
+            if (data.popup) {
+                let popup = null;
+                tryVerify(() => (popup = findChild(page, data.popup)) !== null, 5000, data.popup);
+                tryVerify(() => popup.opened, 5000, data.popup + " stays open");
+            }
+            if (data.toasts !== undefined)
+                tryCompare(TopToast, "serial", toasts + data.toasts);
+            if (data.check)
+                tryVerify(() => data.check(page, scope), 10000, "what one click does");
+            if (data.toasts !== undefined)
+                compare(TopToast.serial, toasts + data.toasts, "no second toast");
+        }
+    }
+}
