@@ -21,7 +21,7 @@ protected:
     {
         session.setSync(&a.sync());
         QCoro::waitFor(b.sync().sendMessage(u"在吗"_s));
-        cycle(a);
+        EXPECT_TRUE(cycleUntil({&a}, [&] { return !a.sync().messages.isEmpty(); }));
         quotedId = a.sync().messages.last().id;
     }
 

@@ -58,7 +58,7 @@ TEST_F(BoardRoadTest, AMessageAReplyAReadTickAndARecall)
     EXPECT_EQ(boardA.messages()->count(), 1);
     EXPECT_EQ(role(boardA, 0, MessageBoardModel::TickRole).toString(), u"single"_s);
 
-    cycle(b);
+    ASSERT_TRUE(cycleUntil({&b}, [&] { return !b.sync().messages.isEmpty(); }));
     cycle(b); // a second reply with the same message adds nothing
     ASSERT_EQ(boardB.messages()->count(), 1);
     EXPECT_FALSE(boardB.empty());
@@ -71,7 +71,7 @@ TEST_F(BoardRoadTest, AMessageAReplyAReadTickAndARecall)
     const QString questionId = role(boardB, 0, MessageBoardModel::MessageIdRole).toString();
     sessionB.replyTo(questionId);
     ASSERT_TRUE(send(sessionB, u"好呀，几点？"_s));
-    cycle(a);
+    ASSERT_TRUE(cycleUntil({&a}, [&] { return a.sync().messages.size() == 2; }));
     ASSERT_EQ(boardA.messages()->count(), 2);
     EXPECT_EQ(role(boardA, 0, MessageBoardModel::QuoteAuthorRole).toString(), u"我"_s);
     EXPECT_EQ(role(boardA, 0, MessageBoardModel::QuoteTextRole).toString(), u"今晚看电影吗？"_s);
@@ -80,7 +80,7 @@ TEST_F(BoardRoadTest, AMessageAReplyAReadTickAndARecall)
     // B reads the board with it on screen: A's tick doubles.
     b.sync().setBoardVisible(true);
     b.sync().markSeen();
-    cycle(b);
+    ASSERT_TRUE(cycleUntil({&b}, [&] { return loopback.peer.readCursor(roomId, b.account) > 0; }));
     // A read cursor alone raises no revision at the peer: a push brings A the full state.
     ASSERT_TRUE(waitUntil([&] { return !a.sync()._busy; }));
     a.device->runCycle(true);
@@ -89,7 +89,7 @@ TEST_F(BoardRoadTest, AMessageAReplyAReadTickAndARecall)
     // A recalls the question: B sees the note in its place, and the quote reads as recalled.
     ASSERT_TRUE(QCoro::waitFor(a.sync().recallMessage(questionId)));
     EXPECT_EQ(role(boardA, 1, MessageBoardModel::NoteTextRole).toString(), u"你撤回了一条消息"_s);
-    cycle(b);
+    ASSERT_TRUE(cycleUntil({&b}, [&] { return messageOf(b, questionId)->kind == u"deleted"_s; }));
     ASSERT_EQ(boardB.messages()->count(), 2);
     EXPECT_TRUE(role(boardB, 1, MessageBoardModel::NoteRole).toBool());
     EXPECT_EQ(role(boardB, 1, MessageBoardModel::NoteTextRole).toString(), u"小安撤回了一条消息"_s);
@@ -100,13 +100,13 @@ TEST_F(BoardRoadTest, AMessageAReplyAReadTickAndARecall)
 TEST_F(BoardRoadTest, TheJumpButtonCountsArrivalsWhileScrolledAway)
 {
     ASSERT_TRUE(send(sessionA, u"第一条"_s));
-    cycle(b);
+    ASSERT_TRUE(cycleUntil({&b}, [&] { return b.sync().messages.size() == 1; }));
     boardB.scrolled(100);
     EXPECT_TRUE(boardB.showJump());
     EXPECT_FALSE(boardB.jumpButtonShown()); // nothing new yet
 
     ASSERT_TRUE(send(sessionA, u"第二条"_s));
-    cycle(b);
+    ASSERT_TRUE(cycleUntil({&b}, [&] { return b.sync().messages.size() == 2; }));
     EXPECT_TRUE(boardB.jumpButtonShown());
     EXPECT_EQ(boardB.jumpBadge(), u"1"_s);
 
@@ -117,28 +117,27 @@ TEST_F(BoardRoadTest, TheJumpButtonCountsArrivalsWhileScrolledAway)
 
     // At the latest, arrivals are simply shown.
     ASSERT_TRUE(send(sessionA, u"第三条"_s));
-    cycle(b);
+    ASSERT_TRUE(cycleUntil({&b}, [&] { return b.sync().messages.size() == 3; }));
     EXPECT_EQ(boardB.newCount(), 0);
 }
 
 TEST_F(BoardRoadTest, ASecondDeviceOfTheAccountShowsItsOwnWordsAsOwnAndThePartnersAsThePartners)
 {
-    SyncDevice a2;
-    a2.signIn(a.token, a.account, a.sync().journalKey, false);
-    enterRoom(*a2.sync, b);
-    QList<CoupleEvent> told;
-    a2.sync->onCoupleEvent = [&told](const CoupleEvent& event) { told.append(event); };
+    Side a2{a.token, a.account, a.name, std::make_unique<SyncDevice>(), {}};
+    a2.device->signIn(a.token, a.account, a.sync().journalKey, false);
+    enterRoom(a2.sync(), b);
+    a2.sync().onCoupleEvent = [&a2](const CoupleEvent& event) { a2.events.append(event); };
     BoardSession sessionA2;
     MessageBoardController boardA2;
-    sessionA2.setSync(a2.sync.get());
+    sessionA2.setSync(&a2.sync());
     boardA2.setSession(&sessionA2);
-    boardA2.setSync(a2.sync.get());
-    a2.runCycle(false); // the first reply of a session tells nothing
+    boardA2.setSync(&a2.sync());
+    cycle(a2); // the first reply of a session tells nothing
 
     ASSERT_TRUE(send(sessionA, u"我从电脑上发的"_s));
     ASSERT_TRUE(send(sessionB, u"收到"_s));
     QCoro::waitFor(b.sync().addComment(u"跑步"_s, u"t1"_s, u"task"_s, u"👍"_s));
-    a2.runCycle(false);
+    ASSERT_TRUE(cycleUntil({&a2}, [&] { return a2.sync().messages.size() == 2 && a2.sync().comments.size() == 1; }));
 
     ASSERT_EQ(boardA2.messages()->count(), 2);
     // Newest first: the partner's answer, then the account's own message.
@@ -146,16 +145,16 @@ TEST_F(BoardRoadTest, ASecondDeviceOfTheAccountShowsItsOwnWordsAsOwnAndThePartne
     EXPECT_FALSE(role(boardA2, 0, MessageBoardModel::UnverifiedRole).toBool());
     EXPECT_TRUE(role(boardA2, 1, MessageBoardModel::MineRole).toBool());
     EXPECT_FALSE(role(boardA2, 1, MessageBoardModel::UnverifiedRole).toBool());
-    ASSERT_EQ(a2.sync->comments.size(), 1);
-    EXPECT_FALSE(a2.sync->comments.first().unverified);
+    ASSERT_EQ(a2.sync().comments.size(), 1);
+    EXPECT_FALSE(a2.sync().comments.first().unverified);
     QStringList lines;
-    for (const CoupleEvent& event : told)
+    for (const CoupleEvent& event : a2.events)
         lines.append(event.title + u"|"_s + event.body);
     EXPECT_EQ(lines, (QStringList{u"小博 赞了你的任务|点击查看"_s, u"小博|收到"_s}));
-    EXPECT_EQ(a2.sync->unreadMessages, 1);
+    EXPECT_EQ(a2.sync().unreadMessages, 1);
 
     // What the other device of the account sent, this one may recall.
-    EXPECT_TRUE(QCoro::waitFor(a2.sync->recallMessage(role(boardA2, 1, MessageBoardModel::MessageIdRole).toString())));
+    EXPECT_TRUE(QCoro::waitFor(a2.sync().recallMessage(role(boardA2, 1, MessageBoardModel::MessageIdRole).toString())));
 }
 
 TEST(MessageBoardJump, TheBadgeCapsAtNinetyNinePlus)

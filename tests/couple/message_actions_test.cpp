@@ -45,8 +45,9 @@ protected:
     QString sendFromA(const QString& text)
     {
         EXPECT_TRUE(QCoro::waitFor(a.sync().sendMessage(text)));
-        cycle(b);
-        return a.sync().messages.last().id;
+        const QString id = a.sync().messages.last().id;
+        EXPECT_TRUE(cycleUntil({&b}, [&] { return messageOf(b, id).has_value(); }));
+        return id;
     }
 
     ToastCapture toasts;
@@ -132,7 +133,7 @@ TEST_F(MessageActionsTest, AMessageRecalledWhileTheSheetWasOpenIsNotArchived)
     const QString id = sendFromA(u"发错了"_s);
     onB.open(id);
     ASSERT_TRUE(QCoro::waitFor(a.sync().recallMessage(id)));
-    cycle(b);
+    ASSERT_TRUE(cycleUntil({&b}, [&] { return messageOf(b, id)->kind == u"deleted"_s; }));
     QCoro::waitFor(onB.act(u"archive"_s));
     EXPECT_FALSE(b.sync().isMessageArchived(id));
     EXPECT_EQ(toasts.texts.last(), u"这条消息已撤回，未归档"_s);

@@ -43,6 +43,7 @@ inline SyncIntervals quickIntervals()
 // The engine with its loop state open to the tests that drive it.
 class ExposedSyncService : public SyncService {
 public:
+    using SyncService::_appliedOnce;
     using SyncService::_busy;
     using SyncService::_codeGraceUntil;
     using SyncService::_failures;

@@ -106,6 +106,11 @@ std::optional<QJsonObject> TestSyncPeer::cloudCopy(const QString& token) const
 
 qint64 TestSyncPeer::revision(const QString& token) const { return _accounts.value(primaryToken(token)).revision; }
 
+qint64 TestSyncPeer::cloudUpdatedAt(const QString& token) const
+{
+    return _accounts.value(primaryToken(token)).updatedAt;
+}
+
 void TestSyncPeer::releaseHeld(const std::optional<ScriptedReply>& reply)
 {
     if (!_heldAnswer)

@@ -120,6 +120,8 @@ public:
     [[nodiscard]] std::optional<QJsonObject> snapshotOf(const QString& token, const QString& device) const;
     [[nodiscard]] std::optional<QJsonObject> cloudCopy(const QString& token) const;
     [[nodiscard]] qint64 revision(const QString& token) const;
+    // When the account's cloud copy was last pushed, as its partner is told; 0 before the first push.
+    [[nodiscard]] qint64 cloudUpdatedAt(const QString& token) const;
     [[nodiscard]] int pushCount() const { return _pushCount; }
     [[nodiscard]] int heldPolls() const { return int(_held.size()); }
     // What each "sync" request was answered with: "full", "unchanged", "woken", "fault", "refused".

@@ -7,11 +7,14 @@
 #include <QDeadlineTimer>
 #include <QList>
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <chrono>
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
 
 namespace veyra::test {
 
@@ -69,13 +72,30 @@ public:
         return true;
     }
 
-    // Both sides push what they hold and take in the first full reply, which raises no events.
+    // The side has taken in a full reply since the partner pushed what it holds, and with it the
+    // partner's part.
+    [[nodiscard]] bool caughtUpWith(const Side& side, const Side& partner) const
+    {
+        const std::optional<PartnerData>& held = side.sync().partner;
+        return side.sync()._appliedOnce && !partner.sync().dirty
+               && (held ? held->updatedAt : 0) == loopback.peer.cloudUpdatedAt(partner.token);
+    }
+
+    // The side's copy of the message; nothing while it does not hold it.
+    [[nodiscard]] static std::optional<CoupleMessage> messageOf(const Side& side, const QString& id)
+    {
+        for (const CoupleMessage& message : side.sync().messages) {
+            if (message.id == id)
+                return message;
+        }
+        return std::nullopt;
+    }
+
+    // Both sides push what they hold and take in the first full reply, which raises no events, and
+    // each holds the part the other pushed last.
     void settle()
     {
-        for (int round = 0; round < 2; ++round) {
-            cycle(a);
-            cycle(b);
-        }
+        EXPECT_TRUE(cycleUntil({&a, &b}, [&] { return caughtUpWith(a, b) && caughtUpWith(b, a); }));
         a.events.clear();
         b.events.clear();
     }

@@ -41,28 +41,30 @@ protected:
 TEST_F(DeviceJournalTest, PrivateEntriesOfEveryOwnDeviceReachTheOthersAndTheCloudCopyButNotThePartner)
 {
     Side second = aliceDevice();
-    const auto syncAll = [&] {
-        for (int round = 0; round < 2; ++round) {
-            for (Side* side : {&a, &second, &b})
-                cycle(*side);
-        }
+    // Every device pushes what it holds and takes in what the others pushed, until both of Alice's
+    // devices show the journal and the partner holds Alice's last part.
+    const auto syncUntilBothShow = [&](const QStringList& journal) {
+        return cycleUntil({&a, &second, &b}, [&] {
+            return journalOf(a.store().data()) == journal && journalOf(second.store().data()) == journal
+                   && !second.sync().dirty && caughtUpWith(b, a);
+        });
     };
-    syncAll();
+    ASSERT_TRUE(syncUntilBothShow({}));
 
     a.store().saveJournal(QDate(2024, 3, 6), u"一号机的私密"_s, u"只给自己"_s, std::nullopt);
     a.store().saveJournal(QDate(2024, 3, 7), u"一号机后来删了"_s, u"草稿"_s, std::nullopt);
     second.store().saveJournal(QDate(2024, 3, 5), u"二号机的私密"_s, u"也只给自己"_s, std::nullopt);
-    syncAll();
     const QStringList written{u"2024-03-05=二号机的私密"_s, u"2024-03-06=一号机的私密"_s,
                               u"2024-03-07=一号机后来删了"_s};
+    EXPECT_TRUE(syncUntilBothShow(written));
     EXPECT_EQ(journalOf(a.store().data()), written);
     EXPECT_EQ(journalOf(second.store().data()), written);
 
     // A deletion travels as the journal's tombstone and wins over the copy on the other device.
     a.store().saveJournal(QDate(2024, 3, 7), QString(), QString(), std::nullopt);
     ASSERT_TRUE(a.store().tombs().contains(u"j:2024-03-07"_s));
-    syncAll();
     const QStringList kept{u"2024-03-05=二号机的私密"_s, u"2024-03-06=一号机的私密"_s};
+    EXPECT_TRUE(syncUntilBothShow(kept));
     EXPECT_EQ(journalOf(a.store().data()), kept);
     EXPECT_EQ(journalOf(second.store().data()), kept);
 

@@ -86,10 +86,7 @@ TEST_P(HeldBackTest, AChangeThatCannotGoOutSaysWhichStepSendsItAndGoesOnceTaken)
     EXPECT_EQ(a.sync().syncStatusLine(), u"改动还在本机 · 到云端备份里「"_s + state.step + u"」后才会同步"_s);
 
     state.takeStep(a);
-    cycle(a);
-    cycle(b);
-    EXPECT_TRUE(partnerSees(u"只在本机"_s));
-    EXPECT_TRUE(partnerSees(u"也在本机"_s));
+    EXPECT_TRUE(cycleUntil({&a, &b}, [&] { return partnerSees(u"只在本机"_s) && partnerSees(u"也在本机"_s); }));
     EXPECT_EQ(a.sync().syncStatusLine(), u"上次同步 刚刚"_s);
 
     // A later hold is told anew.

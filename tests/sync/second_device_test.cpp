@@ -83,15 +83,14 @@ TEST_F(SecondDeviceTest, EveryDeviceOfTheAccountKnowsItsRecoveryCodesExist)
     ASSERT_EQ(QCoro::waitFor(a.sync().generateRecoveryCodes()).size(), 16);
     signInSecondDevice();
     ASSERT_FALSE(a2.sync().hasRecoveryCodes());
-    cycle(a2);
-    EXPECT_TRUE(a2.sync().hasRecoveryCodes()) << "a device that unlocked with the key itself";
+    EXPECT_TRUE(cycleUntil({&a2}, [&] { return a2.sync().hasRecoveryCodes(); }))
+        << "a device that unlocked with the key itself";
     EXPECT_EQ(a2.sync().recoveryHash, a.sync().recoveryHash);
 
     // As signing out and in again leaves it: no codes known, and the cloud state to fetch anew.
     a.sync().recoveryHash.clear();
     a.sync()._roomRev = 0;
-    cycle(a);
-    EXPECT_TRUE(a.sync().hasRecoveryCodes()) << "signed in again";
+    EXPECT_TRUE(cycleUntil({&a}, [&] { return a.sync().hasRecoveryCodes(); })) << "signed in again";
 
     // New keys without codes: the old codes open nothing this device seals.
     ASSERT_TRUE(QCoro::waitFor(a.sync().rebuildCloudFromLocal()));
@@ -108,7 +107,7 @@ TEST_F(SecondDeviceTest, ARebuildOnADeviceThatCannotOpenTheCloudCopyDropsNoEdit)
 {
     const QString today = QDate::currentDate().toString(Qt::ISODate);
     a.store().addTask(today, u"A 推送了的"_s);
-    cycle(a);
+    ASSERT_TRUE(cycleUntil({&a}, [&] { return !a.sync().dirty; }));
     a2.device = std::make_unique<SyncDevice>();
     a2.device->signIn(a.token, a.account, freshKey(), false);
     enterRoom(a2.sync(), b);

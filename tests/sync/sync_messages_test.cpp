@@ -74,7 +74,7 @@ TEST_F(BoardTest, OnlyAnOwnLiveMessageCanBeRecalled)
     settle();
     ASSERT_TRUE(QCoro::waitFor(a.sync().sendMessage(u"发错了"_s)));
     ASSERT_TRUE(QCoro::waitFor(b.sync().sendMessage(u"TA 的消息"_s)));
-    cycle(a);
+    ASSERT_TRUE(cycleUntil({&a}, [&] { return a.sync().messages.size() == 2; }));
     const QString own = a.sync().messages.at(0).id;
     const QString partners = a.sync().messages.at(1).id;
     a.sync().messages.append({.id = u"s1"_s, .byAccountId = u"system"_s, .kind = u"system"_s, .text = u"通知"_s});

@@ -43,8 +43,8 @@ TEST_F(PartnerRoadTest, MessagesAndCommentsReachThePartnerExactlyOnce)
     ASSERT_EQ(loopback.peer.messagesOf(roomId).size(), 1);
     EXPECT_NE(loopback.peer.messagesOf(roomId).first().value("text"_L1).toString(), u"晚上吃什么？"_s);
 
-    cycle(b);
-    cycle(b);
+    ASSERT_TRUE(cycleUntil({&b}, [&] { return !b.sync().messages.isEmpty(); }));
+    cycle(b); // a second reply with the same message adds nothing
     EXPECT_EQ(messageTexts(b.sync().messages), QStringList{u"晚上吃什么？"_s});
     ASSERT_EQ(b.events.size(), 1);
     EXPECT_EQ(b.events.first(), (CoupleEvent{.title = a.name,
@@ -58,7 +58,7 @@ TEST_F(PartnerRoadTest, MessagesAndCommentsReachThePartnerExactlyOnce)
     QCoro::waitFor(b.sync().addComment(u"跑步"_s, u"task-1"_s, u"task"_s, std::nullopt, u"真棒"_s));
     ASSERT_EQ(b.sync().myCommentsFor(u"task-1"_s, u"task"_s).size(), 2);
     EXPECT_EQ(b.sync().myCommentsFor(u"task-1"_s, u"task"_s).first().text, u"真棒"_s); // newest first
-    cycle(a);
+    ASSERT_TRUE(cycleUntil({&a}, [&] { return a.sync().comments.size() == 2; }));
     cycle(a);
     const QList<CoupleEvent> expected{
         {.title = u"小博 评价了你的任务"_s,
@@ -124,7 +124,7 @@ TEST_F(PartnerRoadTest, OnlyTheRoomsTwoAccountsWriteOnTheBoard)
                                        {u"kind"_s, u"text"_s},
                                        {u"text"_s, u"路人评论"_s},
                                        {u"createdAt"_s, 1002}});
-    cycle(a);
+    ASSERT_TRUE(cycleUntil({&a}, [&] { return !a.sync().messages.isEmpty(); }));
 
     EXPECT_EQ(messageTexts(a.sync().messages), QStringList{u"一起打卡第 7 天"_s});
     EXPECT_TRUE(a.sync().comments.isEmpty());
@@ -177,7 +177,7 @@ TEST_F(PartnerRoadTest, WhatNoHolderOfTheCoupleKeyCouldHaveWrittenIsShownMarkedA
                                        {u"text"_s, underOther},
                                        {u"enc"_s, true},
                                        {u"createdAt"_s, 3000}});
-    cycle(a);
+    ASSERT_TRUE(cycleUntil({&a}, [&] { return !a.sync().comments.isEmpty(); }));
     ASSERT_EQ(a.sync().comments.size(), 1);
     EXPECT_EQ(a.sync().comments.first().text, SyncService::undecryptableMessageText);
     EXPECT_TRUE(a.sync().comments.first().unverified);
@@ -203,9 +203,8 @@ TEST_F(PartnerRoadTest, APartnerTickRaisesOneCompletionEvent)
 
     a.store().setTaskDoneOn(run.id, QDate::currentDate(), true);
     a.store().setTaskDoneOn(read.id, QDate::currentDate(), true);
-    cycle(a);
-    cycle(b);
-    cycle(b);
+    ASSERT_TRUE(cycleUntil({&a, &b}, [&] { return b.events.size() >= 2; }));
+    cycle(b); // the same part again raises nothing
     const QStringList bodies{u"「读书」已打勾完成"_s, u"「跑步」已打勾完成"_s};
     ASSERT_EQ(b.events.size(), 2);
     for (const CoupleEvent& event : b.events) {
@@ -249,9 +248,7 @@ TEST_F(PartnerRoadTest, OlderMessagesArriveOnePageAtATime)
     loopback.peer.setMessagePage(2);
     // Each cycle asks for the page before the oldest message it has (the timed follow-up may
     // find a cycle still running; the cursor then rides with the next one).
-    for (int round = 0; round < 4 && (round == 0 || b.sync()._olderBeforeAt != 0); ++round)
-        cycle(b);
-    ASSERT_TRUE(waitUntil([&] { return !b.sync()._busy; }));
+    ASSERT_TRUE(cycleUntil({&b}, [&] { return b.sync().messages.size() == 5 && b.sync()._olderBeforeAt == 0; }));
     EXPECT_EQ(messageTexts(b.sync().messages),
               (QStringList{u"第 1 条"_s, u"第 2 条"_s, u"第 3 条"_s, u"第 4 条"_s, u"第 5 条"_s}));
     // Two older pages were asked for; the last one was complete and ended the paging.
@@ -267,12 +264,11 @@ TEST_F(PartnerRoadTest, TheReadCursorReachesThePartner)
 {
     settle();
     ASSERT_TRUE(QCoro::waitFor(b.sync().sendMessage(u"看到了吗"_s)));
-    cycle(a);
+    ASSERT_TRUE(cycleUntil({&a}, [&] { return !a.sync().messages.isEmpty(); }));
     a.sync().markSeen();
     a.sync().setBoardVisible(true);
     a.sync()._stopLoop(); // cycles still run only when the test starts them
-    cycle(a);
-    cycle(b);
+    EXPECT_TRUE(cycleUntil({&a, &b}, [&] { return b.sync().partnerReadAt == a.sync().messages.last().createdAt; }));
     EXPECT_EQ(loopback.peer.readCursor(roomId, a.account), a.sync().messages.last().createdAt);
     EXPECT_EQ(b.sync().partnerReadAt, a.sync().messages.last().createdAt);
 }
