@@ -317,12 +317,17 @@ class Actions:
         room = self.state.room_of(account)
         self.state.touch(*(room["members"] if room else [account["id"]]))
 
+    def waiting_room_of(self, account):
+        """The account's room while nobody has joined it; an account that is bound is refused."""
+        room = self.state.room_of(account)
+        if room and len(room["members"]) == 2:
+            raise Refused("请先解除当前绑定")
+        return room
+
     def createRoom(self, p):
         s = self.state
         account, _ = s.account_by_token(p)
-        room = s.room_of(account)
-        if room and len(room["members"]) == 2:
-            raise Refused("请先解除当前绑定")
+        room = self.waiting_room_of(account)
         if room:
             room["active"] = False
         s.set_keys(account, p)
@@ -341,9 +346,7 @@ class Actions:
     def joinRoom(self, p):
         s = self.state
         account, _ = s.account_by_token(p)
-        own = s.room_of(account)
-        if own and len(own["members"]) == 2:
-            raise Refused("请先解除当前绑定")
+        own = self.waiting_room_of(account)
         code = text_of(p, "code").strip().upper()
         room = next((r for r in s.rooms.values() if r["active"] and r["code"] == code and len(r["members"]) == 1),
                     None)
@@ -546,6 +549,15 @@ class Actions:
         return state
 
 
+class Server(ThreadingHTTPServer):
+    daemon_threads = True
+
+    def handle_error(self, request, client_address):
+        # A client that went away mid-reply (a long poll given up, an instance closed) is no fault.
+        if not isinstance(sys.exc_info()[1], OSError):
+            super().handle_error(request, client_address)
+
+
 class Handler(BaseHTTPRequestHandler):
     protocol_version = "HTTP/1.1"
     server_version = "protocol-server"
@@ -663,16 +675,14 @@ def main():
         app_key = f.read().strip()
 
     state = State(os.path.join(args.data, "state.json"))
-    server = ThreadingHTTPServer(("127.0.0.1", args.port), Handler)
-    server.daemon_threads = True
+    server = Server(("127.0.0.1", args.port), Handler)
     server.state, server.actions, server.app_key = state, Actions(state, echo), app_key
     server.verbose, server.echo = args.verbose, echo
     context = ssl.SSLContext(ssl.PROTOCOL_TLS_SERVER)
     context.load_cert_chain(cert, key)
     server.socket = context.wrap_socket(server.socket, server_side=True)
 
-    proxy = ThreadingHTTPServer(("127.0.0.1", args.proxy_port or args.port + 1), ConnectProxy)
-    proxy.daemon_threads = True
+    proxy = Server(("127.0.0.1", args.proxy_port or args.port + 1), ConnectProxy)
     proxy.host, proxy.port = args.host.lower(), args.port
     threading.Thread(target=proxy.serve_forever, daemon=True).start()
 
