@@ -1,7 +1,8 @@
 #include "recovery/recovery_setup_flow.h"
 
-#include "sync/sync_exception.h"
 #include "components/top_toast.h"
+#include "platform/file_picker.h"
+#include "sync/sync_exception.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -43,6 +44,8 @@ QVariantList RecoverySetupFlow::numberedCodes() const
 }
 
 QString RecoverySetupFlow::suggestedFileName() { return u"veyra_recovery_codes.txt"_s; }
+
+QUrl RecoverySetupFlow::saveFolder() { return FilePicker::startFolder(FilePicker::Kind::textFiles); }
 
 void RecoverySetupFlow::start()
 {

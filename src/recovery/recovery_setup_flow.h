@@ -24,8 +24,10 @@ class RecoverySetupFlow : public QObject {
     Q_PROPERTY(QString goLabel READ goLabel NOTIFY changed)
     // {number: "01", code} per code, while the codes are shown.
     Q_PROPERTY(QVariantList numberedCodes READ numberedCodes NOTIFY changed)
-    // A name to offer in the save dialog.
+    // A name to offer in the save dialog, and the folder it opens in: the documents folder where
+    // there is one, else the home folder, so that the file offered can be written.
     Q_PROPERTY(QString suggestedFileName READ suggestedFileName CONSTANT)
+    Q_PROPERTY(QUrl saveFolder READ saveFolder CONSTANT)
 
 public:
     enum class Step { Idle, Intro, ConfirmReplace, Generating, Codes, Done };
@@ -43,6 +45,7 @@ public:
     [[nodiscard]] QVariantList numberedCodes() const;
     [[nodiscard]] QStringList codes() const { return _codes; }
     [[nodiscard]] static QString suggestedFileName();
+    [[nodiscard]] static QUrl saveFolder();
 
     Q_INVOKABLE void start();
     // The first dialog closed: true for its generating button, false for the other or a dismissal.

@@ -71,11 +71,15 @@ QCoro::Task<void> SyncService::ensureMyCode()
 {
     if (!isLoggedIn() || status == CoupleStatus::bound)
         co_return;
+    SessionGuard session(*this);
+    // The pull under way may bring in the account's room, as the first pull of a device signing
+    // in to a paired account does: a room is made only once it is known that there is none.
+    if (_busy && (!co_await _takeTurn() || session.stale() || status == CoupleStatus::bound))
+        co_return;
     if (status == CoupleStatus::waiting && myCode) {
         notifyListeners();
         co_return;
     }
-    SessionGuard session(*this);
     bool roomExists = false;
     try {
         const std::optional<QJsonObject> reply = co_await _postRoomAction(u"createRoom"_s, SyncParams());

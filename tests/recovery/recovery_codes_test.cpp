@@ -1,5 +1,6 @@
 #include "fake_recovery_codes.h"
 #include "support/manual_timers.h"
+#include "support/scoped_environment.h"
 #include "components/top_toast.h"
 #include "recovery/recovery_setup_flow.h"
 
@@ -172,6 +173,32 @@ TEST_F(RecoveryFlowTest, SavingGoesToThePickedFileAndAFailureIsShown)
     EXPECT_FALSE(flow->saveTo(QUrl::fromLocalFile(folder.filePath(u"no/such/folder.txt"_qs))));
     EXPECT_TRUE(toast.text().startsWith(u"下载失败："_qs));
     EXPECT_EQ(flow->step(), RecoverySetupFlow::Step::Codes) << "the sheet stays for another try";
+}
+
+// A new account's home may have no documents folder yet: the file the save dialog offers first
+// is then in the home folder, where it can be written, and in the documents folder once there is one.
+TEST_F(RecoveryFlowTest, TheFileOfferedFirstCanBeWrittenWithOrWithoutADocumentsFolder)
+{
+    const QTemporaryDir home;
+    ASSERT_TRUE(home.isValid());
+    const test::ScopedEnvironment homeVariable("HOME", home.path().toUtf8());
+    const test::ScopedEnvironment config("XDG_CONFIG_HOME", (home.path() + u"/.config"_qs).toUtf8());
+    flow->start();
+    flow->answerIntro(true);
+    const auto offered = [] {
+        return QUrl(RecoverySetupFlow::saveFolder().toString() + u'/' + RecoverySetupFlow::suggestedFileName());
+    };
+    const QString documents = home.path() + u"/Documents"_qs;
+    for (const bool withDocuments : {false, true}) {
+        SCOPED_TRACE(withDocuments ? "with a documents folder" : "without one");
+        if (withDocuments) {
+            ASSERT_TRUE(QDir().mkpath(documents));
+        }
+        const QString expected = (withDocuments ? documents : home.path()) + u"/veyra_recovery_codes.txt"_qs;
+        EXPECT_EQ(offered().toLocalFile(), expected);
+        EXPECT_TRUE(flow->saveTo(offered())) << toast.text().toStdString();
+        EXPECT_EQ(contentOf(expected), recovery_codes::fileText(source.codes));
+    }
 }
 
 TEST_F(RecoveryFlowTest, AFlowWhoseViewWentAwayDuringGenerationEndsSilently)

@@ -247,6 +247,34 @@ TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKe
     second.stop();
 }
 
+TEST_F(CouplePairingTest, ACodeAskedForDuringTheFirstPullOfASecondDeviceWaitsForItsRoom)
+{
+    signUpBoth();
+    bind();
+    SyncDevice second;
+    second.sync->legacyKeyIterations = quickIterations;
+    // The couple page asks for a code as soon as the engine stirs while the account shows no room,
+    // which on a new device is while the first pull, that brings the room in, is under way.
+    std::optional<QCoro::Task<void>> asked;
+    QObject::connect(second.sync.get(), &SyncService::busyChanged, second.sync.get(), [&] {
+        if (!asked && second.sync->isBusy() && second.sync->status == CoupleStatus::unbound)
+            asked = second.sync->ensureMyCode();
+    });
+    const qsizetype before = loopback.server.requests().size();
+    QCoro::waitFor(second.sync->login(aliceEmail, password));
+    ASSERT_TRUE(asked);
+    QCoro::waitFor(std::move(*asked));
+
+    EXPECT_EQ(second.sync->status, CoupleStatus::bound);
+    EXPECT_FALSE(second.sync->myCode);
+    EXPECT_FALSE(second.sync->lastError) << second.sync->lastError->toStdString();
+    QStringList sent;
+    for (const RecordedRequest& request : loopback.server.requests().mid(before))
+        sent.append(request.json().value("action"_L1).toString());
+    EXPECT_FALSE(sent.contains(u"createRoom"_s)) << sent.join(u',').toStdString();
+    second.stop();
+}
+
 TEST_F(CouplePairingTest, AnUnbindTheServerMissedIsRepeatedInsteadOfBindingAgain)
 {
     signUpBoth();

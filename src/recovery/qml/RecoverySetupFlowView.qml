@@ -3,7 +3,6 @@ import QtQuick.Controls
 import QtQuick.Controls.Material
 import QtQuick.Dialogs
 import QtQuick.Layouts
-import QtCore
 import Veyra.Theme
 import Veyra.Components
 import Veyra.Recovery
@@ -244,7 +243,7 @@ Item {
         property var chosen: null
         fileMode: FileDialog.SaveFile
         nameFilters: ["文本文件 (*.txt)"]
-        currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
+        currentFolder: flow.saveFolder
         onAccepted: if (chosen) chosen(selectedFile) // qmllint disable type
     }
 }
