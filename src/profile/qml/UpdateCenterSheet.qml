@@ -39,6 +39,7 @@ AppSheet {
         id: scroller
         contentWidth: availableWidth
         clip: true
+        ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: content
