@@ -153,15 +153,21 @@ private:
     }
 
     // Content below the fold shows that it is there by the scroll bar beside it: one attached to
-    // the list, or to the scroll view around it.
+    // the list, or to the scroll view around it, that stays in sight and runs along the list. A
+    // bar shown only while the content moves says nothing to a person who has not scrolled yet.
     static bool showsVerticalBar(const QQuickItem& flickable)
     {
-        const auto barIn = [](const QQuickItem* holder) {
+        constexpr int kAlwaysOn = 2; // QQuickScrollBar::AlwaysOn
+        const QRectF list = flickable.mapRectToScene(QRectF(0, 0, flickable.width(), flickable.height()));
+        const auto barIn = [&list](const QQuickItem* holder) {
             if (!holder)
                 return false;
             for (const QQuickItem* child : holder->childItems()) {
+                const QRectF bar = child->mapRectToScene(QRectF(0, 0, child->width(), child->height()));
                 if (child->inherits("QQuickScrollBar") && child->property("orientation").toInt() == Qt::Vertical
-                    && child->isVisible() && child->opacity() >= kInvisible && child->width() > 0)
+                    && child->property("policy").toInt() == kAlwaysOn && child->isVisible()
+                    && child->opacity() >= kInvisible && child->width() > 0 && bar.intersects(list)
+                    && bar.height() >= list.height() / 2)
                     return true;
             }
             return false;

@@ -13,9 +13,9 @@ namespace veyra {
 // or reach: visible texts drawn over each other, text that runs out of its box or is cut off by
 // a clipping parent without an elide, and content (texts, buttons, fields, pictures) lying
 // outside its window where no scrolling parent can bring it into view, and a list that scrolls
-// up and down with no scroll bar in sight to say that more follows. A popup, and an item that
-// says `ownSurface: true` (a toast floating over the screen), starts a surface of its own: only
-// texts of the same surface are compared with each other. An item that says
+// up and down with no scroll bar that stays in sight to say that more follows. A popup, and an
+// item that says `ownSurface: true` (a toast floating over the screen), starts a surface of its
+// own: only texts of the same surface are compared with each other. An item that says
 // `movedAside: true` (a row that its swipe pane has slid open) may leave the window with its
 // children: what it moved aside comes back when it closes.
 //

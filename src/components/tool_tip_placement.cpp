@@ -19,21 +19,42 @@ bool isText(const QQuickItem& item)
     return item.inherits("QQuickText") || item.inherits("QQuickTextInput") || item.inherits("QQuickTextEdit");
 }
 
-// The drawn texts of the window, besides the control's own and those of tips.
-void collectTexts(const QQuickItem& item, const QQuickItem& control, qreal opacity, std::vector<QRectF>& texts)
+// What a tip must leave in sight: the drawn texts of the window, besides the control's own and
+// those of tips, and the window's own caption, which says `windowCaption: true`.
+struct Kept {
+    std::vector<QRectF> texts;
+    std::vector<QRectF> captions;
+};
+
+void collectKept(const QQuickItem& item, const QQuickItem& control, qreal opacity, Kept& kept)
 {
-    if (!item.isVisible() || &item == &control)
+    if (!item.isVisible())
         return;
     opacity *= item.opacity();
     if (opacity < kInvisible || item.objectName() == QLatin1String("toolTipText"))
         return;
+    if (item.property("windowCaption").toBool())
+        kept.captions.push_back(item.mapRectToScene(QRectF(0, 0, item.width(), item.height())));
+    if (&item == &control)
+        return;
     if (isText(item) && !item.property("text").toString().isEmpty()) {
         const QRectF local
             = item.inherits("QQuickText") ? item.boundingRect() : QRectF(0, 0, item.width(), item.height());
-        texts.push_back(item.mapRectToScene(local));
+        kept.texts.push_back(item.mapRectToScene(local));
     }
     for (const QQuickItem* child : item.childItems())
-        collectTexts(*child, control, opacity, texts);
+        collectKept(*child, control, opacity, kept);
+}
+
+// Inside the window, and off its caption unless the control is one of the caption's own: a tip
+// stays with its control, in the application's content or in the caption.
+bool besideItsControl(const QRectF& tip, const QRectF& control, const QRectF& screen,
+                      const std::vector<QRectF>& captions)
+{
+    return screen.contains(tip) && std::none_of(captions.begin(), captions.end(), [&](const QRectF& caption) {
+               const QRectF shared = tip.intersected(caption);
+               return !caption.contains(control) && shared.width() > kTouch && shared.height() > kTouch;
+           });
 }
 
 qreal coveredArea(const QRectF& tip, const std::vector<QRectF>& texts)
@@ -60,23 +81,33 @@ QPointF ToolTipPlacement::placeFor(QQuickItem* control, QSizeF size, qreal gap) 
     const QRectF box = control->mapRectToScene(QRectF(0, 0, control->width(), control->height()));
     const QRectF screen(0, 0, window->width(), window->height());
     // Above and below, the tip is moved sideways into the window, as the popup's margins would.
-    const qreal centredX
-        = std::clamp(box.center().x() - size.width() / 2, gap, std::max(gap, screen.width() - gap - size.width()));
+    const auto intoWindow
+        = [&](qreal x) { return std::clamp(x, gap, std::max(gap, screen.width() - gap - size.width())); };
+    const qreal centredX = intoWindow(box.center().x() - size.width() / 2);
+    const qreal aboveY = box.top() - gap - size.height();
+    const qreal belowY = box.bottom() + gap;
+    const qreal besideY = box.center().y() - size.height() / 2;
+    // Above and below it first, then beside it; then above or below, ending where the control
+    // starts or starting where it ends, which passes by a neighbour straight above or below.
     const QRectF candidates[] = {
-        {{centredX, box.top() - gap - size.height()}, size},
-        {{centredX, box.bottom() + gap}, size},
-        {{box.left() - gap - size.width(), box.center().y() - size.height() / 2}, size},
-        {{box.right() + gap, box.center().y() - size.height() / 2}, size},
+        {{centredX, aboveY}, size},
+        {{centredX, belowY}, size},
+        {{box.left() - gap - size.width(), besideY}, size},
+        {{box.right() + gap, besideY}, size},
+        {{intoWindow(box.left() - size.width()), aboveY}, size},
+        {{intoWindow(box.right()), aboveY}, size},
+        {{intoWindow(box.left() - size.width()), belowY}, size},
+        {{intoWindow(box.right()), belowY}, size},
     };
-    std::vector<QRectF> texts;
-    collectTexts(*window->contentItem(), *control, 1.0, texts);
+    Kept kept;
+    collectKept(*window->contentItem(), *control, 1.0, kept);
     // The first place that covers no text, else the one that covers the least of it.
     const QRectF* best = nullptr;
     qreal bestArea = 0;
     for (const QRectF& candidate : candidates) {
-        if (!screen.contains(candidate))
+        if (!besideItsControl(candidate, box, screen, kept.captions))
             continue;
-        const qreal area = coveredArea(candidate, texts);
+        const qreal area = coveredArea(candidate, kept.texts);
         if (!best || area < bestArea) {
             best = &candidate;
             bestArea = area;

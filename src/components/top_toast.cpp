@@ -62,16 +62,20 @@ void TopToast::hide()
         emit leavingChanged();
 }
 
-void TopToast::keepFree(QObject* bar)
+void TopToast::keepFree(QObject* bar) { track(_keptFree, bar, &TopToast::keptFreeChanged); }
+
+void TopToast::offerPlace(QObject* place) { track(_offeredPlaces, place, &TopToast::offeredPlacesChanged); }
+
+void TopToast::track(QList<QObject*>& items, QObject* item, void (TopToast::*changed)())
 {
-    if (!bar || _keptFree.contains(bar))
+    if (!item || items.contains(item))
         return;
-    _keptFree.append(bar);
-    connect(bar, &QObject::destroyed, this, [this, bar] {
-        _keptFree.removeOne(bar);
-        emit keptFreeChanged();
+    items.append(item);
+    connect(item, &QObject::destroyed, this, [this, &items, item, changed] {
+        items.removeOne(item);
+        emit(this->*changed)();
     });
-    emit keptFreeChanged();
+    emit(this->*changed)();
 }
 
 void TopToast::tapCard()

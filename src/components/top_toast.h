@@ -25,6 +25,9 @@ class TopToast : public QObject {
     // The bars at the top of pushed pages (back arrow and title) that the card stays below, so that
     // they can be seen and pressed while a toast shows. The view uses the visible ones.
     Q_PROPERTY(QList<QObject*> keptFree READ keptFree NOTIFY keptFreeChanged)
+    // Free room in a page's bar (between its title and its counts) where the card stands instead,
+    // covering nothing, when it fits there. The view uses the first visible one.
+    Q_PROPERTY(QList<QObject*> offeredPlaces READ offeredPlaces NOTIFY offeredPlacesChanged)
     Q_PROPERTY(int enterMs MEMBER enterMs CONSTANT)
     Q_PROPERTY(int exitMs MEMBER exitMs CONSTANT)
 
@@ -48,6 +51,8 @@ public:
 
     // Keeps the card below this bar for as long as the bar exists.
     Q_INVOKABLE void keepFree(QObject* bar);
+    // Offers this room to the card for as long as the room exists.
+    Q_INVOKABLE void offerPlace(QObject* place);
 
     // A tap on the card outside its action: a toast without action slides out early.
     Q_INVOKABLE void tapCard();
@@ -62,6 +67,7 @@ public:
     [[nodiscard]] QString actionLabel() const { return _actionLabel; }
     [[nodiscard]] bool leaving() const { return _leaving; }
     [[nodiscard]] QList<QObject*> keptFree() const { return _keptFree; }
+    [[nodiscard]] QList<QObject*> offeredPlaces() const { return _offeredPlaces; }
 
 signals:
     void hostedChanged();
@@ -69,9 +75,12 @@ signals:
     void changed();
     void leavingChanged();
     void keptFreeChanged();
+    void offeredPlacesChanged();
 
 private:
     void slideOut();
+    // Adds the item to the list until the item goes.
+    void track(QList<QObject*>& items, QObject* item, void (TopToast::*changed)());
 
     std::unique_ptr<DelayTimer> _timer;
     bool _hosted = false;
@@ -82,6 +91,7 @@ private:
     QString _actionLabel;
     std::function<void()> _onAction;
     QList<QObject*> _keptFree;
+    QList<QObject*> _offeredPlaces;
 };
 
 // Shows a toast through the current TopToast; does nothing while there is none. The action is used

@@ -56,3 +56,37 @@ function settle(testCase, overlay) {
     testCase.verify(settled(), !moving ? "" : ("still moving: " + moving + " at y " + moving.y + ", height "
                     + moving.height + " of " + overlay.height + ", scale " + moving.scale + ", opacity " + moving.opacity))
 }
+
+// The visible texts under `scene` (a window's content item, which holds its popups) that the
+// scene rectangle `box` covers by more than a pixel each way, each as its text; the items in
+// `except` and everything inside them are left out.
+// A label's drawn lines are measured where its alignment puts them in its box.
+function textsUnder(scene, box, except) {
+    const covered = []
+    const walk = (node, opacity) => {
+        if (!node || !node.visible || except.indexOf(node) >= 0)
+            return
+        opacity *= node.opacity
+        if (opacity < 0.02)
+            return
+        const isText = typeof node.text === "string" && node.contentWidth !== undefined
+                && node.horizontalAlignment !== undefined && node.font !== undefined
+        if (isText && node.text !== "") {
+            const width = Math.min(node.width, node.contentWidth)
+            const height = Math.min(node.height, node.contentHeight)
+            const x = node.horizontalAlignment === Qt.AlignRight ? node.width - width
+                    : node.horizontalAlignment === Qt.AlignHCenter ? (node.width - width) / 2 : 0
+            const y = node.verticalAlignment === Qt.AlignBottom ? node.height - height
+                    : node.verticalAlignment === Qt.AlignVCenter ? (node.height - height) / 2 : 0
+            const drawn = node.mapToItem(null, x, y, width, height)
+            const across = Math.min(box.x + box.width, drawn.x + drawn.width) - Math.max(box.x, drawn.x)
+            const down = Math.min(box.y + box.height, drawn.y + drawn.height) - Math.max(box.y, drawn.y)
+            if (across > 1 && down > 1)
+                covered.push("'" + node.text + "'")
+        }
+        for (let i = 0; i < node.children.length; ++i)
+            walk(node.children[i], opacity)
+    }
+    walk(scene, 1)
+    return covered
+}

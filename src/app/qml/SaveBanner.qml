@@ -58,6 +58,8 @@ Rectangle {
         visible: banner.dismissable
         focusPolicy: Qt.StrongFocus
         Accessible.name: "关闭"
+        ToolTip.text: Accessible.name
+        ToolTip.visible: hovered
         contentItem: MaterialIcon {
             name: "close"
             size: 20

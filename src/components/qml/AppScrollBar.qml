@@ -11,6 +11,29 @@ ScrollBar {
 
     readonly property bool alwaysShown: orientation === Qt.Vertical
 
+    // A list places the bar attached to it along its edge; a scroll view places only the bars of
+    // its style, and leaves one of our own where it stands: at its top left corner, thumb-sized.
+    // There the bar takes the style's place: along the view's far edge, across its content.
+    readonly property ScrollView _view: parent as ScrollView
+    readonly property bool _vertical: orientation === Qt.Vertical
+    Binding on x {
+        when: bar._view !== null
+        value: !bar._view ? 0 : bar._vertical ? (bar._view.mirrored ? 0 : bar._view.width - bar.width)
+                                              : bar._view.leftPadding
+    }
+    Binding on y {
+        when: bar._view !== null
+        value: !bar._view ? 0 : bar._vertical ? bar._view.topPadding : bar._view.height - bar.height
+    }
+    Binding on height {
+        when: bar._view !== null && bar._vertical
+        value: bar._view ? bar._view.availableHeight : 0
+    }
+    Binding on width {
+        when: bar._view !== null && !bar._vertical
+        value: bar._view ? bar._view.availableWidth : 0
+    }
+
     policy: alwaysShown ? ScrollBar.AlwaysOn : ScrollBar.AsNeeded
     padding: 0
     // Margins: 3 across the bar and 4 along it.

@@ -71,6 +71,9 @@ AppDialog {
             Layout.bottomMargin: 0
             ToolButton {
                 objectName: "previousMonth"
+                ToolTip.text: "上个月"
+                ToolTip.visible: hovered
+                Accessible.name: ToolTip.text
                 enabled: dialog.shownMonthIndex > dialog.firstMonthIndex
                 contentItem: MaterialIcon { name: "chevron_left"; opacity: parent.enabled ? 1 : 0.38 }
                 onClicked: dialog.showMonth(dialog.shownMonthIndex - 1)
@@ -99,6 +102,9 @@ AppDialog {
             }
             ToolButton {
                 objectName: "nextMonth"
+                ToolTip.text: "下个月"
+                ToolTip.visible: hovered
+                Accessible.name: ToolTip.text
                 enabled: dialog.shownMonthIndex < dialog.lastMonthIndex
                 contentItem: MaterialIcon { name: "chevron_right"; opacity: parent.enabled ? 1 : 0.38 }
                 onClicked: dialog.showMonth(dialog.shownMonthIndex + 1)

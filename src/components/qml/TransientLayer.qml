@@ -21,11 +21,20 @@ Item {
     // The window's own title bar at the top, whose buttons a toast or banner must leave free.
     property real topInset: 0
 
-    // Where the toast's card stands: below the title bar and below the lowest shown page bar that
-    // the toast keeps free, so that a page's back arrow stays in sight and pressable, and across
-    // that bar's page only, so that the navigation rail beside it stays in sight too. Reading the
-    // bars' visibility and height moves the card when a page comes or goes.
-    function toastBox() {
+    // Where the toast's card stands. A shown page may offer the free room of its bar, between its
+    // title and its counts: there the card covers nothing, for as long as it fits the bar's height
+    // (`offeredFits`). Else below the title bar and below the lowest shown page bar that the toast
+    // keeps free, so that a page's back arrow, counts and switches stay in sight and pressable,
+    // and across that bar's page only, so that the navigation rail beside it stays in sight too.
+    // Reading the places' visibility and size moves the card when a page comes or goes.
+    function toastBox(offeredFits) {
+        for (const room of offeredFits ? TopToast.offeredPlaces : []) {
+            const item = room as Item;
+            if (item && item.visible && item.width > 0) {
+                const place = item.mapToItem(null, 0, 0);
+                return {x: place.x, y: place.y, width: item.width, height: item.height, offered: true};
+            }
+        }
         let box = {x: 0, y: topInset, width: areaWidth};
         for (const bar of TopToast.keptFree) {
             const item = bar as Item;
@@ -35,7 +44,7 @@ Item {
             if (place.y > box.y)
                 box = {x: place.x, y: place.y, width: item.width};
         }
-        return {x: box.x + 16, y: box.y + 8, width: box.width - 32};
+        return {x: box.x + 16, y: box.y + 8, width: box.width - 32, offered: false};
     }
 
     // Known only once the layer is in its window. The move waits for the window to finish taking
@@ -81,10 +90,20 @@ Item {
         // One card per toast: a new toast builds a new card, which slides in afresh.
         model: TopToast.shown ? [TopToast.serial] : []
         delegate: TopToastCard {
-            readonly property var box: transientLayer.toastBox()
+            // Once too tall for the offered room, the card leaves it for good: below the bars it
+            // is wider, so shorter, and would fit again. A card with an action (40 high, padded)
+            // stands a pixel over each edge of a 64-pixel bar.
+            property bool offeredFits: true
+            readonly property var box: transientLayer.toastBox(offeredFits)
             x: box.x
-            y: box.y
+            y: box.offered ? box.y + (box.height - implicitHeight) / 2 : box.y
             width: box.width
+            function leaveRoomIfTooTall() {
+                if (box.offered && implicitHeight > box.height + 2)
+                    offeredFits = false
+            }
+            onImplicitHeightChanged: leaveRoomIfTooTall()
+            Component.onCompleted: leaveRoomIfTooTall()
             message: TopToast.text
             actionLabel: TopToast.actionLabel
             leaving: TopToast.leaving

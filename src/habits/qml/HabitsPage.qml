@@ -117,6 +117,7 @@ Item {
             Component.onCompleted: TopToast.keepFree(appBar)
 
             PlainText {
+                id: pageTitle
                 objectName: "pageTitle"
                 anchors.left: parent.left
                 anchors.leftMargin: Theme.spacing2xl
@@ -127,8 +128,20 @@ Item {
                 font.bold: true
             }
 
+            // The free room between the title and the counts, where a toast covers nothing.
+            Item {
+                id: toastRoom
+                anchors.left: pageTitle.right
+                anchors.right: weekCounts.left
+                anchors.leftMargin: Theme.spacingL
+                anchors.rightMargin: Theme.spacingL
+                height: parent.height
+                Component.onCompleted: TopToast.offerPlace(toastRoom)
+            }
+
             // The week's check-ins over every habit.
             Row {
+                id: weekCounts
                 anchors.right: parent.right
                 anchors.rightMargin: Theme.spacing2xl
                 anchors.verticalCenter: parent.verticalCenter

@@ -145,6 +145,8 @@ Rectangle {
                     width: 24
                     height: 24
                     Accessible.name: "移除图片"
+                    ToolTip.text: Accessible.name
+                    ToolTip.visible: hovered
                     onClicked: {
                         // The next picture moves in under the pointer.
                         card.editor.removeImage(index);

@@ -106,6 +106,8 @@ Rectangle {
                 anchors.verticalCenter: parent.verticalCenter
                 visible: searchField.text !== ""
                 Accessible.name: "清除"
+                ToolTip.text: Accessible.name
+                ToolTip.visible: hovered
                 contentItem: MaterialIcon { name: "close"; size: 18; color: Theme.onSurfaceVariant }
                 onClicked: searchField.clear()
             }

@@ -44,6 +44,8 @@ FullPagePopup {
                 ToolButton {
                     objectName: "sharePageBack"
                     Accessible.name: "返回"
+                    ToolTip.text: Accessible.name
+                    ToolTip.visible: hovered
                     contentItem: MaterialIcon { name: "arrow_back"; size: 24 }
                     onClicked: page.close()
                 }

@@ -72,6 +72,8 @@ Rectangle {
             ToolButton {
                 objectName: "previousMonth"
                 Accessible.name: "上个月"
+                ToolTip.text: Accessible.name
+                ToolTip.visible: hovered
                 contentItem: MaterialIcon { name: "chevron_left"; size: 22 }
                 onClicked: card.goMonth(-1)
             }
@@ -103,6 +105,8 @@ Rectangle {
             ToolButton {
                 objectName: "nextMonth"
                 Accessible.name: "下个月"
+                ToolTip.text: Accessible.name
+                ToolTip.visible: hovered
                 contentItem: MaterialIcon { name: "chevron_right"; size: 22 }
                 onClicked: card.goMonth(1)
             }

@@ -31,6 +31,7 @@ AppSheet {
         implicitHeight: column.implicitHeight + 32
         contentHeight: column.implicitHeight + 32
         clip: true
+        ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: column

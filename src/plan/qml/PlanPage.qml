@@ -71,6 +71,7 @@ Item {
         Component.onCompleted: TopToast.keepFree(appBar)
 
         PlainText {
+            id: pageTitle
             objectName: "pageTitle"
             anchors.left: parent.left
             anchors.leftMargin: Theme.spacing2xl
@@ -81,8 +82,20 @@ Item {
             font.bold: true
         }
 
+        // The free room between the title and the counts, where a toast covers nothing.
+        Item {
+            id: toastRoom
+            anchors.left: pageTitle.right
+            anchors.right: weekCounts.left
+            anchors.leftMargin: Theme.spacingL
+            anchors.rightMargin: Theme.spacingL
+            height: parent.height
+            Component.onCompleted: TopToast.offerPlace(toastRoom)
+        }
+
         // The current week's progress, whatever day is shown.
         Row {
+            id: weekCounts
             anchors.right: parent.right
             anchors.rightMargin: Theme.spacing2xl
             anchors.verticalCenter: parent.verticalCenter
@@ -142,6 +155,8 @@ Item {
         width: parent.width
         height: 52
         maxWidth: 820
+        // A toast too long for the bar's free room stands below the switch, which stays in reach.
+        Component.onCompleted: TopToast.keepFree(modeBar)
 
         Item {
             HeaderFling { objectName: "modeBarFling" }

@@ -27,6 +27,7 @@ AppDialog {
                                              (dialog.parent ? dialog.parent.height : 600) * 0.8 - actions.implicitHeight)
             contentWidth: availableWidth
             clip: true
+            ScrollBar.vertical: AppScrollBar {}
 
             ColumnLayout {
                 id: body

@@ -101,6 +101,7 @@ FullPagePopup {
                 Layout.fillHeight: true
                 contentWidth: availableWidth
                 clip: true
+                ScrollBar.vertical: AppScrollBar {}
 
                 Rectangle {
                     width: scroller.availableWidth - 32

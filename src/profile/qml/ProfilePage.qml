@@ -78,6 +78,7 @@ Item {
         anchors.right: parent.right
         anchors.bottom: parent.bottom
         contentWidth: availableWidth
+        ScrollBar.vertical: AppScrollBar {}
         KeepFocusInView { flickable: scroller.contentItem as Flickable }
 
         ResponsiveContent {

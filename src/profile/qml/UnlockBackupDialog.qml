@@ -34,11 +34,13 @@ AppDialog {
         ScrollView {
             Layout.fillWidth: true
             Layout.leftMargin: Theme.spacing4xl
-            Layout.rightMargin: Theme.spacing4xl
+            // The bar stands in the margin, beside the field.
+            Layout.rightMargin: Theme.spacing4xl - unlockBar.width
             Layout.maximumHeight: 240
             contentWidth: availableWidth
+            ScrollBar.vertical: AppScrollBar { id: unlockBar }
             ColumnLayout {
-                width: parent.width
+                width: parent.width - unlockBar.width
                 spacing: Theme.spacingS
                 PlainText {
                     Layout.fillWidth: true

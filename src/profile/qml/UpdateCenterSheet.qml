@@ -40,6 +40,7 @@ AppSheet {
         id: scroller
         contentWidth: availableWidth
         clip: true
+        ScrollBar.vertical: AppScrollBar {}
 
         ColumnLayout {
             id: content

@@ -45,15 +45,17 @@ AppDialog {
             visible: dialog.offer.notes.length > 0
             Layout.fillWidth: true
             Layout.leftMargin: Theme.spacing4xl
-            Layout.rightMargin: Theme.spacing4xl
+            // The bar stands in the margin, beside the notes.
+            Layout.rightMargin: Theme.spacing4xl - notesBar.width
             Layout.topMargin: Theme.spacingXs
             Layout.preferredHeight: Math.min(190, notes.implicitHeight)
             contentWidth: availableWidth
             clip: true
+            ScrollBar.vertical: AppScrollBar { id: notesBar }
             PlainText {
                 id: notes
                 objectName: "updateNotes"
-                width: parent.width
+                width: parent.width - notesBar.width
                 text: dialog.offer.notes
                 color: Theme.onSurface
                 font.pixelSize: Theme.fontBodySmall

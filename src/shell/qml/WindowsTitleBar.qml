@@ -1,4 +1,5 @@
 import QtQuick
+import QtQuick.Controls
 import Veyra.Theme
 import Veyra.Components
 import Veyra.Plan
@@ -12,6 +13,8 @@ Item {
 
     implicitHeight: controller.barHeight
     height: controller.barHeight
+    // Tool tips stand in the content below, never over the caption.
+    readonly property bool windowCaption: true
 
     readonly property TitleBarController controller: TitleBarController {}
 
@@ -19,8 +22,14 @@ Item {
     component WinButton: Rectangle {
         id: button
         property string icon
+        property string label
         property bool isClose: false
         signal tapped()
+
+        ToolTip.text: label
+        ToolTip.visible: hover.hovered
+        Accessible.role: Accessible.Button
+        Accessible.name: label
 
         width: titleBar.controller.buttonWidth
         height: titleBar.controller.barHeight
@@ -79,16 +88,19 @@ Item {
 
         WinButton {
             objectName: "minimizeButton"
+            label: "最小化"
             icon: "remove"
             onTapped: titleBar.controller.minimize()
         }
         WinButton {
             objectName: "maximizeButton"
+            label: titleBar.Window.window && titleBar.Window.window.visibility === Window.Maximized ? "还原" : "最大化"
             icon: "crop_square"
             onTapped: titleBar.controller.toggleMaximize()
         }
         WinButton {
             objectName: "closeButton"
+            label: "关闭"
             icon: "close"
             isClose: true
             onTapped: titleBar.controller.closeWindow()

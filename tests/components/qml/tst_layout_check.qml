@@ -193,6 +193,35 @@ Item {
             }
         }
     }
+    // The standard bar shows only while the content moves.
+    Component {
+        id: scrollViewWithAFadingBar
+        ScrollView {
+            width: 300
+            height: 200
+            Column {
+                Repeater {
+                    model: 12
+                    PlainText { required property int index; text: "第 " + index + " 行" }
+                }
+            }
+        }
+    }
+    // A bar left where it was made, in the corner, says nothing of the list beside it.
+    Component {
+        id: scrollViewWithABarInItsCorner
+        ScrollView {
+            width: 300
+            height: 200
+            ScrollBar.vertical: ScrollBar { policy: ScrollBar.AlwaysOn }
+            Column {
+                Repeater {
+                    model: 12
+                    PlainText { required property int index; text: "第 " + index + " 行" }
+                }
+            }
+        }
+    }
     Component {
         id: wheel
         WheelTumbler {
@@ -238,6 +267,10 @@ Item {
                 {tag: "a chip under a clipping parent", component: clippedChip, says: "cut off by"},
                 {tag: "a collapsed month grid", component: collapsedMonthGrid, says: "texts drawn over each other"},
                 {tag: "a column that scrolls without a bar", component: columnScrollingWithoutABar,
+                 says: "scrolls with no scroll bar in sight"},
+                {tag: "a scroll view whose bar fades", component: scrollViewWithAFadingBar,
+                 says: "scrolls with no scroll bar in sight"},
+                {tag: "a scroll view with a bar in its corner", component: scrollViewWithABarInItsCorner,
                  says: "scrolls with no scroll bar in sight"},
             ]
         }

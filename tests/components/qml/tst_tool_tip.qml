@@ -43,6 +43,30 @@ Item {
         }
     }
 
+    // A control right under the window's own caption, as a button of a page's bar.
+    Component {
+        id: buttonUnderTheCaption
+        Item {
+            property alias button: button
+            property alias caption: caption
+            Rectangle {
+                id: caption
+                readonly property bool windowCaption: true
+                width: root.width
+                height: 38
+            }
+            Button {
+                id: button
+                x: 300
+                y: caption.height + 8
+                text: "清空"
+                hoverEnabled: true
+                ToolTip.text: "回收站"
+                ToolTip.visible: hovered
+            }
+        }
+    }
+
     Component {
         id: sheetWithTip
         AppSheet {
@@ -116,6 +140,14 @@ Item {
             const place = scene.button.mapToItem(root, 0, 0);
             verify(back.y >= place.y + scene.button.height, "the tip stands below its control");
             verify(back.y >= line.y + line.height || back.y + back.height <= line.y, "the line stays in sight");
+        }
+
+        // Above, the tip would stand on the window's caption: it stays in the content below.
+        function test_the_tip_stays_off_the_caption() {
+            const scene = createTemporaryObject(buttonUnderTheCaption, root);
+            hover(scene.button);
+            const back = tip.background.mapToItem(root, 0, 0, tip.background.width, tip.background.height);
+            verify(back.y >= scene.caption.height, "the tip stands below the caption, at " + back.y);
         }
 
         // A control inside a sheet goes out of sight with the sheet: so does its tip.

@@ -164,8 +164,8 @@ Item {
         }
 
         // The second card's pill and a check-in's toast, at the window's first size and a narrow
-        // one: the pill covers neither its card nor today's cell of the card above, the toast not
-        // the week's check-ins that it changed.
+        // one: the pill covers neither its card nor today's cell of the card above, the toast
+        // neither the week's check-ins that it changed nor any card's week and today.
         function test_the_pill_and_the_toast_leave_what_they_speak_of_in_sight_data() {
             return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
         }
@@ -190,8 +190,12 @@ Item {
             compare(TopToast.text, "已打卡");
             const toasts = findChild(transientLayer, "topToast");
             tryVerify(() => toasts.count === 1 && toasts.itemAt(0).slideValue === 1, 5000);
-            verify(!overlaps(sceneRect(toasts.itemAt(0)), sceneRect(findChild(page, "weekCheckins"))),
-                   "the week's check-ins stay in sight");
+            const toastRect = sceneRect(toasts.itemAt(0));
+            verify(!overlaps(toastRect, sceneRect(findChild(page, "weekCheckins"))), "the week's check-ins stay in sight");
+            for (const card of cards) {
+                verify(!overlaps(toastRect, sceneRect(findChild(card, "habitWeekLabel"))), "each card's week stays in sight");
+                verify(!overlaps(toastRect, sceneRect(findChild(card, "day" + today))), "each card's today stays in sight");
+            }
             window.width = 420;
         }
 

@@ -333,8 +333,8 @@ Item {
         }
 
         // The first row's pill and a tick's toast, at the window's first size and a narrow one:
-        // the pill covers neither its row nor the date above it, the toast not the week's count
-        // that the tick changed.
+        // the pill covers neither its row nor the date above it, the toast neither the week's
+        // count that the tick changed nor the switch between the day and the week.
         function test_the_pill_and_the_toast_leave_what_they_speak_of_in_sight_data() {
             return [{tag: "wide", width: 1200}, {tag: "narrow", width: 420}];
         }
@@ -359,8 +359,9 @@ Item {
             compare(TopToast.text, "「买菜」已完成");
             const toasts = findChild(transientLayer, "topToast");
             tryVerify(() => toasts.count === 1 && toasts.itemAt(0).slideValue === 1, 5000);
-            verify(!overlaps(sceneRect(toasts.itemAt(0)), sceneRect(findChild(page, "weekProgress"))),
-                   "the week's count stays in sight");
+            const toastRect = sceneRect(toasts.itemAt(0));
+            verify(!overlaps(toastRect, sceneRect(findChild(page, "weekProgress"))), "the week's count stays in sight");
+            verify(!overlaps(toastRect, sceneRect(findChild(page, "modeSwitch"))), "the switch stays in reach");
             window.width = 420;
         }
 
