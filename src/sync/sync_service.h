@@ -733,9 +733,9 @@ private:
     // may have pushed itself, say nothing of the codes another device of the account holds.
     [[nodiscard]] std::optional<bool> _cloudNamesOtherCodes(TapeObject cloud) const;
     // Takes the pairing confirmation that a snapshot of this account carries for the pairing
-    // check this device makes now; once the partner's keys of the reply are pinned. True when
-    // it was taken.
-    bool _learnPairConfirmation(const SyncReply& reply);
+    // check this device makes now; once the partner's keys of the reply are pinned. The caller
+    // saves it.
+    void _learnPairConfirmation(const SyncReply& reply);
     // The server's whole state of the own account, asked without a cursor or a snapshot; nothing
     // when the answer is no object or belongs to a session that ended while it was asked.
     QCoro::Task<std::optional<SyncReply>> _fetchOwnState();

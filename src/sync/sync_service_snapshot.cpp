@@ -181,20 +181,19 @@ bool SyncService::_learnFromAccountSnapshots(const SyncReply& reply)
     return learnt;
 }
 
-bool SyncService::_learnPairConfirmation(const SyncReply& reply)
+void SyncService::_learnPairConfirmation(const SyncReply& reply)
 {
     const QString check = _pairCheck();
     if (check.isEmpty() || pairFpConfirmedFor == check)
-        return false;
+        return;
     for (const TapeObject& snapshot : accountSnapshotsOf(reply)) {
         // Sealed with the journal key: only a device of this account wrote it.
         const TapeValue envelope = privatePartOf(snapshot).value("pairFpConfirmedEnc"_L1);
         if (envelope.isString() && _tryDecryptJournal(envelope.toString()) == check) {
             pairFpConfirmedFor = check;
-            return true;
+            return;
         }
     }
-    return false;
 }
 
 QCoro::Task<void> SyncService::_mergeDeviceSnapshots(SyncReply reply)
