@@ -201,7 +201,7 @@ QCoro::Task<void> BackupCardController::runUnlock(QString input, QString lockedT
     if (outcome == UnlockOutcome::wrongKey) {
         showTopToast(u"密钥不对，解锁失败"_s);
     } else if (outcome == UnlockOutcome::cloudNotReachable) {
-        showTopToast(u"这把密钥打不开本机留着的备份，又连不上服务器取最新的备份：联网后再试一次"_s);
+        showTopToast(u"连不上服务器，没能用云端最新的备份核对这把密钥：联网后再试一次"_s);
     } else if (completeRestore) {
         // The key is known now: the restore goes through, or ends as the card shows. A round the
         // unlock set off would make it refuse, so it waits for that round to end.

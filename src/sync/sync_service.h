@@ -253,8 +253,9 @@ public:
     QString peerIdentityPub;
     bool identityKeyChanged = false;
     QString recoveryHash;
-    // The account's cloud copy names recovery codes sealed under a journal key this device does
-    // not hold: the account has codes, which new ones made here would silently replace.
+    // The account's cloud copy named recovery codes sealed under a journal key this device does
+    // not hold, and no copy or unlock since said otherwise: the account has codes, which new ones
+    // made here would silently replace.
     bool cloudCodesLocked = false;
 
     // ---- Sync progress and locks
@@ -727,10 +728,14 @@ private:
     // none. The journal key seals both, so they come from this account. Whether the cloud copy
     // names codes under another journal key is noted too. True when anything was learnt.
     bool _learnFromAccountSnapshots(const SyncReply& reply);
+    // Whether the cloud copy names recovery codes under another journal key than this device's;
+    // nothing when it cannot tell: codes that open here, or no codes in a copy that this device
+    // may have pushed itself, say nothing of the codes another device of the account holds.
+    [[nodiscard]] std::optional<bool> _cloudNamesOtherCodes(TapeObject cloud) const;
     // Takes the pairing confirmation that a snapshot of this account carries for the pairing
-    // check this device makes now; once the partner's keys of the reply are pinned. True when
-    // it was taken.
-    bool _learnPairConfirmation(const SyncReply& reply);
+    // check this device makes now; once the partner's keys of the reply are pinned. The caller
+    // saves it.
+    void _learnPairConfirmation(const SyncReply& reply);
     // The server's whole state of the own account, asked without a cursor or a snapshot; nothing
     // when the answer is no object or belongs to a session that ended while it was asked.
     QCoro::Task<std::optional<SyncReply>> _fetchOwnState();

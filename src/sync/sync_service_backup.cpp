@@ -677,7 +677,8 @@ QCoro::Task<bool> SyncService::rebuildCloudFromLocal()
     journalKey.clear();
     journalKeyPrev.clear();
     // The old codes open only the copy that is being replaced: keeping their hash would tell the
-    // user they still have a way back in; and they open nothing of the copy pushed next.
+    // user they still have a way back in. The copy pushed next replaces the one that named codes
+    // of another device's key.
     recoveryHash.clear();
     cloudCodesLocked = false;
     (void)co_await getOrCreateJournalKey();

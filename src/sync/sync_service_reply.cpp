@@ -256,8 +256,8 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
     const bool identityIssue = co_await _checkPartnerKeys(reply);
     if (session.stale())
         co_return;
-    // Persisted with the rest of the reply below.
-    (void)_learnPairConfirmation(sync);
+    // Saved with the rest of the reply below.
+    _learnPairConfirmation(sync);
 
     if (status == CoupleStatus::waiting) {
         if (const std::optional<QString> code = textOf(reply.value("myCode"_L1)); code && code != myCode) {

@@ -142,6 +142,14 @@ std::optional<QString> SyncService::_accountRecoveryHash(TapeObject snapshot) co
     return std::move(hash).value();
 }
 
+std::optional<bool> SyncService::_cloudNamesOtherCodes(TapeObject cloud) const
+{
+    if (privatePartOf(cloud).value("recoveryHashEnc"_L1).isString())
+        return _accountRecoveryHash(cloud) ? std::nullopt : std::optional(true);
+    // Without codes of its own this device seals none either: the copy may well be its own.
+    return recoveryHash.isEmpty() ? std::nullopt : std::optional(false);
+}
+
 bool SyncService::_learnFromAccountSnapshots(const SyncReply& reply)
 {
     const QList<TapeObject> snapshots = accountSnapshotsOf(reply);
@@ -159,11 +167,9 @@ bool SyncService::_learnFromAccountSnapshots(const SyncReply& reply)
             }
         }
     }
-    const TapeObject cloud = reply.serverSnapshot().toObject();
-    const bool codesLocked
-        = privatePartOf(cloud).value("recoveryHashEnc"_L1).isString() && !_accountRecoveryHash(cloud);
-    if (codesLocked != cloudCodesLocked) {
-        cloudCodesLocked = codesLocked;
+    const std::optional<bool> codesLocked = _cloudNamesOtherCodes(reply.serverSnapshot().toObject());
+    if (codesLocked && *codesLocked != cloudCodesLocked) {
+        cloudCodesLocked = *codesLocked;
         learnt = true;
     }
     for (const QString& key : keys) {
@@ -175,20 +181,19 @@ bool SyncService::_learnFromAccountSnapshots(const SyncReply& reply)
     return learnt;
 }
 
-bool SyncService::_learnPairConfirmation(const SyncReply& reply)
+void SyncService::_learnPairConfirmation(const SyncReply& reply)
 {
     const QString check = _pairCheck();
     if (check.isEmpty() || pairFpConfirmedFor == check)
-        return false;
+        return;
     for (const TapeObject& snapshot : accountSnapshotsOf(reply)) {
         // Sealed with the journal key: only a device of this account wrote it.
         const TapeValue envelope = privatePartOf(snapshot).value("pairFpConfirmedEnc"_L1);
         if (envelope.isString() && _tryDecryptJournal(envelope.toString()) == check) {
             pairFpConfirmedFor = check;
-            return true;
+            return;
         }
     }
-    return false;
 }
 
 QCoro::Task<void> SyncService::_mergeDeviceSnapshots(SyncReply reply)

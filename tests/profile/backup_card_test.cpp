@@ -6,6 +6,7 @@
 
 #include "components/top_toast.h"
 #include "recovery/sync_recovery_codes.h"
+#include "support/generated_codes.h"
 #include "support/couple_fixture.h"
 #include "support/manual_timers.h"
 #include "support/qt_printers.h"
@@ -19,22 +20,6 @@ using namespace veyra::test;
 using namespace Qt::Literals::StringLiterals;
 
 namespace {
-
-// How generateRecoveryCodes ended: the codes, or the message it failed with.
-struct CodesOutcome {
-    QStringList codes;
-    std::optional<QString> error;
-};
-
-QCoro::Task<CodesOutcome> generateCaught(SyncService* sync)
-{
-    try {
-        QStringList codes = co_await sync->generateRecoveryCodes();
-        co_return CodesOutcome{.codes = std::move(codes)};
-    } catch (const SyncException& failure) {
-        co_return CodesOutcome{.error = failure.message()};
-    }
-}
 
 // What the card tells, and the toasts its actions show.
 class BackupCardTest : public CoupleFixture {
@@ -346,7 +331,7 @@ TEST_F(BackupCardTest, TheCurrentCodesUnlockACopyFetchedBeforeTheyWereMade)
     cut.step = ScriptedReply::Step::cutBeforeReply;
     loopback.peer.failNext(cut);
     EXPECT_EQ(toastAfter(card, [&] { card.unlock(current.join(u" "_s), held, false); }),
-              u"这把密钥打不开本机留着的备份，又连不上服务器取最新的备份：联网后再试一次"_s);
+              u"连不上服务器，没能用云端最新的备份核对这把密钥：联网后再试一次"_s);
     EXPECT_TRUE(card.pendingUnlock());
     EXPECT_EQ(second.sync->lockedJournalCipher(), held);
 

@@ -9,6 +9,7 @@
 #include "sync/sync_service.h"
 
 #include "crypto/journal_crypto.h"
+#include "support/generated_codes.h"
 #include "support/loopback_peer.h"
 #include "support/qt_printers.h"
 #include "support/sqlite_write_lock.h"
@@ -34,22 +35,6 @@ const QString token = u"tk-1"_s;
 const QString account = u"acc-1"_s;
 
 QString freshKey() { return JournalCrypto::keyToBase64(JournalCrypto::randomBytes(32).value()); }
-
-// How generateRecoveryCodes ended: the codes, or the message it failed with.
-struct CodesOutcome {
-    QStringList codes;
-    std::optional<QString> error;
-};
-
-QCoro::Task<CodesOutcome> generateCaught(SyncService* sync)
-{
-    try {
-        QStringList codes = co_await sync->generateRecoveryCodes();
-        co_return CodesOutcome{.codes = std::move(codes)};
-    } catch (const SyncException& failure) {
-        co_return CodesOutcome{.error = failure.message()};
-    }
-}
 
 JournalEntry entry(const QString& date, const QString& title, qint64 updatedAt = 0)
 {
@@ -670,4 +655,35 @@ TEST_F(JournalBackupTest, TheCurrentCodesUnlockADeviceThatHoldsACopyOlderThanThe
     EXPECT_FALSE(second->sync->pendingUnlock);
     EXPECT_FALSE(second->sync->lockedJournalCipher());
     EXPECT_EQ(journalTitles(*second->store), QStringList{u"2024-03-05=海边"_s});
+}
+
+// This device holds a journal key of its own and the couple key, so the cloud copy opens here,
+// yet another device of the account sealed it under the key of codes made since. Pushing its own
+// copy over it does not make this device forget them: new codes made here are refused, until
+// the account's cloud copy names none.
+TEST_F(JournalBackupTest, CodesTheAccountMadeElsewhereKeepThisDeviceFromMakingNewOnes)
+{
+    const QString coupleKey = freshKey();
+    storeCloudCopy({.journalKey = freshKey(), .coupleKey = coupleKey, .recoveryHash = u"their-hash"_s},
+                   {entry(u"2024-03-05"_s, u"别处写的"_s, 100)}, true);
+    auto installed = device(freshKey());
+    installed->sync->coupleKey = coupleKey;
+    installed->sync->recoveryHash = u"own-hash"_s;
+    installed->store->saveJournal(QDate(2024, 3, 7), u"本机的"_s, u"内容"_s, std::nullopt);
+    installed->sync->_stopLoop(); // only the cycles below run
+
+    (void)installed->runCycle(false);
+    ASSERT_FALSE(installed->sync->pendingUnlock) << "the shared part opens with the couple key";
+    EXPECT_TRUE(installed->sync->cloudCodesLocked);
+    ASSERT_EQ(installed->runCycle(true), true);
+    (void)installed->runCycle(false);
+    EXPECT_TRUE(installed->sync->cloudCodesLocked) << "its own copy says nothing of the others' codes";
+    EXPECT_EQ(QCoro::waitFor(generateCaught(installed->sync.get())).error,
+              u"云端备份还没解锁或恢复，处理完再更换恢复码"_s);
+    EXPECT_EQ(installed->sync->recoveryHash, u"own-hash"_s);
+
+    // The other device started over without codes.
+    storeCloudCopy({.journalKey = freshKey(), .coupleKey = coupleKey}, {}, true);
+    (void)installed->runCycle(false);
+    EXPECT_FALSE(installed->sync->cloudCodesLocked);
 }
