@@ -138,6 +138,7 @@ public:
     // Writes the whole state. Secrets that the secret store cannot take stay in memory for this
     // run. The result carries the first failed preference write; most callers drop it.
     QCoro::Task<PrefsWriteResult> _persist();
+    // Emits `changed`, once what waited for a couple key that came in meanwhile is opened.
     void notifyListeners();
     // Ends the service: stops its timers and listeners and drops its observers; afterwards it
     // neither notifies nor saves.
@@ -488,6 +489,10 @@ public:
 
     // What a message or comment shows when it was sealed and no couple key here opens it.
     static inline const QString undecryptableMessageText = QStringLiteral("[这条消息无法解密]");
+    // What it shows while this device holds no couple key at all (a second device before its backup
+    // is unlocked): nothing speaks against it, and it opens once a key comes in.
+    static inline const QString keyPendingMessageText
+        = QStringLiteral("[共享密钥还没就绪，在「我的 → 云端备份」里解锁备份后可查看]");
     static constexpr int maxArchivedMessages = 200;
     static constexpr qint64 notifiedMarkerLifetimeMs = 7'200'000;
 
@@ -498,7 +503,9 @@ public:
     // author and something speaks against it (see _openedRecord); such a record could be the
     // server's: it is marked and quiet. A proven record served at another time than its author
     // sent it is placed when it was sent, and is quiet too. Nothing when its seal does not match:
-    // it is not its sender's at all.
+    // it is not its sender's at all. Without any couple key here, a sealed record shows
+    // keyPendingMessageText, quiet and unmarked, and is kept as served until a key opens it
+    // (_openKeyPendingRecords).
     struct OpenedRecord {
         QJsonObject json;
         bool quiet = false;
@@ -610,6 +617,11 @@ protected:
 
 private:
     [[nodiscard]] std::optional<OpenedRecord> _openedRecord(AuthorSeal::Kind kind, QJsonObject record);
+    // Opens, in place, the held messages and comments that came while no couple key was here,
+    // once one is; true when any changed.
+    bool _openKeyPendingRecords();
+    // The records waiting for a couple key, as served, by "m:" or "c:" and their id.
+    QHash<QString, QJsonObject> _keyPending;
     // Authors whose author seals the server was seen to keep: a record of theirs without one was
     // stripped of it.
     QSet<QString> _sealsKeptFor;

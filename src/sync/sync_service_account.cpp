@@ -307,6 +307,7 @@ void SyncService::_clearCoupleLocally(bool keepCoupleKey)
     }
     comments.clear();
     messages.clear();
+    _keyPending.clear();
     status = CoupleStatus::unbound;
     lastSyncAt = 0;
     unseen = 0;
@@ -396,6 +397,7 @@ QCoro::Task<void> SyncService::clearLocalCache()
     QPointer<SyncService> self(this);
     comments.clear();
     messages.clear();
+    _keyPending.clear();
     unseen = 0;
     unreadMessages = 0;
     (void)co_await _persist();

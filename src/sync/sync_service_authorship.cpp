@@ -12,6 +12,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
@@ -70,7 +71,10 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
 {
     const QString author = authorOf(record);
     const QStringList ring = _partnerRing();
+    const bool keyless = ring.isEmpty(); // nothing sealed can be opened or checked here yet
     const QString id = record.value("id"_L1).toString();
+    const QString pendingKey = (kind == AuthorSeal::Kind::message ? u"m:"_s : u"c:"_s) + id;
+    const QJsonObject asServed = record;
     record.remove(nonceMember); // this device's own note, whatever the server says
 
     // The author seal, which only a server that keeps the devices' own members hands on, covers
@@ -78,7 +82,7 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
     QString sealKey;
     const QJsonValue seal = record.value(AuthorSeal::member);
     const bool sealed = seal.isString() && !seal.toString().isEmpty();
-    if (sealed) {
+    if (sealed && !keyless) {
         for (const QString& key : ring) {
             if (AuthorSeal::matches(kind, record, author, seal.toString(), key)) {
                 sealKey = key;
@@ -89,7 +93,7 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
             qCDebug(lcSync).noquote() << u"record %1 does not match its author seal, dropped"_s.arg(id);
             return std::nullopt;
         }
-    } else {
+    } else if (!sealed) {
         record.remove(AuthorSeal::member);
     }
     const bool sealProven = !sealKey.isEmpty() && !_isBindKey(sealKey);
@@ -101,6 +105,7 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
     bool byKeyHolder = false; // a text sealed under the agreed key: the server could not have made it
     bool bindKeyText = false;
     bool markBroken = false;
+    bool awaitsKey = false; // a sealed text that a couple key, once here, will open
     std::optional<qint64> markedAt;
     for (const QLatin1StringView member : {"text"_L1, "displayTitle"_L1}) {
         if (kind == AuthorSeal::Kind::message && member != "text"_L1)
@@ -125,9 +130,11 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
             markBroken = markBroken || reading.verdict == AuthorMark::Verdict::broken;
             if (reading.verdict == AuthorMark::Verdict::proven)
                 markedAt = reading.sentAtMs;
-        } else if (shown && (served.value("enc"_L1) == QJsonValue(true) || looksSealed(text))) {
+        } else if (served.value("enc"_L1) == QJsonValue(true) || looksSealed(text)) {
+            awaitsKey = awaitsKey || keyless;
             // A ciphertext is never shown as if it were what the partner wrote.
-            record.insert(member, undecryptableMessageText);
+            if (shown)
+                record.insert(member, keyless ? keyPendingMessageText : undecryptableMessageText);
         }
         // A plain text could be anybody's, the server's included.
     }
@@ -137,14 +144,19 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
     // mark that does not fit, nothing the server could not have written, the own name (every
     // device of the account marks what it sends), or no seal from an author whose seals the server
     // has been seen to keep. A partner device that speaks only the protocol marks nothing and is
-    // taken at its word.
+    // taken at its word. A device that holds no couple key yet cannot weigh what it cannot open:
+    // that is no evidence against anyone; such a record waits, unread and quiet, for a key.
     const bool verified = (sealProven || markedAt) && !markBroken && !bindKeyText;
     const bool own = accountId && author == *accountId;
-    const bool againstIt
-        = markBroken || bindKeyText || !byKeyHolder || own || (!sealed && _sealsKeptFor.contains(author));
+    const bool againstIt = markBroken || bindKeyText || (!awaitsKey && (!byKeyHolder || own))
+                           || (!sealed && _sealsKeptFor.contains(author));
     const bool unverified = !verified && againstIt;
     record.insert("unverified"_L1, unverified);
-    bool quiet = unverified;
+    if (awaitsKey)
+        _keyPending.insert(pendingKey, asServed);
+    else
+        _keyPending.remove(pendingKey);
+    bool quiet = unverified || awaitsKey;
     if (verified) {
         // The author's own sending time places a record served again later where it was written,
         // and keeps it from being told as new.
@@ -174,6 +186,53 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedMessage(QJsonObject
 std::optional<SyncService::OpenedRecord> SyncService::_openedComment(QJsonObject comment)
 {
     return _openedRecord(AuthorSeal::Kind::comment, std::move(comment));
+}
+
+namespace {
+
+// Opens again, in place, each record that waits for a couple key as it was served; one whose seal
+// does not match under the key is not its sender's and goes. True when any changed.
+template <typename Record, typename Open>
+bool openPending(QList<Record>& records, const QHash<QString, QJsonObject>& pending, const QString& prefix, Open open)
+{
+    bool changed = false;
+    for (qsizetype i = 0; i < records.size();) {
+        const QJsonObject served = pending.value(prefix + records.at(i).id);
+        if (served.isEmpty()) {
+            ++i;
+            continue;
+        }
+        const std::optional<SyncService::OpenedRecord> opened = open(served);
+        std::optional<Record> record = opened ? Record::fromJson(opened->json) : std::nullopt;
+        changed = changed || record != records.at(i);
+        if (record)
+            records[i++] = std::move(*record);
+        else
+            records.removeAt(i);
+    }
+    return changed;
+}
+
+} // namespace
+
+bool SyncService::_openKeyPendingRecords()
+{
+    if (_keyPending.isEmpty() || _partnerRing().isEmpty())
+        return false;
+    const bool messagesChanged = openPending(messages, _keyPending, u"m:"_s,
+                                             [this](QJsonObject served) { return _openedMessage(std::move(served)); });
+    const bool commentsChanged = openPending(comments, _keyPending, u"c:"_s,
+                                             [this](QJsonObject served) { return _openedComment(std::move(served)); });
+    // A record proven now may be placed at its sending time.
+    if (messagesChanged)
+        std::stable_sort(messages.begin(), messages.end(),
+                         [](const CoupleMessage& a, const CoupleMessage& b) { return a.createdAt < b.createdAt; });
+    if (commentsChanged)
+        std::stable_sort(comments.begin(), comments.end(),
+                         [](const CoupleComment& a, const CoupleComment& b) { return a.createdAt > b.createdAt; });
+    // What the lists no longer hold waits for nothing.
+    _keyPending.clear();
+    return messagesChanged || commentsChanged;
 }
 
 } // namespace veyra
