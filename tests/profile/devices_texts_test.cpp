@@ -10,8 +10,6 @@
 #include "support/sync_device.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QTcpServer>
 
 #include <gtest/gtest.h>
 
@@ -140,11 +138,7 @@ TEST_F(DevicesTest, TheRowCountsEveryDeviceSignedInToTheAccountItselfIncluded)
 // sync status says it once the network is known to work.
 TEST_F(DevicesTest, AFailedLoadTellsAServerThatDoesNotAnswerFromANetworkThatIsDown)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 deadPort = closed.serverPort();
-    closed.close();
-    ConnectProxy gateway(deadPort);              // the network up to the server works; the server is gone
+    ConnectProxy gateway(closedLoopbackPort());  // the network up to the server works; the server is gone
     ConnectProxy frozen(loopback.server.port()); // takes connections and never answers
     frozen.setHoldTunnels(true);
     struct Case {
