@@ -489,10 +489,15 @@ public:
 
     // What a message or comment shows when it was sealed and no couple key here opens it.
     static inline const QString undecryptableMessageText = QStringLiteral("[这条消息无法解密]");
-    // What it shows while this device holds no couple key at all (a second device before its backup
-    // is unlocked): nothing speaks against it, and it opens once a key comes in.
+    // What it shows while this device waits for the account's couple key (a second device before
+    // its backup is unlocked): nothing speaks against it, and it opens once the key comes in.
     static inline const QString keyPendingMessageText
         = QStringLiteral("[共享密钥还没就绪，在「我的 → 云端备份」里解锁备份后可查看]");
+    // A text that stands in for a sealed one this device did not open.
+    [[nodiscard]] static bool _isUnopenedText(const QString& text)
+    {
+        return text == undecryptableMessageText || text == keyPendingMessageText;
+    }
     static constexpr int maxArchivedMessages = 200;
     static constexpr qint64 notifiedMarkerLifetimeMs = 7'200'000;
 
@@ -503,9 +508,9 @@ public:
     // author and something speaks against it (see _openedRecord); such a record could be the
     // server's: it is marked and quiet. A proven record served at another time than its author
     // sent it is placed when it was sent, and is quiet too. Nothing when its seal does not match:
-    // it is not its sender's at all. Without any couple key here, a sealed record shows
-    // keyPendingMessageText, quiet and unmarked, and is kept as served until a key opens it
-    // (_openKeyPendingRecords).
+    // it is not its sender's at all. While the account's couple key is awaited here, a sealed
+    // record no key opens shows keyPendingMessageText, quiet and unmarked. Whatever did not open is
+    // kept as served and opened again under the next keys (_openKeyPendingRecords).
     struct OpenedRecord {
         QJsonObject json;
         bool quiet = false;
@@ -617,11 +622,15 @@ protected:
 
 private:
     [[nodiscard]] std::optional<OpenedRecord> _openedRecord(AuthorSeal::Kind kind, QJsonObject record);
-    // Opens, in place, the held messages and comments that came while no couple key was here,
-    // once one is; true when any changed.
+    // No couple key here yet, or only one this device made itself while the account's backup,
+    // which brings the account's keys, is locked or not restored.
+    [[nodiscard]] bool _accountKeysAwaited() const;
+    // Opens, in place, the held messages and comments that no key opened, once the keys changed
+    // and the account's are here; true when any changed.
     bool _openKeyPendingRecords();
-    // The records waiting for a couple key, as served, by "m:" or "c:" and their id.
+    // The records no key opened, as served, by "m:" or "c:" and their id, and the keys tried.
     QHash<QString, QJsonObject> _keyPending;
+    QStringList _keyPendingRing;
     // Authors whose author seals the server was seen to keep: a record of theirs without one was
     // stripped of it.
     QSet<QString> _sealsKeptFor;

@@ -71,7 +71,7 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
 {
     const QString author = authorOf(record);
     const QStringList ring = _partnerRing();
-    const bool keyless = ring.isEmpty(); // nothing sealed can be opened or checked here yet
+    const bool keysAwaited = _accountKeysAwaited();
     const QString id = record.value("id"_L1).toString();
     const QString pendingKey = (kind == AuthorSeal::Kind::message ? u"m:"_s : u"c:"_s) + id;
     const QJsonObject asServed = record;
@@ -82,19 +82,21 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
     QString sealKey;
     const QJsonValue seal = record.value(AuthorSeal::member);
     const bool sealed = seal.isString() && !seal.toString().isEmpty();
-    if (sealed && !keyless) {
+    if (sealed) {
         for (const QString& key : ring) {
             if (AuthorSeal::matches(kind, record, author, seal.toString(), key)) {
                 sealKey = key;
                 break;
             }
         }
-        if (sealKey.isEmpty()) {
-            qCDebug(lcSync).noquote() << u"record %1 does not match its author seal, dropped"_s.arg(id);
-            return std::nullopt;
-        }
-    } else if (!sealed) {
+    } else {
         record.remove(AuthorSeal::member);
+    }
+    // A seal that no key here matches: the record is not its sender's, unless this device still
+    // waits for the keys that would tell.
+    if (sealed && sealKey.isEmpty() && !keysAwaited) {
+        qCDebug(lcSync).noquote() << u"record %1 does not match its author seal, dropped"_s.arg(id);
+        return std::nullopt;
     }
     const bool sealProven = !sealKey.isEmpty() && !_isBindKey(sealKey);
     if (sealProven)
@@ -105,7 +107,7 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
     bool byKeyHolder = false; // a text sealed under the agreed key: the server could not have made it
     bool bindKeyText = false;
     bool markBroken = false;
-    bool awaitsKey = false; // a sealed text that a couple key, once here, will open
+    bool unopened = false; // a sealed text that no key here opens
     std::optional<qint64> markedAt;
     for (const QLatin1StringView member : {"text"_L1, "displayTitle"_L1}) {
         if (kind == AuthorSeal::Kind::message && member != "text"_L1)
@@ -131,10 +133,10 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
             if (reading.verdict == AuthorMark::Verdict::proven)
                 markedAt = reading.sentAtMs;
         } else if (served.value("enc"_L1) == QJsonValue(true) || looksSealed(text)) {
-            awaitsKey = awaitsKey || keyless;
+            unopened = true;
             // A ciphertext is never shown as if it were what the partner wrote.
             if (shown)
-                record.insert(member, keyless ? keyPendingMessageText : undecryptableMessageText);
+                record.insert(member, keysAwaited ? keyPendingMessageText : undecryptableMessageText);
         }
         // A plain text could be anybody's, the server's included.
     }
@@ -144,18 +146,22 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
     // mark that does not fit, nothing the server could not have written, the own name (every
     // device of the account marks what it sends), or no seal from an author whose seals the server
     // has been seen to keep. A partner device that speaks only the protocol marks nothing and is
-    // taken at its word. A device that holds no couple key yet cannot weigh what it cannot open:
-    // that is no evidence against anyone; such a record waits, unread and quiet, for a key.
+    // taken at its word. A device still waiting for the account's couple key cannot weigh what it
+    // cannot open: that is no evidence against anyone; such a record waits, unread and quiet.
+    const bool awaitsKey = unopened && keysAwaited;
     const bool verified = (sealProven || markedAt) && !markBroken && !bindKeyText;
     const bool own = accountId && author == *accountId;
     const bool againstIt = markBroken || bindKeyText || (!awaitsKey && (!byKeyHolder || own))
                            || (!sealed && _sealsKeptFor.contains(author));
     const bool unverified = !verified && againstIt;
     record.insert("unverified"_L1, unverified);
-    if (awaitsKey)
+    // Kept as served, to be opened again under the next keys.
+    if (unopened) {
         _keyPending.insert(pendingKey, asServed);
-    else
+        _keyPendingRing = ring;
+    } else {
         _keyPending.remove(pendingKey);
+    }
     bool quiet = unverified || awaitsKey;
     if (verified) {
         // The author's own sending time places a record served again later where it was written,
@@ -190,8 +196,8 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedComment(QJsonObject
 
 namespace {
 
-// Opens again, in place, each record that waits for a couple key as it was served; one whose seal
-// does not match under the key is not its sender's and goes. True when any changed.
+// Opens again, in place, each record kept as served because no key opened it; one whose seal does
+// not match under the new keys is not its sender's and goes. True when any changed.
 template <typename Record, typename Open>
 bool openPending(QList<Record>& records, const QHash<QString, QJsonObject>& pending, const QString& prefix, Open open)
 {
@@ -204,6 +210,11 @@ bool openPending(QList<Record>& records, const QHash<QString, QJsonObject>& pend
         }
         const std::optional<SyncService::OpenedRecord> opened = open(served);
         std::optional<Record> record = opened ? Record::fromJson(opened->json) : std::nullopt;
+        // A held record the server served again in a form that does not open stays as it was.
+        if (record && SyncService::_isUnopenedText(record->text) && !SyncService::_isUnopenedText(records.at(i).text)) {
+            ++i;
+            continue;
+        }
         changed = changed || record != records.at(i);
         if (record)
             records[i++] = std::move(*record);
@@ -215,13 +226,17 @@ bool openPending(QList<Record>& records, const QHash<QString, QJsonObject>& pend
 
 } // namespace
 
+bool SyncService::_accountKeysAwaited() const { return pendingUnlock || restoreBlocked || _partnerRing().isEmpty(); }
+
 bool SyncService::_openKeyPendingRecords()
 {
-    if (_keyPending.isEmpty() || _partnerRing().isEmpty())
+    if (_keyPending.isEmpty() || _accountKeysAwaited() || _partnerRing() == _keyPendingRing)
         return false;
-    const bool messagesChanged = openPending(messages, _keyPending, u"m:"_s,
+    // What still does not open is kept again; what the lists no longer hold waits for nothing.
+    const QHash<QString, QJsonObject> pending = std::exchange(_keyPending, {});
+    const bool messagesChanged = openPending(messages, pending, u"m:"_s,
                                              [this](QJsonObject served) { return _openedMessage(std::move(served)); });
-    const bool commentsChanged = openPending(comments, _keyPending, u"c:"_s,
+    const bool commentsChanged = openPending(comments, pending, u"c:"_s,
                                              [this](QJsonObject served) { return _openedComment(std::move(served)); });
     // A record proven now may be placed at its sending time.
     if (messagesChanged)
@@ -230,8 +245,6 @@ bool SyncService::_openKeyPendingRecords()
     if (commentsChanged)
         std::stable_sort(comments.begin(), comments.end(),
                          [](const CoupleComment& a, const CoupleComment& b) { return a.createdAt > b.createdAt; });
-    // What the lists no longer hold waits for nothing.
-    _keyPending.clear();
     return messagesChanged || commentsChanged;
 }
 

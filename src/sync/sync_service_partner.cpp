@@ -159,12 +159,6 @@ struct Taken {
     QSet<QString> quiet;
 };
 
-// A text that stands in for one this device cannot open.
-bool unreadable(const QString& text)
-{
-    return text == SyncService::undecryptableMessageText || text == SyncService::keyPendingMessageText;
-}
-
 // Every sending seals anew, so a record carrying the seal or the sealed-text nonce of an earlier
 // one (held or served just before it) is that record served again: it is left out and the first
 // stays where it is. A held record the server serves in a form that no longer opens (its key
@@ -209,7 +203,7 @@ Taken<Record> takeRecords(const QJsonArray& served, const QList<Record>& held, O
         for (const QString& proof : proofs)
             proofOwners.insert(proof, record->id);
         const Record* before = heldById.value(record->id);
-        if (before && unreadable(record->text) && !unreadable(before->text)) {
+        if (before && SyncService::_isUnopenedText(record->text) && !SyncService::_isUnopenedText(before->text)) {
             taken.quiet.insert(record->id);
             taken.records.append(*before);
             continue;
