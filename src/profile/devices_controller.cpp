@@ -180,7 +180,7 @@ void DevicesTileController::setSync(SyncService* sync)
 
 QString DevicesTileController::countText() const
 {
-    if (_loading || (!_count && !_loaded))
+    if ((_loading && !_refreshing) || (!_count && !_loaded))
         return u"…"_s;
     if (_failed)
         return u"—"_s;
@@ -220,22 +220,25 @@ void DevicesTileController::setInView(bool inView)
         return;
     _inView = inView;
     emit inViewChanged();
-    // The first count comes with the sign-in; this one follows what changed while out of view.
-    if (_inView && _loaded && !_loading)
-        load();
+    // The first count comes with the sign-in; this one follows what changed while out of view,
+    // and the count shown stays until the answer, or when there is none.
+    if (_inView && _loaded && !_loading && signedIn(_sync))
+        (void)fetch(true);
 }
 
 void DevicesTileController::load()
 {
     if (!signedIn(_sync))
         return;
-    (void)fetch();
+    (void)fetch(false);
 }
 
-QCoro::Task<void> DevicesTileController::fetch()
+QCoro::Task<void> DevicesTileController::fetch(bool refresh)
 {
     _loading = true;
-    _failed = false;
+    _refreshing = refresh && _count.has_value();
+    if (!_refreshing)
+        _failed = false;
     emit stateChanged();
     QPointer<DevicesTileController> self(this);
     const DeviceList answer = co_await SyncApi::listDevices(sessionToken(_sync), _sync->deviceId);
@@ -243,8 +246,14 @@ QCoro::Task<void> DevicesTileController::fetch()
         co_return;
     _loading = false;
     _loaded = true;
-    _count = answer.devices ? std::optional<int>(int(answer.devices->size())) : std::nullopt;
-    _failed = !answer.devices;
+    if (answer.devices) {
+        _count = int(answer.devices->size());
+        _failed = false;
+    } else if (!_refreshing) {
+        _count.reset();
+        _failed = true;
+    }
+    _refreshing = false;
     emit stateChanged();
 }
 

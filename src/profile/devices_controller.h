@@ -76,7 +76,8 @@ class DevicesTileController : public QObject {
     QML_ELEMENT
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
     Q_PROPERTY(bool shown READ shown NOTIFY stateChanged)
-    // "…" before the first answer, "—" after a failed load, else "3 台".
+    // "…" before the first answer, "—" after a failed load, else "3 台"; a refresh when the row
+    // comes back into view keeps the last count.
     Q_PROPERTY(QString countText READ countText NOTIFY stateChanged)
     // The row is on screen in the active window.
     Q_PROPERTY(bool inView READ inView WRITE setInView NOTIFY inViewChanged)
@@ -100,13 +101,15 @@ signals:
 
 private:
     void follow();
-    QCoro::Task<void> fetch();
+    // A refresh keeps the count it has on screen while it runs and when it fails.
+    QCoro::Task<void> fetch(bool refresh);
 
     QPointer<SyncService> _sync;
     QString _accountId;
     bool _signedIn = false;
     std::optional<int> _count;
     bool _loading = false;
+    bool _refreshing = false;
     bool _loaded = false;
     bool _failed = false;
     bool _inView = false;

@@ -642,8 +642,11 @@ QString SyncService::coupleStatusProperty() const
 
 void SyncService::notifyListeners()
 {
-    if (!_disposed)
-        emit changed();
+    if (_disposed)
+        return;
+    // Every road a couple key comes in by ends here: an unlock, a restored key, a pairing.
+    _openKeyPendingRecords();
+    emit changed();
 }
 
 SyncService::SessionGuard::SessionGuard(SyncService& service)

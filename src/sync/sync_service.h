@@ -145,6 +145,7 @@ public:
     // Writes the whole state. Secrets that the secret store cannot take stay in memory for this
     // run. The result carries the first failed preference write; most callers drop it.
     QCoro::Task<PrefsWriteResult> _persist();
+    // Emits `changed`, once what waited for a couple key that came in meanwhile is opened.
     void notifyListeners();
     // Ends the service: stops its timers and listeners and drops its observers; afterwards it
     // neither notifies nor saves.
@@ -507,6 +508,15 @@ public:
 
     // What a message or comment shows when it was sealed and no couple key here opens it.
     static inline const QString undecryptableMessageText = QStringLiteral("[这条消息无法解密]");
+    // What it shows while this device waits for the account's couple key (a second device before
+    // its backup is unlocked): nothing speaks against it, and it opens once the key comes in.
+    static inline const QString keyPendingMessageText
+        = QStringLiteral("[共享密钥还没就绪，在「我的 → 云端备份」里解锁备份后可查看]");
+    // A text that stands in for a sealed one this device did not open.
+    [[nodiscard]] static bool _isUnopenedText(const QString& text)
+    {
+        return text == undecryptableMessageText || text == keyPendingMessageText;
+    }
     static constexpr int maxArchivedMessages = 200;
     static constexpr qint64 notifiedMarkerLifetimeMs = 7'200'000;
 
@@ -517,7 +527,9 @@ public:
     // author and something speaks against it (see _openedRecord); such a record could be the
     // server's: it is marked and quiet. A proven record served at another time than its author
     // sent it is placed when it was sent, and is quiet too. Nothing when its seal does not match:
-    // it is not its sender's at all.
+    // it is not its sender's at all. While the account's couple key is awaited here, a sealed
+    // record no key opens shows keyPendingMessageText, quiet and unmarked. Whatever did not open is
+    // kept as served and opened again under the next keys (_openKeyPendingRecords).
     struct OpenedRecord {
         QJsonObject json;
         bool quiet = false;
@@ -633,6 +645,15 @@ protected:
 
 private:
     [[nodiscard]] std::optional<OpenedRecord> _openedRecord(AuthorSeal::Kind kind, QJsonObject record);
+    // No couple key here yet, or only one this device made itself while the account's backup,
+    // which brings the account's keys, is locked or not restored.
+    [[nodiscard]] bool _accountKeysAwaited() const;
+    // Opens, in place, the held messages and comments that no key opened, once the keys changed
+    // and the account's are here; true when any changed.
+    bool _openKeyPendingRecords();
+    // The records no key opened, as served, by "m:" or "c:" and their id, and the keys tried.
+    QHash<QString, QJsonObject> _keyPending;
+    QStringList _keyPendingRing;
     // Authors whose author seals the server was seen to keep: a record of theirs without one was
     // stripped of it.
     QSet<QString> _sealsKeptFor;

@@ -308,6 +308,7 @@ void SyncService::_clearCoupleLocally(bool keepCoupleKey)
     }
     comments.clear();
     messages.clear();
+    _keyPending.clear();
     status = CoupleStatus::unbound;
     lastSyncAt = 0;
     unseen = 0;
@@ -397,6 +398,7 @@ QCoro::Task<void> SyncService::clearLocalCache()
     QPointer<SyncService> self(this);
     comments.clear();
     messages.clear();
+    _keyPending.clear();
     unseen = 0;
     unreadMessages = 0;
     (void)co_await _persist();

@@ -12,6 +12,7 @@
 
 #include <QDebug>
 
+#include <algorithm>
 #include <cstdlib>
 
 using namespace Qt::Literals::StringLiterals;
@@ -70,7 +71,10 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
 {
     const QString author = authorOf(record);
     const QStringList ring = _partnerRing();
+    const bool keysAwaited = _accountKeysAwaited();
     const QString id = record.value("id"_L1).toString();
+    const QString pendingKey = (kind == AuthorSeal::Kind::message ? u"m:"_s : u"c:"_s) + id;
+    const QJsonObject asServed = record;
     record.remove(nonceMember); // this device's own note, whatever the server says
 
     // The author seal, which only a server that keeps the devices' own members hands on, covers
@@ -85,12 +89,14 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
                 break;
             }
         }
-        if (sealKey.isEmpty()) {
-            qCDebug(lcSync).noquote() << u"record %1 does not match its author seal, dropped"_s.arg(id);
-            return std::nullopt;
-        }
     } else {
         record.remove(AuthorSeal::member);
+    }
+    // A seal that no key here matches: the record is not its sender's, unless this device still
+    // waits for the keys that would tell.
+    if (sealed && sealKey.isEmpty() && !keysAwaited) {
+        qCDebug(lcSync).noquote() << u"record %1 does not match its author seal, dropped"_s.arg(id);
+        return std::nullopt;
     }
     const bool sealProven = !sealKey.isEmpty() && !_isBindKey(sealKey);
     if (sealProven)
@@ -101,6 +107,7 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
     bool byKeyHolder = false; // a text sealed under the agreed key: the server could not have made it
     bool bindKeyText = false;
     bool markBroken = false;
+    bool unopened = false; // a sealed text that no key here opens
     std::optional<qint64> markedAt;
     for (const QLatin1StringView member : {"text"_L1, "displayTitle"_L1}) {
         if (kind == AuthorSeal::Kind::message && member != "text"_L1)
@@ -125,9 +132,11 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
             markBroken = markBroken || reading.verdict == AuthorMark::Verdict::broken;
             if (reading.verdict == AuthorMark::Verdict::proven)
                 markedAt = reading.sentAtMs;
-        } else if (shown && (served.value("enc"_L1) == QJsonValue(true) || looksSealed(text))) {
+        } else if (served.value("enc"_L1) == QJsonValue(true) || looksSealed(text)) {
+            unopened = true;
             // A ciphertext is never shown as if it were what the partner wrote.
-            record.insert(member, undecryptableMessageText);
+            if (shown)
+                record.insert(member, keysAwaited ? keyPendingMessageText : undecryptableMessageText);
         }
         // A plain text could be anybody's, the server's included.
     }
@@ -137,14 +146,23 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
     // mark that does not fit, nothing the server could not have written, the own name (every
     // device of the account marks what it sends), or no seal from an author whose seals the server
     // has been seen to keep. A partner device that speaks only the protocol marks nothing and is
-    // taken at its word.
+    // taken at its word. A device still waiting for the account's couple key cannot weigh what it
+    // cannot open: that is no evidence against anyone; such a record waits, unread and quiet.
+    const bool awaitsKey = unopened && keysAwaited;
     const bool verified = (sealProven || markedAt) && !markBroken && !bindKeyText;
     const bool own = accountId && author == *accountId;
-    const bool againstIt
-        = markBroken || bindKeyText || !byKeyHolder || own || (!sealed && _sealsKeptFor.contains(author));
+    const bool againstIt = markBroken || bindKeyText || (!awaitsKey && (!byKeyHolder || own))
+                           || (!sealed && _sealsKeptFor.contains(author));
     const bool unverified = !verified && againstIt;
     record.insert("unverified"_L1, unverified);
-    bool quiet = unverified;
+    // Kept as served, to be opened again under the next keys.
+    if (unopened) {
+        _keyPending.insert(pendingKey, asServed);
+        _keyPendingRing = ring;
+    } else {
+        _keyPending.remove(pendingKey);
+    }
+    bool quiet = unverified || awaitsKey;
     if (verified) {
         // The author's own sending time places a record served again later where it was written,
         // and keeps it from being told as new.
@@ -174,6 +192,60 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedMessage(QJsonObject
 std::optional<SyncService::OpenedRecord> SyncService::_openedComment(QJsonObject comment)
 {
     return _openedRecord(AuthorSeal::Kind::comment, std::move(comment));
+}
+
+namespace {
+
+// Opens again, in place, each record kept as served because no key opened it; one whose seal does
+// not match under the new keys is not its sender's and goes. True when any changed.
+template <typename Record, typename Open>
+bool openPending(QList<Record>& records, const QHash<QString, QJsonObject>& pending, const QString& prefix, Open open)
+{
+    bool changed = false;
+    for (qsizetype i = 0; i < records.size();) {
+        const QJsonObject served = pending.value(prefix + records.at(i).id);
+        if (served.isEmpty()) {
+            ++i;
+            continue;
+        }
+        const std::optional<SyncService::OpenedRecord> opened = open(served);
+        std::optional<Record> record = opened ? Record::fromJson(opened->json) : std::nullopt;
+        // A held record the server served again in a form that does not open stays as it was.
+        if (record && SyncService::_isUnopenedText(record->text) && !SyncService::_isUnopenedText(records.at(i).text)) {
+            ++i;
+            continue;
+        }
+        changed = changed || record != records.at(i);
+        if (record)
+            records[i++] = std::move(*record);
+        else
+            records.removeAt(i);
+    }
+    return changed;
+}
+
+} // namespace
+
+bool SyncService::_accountKeysAwaited() const { return pendingUnlock || restoreBlocked || _partnerRing().isEmpty(); }
+
+bool SyncService::_openKeyPendingRecords()
+{
+    if (_keyPending.isEmpty() || _accountKeysAwaited() || _partnerRing() == _keyPendingRing)
+        return false;
+    // What still does not open is kept again; what the lists no longer hold waits for nothing.
+    const QHash<QString, QJsonObject> pending = std::exchange(_keyPending, {});
+    const bool messagesChanged = openPending(messages, pending, u"m:"_s,
+                                             [this](QJsonObject served) { return _openedMessage(std::move(served)); });
+    const bool commentsChanged = openPending(comments, pending, u"c:"_s,
+                                             [this](QJsonObject served) { return _openedComment(std::move(served)); });
+    // A record proven now may be placed at its sending time.
+    if (messagesChanged)
+        std::stable_sort(messages.begin(), messages.end(),
+                         [](const CoupleMessage& a, const CoupleMessage& b) { return a.createdAt < b.createdAt; });
+    if (commentsChanged)
+        std::stable_sort(comments.begin(), comments.end(),
+                         [](const CoupleComment& a, const CoupleComment& b) { return a.createdAt > b.createdAt; });
+    return messagesChanged || commentsChanged;
 }
 
 } // namespace veyra

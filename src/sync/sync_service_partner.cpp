@@ -203,8 +203,7 @@ Taken<Record> takeRecords(const QJsonArray& served, const QList<Record>& held, O
         for (const QString& proof : proofs)
             proofOwners.insert(proof, record->id);
         const Record* before = heldById.value(record->id);
-        if (before && record->text == SyncService::undecryptableMessageText
-            && before->text != SyncService::undecryptableMessageText) {
+        if (before && SyncService::_isUnopenedText(record->text) && !SyncService::_isUnopenedText(before->text)) {
             taken.quiet.insert(record->id);
             taken.records.append(*before);
             continue;

@@ -1,9 +1,13 @@
 // Two partners on the board, each engine against the test peer: a message arrives once with its
 // day pill, a reply quotes it, the read tick moves, a recall shows on the other side, and the
-// jump button counts what arrives while the list is scrolled away.
+// jump button counts what arrives while the list is scrolled away; a reaction and a note on a task
+// count on the sender's row and reach the owner's overview.
 
 #include "couple/board_session.h"
+#include "couple/couple_overview_controller.h"
 #include "couple/message_board_controller.h"
+#include "partner/partner_item_views.h"
+#include "partner/sync_partner_comments.h"
 
 #include "couple/toast_capture.h"
 #include "support/scoped_clock.h"
@@ -155,6 +159,40 @@ TEST_F(BoardRoadTest, ASecondDeviceOfTheAccountShowsItsOwnWordsAsOwnAndThePartne
 
     // What the other device of the account sent, this one may recall.
     EXPECT_TRUE(QCoro::waitFor(a2.sync().recallMessage(role(boardA2, 1, MessageBoardModel::MessageIdRole).toString())));
+}
+
+// Through a server that keeps only the members the protocol names.
+TEST_F(BoardRoadTest, AReactionAndANoteOnATaskCountOnTheSendersRowAndReachTheOwnersOverview)
+{
+    a.store().addTask(QDate::currentDate().toString(Qt::ISODate), u"跑步"_s);
+    settle();
+    ASSERT_TRUE(b.sync().partner);
+    ASSERT_EQ(b.sync().partner->data.tasks.size(), 1);
+    SyncPartnerComments commentsB(b.sync());
+    PartnerTaskView row;
+    row.setComments(&commentsB);
+    row.setTaskJson(b.sync().partner->data.tasks.first().toJson());
+    EvaluateSheetController sheet;
+    sheet.setComments(&commentsB);
+    sheet.setProperty("targetId", row.taskId());
+    sheet.setProperty("targetKind", u"task"_s);
+    sheet.setProperty("displayTitle", row.title());
+    ASSERT_TRUE(sheet.sendReaction(u"like"_s));
+    ASSERT_TRUE(waitUntil([&] { return row.commentCount() == 1; }));
+    ASSERT_TRUE(sheet.sendNote(u" 加油 "_s));
+    ASSERT_TRUE(waitUntil([&] { return row.commentCount() == 2; }));
+
+    CoupleOverviewController overview;
+    overview.setSync(&a.sync());
+    overview.setStore(&a.store());
+    EXPECT_TRUE(cycleUntil({&a, &b}, [&] { return overview.comments()->rowCount() == 2; }));
+    EXPECT_EQ(row.commentCount(), 2) << "the sender's row, once the server served the comments back";
+    QStringList lines;
+    for (int line = 0; line < overview.comments()->rowCount(); ++line)
+        lines.append(
+            overview.comments()->data(overview.comments()->index(line), ReceivedCommentsModel::textRole).toString());
+    EXPECT_EQ(lines, (QStringList{u"小博 评价了你的计划「跑步」：加油"_s, u"小博 赞了你的计划「跑步」"_s}));
+    EXPECT_EQ(a.sync().unseen, 2);
 }
 
 TEST(MessageBoardJump, TheBadgeCapsAtNinetyNinePlus)

@@ -10,8 +10,7 @@
 #include "support/sync_device.h"
 
 #include <QCoreApplication>
-#include <QHostAddress>
-#include <QTcpServer>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -134,17 +133,26 @@ TEST_F(DevicesTest, TheRowCountsEveryDeviceSignedInToTheAccountItselfIncluded)
     ASSERT_TRUE(second.sync->isLoggedIn());
     tile.load();
     EXPECT_TRUE(waitUntil([&] { return tile.countText() == u"2 台"_s; })) << tile.countText().toStdString();
+
+    // Back in view while the server is down, the row keeps the count it knows.
+    tile.setInView(true);
+    ASSERT_TRUE(waitUntil([&] { return tile.countText() == u"2 台"_s; }));
+    tile.setInView(false);
+    ConnectProxy stopped(closedLoopbackPort());
+    SyncApi::client().clearConnectionCache();
+    SyncApi::client().setProxy(stopped.proxy());
+    QSignalSpy answered(&tile, &DevicesTileController::stateChanged);
+    tile.setInView(true);
+    EXPECT_EQ(tile.countText(), u"2 台"_s);
+    ASSERT_TRUE(waitUntil([&] { return answered.size() >= 2; })); // the refresh went out and failed
+    EXPECT_EQ(tile.countText(), u"2 台"_s);
 }
 
 // The failure view says what failed: the network, as the page always said, or the server, as the
 // sync status says it once the network is known to work.
 TEST_F(DevicesTest, AFailedLoadTellsAServerThatDoesNotAnswerFromANetworkThatIsDown)
 {
-    QTcpServer closed;
-    ASSERT_TRUE(closed.listen(QHostAddress::LocalHost));
-    const quint16 deadPort = closed.serverPort();
-    closed.close();
-    ConnectProxy gateway(deadPort);              // the network up to the server works; the server is gone
+    ConnectProxy gateway(closedLoopbackPort());  // the network up to the server works; the server is gone
     ConnectProxy frozen(loopback.server.port()); // takes connections and never answers
     frozen.setHoldTunnels(true);
     struct Case {

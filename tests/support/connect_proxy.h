@@ -3,6 +3,7 @@
 #include <QNetworkProxy>
 #include <QObject>
 #include <QStringList>
+#include <QHostAddress>
 #include <QTcpServer>
 
 #include <chrono>
@@ -10,6 +11,14 @@
 class QTcpSocket;
 
 namespace veyra::test {
+
+// A loopback port that nothing listens on: a server there is stopped.
+[[nodiscard]] inline quint16 closedLoopbackPort()
+{
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost);
+    return probe.serverPort(); // freed when the probe goes
+}
 
 // A minimal HTTP CONNECT proxy on the loopback interface that tunnels every CONNECT, whatever host
 // it names, to one local port. Lets a client reach a loopback test server under a public-looking

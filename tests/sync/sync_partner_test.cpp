@@ -603,3 +603,69 @@ TEST(CursorOrderTest, IdsCompareAsNumbersOnlyWhenCanonical)
 }
 
 } // namespace
+
+// A second device of A's account before its backup is unlocked lacks the account's couple key: it
+// holds none, or one it made itself. That says nothing against anyone, so the board shows each
+// sealed record as waiting, unmarked, and opens it in place as soon as the key comes in, A's own
+// as A's and B's as B's. Whatever the server keeps of a request, seals included.
+struct KeylessCase {
+    TestSyncPeer::RequestMembers members;
+    bool keyOfItsOwn;
+};
+
+class KeylessDeviceTest : public PartnerRoadTest, public ::testing::WithParamInterface<KeylessCase> {};
+
+TEST_P(KeylessDeviceTest, TheBoardWaitsForTheAccountsCoupleKeyAndOpensOnceItComes)
+{
+    loopback.peer.setRequestMembers(GetParam().members);
+    const PlanTask run = a.store().addTask(QDate::currentDate().toString(Qt::ISODate), u"跑步"_s);
+    settle();
+    ASSERT_TRUE(QCoro::waitFor(a.sync().sendMessage(u"早"_s)));
+    ASSERT_TRUE(QCoro::waitFor(b.sync().sendMessage(u"晚"_s)));
+    QCoro::waitFor(b.sync().addComment(run.title, run.id, u"task"_s, std::nullopt, u"加油"_s));
+    QCoro::waitFor(b.sync().addComment(run.title, run.id, u"task"_s, u"like"_s));
+
+    // Signed in without the account's journal key, the own cloud copy stays locked here.
+    Side c{a.token, a.account, a.name, std::make_unique<SyncDevice>(), {}};
+    c.device->signIn(a.token, a.account, freshKey(), false);
+    enterRoom(c.sync(), b);
+    c.sync().coupleKey = GetParam().keyOfItsOwn ? freshKey() : QString();
+    cycle(c);
+    ASSERT_TRUE(c.sync().pendingUnlock);
+    ASSERT_EQ(c.sync().messages.size(), 2);
+    ASSERT_EQ(c.sync().comments.size(), 2);
+    for (const CoupleMessage& message : std::as_const(c.sync().messages)) {
+        EXPECT_EQ(message.text, SyncService::keyPendingMessageText);
+        EXPECT_FALSE(message.unverified) << message.byAccountId.toStdString();
+    }
+    for (const CoupleComment& comment : std::as_const(c.sync().comments))
+        EXPECT_FALSE(comment.unverified) << comment.kind.toStdString();
+    EXPECT_EQ(c.sync().comments.last().text, SyncService::keyPendingMessageText);
+
+    // The key comes in as the unlock and the restore after it bring it: set, then told.
+    c.sync().pendingUnlock = false;
+    c.sync().restoreBlocked = false;
+    c.sync().coupleKey = coupleKey;
+    c.sync().notifyListeners();
+    EXPECT_EQ(messageTexts(c.sync().messages), (QStringList{u"早"_s, u"晚"_s}));
+    EXPECT_EQ(c.sync().messages.at(0).byAccountId, a.account);
+    EXPECT_EQ(c.sync().messages.at(1).byAccountId, b.account);
+    ASSERT_EQ(c.sync().comments.size(), 2);
+    EXPECT_EQ(c.sync().comments.last().text, u"加油"_s);
+    for (const CoupleMessage& message : std::as_const(c.sync().messages))
+        EXPECT_FALSE(message.unverified) << message.text.toStdString();
+    for (const CoupleComment& comment : std::as_const(c.sync().comments))
+        EXPECT_FALSE(comment.unverified) << comment.kind.toStdString();
+
+    // The next reply serves them again: they stay as opened, and nothing of them is told as new.
+    ASSERT_TRUE(QCoro::waitFor(b.sync().sendMessage(u"还在吗"_s)));
+    cycle(c);
+    EXPECT_EQ(messageTexts(c.sync().messages), (QStringList{u"早"_s, u"晚"_s, u"还在吗"_s}));
+    EXPECT_EQ(c.sync().unreadMessages, 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(NoKeyOrOneOfItsOwnOnServersOfTheProtocolAndOnesKeepingEveryMember, KeylessDeviceTest,
+                         ::testing::Values(KeylessCase{TestSyncPeer::RequestMembers::protocol, false},
+                                           KeylessCase{TestSyncPeer::RequestMembers::protocol, true},
+                                           KeylessCase{TestSyncPeer::RequestMembers::asSent, false},
+                                           KeylessCase{TestSyncPeer::RequestMembers::asSent, true}));
