@@ -37,8 +37,12 @@ public:
     // Bind-code key derivations at the real cost are slow under the sanitizers.
     static constexpr int quickIterations = 1'000;
 
-    CoupleRoad(veyra::test::LoopbackPeer& loopback, veyra::test::ExposedSyncService& own, veyra::AppStore& store)
-        : _loopback(loopback), _own(own), _store(store)
+    // `serial` numbers the accounts, tokens and rooms made on the peer. The peer serves every
+    // file's road, so the count is shared: a file's fresh account is never one that an earlier
+    // file left in a room there.
+    CoupleRoad(veyra::test::LoopbackPeer& loopback, int& serial, veyra::test::ExposedSyncService& own,
+               veyra::AppStore& store)
+        : _loopback(loopback), _serial(serial), _own(own), _store(store)
     {
     }
 
@@ -339,12 +343,12 @@ private:
     }
 
     veyra::test::LoopbackPeer& _loopback;
+    int& _serial;
     veyra::test::ExposedSyncService& _own;
     veyra::AppStore& _store;
     std::unique_ptr<veyra::test::SyncDevice> _partner;
     QString _savedToken;
     std::optional<veyra::SyncInstallation> _withServer;
-    int _serial = 0;
     int _events = 0;
 };
 
@@ -359,7 +363,7 @@ protected:
         _loopback = std::make_unique<veyra::test::LoopbackPeer>();
         qmlRegisterSingletonType<CoupleRoad>("VeyraTest", 1, 0, "CoupleRoad", [this](QQmlEngine* engine, QJSEngine*) {
             veyra::AppServices* services = veyra::AppServices::of(*engine);
-            return new CoupleRoad(*_loopback, *_ownEngines.value(engine), *services->store());
+            return new CoupleRoad(*_loopback, _peerSerial, *_ownEngines.value(engine), *services->store());
         });
     }
 
@@ -374,6 +378,7 @@ private:
     veyra::test::QmlTestTimers _timers;
     veyra::test::TimedClicks _clicks;
     std::unique_ptr<veyra::test::LoopbackPeer> _loopback;
+    int _peerSerial = 0;
     QHash<QQmlEngine*, veyra::test::ExposedSyncService*> _ownEngines;
 };
 
