@@ -300,7 +300,7 @@ private:
 
     void clear()
     {
-        ++_serial;
+        _serial = ++lastSerial;
         _partner.reset();
         _own.status = veyra::CoupleStatus::unbound;
         _own.roomId.reset();
@@ -344,6 +344,8 @@ private:
     std::unique_ptr<veyra::test::SyncDevice> _partner;
     QString _savedToken;
     std::optional<veyra::SyncInstallation> _withServer;
+    // The test files' engines share the peer: each pairing's accounts and rooms are new to it.
+    static inline int lastSerial = 0;
     int _serial = 0;
     int _events = 0;
 };

@@ -90,7 +90,7 @@ public:
     // installation is the device named `own`.
     Q_INVOKABLE void signIn(const QVariantList& devices, const QString& own)
     {
-        ++_serial;
+        _serial = ++lastSerial;
         const QString token = u"tk-%1"_s.arg(_serial);
         _peer.addAccount(token, u"acc-%1"_s.arg(_serial));
         const qint64 now = veyra::Clock::current().nowMs();
@@ -131,6 +131,8 @@ public:
 private:
     veyra::test::TestSyncPeer& _peer;
     veyra::SyncService& _sync;
+    // The test files' engines share the peer: each sign-in's account is new to it.
+    static inline int lastSerial = 0;
     int _serial = 0;
 };
 

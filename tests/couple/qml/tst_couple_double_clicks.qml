@@ -91,6 +91,25 @@ Item {
             TestClicks.click(item, item.width / 2, item.height / 2, clickTime + 150);
         }
 
+        // The couple book's name on the overview's card is shown whole while it fits.
+        function test_the_books_name_is_shown_whole_data() {
+            const rows = [];
+            for (const width of [1200, 420]) {
+                for (const name of ["我们的纪念日", "Anniversary 1", "小安 & 小博", "恋爱 100 天", "Our days"])
+                    rows.push({tag: name + " at " + width, width: width, name: name});
+            }
+            return rows;
+        }
+        function test_the_books_name_is_shown_whole(data) {
+            const page = openPage("bound", data.width);
+            const card = findChild(page, "anniversaryCard");
+            verify(card.controller.rename(data.name));
+            const title = findChild(card, "anniversaryTitleText");
+            tryCompare(title, "text", data.name);
+            waitForRendering(card);
+            verify(!title.truncated, "cut at " + title.width + " of " + title.implicitWidth);
+        }
+
         // `control`: what is clicked, by name; `popup`: the dialog or sheet that opens and stays
         // open; `check`: what else must hold afterwards.
         function test_a_double_click_does_one_thing_data() {

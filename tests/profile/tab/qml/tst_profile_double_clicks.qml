@@ -8,7 +8,8 @@ import VeyraTest
 import "../../../support/screens.js" as Screens
 
 // A double click on anything of "我的" that acts does what one click does, at the default window
-// and a narrow one: one sheet or dialog that stays open, one page pushed, one switch flipped.
+// and a narrow one: one sheet or dialog that stays open, one page pushed, one switch or eye
+// flipped, in the tab and in the sheets it opens.
 Item {
     id: window
     width: 1200
@@ -42,6 +43,7 @@ Item {
             tryVerify(() => shownPopups().length === 0, 5000);
             navigator.clear();
             Services.uiPrefs.bgEnabled = false;
+            Services.uiPrefs.bgPath = "";
         }
 
         // The sheets and dialogs over the window, their barriers left out.
@@ -138,6 +140,44 @@ Item {
                 compare(TestProfileTab.stored()[row.objectName.replace("Switch", "")], !initially, "stored once flipped");
             }
             verify(navigator.depth === 1 || data.page, "nothing pushed but the page");
+        }
+
+        // The sheet that `entry` opens, and in it the control that flips `value` once.
+        function test_a_double_click_in_a_sheet_flips_once_data() {
+            const cases = [
+                {tag: "AI key shown", entry: "aiEntry", sheet: "aiSettingsSheet", control: "aiKeyMaskButton",
+                 value: sheet => sheet.keyMasked},
+                {tag: "AI on", entry: "aiEntry", sheet: "aiSettingsSheet", control: "aiEnabledSwitch",
+                 value: sheet => findChild(sheet.contentItem, "aiEnabledSwitch").checked},
+                {tag: "background shown", entry: "backgroundEntry", sheet: "backgroundSheet", control: "backgroundSwitch",
+                 picture: "/tmp/bg_1.jpg", value: () => Services.uiPrefs.bgEnabled},
+                {tag: "automatic updates", entry: "checkUpdateTile", sheet: "updateCenterSheet", control: "autoUpdateSwitch",
+                 value: sheet => sheet.controller.autoUpdate},
+            ];
+            const rows = [];
+            for (const width of [1200, 420]) {
+                for (const row of cases)
+                    rows.push(Object.assign({}, row, {tag: row.tag + " at " + width, width: width}));
+            }
+            return rows;
+        }
+        function test_a_double_click_in_a_sheet_flips_once(data) {
+            Services.uiPrefs.bgPath = data.picture || "";
+            const page = makePage(data.width);
+            const entry = findChild(page, data.entry);
+            Screens.reveal(this, entry);
+            mouseClick(entry);
+            let sheet = null;
+            tryVerify(() => (sheet = findChild(page, data.sheet)) !== null && sheet.opened, 5000);
+            Screens.settle(this, Overlay.overlay);
+            const control = findChild(sheet.contentItem, data.control);
+            verify(control && control.enabled, data.control);
+            const initially = data.value(sheet);
+            doubleClick(control);
+            tryVerify(() => data.value(sheet) === !initially, 5000, "flipped");
+            waitForRendering(sheet.contentItem);
+            compare(data.value(sheet), !initially, "flipped once");
+            verify(sheet.opened);
         }
     }
 }
