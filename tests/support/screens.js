@@ -56,3 +56,14 @@ function settle(testCase, overlay) {
     testCase.verify(settled(), !moving ? "" : ("still moving: " + moving + " at y " + moving.y + ", height "
                     + moving.height + " of " + overlay.height + ", scale " + moving.scale + ", opacity " + moving.opacity))
 }
+
+// The sheets and dialogs shown over the window, their barriers left out.
+function shownPopups(overlay) {
+    const shown = []
+    const layers = overlay.children
+    for (let i = 0; i < layers.length; ++i) {
+        if (layers[i].visible && layers[i].background !== undefined)
+            shown.push(layers[i])
+    }
+    return shown
+}

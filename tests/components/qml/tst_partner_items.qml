@@ -8,6 +8,7 @@ import Veyra.Recovery
 import Veyra.Plan
 import Veyra.Shell
 import VeyraTest
+import "../../support/screens.js" as Screens
 
 // The partner's task row and sheet, and the evaluate sheet that sends reactions and notes.
 Item {
@@ -145,13 +146,6 @@ Item {
             compare(TestComments.sentTexts(), ["emoji:like"]);
         }
 
-        // Two clicks 150 ms apart, as a quick double click gives them.
-        property real clickTime: 10000
-        function doubleClick(item) {
-            clickTime += 10000;
-            TestClicks.click(item, item.width / 2, item.height / 2, clickTime);
-            TestClicks.click(item, item.width / 2, item.height / 2, clickTime + 150);
-        }
         function sizes() {
             return [{tag: "1200", width: 1200}, {tag: "420", width: 420}];
         }
@@ -163,15 +157,11 @@ Item {
             root.height = 800;
             const row = createTemporaryObject(openingRowComponent, root);
             waitForRendering(row);
-            doubleClick(row);
+            TestClicks.doubleClick(row);
             let sheet = null;
             tryVerify(() => (sheet = findChild(root, "partnerTaskSheet")) !== null, 5000);
             tryVerify(() => sheet.opened, 5000, "it stays open");
-            const layers = Overlay.overlay.children;
-            let shown = 0;
-            for (let i = 0; i < layers.length; ++i)
-                shown += layers[i].visible && layers[i].background !== undefined ? 1 : 0;
-            compare(shown, 1, "one sheet");
+            compare(Screens.shownPopups(Overlay.overlay).length, 1, "one sheet");
             closeAll(sheet);
             root.width = 420;
             root.height = 760;
@@ -185,7 +175,7 @@ Item {
             const sheet = PartnerSheets.showEvaluateSheet(root, {comments: TestComments, targetId: "t1", targetKind: "task",
                                                          displayTitle: "晚上跑步"});
             tryVerify(() => sheet.opened);
-            doubleClick(findChild(sheet.contentItem, "reaction_like"));
+            TestClicks.doubleClick(findChild(sheet.contentItem, "reaction_like"));
             tryVerify(() => !sheet || !sheet.visible);
             compare(TestComments.sentTexts(), ["emoji:like"]);
             root.width = 420;

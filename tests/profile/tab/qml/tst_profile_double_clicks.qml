@@ -46,15 +46,8 @@ Item {
             Services.uiPrefs.bgPath = "";
         }
 
-        // The sheets and dialogs over the window, their barriers left out.
         function shownPopups() {
-            const shown = [];
-            const layers = Overlay.overlay.children;
-            for (let i = 0; i < layers.length; ++i) {
-                if (layers[i].visible && layers[i].background !== undefined)
-                    shown.push(layers[i]);
-            }
-            return shown;
+            return Screens.shownPopups(Overlay.overlay);
         }
         function confirmTitle() {
             const title = findChild(Overlay.overlay, "confirmTitle");
@@ -71,14 +64,10 @@ Item {
             waitForRendering(page);
             return page;
         }
-        // Two clicks 150 ms apart, as a quick double click gives them; QtTest's own double click
-        // stamps its second press a double-click interval later.
-        property real clickTime: 10000
+        // QtTest's own double click stamps its second press a double-click interval later.
         function doubleClick(item) {
             Screens.reveal(this, item);
-            clickTime += 10000;
-            TestClicks.click(item, item.width / 2, item.height / 2, clickTime);
-            TestClicks.click(item, item.width / 2, item.height / 2, clickTime + 150);
+            TestClicks.doubleClick(item);
         }
 
         // `popup`: the sheet or dialog that opens, found by name; `confirm`: the title of the
