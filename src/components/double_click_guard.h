@@ -11,8 +11,10 @@ namespace veyra {
 
 // A click that ticks a row into the done part, restores it or otherwise takes it away moves
 // something new under the pointer; the second click of a double click would land on that and act
-// on a row nobody aimed at. After contentMoved() the next press within the system's double-click
-// time and distance of the click that moved things is dropped, with its double click and release.
+// on a row nobody aimed at. A click that opens a sheet or dialog puts it, or its barrier, under the
+// pointer, and one that flips a switch or a shown state would see the second click flip it back.
+// After contentMoved() the next press within the system's double-click time and distance of the
+// click that moved things is dropped, with its double click and release.
 class DoubleClickGuard : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -25,7 +27,8 @@ public:
     static DoubleClickGuard& instance();
     static DoubleClickGuard* create(QQmlEngine* qmlEngine, QJSEngine* jsEngine);
 
-    // Called by the handler of a click that moved or replaced what lies under the pointer.
+    // Called by the handler of a click that moved or replaced what lies under the pointer, or that
+    // a second click would undo.
     Q_INVOKABLE void contentMoved();
 
 protected:

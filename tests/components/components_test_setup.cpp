@@ -8,6 +8,7 @@
 #include "support/fake_ai_quick_entry.h"
 #include "support/qml_test_setup.h"
 #include "support/qml_test_timers.h"
+#include "support/timed_clicks.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -48,6 +49,7 @@ protected:
     void registerTypes() override
     {
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestTimers", &_timers);
+        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestClicks", &_clicks);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestAi", &_ai);
         qmlRegisterSingletonType<TestStore>("VeyraTest", 1, 0, "TestStore", [](QQmlEngine* engine, QJSEngine*) {
             return new TestStore(*veyra::AppServices::of(*engine)->store());
@@ -63,6 +65,7 @@ protected:
 
 private:
     veyra::test::QmlTestTimers _timers;
+    veyra::test::TimedClicks _clicks;
     veyra::test::FakeAiQuickEntry _ai;
     veyra::test::FakePartnerComments _comments;
     veyra::test::FakeRecoveryCodes _recoveryCodes;

@@ -90,3 +90,14 @@ function textsUnder(scene, box, except) {
     walk(scene, 1)
     return covered
 }
+
+// The sheets and dialogs shown over the window, their barriers left out.
+function shownPopups(overlay) {
+    const shown = []
+    const layers = overlay.children
+    for (let i = 0; i < layers.length; ++i) {
+        if (layers[i].visible && layers[i].background !== undefined)
+            shown.push(layers[i])
+    }
+    return shown
+}

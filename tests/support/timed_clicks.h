@@ -32,6 +32,21 @@ public:
             QCoreApplication::sendEvent(window, &event);
         }
     }
+
+    // A quick double click at the item's centre: two clicks 150 ms apart with no turn of the event
+    // loop between them, stamped later than the double click before.
+    Q_INVOKABLE void doubleClick(QQuickItem* item)
+    {
+        if (!item)
+            return;
+        _lastDoubleClickMs += 10'000;
+        click(item, item->width() / 2, item->height() / 2, _lastDoubleClickMs);
+        click(item, item->width() / 2, item->height() / 2, _lastDoubleClickMs + 150);
+    }
+
+private:
+    // Far past the stamps that tests name to click(), so that neither is taken for the other.
+    double _lastDoubleClickMs = 1e9;
 };
 
 } // namespace veyra::test

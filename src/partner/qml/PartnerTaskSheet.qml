@@ -9,6 +9,7 @@ import Veyra.Partner
 // PartnerSheets.showPartnerTaskSheet.
 AppSheet {
     id: popup
+    objectName: "partnerTaskSheet"
 
     // The caller's item, from which the evaluate sheet opens in turn.
     property Item context

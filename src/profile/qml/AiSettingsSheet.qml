@@ -167,7 +167,11 @@ AppSheet {
                             size: 20
                             color: Theme.onSurfaceVariant
                         }
-                        onClicked: sheet.keyMasked = !sheet.keyMasked
+                        onClicked: {
+                            sheet.keyMasked = !sheet.keyMasked;
+                            // A second click would mask it again.
+                            DoubleClickGuard.contentMoved();
+                        }
                     }
                 }
 

@@ -191,7 +191,11 @@ FullPagePopup {
                                                 objectName: "licenseRow-" + component.modelData.name
                                                 Layout.fillWidth: true
                                                 Accessible.name: component.modelData.name
-                                                onClicked: component.expanded = !component.expanded
+                                                onClicked: {
+                                                    component.expanded = !component.expanded;
+                                                    // A second click would fold it again.
+                                                    DoubleClickGuard.contentMoved();
+                                                }
                                                 contentItem: RowLayout {
                                                     spacing: Theme.spacingS
                                                     ColumnLayout {

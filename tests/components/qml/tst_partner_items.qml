@@ -8,6 +8,7 @@ import Veyra.Recovery
 import Veyra.Plan
 import Veyra.Shell
 import VeyraTest
+import "../../support/screens.js" as Screens
 
 // The partner's task row and sheet, and the evaluate sheet that sends reactions and notes.
 Item {
@@ -28,6 +29,18 @@ Item {
             task: root.runTask
             day: "2025-03-07"
             onTapped: taps += 1
+        }
+    }
+
+    Component {
+        id: openingRowComponent
+        // As the day view has it: a tap opens the task's sheet.
+        PartnerTaskRow {
+            width: 400
+            comments: TestComments
+            task: root.runTask
+            day: "2025-03-07"
+            onTapped: PartnerSheets.showPartnerTaskSheet(root, {comments: TestComments, task: root.runTask, day: "2025-03-07"})
         }
     }
 
@@ -131,6 +144,42 @@ Item {
             mouseClick(findChild(sheet.contentItem, "reaction_like"));
             tryVerify(() => !sheet || !sheet.visible);
             compare(TestComments.sentTexts(), ["emoji:like"]);
+        }
+
+        function sizes() {
+            return [{tag: "1200", width: 1200}, {tag: "420", width: 420}];
+        }
+
+        // A double click on the partner's task opens its sheet once, which stays open.
+        function test_a_double_click_on_a_partners_task_opens_one_sheet_data() { return sizes(); }
+        function test_a_double_click_on_a_partners_task_opens_one_sheet(data) {
+            root.width = data.width;
+            root.height = 800;
+            const row = createTemporaryObject(openingRowComponent, root);
+            waitForRendering(row);
+            TestClicks.doubleClick(row);
+            let sheet = null;
+            tryVerify(() => (sheet = findChild(root, "partnerTaskSheet")) !== null, 5000);
+            tryVerify(() => sheet.opened, 5000, "it stays open");
+            compare(Screens.shownPopups(Overlay.overlay).length, 1, "one sheet");
+            closeAll(sheet);
+            root.width = 420;
+            root.height = 760;
+        }
+
+        // A double click on a reaction sends it once.
+        function test_a_double_click_on_a_reaction_sends_it_once_data() { return sizes(); }
+        function test_a_double_click_on_a_reaction_sends_it_once(data) {
+            root.width = data.width;
+            root.height = 800;
+            const sheet = PartnerSheets.showEvaluateSheet(root, {comments: TestComments, targetId: "t1", targetKind: "task",
+                                                         displayTitle: "晚上跑步"});
+            tryVerify(() => sheet.opened);
+            TestClicks.doubleClick(findChild(sheet.contentItem, "reaction_like"));
+            tryVerify(() => !sheet || !sheet.visible);
+            compare(TestComments.sentTexts(), ["emoji:like"]);
+            root.width = 420;
+            root.height = 760;
         }
 
         function test_a_note_goes_out_trimmed() {

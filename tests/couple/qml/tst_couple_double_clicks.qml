@@ -31,22 +31,13 @@ Item {
         name: "CoupleDoubleClicks"
         when: windowShown
 
-        property real clickTime: 10000
-
         function cleanup() {
             for (const popup of ["unbindDialog", "togetherSheet", "anniversaryRenameDialog", "logoutDialog"]) {
                 const found = findChild(navigator.currentItem, popup);
                 if (found && found.visible)
                     found.close();
             }
-            tryVerify(() => {
-                const layers = Overlay.overlay.children;
-                for (let i = 0; i < layers.length; ++i) {
-                    if (layers[i].visible && layers[i].background !== undefined)
-                        return false;
-                }
-                return true;
-            }, 5000, "every popup closed");
+            tryVerify(() => Screens.shownPopups(Overlay.overlay).length === 0, 5000, "every popup closed");
             navigator.clear(StackView.Immediate);
             TopToast.hide();
         }
@@ -81,14 +72,30 @@ Item {
             waitForRendering(page);
             return page;
         }
-        // Two clicks 150 ms apart, as a quick double click gives them; QtTest's own double click
-        // stamps its second press a double-click interval later.
+        // QtTest's own double click stamps its second press a double-click interval later.
         function doubleClick(item) {
             Screens.reveal(this, item);
             waitForRendering(item);
-            clickTime += 10000;
-            TestClicks.click(item, item.width / 2, item.height / 2, clickTime);
-            TestClicks.click(item, item.width / 2, item.height / 2, clickTime + 150);
+            TestClicks.doubleClick(item);
+        }
+
+        // The couple book's name on the overview's card is shown whole while it fits.
+        function test_the_books_name_is_shown_whole_data() {
+            const rows = [];
+            for (const width of [1200, 420]) {
+                for (const name of ["我们的纪念日", "Anniversary 1", "小安 & 小博", "恋爱 100 天", "Our days"])
+                    rows.push({tag: name + " at " + width, width: width, name: name});
+            }
+            return rows;
+        }
+        function test_the_books_name_is_shown_whole(data) {
+            const page = openPage("bound", data.width);
+            const card = findChild(page, "anniversaryCard");
+            verify(card.controller.rename(data.name));
+            const title = findChild(card, "anniversaryTitleText");
+            tryCompare(title, "text", data.name);
+            waitForRendering(card);
+            verify(!title.truncated, "cut at " + title.width + " of " + title.implicitWidth);
         }
 
         // `control`: what is clicked, by name; `popup`: the dialog or sheet that opens and stays

@@ -29,8 +29,6 @@ Item {
         name: "DevicesPageRows"
         when: windowShown
 
-        property real clickTime: 10000
-
         function init() {
             TopToast.hide();
             stack.clear();
@@ -44,12 +42,6 @@ Item {
             tryVerify(() => !stack.busy && findChild(page, "deviceList").visible, 10000);
             waitForRendering(page);
             return page;
-        }
-        // Two clicks 150 ms apart, as a quick double click gives them.
-        function doubleClick(item) {
-            clickTime += 10000;
-            TestClicks.click(item, item.width / 2, item.height / 2, clickTime);
-            TestClicks.click(item, item.width / 2, item.height / 2, clickTime + 150);
         }
 
         function test_a_double_click_opens_one_dialog_data() {
@@ -66,7 +58,7 @@ Item {
                 {device: "d2-0123456789", name: "公司笔记本", minutesAgo: 90},
             ]);
             const row = findChild(page, "device-d2-0123456789");
-            doubleClick(data.control ? findChild(row, data.control) : row);
+            TestClicks.doubleClick(data.control ? findChild(row, data.control) : row);
             let dialog = null;
             tryVerify(() => (dialog = page[data.dialog] || findChild(page, data.dialog)) !== null);
             tryVerify(() => dialog.opened, 5000, "it stays open");

@@ -8,7 +8,8 @@ import VeyraTest
 import "../../../support/screens.js" as Screens
 
 // A double click on anything of "我的" that acts does what one click does, at the default window
-// and a narrow one: one sheet or dialog that stays open, one page pushed, one switch flipped.
+// and a narrow one: one sheet or dialog that stays open, one page pushed, one switch or eye
+// flipped, in the tab and in the sheets it opens.
 Item {
     id: window
     width: 1200
@@ -42,17 +43,11 @@ Item {
             tryVerify(() => shownPopups().length === 0, 5000);
             navigator.clear();
             Services.uiPrefs.bgEnabled = false;
+            Services.uiPrefs.bgPath = "";
         }
 
-        // The sheets and dialogs over the window, their barriers left out.
         function shownPopups() {
-            const shown = [];
-            const layers = Overlay.overlay.children;
-            for (let i = 0; i < layers.length; ++i) {
-                if (layers[i].visible && layers[i].background !== undefined)
-                    shown.push(layers[i]);
-            }
-            return shown;
+            return Screens.shownPopups(Overlay.overlay);
         }
         function confirmTitle() {
             const title = findChild(Overlay.overlay, "confirmTitle");
@@ -69,14 +64,10 @@ Item {
             waitForRendering(page);
             return page;
         }
-        // Two clicks 150 ms apart, as a quick double click gives them; QtTest's own double click
-        // stamps its second press a double-click interval later.
-        property real clickTime: 10000
+        // QtTest's own double click stamps its second press a double-click interval later.
         function doubleClick(item) {
             Screens.reveal(this, item);
-            clickTime += 10000;
-            TestClicks.click(item, item.width / 2, item.height / 2, clickTime);
-            TestClicks.click(item, item.width / 2, item.height / 2, clickTime + 150);
+            TestClicks.doubleClick(item);
         }
 
         // `popup`: the sheet or dialog that opens, found by name; `confirm`: the title of the
@@ -138,6 +129,44 @@ Item {
                 compare(TestProfileTab.stored()[row.objectName.replace("Switch", "")], !initially, "stored once flipped");
             }
             verify(navigator.depth === 1 || data.page, "nothing pushed but the page");
+        }
+
+        // The sheet that `entry` opens, and in it the control that flips `value` once.
+        function test_a_double_click_in_a_sheet_flips_once_data() {
+            const cases = [
+                {tag: "AI key shown", entry: "aiEntry", sheet: "aiSettingsSheet", control: "aiKeyMaskButton",
+                 value: sheet => sheet.keyMasked},
+                {tag: "AI on", entry: "aiEntry", sheet: "aiSettingsSheet", control: "aiEnabledSwitch",
+                 value: sheet => findChild(sheet.contentItem, "aiEnabledSwitch").checked},
+                {tag: "background shown", entry: "backgroundEntry", sheet: "backgroundSheet", control: "backgroundSwitch",
+                 picture: "/tmp/bg_1.jpg", value: () => Services.uiPrefs.bgEnabled},
+                {tag: "automatic updates", entry: "checkUpdateTile", sheet: "updateCenterSheet", control: "autoUpdateSwitch",
+                 value: sheet => sheet.controller.autoUpdate},
+            ];
+            const rows = [];
+            for (const width of [1200, 420]) {
+                for (const row of cases)
+                    rows.push(Object.assign({}, row, {tag: row.tag + " at " + width, width: width}));
+            }
+            return rows;
+        }
+        function test_a_double_click_in_a_sheet_flips_once(data) {
+            Services.uiPrefs.bgPath = data.picture || "";
+            const page = makePage(data.width);
+            const entry = findChild(page, data.entry);
+            Screens.reveal(this, entry);
+            mouseClick(entry);
+            let sheet = null;
+            tryVerify(() => (sheet = findChild(page, data.sheet)) !== null && sheet.opened, 5000);
+            Screens.settle(this, Overlay.overlay);
+            const control = findChild(sheet.contentItem, data.control);
+            verify(control && control.enabled, data.control);
+            const initially = data.value(sheet);
+            doubleClick(control);
+            tryVerify(() => data.value(sheet) === !initially, 5000, "flipped");
+            waitForRendering(sheet.contentItem);
+            compare(data.value(sheet), !initially, "flipped once");
+            verify(sheet.opened);
         }
     }
 }
