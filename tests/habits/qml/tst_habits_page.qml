@@ -274,8 +274,11 @@ Item {
             const fit = Math.ceil(2 * body.height / (first.height + findChild(page, "habitList").spacing)) + 1;
             verify(made <= fit, made + " cards made, " + fit + " fit");
 
-            body.contentY = body.contentHeight - body.height;
-            tryVerify(() => findChild(page, "habitCard-" + ids[0]) !== null);
+            // Each batch taken makes the content longer: keep to its end until the last card is in.
+            tryVerify(() => {
+                body.contentY = body.contentHeight - body.height;
+                return findChild(page, "habitCard-" + ids[0]) !== null;
+            });
             verify(findChild(page, "habitCard-" + ids[59]), "a card made stays");
         }
 
