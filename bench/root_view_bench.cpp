@@ -210,6 +210,15 @@ void fillFirstList(AppStore& store)
     store.waitForSaves();
 }
 
+// Runs what follows an opening or a tick, until a page's fade has ended and the rows near the
+// screen are made.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(800), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 Act onLongList(std::function<void(RootView&)> act)
 {
     Act step = onTab(Page::lists, [](RootView& view) {
@@ -217,12 +226,13 @@ Act onLongList(std::function<void(RootView&)> act)
                                   Q_ARG(QString, u"l0"_s));
     });
     if (act) {
-        // The detail opened untimed, then the act on it.
+        // The detail opened untimed and settled, then the act on it.
         const std::function<void(RootView&)> open = step.act;
         step.prepare = [prepare = step.prepare, open](RootView& view) {
             prepare(view);
             view.nextFrame();
             open(view);
+            settle();
         };
         step.act = std::move(act);
     }
@@ -255,12 +265,6 @@ void BM_ListDetailEvents(benchmark::State& state, DetailAct act, bool longList)
     const auto openDetail = [&] {
         QMetaObject::invokeMethod(RootView::controllerOf(view->pageItem(u"listsPage"_s)), "select",
                                   Q_ARG(QString, listId));
-    };
-    // What follows an act, until the fade has ended and the rows near the screen are made.
-    const auto settle = [] {
-        QEventLoop loop;
-        QTimer::singleShot(std::chrono::milliseconds(800), &loop, &QEventLoop::quit);
-        loop.exec();
     };
     const auto makeView = [&] {
         view.reset();
@@ -297,6 +301,11 @@ void BM_ListDetailEvents(benchmark::State& state, DetailAct act, bool longList)
         state.SetIterationTime((own.wallMs + view->nextFrame()) / 1000);
         settle();
         QList<bench::EventTimedApplication::Work> events = app->stop();
+        // The frame waited for is one of them at least.
+        if (events.isEmpty()) {
+            state.SkipWithError("no event was timed");
+            return;
+        }
         events.append(own);
         double longest = 0;
         double longestCpu = 0;
