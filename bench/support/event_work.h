@@ -38,14 +38,17 @@ public:
     bool notify(QObject* receiver, QEvent* event) override
     {
         const bool outermost = _recording && _depth == 0;
+        // Also when an exception leaves the event for a handler further out.
+        const struct Nesting {
+            int& depth;
+            ~Nesting() { --depth; }
+        } nesting{++_depth};
         bool handled = false;
         const auto deliver = [&] { handled = QGuiApplication::notify(receiver, event); };
-        ++_depth;
         if (outermost)
             _events.append(timed(deliver));
         else
             deliver();
-        --_depth;
         return handled;
     }
 
