@@ -14,6 +14,7 @@
 #include "components/application_look.h"
 #include "journal/journal_history_model.h"
 #include "support/app_test_services.h"
+#include "support/event_work.h"
 #include "support/generated_document.h"
 #include "support/keystrokes.h"
 #include "support/running_animations.h"
@@ -24,6 +25,7 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
 #include <QTimer>
@@ -208,6 +210,15 @@ void fillFirstList(AppStore& store)
     store.waitForSaves();
 }
 
+// Runs what follows an opening or a tick, until a page's fade has ended and the rows near the
+// screen are made.
+void settle()
+{
+    QEventLoop loop;
+    QTimer::singleShot(std::chrono::milliseconds(800), &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
 Act onLongList(std::function<void(RootView&)> act)
 {
     Act step = onTab(Page::lists, [](RootView& view) {
@@ -215,12 +226,13 @@ Act onLongList(std::function<void(RootView&)> act)
                                   Q_ARG(QString, u"l0"_s));
     });
     if (act) {
-        // The detail opened untimed, then the act on it.
+        // The detail opened untimed and settled, then the act on it.
         const std::function<void(RootView&)> open = step.act;
         step.prepare = [prepare = step.prepare, open](RootView& view) {
             prepare(view);
             view.nextFrame();
             open(view);
+            settle();
         };
         step.act = std::move(act);
     }
@@ -234,6 +246,89 @@ const Act longListTick = onLongList([](RootView& view) {
     const TaskList list = *view.services.store.listById(u"l0"_s);
     view.services.store.setListItemDone(list.id, AppStore::undoneOf(list).first().id, true);
 });
+// A list's detail as a person meets it, beside all lists: opened, or one of its undone items
+// ticked while it is open, each act followed by what comes after it for as long as a look at it
+// takes: the fade, the frames, the rows made as they come near. "act_ms" is the UI-thread work of
+// the act's own call; "longest_event_ms" and "longest_event_cpu_ms" the longest single piece of
+// UI-thread work from the act on (the act's call among them), which the next frame waits for:
+// goal 16 ms at 20k, one frame's work; "slow_events" the pieces over 16 ms; "rows_made" the
+// undone rows the detail holds by then; the benchmark's time (manual) runs from the act to the
+// next drawn frame. The long list is the first one filled to 2,000 items; the baseline a
+// generated list of 50 undone items.
+enum class DetailAct { open, tick };
+
+void BM_ListDetailEvents(benchmark::State& state, DetailAct act, bool longList)
+{
+    auto* app = static_cast<bench::EventTimedApplication*>(QCoreApplication::instance());
+    const QString listId = longList ? u"l0"_s : u"l1"_s;
+    std::unique_ptr<RootView> view;
+    const auto openDetail = [&] {
+        QMetaObject::invokeMethod(RootView::controllerOf(view->pageItem(u"listsPage"_s)), "select",
+                                  Q_ARG(QString, listId));
+    };
+    const auto makeView = [&] {
+        view.reset();
+        view = std::make_unique<RootView>(int(state.range(0)),
+                                          longList ? std::function<void(AppStore&)>(fillFirstList) : nullptr);
+        view->openPage(Page::lists);
+        view->nextFrame();
+    };
+    if (act == DetailAct::tick) {
+        makeView();
+        openDetail();
+        settle();
+    }
+    double actMs = 0;
+    double longestMs = 0;
+    double longestCpuMs = 0;
+    double slow = 0;
+    double rows = 0;
+    for (auto _ : state) {
+        if (act == DetailAct::open) {
+            state.PauseTiming();
+            makeView();
+            state.ResumeTiming();
+        }
+        app->record();
+        const bench::EventTimedApplication::Work own = bench::EventTimedApplication::timed([&] {
+            if (act == DetailAct::open) {
+                openDetail();
+                return;
+            }
+            const TaskList list = *view->services.store.listById(listId);
+            view->services.store.setListItemDone(list.id, AppStore::undoneOf(list).first().id, true);
+        });
+        state.SetIterationTime((own.wallMs + view->nextFrame()) / 1000);
+        settle();
+        QList<bench::EventTimedApplication::Work> events = app->stop();
+        // The frame waited for is one of them at least.
+        if (events.isEmpty()) {
+            state.SkipWithError("no event was timed");
+            return;
+        }
+        events.append(own);
+        double longest = 0;
+        double longestCpu = 0;
+        for (const auto& event : events) {
+            longest = std::max(longest, event.wallMs);
+            longestCpu = std::max(longestCpu, event.cpuMs);
+            slow += event.wallMs > 16 ? 1 : 0;
+        }
+        actMs += own.wallMs;
+        rows += double(QQmlProperty::read(view->pageItem(u"listDetail"_s), u"undoneRows.count"_s).toInt());
+        longestMs += longest;
+        longestCpuMs += longestCpu;
+        view->services.store.waitForSaves();
+    }
+    const double n = double(state.iterations());
+    state.counters["act_ms"] = actMs / n;
+    state.counters["longest_event_ms"] = longestMs / n;
+    state.counters["longest_event_cpu_ms"] = longestCpuMs / n;
+    state.counters["slow_events"] = slow / n;
+    state.counters["rows_made"] = rows / n;
+    state.counters["vs_goal"] = longestMs / n / 16.0;
+}
+
 const Act habitDetail = onTab(Page::habits, [](RootView& view) {
     QMetaObject::invokeMethod(view.pageItem(u"habitsPage"_s), "openDetail", Q_ARG(QVariant, u"h0"_s),
                               Q_ARG(QVariant, false));
@@ -417,6 +512,11 @@ void opening(benchmark::internal::Benchmark* bench)
     bench->Apply(documentSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
+void detailEvents(benchmark::internal::Benchmark* bench)
+{
+    bench->Arg(20'000)->UseManualTime()->Unit(benchmark::kMillisecond);
+}
+
 // The plan tab is the first page: it is made with the root view, at start-up.
 BENCHMARK_CAPTURE(BM_Open, lists, openTab(Page::lists))->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, days, openTab(Page::days))->Apply(opening);
@@ -426,6 +526,11 @@ BENCHMARK_CAPTURE(BM_Open, list_detail, listDetail)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, list_detail_2000_items, longListDetail)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, list_detail_2000_items_tick, longListTick)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, habit_detail, habitDetail)->Apply(opening);
+// Each beside a list of 50 undone items, at 20k entities.
+BENCHMARK_CAPTURE(BM_ListDetailEvents, open, DetailAct::open, false)->Apply(detailEvents)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ListDetailEvents, open_2000_items, DetailAct::open, true)->Apply(detailEvents)->Iterations(5);
+BENCHMARK_CAPTURE(BM_ListDetailEvents, tick, DetailAct::tick, false)->Apply(detailEvents)->Iterations(10);
+BENCHMARK_CAPTURE(BM_ListDetailEvents, tick_2000_items, DetailAct::tick, true)->Apply(detailEvents)->Iterations(10);
 BENCHMARK_CAPTURE(BM_Open, week_view, weekView)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, history, history)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, archive, archive)->Apply(opening);
@@ -463,7 +568,7 @@ int main(int argc, char** argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
-    QGuiApplication app(argc, argv);
+    bench::EventTimedApplication app(argc, argv);
     useApplicationLook();
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();

@@ -50,13 +50,26 @@ void HabitsPageController::rebuildWhenComplete()
         rebuild();
 }
 
+bool HabitsPageController::raiseLimit(int& limit, int count)
+{
+    if (limit >= count)
+        return false;
+    limit += cardBatch;
+    return true;
+}
+
 void HabitsPageController::takeMoreCards()
 {
-    if (_cardLimit >= _habitCount)
+    if (!raiseLimit(_cardLimit, _habitCount))
         return;
-    _cardLimit += cardBatch;
     rebuildWhenComplete();
     emit cardLimitChanged();
+}
+
+void HabitsPageController::takeMorePartnerCards()
+{
+    if (raiseLimit(_partnerCardLimit, _partnerHabitCount))
+        rebuildWhenComplete();
 }
 
 QStringList HabitsPageController::weekDayKeys() const
@@ -180,7 +193,9 @@ void HabitsPageController::rebuild()
 
     const bool paired = _sync && _sync->status == CoupleStatus::bound && _sync->partner.has_value();
     _partnerName = _sync && !_sync->partnerName.isEmpty() ? _sync->partnerName : u"TA"_s;
-    _partnerCards.setHabits(paired ? _sync->partner->data.habits : QList<Habit>{}, _weekDays, _today);
+    const QList<Habit> partner = paired ? _sync->partner->data.habits : QList<Habit>{};
+    _partnerHabitCount = int(partner.size());
+    _partnerCards.setHabits(partner.first(std::clamp(_partnerCardLimit, 0, _partnerHabitCount)), _weekDays, _today);
     emit rebuilt();
 }
 

@@ -31,7 +31,10 @@ class HabitsPageController : public QObject, public QQmlParserStatus {
     Q_PROPERTY(int cardLimit READ cardLimit NOTIFY cardLimitChanged)
     // All own habits, with and without a card.
     Q_PROPERTY(int habitCount READ habitCount NOTIFY rebuilt)
+    // The partner's habits in their stored order, the first batches of them: the page takes more
+    // with takeMorePartnerCards as it does own cards.
     Q_PROPERTY(veyra::HabitCardModel* partnerCards READ partnerCards CONSTANT)
+    Q_PROPERTY(int partnerHabitCount READ partnerHabitCount NOTIFY rebuilt)
     // The date keys of this week, Monday first, and today's place among them.
     Q_PROPERTY(QStringList weekDayKeys READ weekDayKeys NOTIFY rebuilt)
     Q_PROPERTY(int todayIndex READ todayIndex NOTIFY rebuilt)
@@ -65,6 +68,7 @@ public:
     [[nodiscard]] int cardLimit() const { return _cardLimit; }
     [[nodiscard]] int habitCount() const { return _habitCount; }
     [[nodiscard]] HabitCardModel* partnerCards() { return &_partnerCards; }
+    [[nodiscard]] int partnerHabitCount() const { return _partnerHabitCount; }
     [[nodiscard]] QStringList weekDayKeys() const;
     [[nodiscard]] int todayIndex() const { return _today.dayOfWeek() - 1; }
     [[nodiscard]] QStringList weekdayLabels() const;
@@ -90,6 +94,8 @@ public:
     Q_INVOKABLE void deleteHabit(const QString& habitId);
     // Raises the card limit by a batch while some habit has no card.
     Q_INVOKABLE void takeMoreCards();
+    // The same for the partner's habits.
+    Q_INVOKABLE void takeMorePartnerCards();
     // Positions in display order, as the drag reports them.
     Q_INVOKABLE void reorder(int from, int to);
 
@@ -119,6 +125,8 @@ private:
     // A rebuild, unless QML is still setting the properties.
     void rebuildWhenComplete();
     [[nodiscard]] bool isDoneOn(const QString& habitId, const QString& dayKey) const;
+    // Raises `limit` by a batch while it falls short of `count`; whether it did.
+    [[nodiscard]] static bool raiseLimit(int& limit, int count);
 
     QPointer<AppStore> _store;
     QPointer<SyncService> _sync;
@@ -126,6 +134,8 @@ private:
     HabitCardModel _partnerCards{HabitOwner::partner};
     int _cardLimit = cardBatch;
     int _habitCount = 0;
+    int _partnerCardLimit = cardBatch;
+    int _partnerHabitCount = 0;
     QDate _today;
     QList<QDate> _weekDays;
     WeekSummary _summary;

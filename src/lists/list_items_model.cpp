@@ -12,7 +12,7 @@ ListItemsModel::ListItemsModel(QObject* parent) : KeyedRowModel<ListItem>(parent
 void ListItemsModel::setStore(AppStore* store)
 {
     if (!rewire(this, _store, store, &AppStore::changed,
-                AppStore::onChangeOf(AppStore::Kind::lists, this, &ListItemsModel::rebuild)))
+                AppStore::onChangeOf(AppStore::Kind::lists, this, &ListItemsModel::follow)))
         return;
     rebuild();
     emit storeChanged();
@@ -45,8 +45,18 @@ void ListItemsModel::setLimit(int limit)
     emit limitChanged();
 }
 
-void ListItemsModel::rebuild()
+void ListItemsModel::componentComplete()
 {
+    _completing = false;
+    rebuild();
+}
+
+void ListItemsModel::follow() { rebuild(Growth::later); }
+
+void ListItemsModel::rebuild(Growth growth)
+{
+    if (_completing)
+        return;
     _list = _store ? _store->listById(_listId) : std::nullopt;
     QList<ListItem> rows;
     if (_list) {
@@ -60,10 +70,36 @@ void ListItemsModel::rebuild()
         }
     }
     _available = int(rows.size());
-    if (_limit >= 0 && rows.size() > _limit)
-        rows.resize(_limit);
+    if (_limit >= 0) {
+        rows.resize(std::min(rows.size(), qsizetype(_limit)));
+        if (growth == Growth::later)
+            rows.resize(heldPrefix(rows));
+    }
     applyRows(rows);
     emit rowsChanged();
+}
+
+qsizetype ListItemsModel::heldPrefix(const QList<ListItem>& next)
+{
+    QSet<QString> held;
+    for (const ListItem& row : this->rows())
+        held.insert(row.id);
+    qsizetype prefix = 0;
+    for (qsizetype row = 0; row < next.size(); ++row) {
+        if (held.contains(next.at(row).id))
+            prefix = row + 1;
+    }
+    if (prefix < next.size() && !_growthPending) {
+        _growthPending = true;
+        QMetaObject::invokeMethod(
+            this,
+            [this] {
+                _growthPending = false;
+                rebuild(Growth::now);
+            },
+            Qt::QueuedConnection);
+    }
+    return prefix;
 }
 
 void ListItemsModel::reorder(int from, int to)

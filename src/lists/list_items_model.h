@@ -5,16 +5,19 @@
 
 #include <QColor>
 #include <QPointer>
+#include <QQmlParserStatus>
 #include <QtQml/qqmlregistration.h>
 
 namespace veyra {
 
 // The items of one list as rows: the undone ones in display order, then the done ones in stored
 // order, or only one of the two parts. Follows the store row by row, so a row that stays keeps
-// its delegate. Also the list's progress over all its items, whatever part the rows show.
-class ListItemsModel : public VEYRA_KEYED_ROW_MODEL(ListItem) {
+// its delegate. Also the list's progress over all its items, whatever part the rows show. Made by
+// QML, it reads the store once, when all its properties are set.
+class ListItemsModel : public VEYRA_KEYED_ROW_MODEL(ListItem), public QQmlParserStatus {
     Q_OBJECT
     QML_ELEMENT
+    Q_INTERFACES(QQmlParserStatus)
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(QString listId READ listId WRITE setListId NOTIFY listIdChanged)
     Q_PROPERTY(Part part READ part WRITE setPart NOTIFY partChanged)
@@ -82,6 +85,9 @@ public:
     [[nodiscard]] QVariant data(const QModelIndex& index, int role) const override;
     [[nodiscard]] QHash<int, QByteArray> roleNames() const override;
 
+    void classBegin() override { _completing = true; }
+    void componentComplete() override;
+
 signals:
     void storeChanged();
     void listIdChanged();
@@ -90,13 +96,22 @@ signals:
     void rowsChanged();
 
 private:
-    void rebuild();
+    // `now` takes every row the limit lets in at once. `later` follows a change of the store: in a
+    // limited window, the rows after the last one held come after the current event, so a tick
+    // takes its row away now and the row that moves up into the window is made in a later event.
+    enum class Growth { now, later };
+    void follow();
+    void rebuild(Growth growth = Growth::now);
+    // The rows of `next` up to the last one held now; asks for the rest after the current event.
+    qsizetype heldPrefix(const QList<ListItem>& next);
 
     QPointer<AppStore> _store;
     QString _listId;
     Part _part = Part::All;
     int _limit = -1;
     int _available = 0;
+    bool _growthPending = false;
+    bool _completing = false;
     std::optional<TaskList> _list;
 };
 

@@ -28,6 +28,15 @@ void PartnerListsModel::setSync(SyncService* sync)
     emit syncChanged();
 }
 
+void PartnerListsModel::setLimit(int limit)
+{
+    if (_limit == limit)
+        return;
+    _limit = limit;
+    rebuild();
+    emit limitChanged();
+}
+
 QList<TaskList> PartnerListsModel::sharedLists(const SyncService& sync)
 {
     QList<TaskList> lists;
@@ -43,14 +52,17 @@ QList<TaskList> PartnerListsModel::sharedLists(const SyncService& sync)
 void PartnerListsModel::rebuild()
 {
     QList<PartnerListRow> rows;
-    if (_sync) {
-        for (const TaskList& list : sharedLists(*_sync)) {
-            const bool coEdit = list.shareMode() == ListShareMode::coEdit;
-            rows.append({list.id, u"%1 的「%2」"_s.arg(_sync->partnerName, list.name), list.color, coEdit,
-                         coEdit && _store ? _store->coEditEffectiveItems(list) : list.items});
-        }
+    const QList<TaskList> lists = _sync ? sharedLists(*_sync) : QList<TaskList>{};
+    for (const TaskList& list : lists) {
+        if (_limit >= 0 && rows.size() >= _limit)
+            break;
+        const bool coEdit = list.shareMode() == ListShareMode::coEdit;
+        rows.append({list.id, u"%1 的「%2」"_s.arg(_sync->partnerName, list.name), list.color, coEdit,
+                     coEdit && _store ? _store->coEditEffectiveItems(list) : list.items});
     }
-    if (applyRows(rows))
+    const bool availableChanged = _available != lists.size();
+    _available = int(lists.size());
+    if (applyRows(rows) || availableChanged)
         emit countChanged();
     if (const bool unverified = _sync && _sync->partnerUnverified(); unverified != _unverified) {
         _unverified = unverified;

@@ -29,6 +29,11 @@ class PartnerListsModel : public VEYRA_KEYED_ROW_MODEL(PartnerListRow) {
     Q_PROPERTY(veyra::AppStore* store READ store WRITE setStore NOTIFY storeChanged)
     Q_PROPERTY(veyra::SyncService* sync READ sync WRITE setSync NOTIFY syncChanged)
     Q_PROPERTY(int count READ count NOTIFY countChanged)
+    // The most cards held, the first in order; -1 for all. A view raises it a batch at a time as
+    // the end of its cards comes near the screen.
+    Q_PROPERTY(int limit READ limit WRITE setLimit NOTIFY limitChanged)
+    // The cards there are, held or not.
+    Q_PROPERTY(int available READ available NOTIFY countChanged)
     // The partner's shared part the lists come from is not proven: the section is marked "未验证".
     Q_PROPERTY(bool unverified READ unverified NOTIFY unverifiedChanged)
 
@@ -54,6 +59,9 @@ public:
     [[nodiscard]] SyncService* sync() const { return _sync; }
     void setSync(SyncService* sync);
     [[nodiscard]] bool unverified() const { return _unverified; }
+    [[nodiscard]] int limit() const { return _limit; }
+    void setLimit(int limit);
+    [[nodiscard]] int available() const { return _available; }
 
     // The partner's lists this user sees; none unless bound with the partner's document.
     [[nodiscard]] static QList<TaskList> sharedLists(const SyncService& sync);
@@ -70,6 +78,7 @@ signals:
     void storeChanged();
     void syncChanged();
     void countChanged();
+    void limitChanged();
     void unverifiedChanged();
 
 private:
@@ -79,6 +88,8 @@ private:
     QPointer<AppStore> _store;
     QPointer<SyncService> _sync;
     bool _unverified = false;
+    int _limit = -1;
+    int _available = 0;
 };
 
 } // namespace veyra

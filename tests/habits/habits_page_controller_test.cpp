@@ -294,6 +294,23 @@ TEST_F(HabitsPageTest, ThePartnersHabitsShowOnlyWhilePairedAndPresent)
     EXPECT_FALSE(page.partnerSectionShown());
 }
 
+// The partner's habits come in batches as the own ones do, in the partner's stored order.
+TEST_F(HabitsPageTest, ThePartnersCardsComeInBatches)
+{
+    constexpr int habits = HabitsPageController::cardBatch + 5;
+    QList<Habit> many;
+    for (int i = 0; i < habits; ++i)
+        many.append(habitWith({}, u"p%1"_s.arg(i), u"习惯%1"_s.arg(i)));
+    pair(many);
+    EXPECT_EQ(page.partnerHabitCount(), habits);
+    for (const int cards : {HabitsPageController::cardBatch, habits, habits}) {
+        EXPECT_EQ(page.partnerCards()->count(), cards);
+        page.takeMorePartnerCards();
+    }
+    EXPECT_EQ(cardRole(*page.partnerCards(), habits - 1, HabitCardModel::NameRole).toString(),
+              u"习惯%1"_s.arg(habits - 1));
+}
+
 TEST_F(HabitsPageTest, TheStripFollowsEachTurnOfTheDayAndChecksInOnTheNewDay)
 {
     for (const DayTurn& turn : dayTurnsFrom(QDate(2024, 3, 5))) {

@@ -62,8 +62,8 @@ TEST_F(ListItemsModelTest, ChangesOfOtherRecordsLeaveTheRowsUntold)
     EXPECT_EQ(rowsOf(model), (QStringList{u"牛奶"_s, u"鸡蛋✓"_s, u"盐✓"_s}));
 }
 
-// A limit holds the first rows in order; what the part has in all stays known, and a tick brings
-// the next row in.
+// A limit holds the first rows in order; what the part has in all stays known. A tick takes its
+// row away at once and brings the next one in after the event, so the tick itself makes no row.
 TEST_F(ListItemsModelTest, ALimitHoldsTheFirstRowsOfThePart)
 {
     ListItemsModel model;
@@ -86,7 +86,10 @@ TEST_F(ListItemsModelTest, ALimitHoldsTheFirstRowsOfThePart)
     }
 
     model.setLimit(1);
+    QSignalSpy inserted(&model, &QAbstractItemModel::rowsInserted);
     store->setListItemDone(u"shop"_s, u"eggs"_s, true);
-    EXPECT_EQ(rowsOf(model), QStringList{u"牛奶"_s});
+    EXPECT_EQ(rowsOf(model), QStringList{});
     EXPECT_EQ(model.available(), 1);
+    ASSERT_TRUE(inserted.wait());
+    EXPECT_EQ(rowsOf(model), QStringList{u"牛奶"_s});
 }

@@ -55,6 +55,29 @@ protected:
 
 } // namespace
 
+// A limit holds the first cards in the partner's order; how many there are in all stays known.
+TEST_F(PartnerListsTest, ALimitHoldsTheFirstCards)
+{
+    pair({partnerList(u"a"_s, ListShareMode::readOnly, 1), partnerList(u"b"_s, ListShareMode::coEdit, 2),
+          partnerList(u"c"_s, ListShareMode::readOnly, 1)});
+    const struct Case {
+        int limit;
+        QStringList ids;
+    } cases[] = {
+        {0, {}},
+        {2, {u"a"_s, u"b"_s}},
+        {5, {u"a"_s, u"b"_s, u"c"_s}},
+        {-1, {u"a"_s, u"b"_s, u"c"_s}},
+    };
+    for (const Case& c : cases) {
+        model.setLimit(c.limit);
+        EXPECT_EQ(role(PartnerListsModel::ListIdRole), c.ids) << c.limit;
+        EXPECT_EQ(model.available(), 3) << c.limit;
+    }
+    model.setLimit(1);
+    EXPECT_FALSE(model.toggleDone(u"b"_s, u"b-0"_s)) << "a list without its card takes no edits";
+}
+
 TEST_F(PartnerListsTest, TheSectionIsMarkedWhileThePartnersPartIsNotProven)
 {
     QSignalSpy told(&model, &PartnerListsModel::unverifiedChanged);

@@ -2,9 +2,10 @@ import QtQuick
 
 // The room that the rows a long list has not taken yet will take, below the rows it holds. As it
 // comes within a screen of the visible part of `view`, it asks for more, a batch at a time, each
-// row then made once near the screen itself. It shrinks only as the list's own layout takes the
-// rows, at the rows' mean height, so the content never shrinks for a moment as rows come in,
-// which would pull a resting view back.
+// row then made once near the screen itself. It asks again only once the list has laid out the
+// rows it took, so each batch is made in an event of its own, between frames. It shrinks only as
+// the list's own layout takes the rows, at the rows' mean height, so the content never shrinks
+// for a moment as rows come in, which would pull a resting view back.
 Item {
     id: room
 
@@ -17,7 +18,7 @@ Item {
     required property int taken
     required property int total
     // The rows a list takes first and takes more by at each ask.
-    readonly property int batch: 30
+    property int batch: 30
 
     signal moreWanted()
 
@@ -32,16 +33,20 @@ Item {
     }
 
     function _askIfNear() {
-        if (_near)
+        if (_near && _laidOut === taken)
             moreWanted();
     }
 
-    visible: height > 0
-    implicitHeight: _laidOut > 0 ? Math.max(0, (total - _laidOut) * (list.height + spacing) / _laidOut - spacing) : 0
+    // Also before the list has laid out any row, with a pixel of height: layouts and positioners
+    // place nothing invisible, positioners nothing without height, and a room never placed would
+    // never come near.
+    visible: waiting > 0
+    implicitHeight: _laidOut > 0 ? Math.max(0, (total - _laidOut) * (list.height + spacing) / _laidOut - spacing) : 1
     height: implicitHeight
     // Later, once the rows taken are laid out: they may still fall short of the screen's end.
     on_NearChanged: Qt.callLater(_askIfNear) // qmllint disable type
     onWaitingChanged: Qt.callLater(_askIfNear) // qmllint disable type
+    on_LaidOutChanged: Qt.callLater(_askIfNear) // qmllint disable type
 
     Connections {
         target: room.list

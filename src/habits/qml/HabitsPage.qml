@@ -314,17 +314,52 @@ Item {
                                 font.weight: Font.DemiBold
                             }
                         }
-                        Repeater {
-                            model: habits.partnerCards
-                            delegate: PartnerHabitCard {
-                                width: parent.width
-                                controller: habits
-                                onDetailRequested: page.openDetail(habitId, true)
-                                onLikeRequested: PartnerSheets.showEvaluateSheet(page, {
-                                    comments: page.partnerComments, targetId: habitId, targetKind: "habit",
-                                    displayTitle: name, kindLabel: "习惯"
-                                })
+                        // Made as they come near the screen and taken a batch at a time, as the
+                        // own cards are.
+                        Column {
+                            id: partnerCardList
+                            width: parent.width
+                            spacing: Theme.spacingL
+
+                            Repeater {
+                                model: habits.partnerCards
+                                delegate: NearScreenLoader {
+                                    id: partnerTile
+                                    required property string habitId
+                                    required property string name
+                                    required property color habitColor
+                                    required property var marks
+
+                                    view: body
+                                    width: partnerCardList.width
+                                    placeholderHeight: page._cardHeight
+                                    sourceComponent: Component {
+                                        PartnerHabitCard {
+                                            width: partnerTile.width
+                                            habitId: partnerTile.habitId
+                                            name: partnerTile.name
+                                            habitColor: partnerTile.habitColor
+                                            marks: partnerTile.marks
+                                            controller: habits
+                                            onDetailRequested: page.openDetail(habitId, true)
+                                            onLikeRequested: PartnerSheets.showEvaluateSheet(page, {
+                                                comments: page.partnerComments, targetId: habitId,
+                                                targetKind: "habit", displayTitle: name, kindLabel: "习惯"
+                                            })
+                                        }
+                                    }
+                                }
                             }
+                        }
+                        RowsToCome {
+                            objectName: "partnerCardsToCome"
+                            width: parent.width
+                            view: body
+                            list: partnerCardList
+                            spacing: partnerCardList.spacing
+                            taken: habits.partnerCards.count
+                            total: habits.partnerHabitCount
+                            onMoreWanted: habits.takeMorePartnerCards()
                         }
                     }
                 }

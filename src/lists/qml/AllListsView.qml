@@ -58,7 +58,7 @@ ListView {
         Rectangle {
             id: allDone
             objectName: "allDone"
-            visible: groups.count === 0 && view.partnerLists.count === 0
+            visible: groups.count === 0 && view.partnerLists.available === 0
             width: parent.width
             height: 240
             radius: 16
@@ -187,9 +187,10 @@ ListView {
             id: partner
             x: 16
             y: groups.count > 0 ? 12 : 0
-            visible: view.partnerLists.count > 0
+            visible: view.partnerLists.available > 0
             width: parent.width - 32
             lists: view.partnerLists
+            flickable: view
         }
     }
 }

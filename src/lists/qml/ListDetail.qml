@@ -16,10 +16,12 @@ Flickable {
     readonly property alias undoneRows: undoneRows
     readonly property alias doneRows: doneRows
 
-    // A long list holds rows for the first items of each part and takes more each time the end
-    // of their rows comes near the screen.
-    property int _undoneLimit: undoneToCome.batch
-    property int _doneLimit: doneToCome.batch
+    // Each part holds no row as the detail opens, which then costs its header alone; its rows
+    // come a few at a time, each batch in an event of its own, as long as their end is near the
+    // screen.
+    property int _undoneLimit: 0
+    property int _doneLimit: 0
+    readonly property int _rowBatch: 8
 
     signal toggleDoneRequested()
     signal deleteRequested()
@@ -193,6 +195,7 @@ Flickable {
             list: undoneRows
             taken: undoneRows.count
             total: undoneRows.items.available
+            batch: detail._rowBatch
             onMoreWanted: detail._undoneLimit = undoneRows.count + batch
         }
 
@@ -264,6 +267,7 @@ Flickable {
             list: doneColumn
             taken: doneRows.count
             total: detail.showDone ? done.available : 0
+            batch: detail._rowBatch
             onMoreWanted: detail._doneLimit = doneRows.count + batch
         }
     }

@@ -18,7 +18,7 @@ Item {
 
     EmptyState {
         objectName: "emptyInvitation"
-        visible: empty.partnerLists.count === 0
+        visible: empty.partnerLists.available === 0
         anchors.centerIn: parent
         width: parent.width
         icon: "checklist"
@@ -49,7 +49,8 @@ Item {
     }
 
     Flickable {
-        visible: empty.partnerLists.count > 0
+        id: partnerPane
+        visible: empty.partnerLists.available > 0
         anchors.fill: parent
         contentWidth: width
         contentHeight: column.implicitHeight + 96
@@ -67,6 +68,7 @@ Item {
             PartnerListsSection {
                 width: parent.width
                 lists: empty.partnerLists
+                flickable: partnerPane
             }
             Rectangle {
                 width: parent.width

@@ -105,10 +105,12 @@ Item {
         store: Services.store
         sync: Services.sync
     }
+    // Its sections take the cards a batch at a time.
     PartnerListsModel {
         id: partnerModel
         store: Services.store
         sync: Services.sync
+        limit: 0
     }
     ListSummaryModel {
         id: chips

@@ -278,8 +278,11 @@ Item {
             const fit = Math.ceil(2 * body.height / (first.height + findChild(page, "habitList").spacing)) + 1;
             verify(made <= fit, made + " cards made, " + fit + " fit");
 
-            body.contentY = body.contentHeight - body.height;
-            tryVerify(() => findChild(page, "habitCard-" + ids[0]) !== null);
+            // Each batch taken makes the content longer: keep to its end until the last card is in.
+            tryVerify(() => {
+                body.contentY = body.contentHeight - body.height;
+                return findChild(page, "habitCard-" + ids[0]) !== null;
+            });
             verify(findChild(page, "habitCard-" + ids[59]), "a card made stays");
         }
 
@@ -423,6 +426,27 @@ Item {
             compare(TestHabits.names(), ["二", "一", "三"]);
         }
 
+        // The partner's habits come as the own ones do: only the cards near the screen are
+        // made, and the rest as they scroll into view.
+        function test_the_partners_cards_are_made_as_they_come_near() {
+            const names = [];
+            for (let i = 0; i < 60; ++i)
+                names.push("早睡" + i);
+            TestHabits.pair("小雨", names);
+            const page = makePage();
+            const body = findChild(page, "habitsBody");
+            const section = findChild(page, "partnerHabits");
+            const cardOfPartner = name => findChild(section, "partnerHabit-partner-" + name);
+            tryVerify(() => cardOfPartner(names[0]) !== null, 5000, "the first card");
+            waitForRendering(page);
+            compare(cardOfPartner(names[59]), null, "the last card");
+            tryVerify(() => {
+                body.contentY = body.contentHeight - body.height;
+                return cardOfPartner(names[59]) !== null;
+            }, 5000, "the last card, scrolled to");
+            verify(cardOfPartner(names[0]), "a card made stays");
+        }
+
         function test_the_partners_habits_are_read_only_plain_text() {
             TestHabits.add("跑步");
             TestHabits.pair("小雨", ["<b>早睡</b>"]);
@@ -434,8 +458,8 @@ Item {
             TestHabits.setPartnerVerified(true);
             tryVerify(() => findChild(section, "taBadge") !== null);
             verify(!findChild(section, "unverifiedBadge"));
-            const card = findChild(section, "partnerHabit-partner-<b>早睡</b>");
-            verify(card);
+            let card = null;
+            tryVerify(() => (card = findChild(section, "partnerHabit-partner-<b>早睡</b>")) !== null, 5000, "the card");
             const name = findChild(card, "partnerHabitName");
             compare(name.text, "<b>早睡</b>");
             compare(name.textFormat, Text.PlainText);

@@ -235,8 +235,9 @@ Item {
             window.width = data.width;
             TestLists.pair("小雨", [{id: "p-home", name: "家务", coEdit: true, items: ["拖地", "洗碗"]}]);
             const page = makePanel("");
+            let card = null;
+            tryVerify(() => (card = findChild(page.allLists, "pl-p-home")) !== null, 5000);
             settled(page);
-            const card = findChild(page.allLists, "pl-p-home");
             const tickOf = index => findChild(findChild(card, "partnerItem-p-home-" + index), "partnerTick");
             const tick = tickOf(0);
             const point = tick.mapToItem(page, tick.width / 2, tick.height / 2);
@@ -248,6 +249,23 @@ Item {
             verify(edits["p-home-0"].done, "ticked, not ticked back");
             verify(!edits["p-home-1"] || !edits["p-home-1"].done, "the other item stays open");
             verify(tickOf(0).Accessible.checked);
+        }
+
+        // The partner's lists come a batch at a time, each card made as it comes near the screen.
+        function test_the_partners_cards_are_made_as_they_come_near() {
+            const lists = [];
+            for (let i = 0; i < 40; ++i)
+                lists.push({id: "p-" + i, name: "清单" + i, coEdit: false, items: ["条目"]});
+            TestLists.pair("小雨", lists);
+            const page = makePanel("");
+            const view = page.allLists;
+            tryVerify(() => findChild(view, "pl-p-0") !== null, 5000, "the first card");
+            settled(page);
+            compare(findChild(view, "pl-p-39"), null, "the last card");
+            tryVerify(() => {
+                view.contentY = view.contentHeight - view.height;
+                return findChild(view, "pl-p-39") !== null;
+            }, 5000, "the last card, scrolled to");
         }
 
         function test_a_partners_co_edited_list_is_ticked_and_added_to_data() {
@@ -262,8 +280,9 @@ Item {
             ]);
             const page = makePanel("");
             settled(page);
-            const card = findChild(page.allLists, "pl-p-home");
-            verify(card);
+            // The partner's cards come as they near the screen.
+            let card = null;
+            tryVerify(() => (card = findChild(page.allLists, "pl-p-home")) !== null, 5000, "the co-edited card");
             const heading = findChild(card, "partnerListHeading");
             compare(heading.text, "小雨 的「<b>家务</b>」");
             compare(heading.textFormat, Text.PlainText);
@@ -271,7 +290,8 @@ Item {
             compare(title.text, "<i>洗碗</i>");
             compare(title.textFormat, Text.PlainText);
 
-            const readOnly = findChild(page.allLists, "pl-p-read");
+            let readOnly = null;
+            tryVerify(() => (readOnly = findChild(page.allLists, "pl-p-read")) !== null, 5000, "the read-only card");
             verify(!findChild(readOnly, "partnerAddField").visible);
             verify(!findChild(findChild(readOnly, "partnerItem-p-read-0"), "partnerTick").enabled);
 
