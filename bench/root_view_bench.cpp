@@ -1,9 +1,13 @@
 // What a person feels on the whole root view over a generated document, offscreen:
 // - opening a tab or a page pushed from one: counter "ui_ms" is the UI-thread work of the act
-//   itself, the benchmark's time (manual) runs to the next drawn frame; goals 100 ms and 150 ms
-//   at 20k entities ("vs_goal" is the frame time against 150 ms); "ui_cpu_ms" and
-//   "frame_cpu_ms" are the UI thread's CPU time of the act and up to the frame, which a busy
-//   machine does not stretch;
+//   itself, the benchmark's time (manual) runs to the next drawn frame; "longest_ms" is the
+//   longest single event of the UI thread from the act until what the opening made in the
+//   background is in ("made_ms" after the act) and a quiet while after it, with the act itself
+//   counted as the event it is; goals 100 ms for the longest event and 150 ms for the frame at
+//   20k entities, 300 ms for the longest at 100k ("vs_goal" is the frame time against 150 ms);
+//   "ui_cpu_ms", "frame_cpu_ms" and "longest_cpu_ms" are the UI thread's CPU time of the act, up
+//   to the frame and of the longest event, which a busy machine does not stretch; "empty_page"
+//   is the baseline: an empty page shown over the root view;
 // - a keystroke in the journal history's search: "ui_ms" its UI-thread work (goal 16 ms at 20k);
 // - one tick of a task with every tab made and listening, the plan tab showing its day or its
 //   week: "listeners_us" between the first and the last listener of the store's change (goal
@@ -11,6 +15,7 @@
 // - ten seconds of idle on a tab: the timer events and the frames the program spends while
 //   nothing changes (goal: none).
 
+#include "app/background_incubation.h"
 #include "components/application_look.h"
 #include "journal/journal_history_model.h"
 #include "support/app_test_services.h"
@@ -25,11 +30,15 @@
 #include <QEventLoop>
 #include <QGuiApplication>
 #include <QQmlApplicationEngine>
+#include <QQmlComponent>
+#include <QQmlIncubationController>
 #include <QQmlProperty>
 #include <QQuickItem>
 #include <QQuickWindow>
+#include <QThread>
 #include <QTimer>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -45,6 +54,15 @@ namespace {
 
 using SteadyClock = std::chrono::steady_clock;
 using Millis = std::chrono::duration<double, std::milli>;
+
+// The CPU time the calling thread has spent, in milliseconds: on a busy machine the wall time of
+// an act also holds the time other programs had the core.
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
 
 // A day in the middle of the generated document's years, so that every tab shows something.
 const QDateTime benchNow(QDate(2022, 6, 15), QTime(10, 0), QTimeZone("Asia/Shanghai"));
@@ -70,6 +88,7 @@ public:
         if (beforeView)
             beforeView(services.store);
         services.services.attach(engine);
+        engine.setIncubationController(&incubation);
         engine.addImportPath(u"qrc:/"_s);
         engine.load(QUrl(u"qrc:/Veyra/App/Main.qml"_s));
         window = qobject_cast<QQuickWindow*>(engine.rootObjects().value(0));
@@ -96,6 +115,36 @@ public:
         window->requestUpdate();
         loop.exec();
         return double(elapsed.nsecsElapsed()) / 1e6;
+    }
+
+    // Runs the event loop until every object that the view makes in the background is in, then a
+    // quiet while for the batches of rows and the layout that follow; the time to the first.
+    double settle()
+    {
+        QElapsedTimer elapsed;
+        elapsed.start();
+        while (making())
+            nextFrame();
+        const double made = double(elapsed.nsecsElapsed()) / 1e6;
+        QEventLoop quiet;
+        QTimer::singleShot(std::chrono::milliseconds(500), &quiet, &QEventLoop::quit);
+        quiet.exec();
+        return made;
+    }
+
+    // Whether an object is still being made in the background, or a loader's component loaded.
+    [[nodiscard]] bool making() const
+    {
+        const QQmlIncubationController* incubation = engine.incubationController();
+        return (incubation && incubation->incubatingObjectCount() > 0) || loading(window->contentItem());
+    }
+
+    [[nodiscard]] static bool loading(const QQuickItem* item)
+    {
+        if (item->inherits("QQuickLoader") && item->property("status").toInt() == QQmlComponent::Loading)
+            return true;
+        const QList<QQuickItem*> children = item->childItems();
+        return std::any_of(children.cbegin(), children.cend(), [](const QQuickItem* child) { return loading(child); });
     }
 
     void openPage(Page page) { QMetaObject::invokeMethod(controllerOf(shell), "selectPage", Q_ARG(int, page)); }
@@ -125,6 +174,7 @@ public:
 
     PinnedClock clock;
     AppTestServices services;
+    BackgroundIncubation incubation;
     QQmlApplicationEngine engine;
     QQuickWindow* window = nullptr;
     QObject* shell = nullptr;
@@ -132,15 +182,6 @@ public:
 
 // One act on a shown root view; `prepare` runs untimed before it, `beforeView` on the document
 // before the view is made.
-// The CPU time the calling thread has spent, in milliseconds: on a busy machine the wall time of
-// an act also holds the time other programs had the core.
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
 struct Act {
     std::function<void(RootView&)> prepare;
     std::function<void(RootView&)> act;
@@ -149,23 +190,34 @@ struct Act {
 
 void BM_Open(benchmark::State& state, const Act& step)
 {
+    auto* app = static_cast<bench::EventTimedApplication*>(QCoreApplication::instance());
     double uiMs = 0;
     double uiCpuMs = 0;
     double frameMs = 0;
     double frameCpuMs = 0;
+    double longestMs = 0;
+    double longestCpuMs = 0;
+    double madeMs = 0;
     for (auto _ : state) {
         auto view = std::make_unique<RootView>(int(state.range(0)), step.beforeView);
         if (step.prepare) {
             step.prepare(*view);
             view->nextFrame();
+            view->settle();
         }
         const auto start = SteadyClock::now();
         const double cpuStart = threadCpuMs();
-        step.act(*view);
+        // The act stands for the tap that would run it: one event.
+        const bench::EventTimedApplication::Work tap = bench::EventTimedApplication::timed([&] { step.act(*view); });
         uiCpuMs += threadCpuMs() - cpuStart;
         const Millis ui = SteadyClock::now() - start;
+        app->record();
         const double frame = ui.count() + view->nextFrame();
         frameCpuMs += threadCpuMs() - cpuStart;
+        madeMs += frame + view->settle();
+        const bench::EventTimedApplication::Work longest = bench::EventTimedApplication::longest(app->stop() << tap);
+        longestMs += longest.wallMs;
+        longestCpuMs += longest.cpuMs;
         state.SetIterationTime(frame / 1000);
         uiMs += ui.count();
         frameMs += frame;
@@ -176,8 +228,24 @@ void BM_Open(benchmark::State& state, const Act& step)
     state.counters["ui_cpu_ms"] = uiCpuMs / n;
     state.counters["frame_ms"] = frameMs / n;
     state.counters["frame_cpu_ms"] = frameCpuMs / n;
+    state.counters["longest_ms"] = longestMs / n;
+    state.counters["longest_cpu_ms"] = longestCpuMs / n;
+    state.counters["made_ms"] = madeMs / n;
     state.counters["vs_goal"] = frameMs / n / (state.range(0) <= 20'000 ? 150.0 : 600.0);
 }
+
+// The baseline of every opening, in the same run: a page that holds nothing but its colour,
+// shown over the root view.
+const Act emptyPage
+    = {{}, [](RootView& view) {
+           QQmlComponent component(&view.engine);
+           component.setData("import QtQuick\nRectangle { anchors.fill: parent; color: \"white\" }", QUrl());
+           auto* page = qobject_cast<QQuickItem*>(component.create());
+           if (!page)
+               qFatal("the empty page did not load");
+           page->setParent(view.window->contentItem());
+           page->setParentItem(view.window->contentItem());
+       }};
 
 Act openTab(Page page)
 {
@@ -210,15 +278,6 @@ void fillFirstList(AppStore& store)
     store.waitForSaves();
 }
 
-// Runs what follows an opening or a tick, until a page's fade has ended and the rows near the
-// screen are made.
-void settle()
-{
-    QEventLoop loop;
-    QTimer::singleShot(std::chrono::milliseconds(800), &loop, &QEventLoop::quit);
-    loop.exec();
-}
-
 Act onLongList(std::function<void(RootView&)> act)
 {
     Act step = onTab(Page::lists, [](RootView& view) {
@@ -231,8 +290,9 @@ Act onLongList(std::function<void(RootView&)> act)
         step.prepare = [prepare = step.prepare, open](RootView& view) {
             prepare(view);
             view.nextFrame();
+            view.settle();
             open(view);
-            settle();
+            view.settle();
         };
         step.act = std::move(act);
     }
@@ -271,12 +331,12 @@ void BM_ListDetailEvents(benchmark::State& state, DetailAct act, bool longList)
         view = std::make_unique<RootView>(int(state.range(0)),
                                           longList ? std::function<void(AppStore&)>(fillFirstList) : nullptr);
         view->openPage(Page::lists);
-        view->nextFrame();
+        view->settle();
     };
     if (act == DetailAct::tick) {
         makeView();
         openDetail();
-        settle();
+        view->settle();
     }
     double actMs = 0;
     double longestMs = 0;
@@ -299,7 +359,7 @@ void BM_ListDetailEvents(benchmark::State& state, DetailAct act, bool longList)
             view->services.store.setListItemDone(list.id, AppStore::undoneOf(list).first().id, true);
         });
         state.SetIterationTime((own.wallMs + view->nextFrame()) / 1000);
-        settle();
+        view->settle();
         QList<bench::EventTimedApplication::Work> events = app->stop();
         // The frame waited for is one of them at least.
         if (events.isEmpty()) {
@@ -307,17 +367,13 @@ void BM_ListDetailEvents(benchmark::State& state, DetailAct act, bool longList)
             return;
         }
         events.append(own);
-        double longest = 0;
-        double longestCpu = 0;
-        for (const auto& event : events) {
-            longest = std::max(longest, event.wallMs);
-            longestCpu = std::max(longestCpu, event.cpuMs);
+        for (const auto& event : events)
             slow += event.wallMs > 16 ? 1 : 0;
-        }
+        const bench::EventTimedApplication::Work longest = bench::EventTimedApplication::longest(events);
         actMs += own.wallMs;
         rows += double(QQmlProperty::read(view->pageItem(u"listDetail"_s), u"undoneRows.count"_s).toInt());
-        longestMs += longest;
-        longestCpuMs += longestCpu;
+        longestMs += longest.wallMs;
+        longestCpuMs += longest.cpuMs;
         view->services.store.waitForSaves();
     }
     const double n = double(state.iterations());
@@ -356,6 +412,10 @@ void archiveEveryTenthTask(AppStore& store)
 
 const Act history = profileEntry(u"historyEntry"_s);
 const Act archive = profileEntry(u"archiveEntry"_s, archiveEveryTenthTask);
+const Act devices = profileEntry(u"devicesEntry"_s);
+// The journal reader over the first entry of the days tab's history.
+const Act journalReader
+    = onTab(Page::days, [](RootView& view) { QMetaObject::invokeMethod(view.pageItem(u"historyRow_0"_s), "clicked"); });
 const Act milestoneBook = onTab(Page::days, [](RootView& view) {
     QMetaObject::invokeMethod(view.pageItem(u"milestoneBookCard"_s), "bookRequested");
 });
@@ -366,6 +426,7 @@ void openEveryTab(RootView& view)
     for (Page page : {Page::lists, Page::days, Page::habits, Page::profile, Page::plan}) {
         view.openPage(page);
         view.nextFrame();
+        view.settle();
     }
 }
 
@@ -401,6 +462,7 @@ void BM_SearchJournalKeystrokes(benchmark::State& state, const QString& word)
     RootView view(int(state.range(0)));
     view.openPage(Page::days);
     view.nextFrame();
+    view.settle();
     QObject* field = view.pageItem(u"journalSearchField"_s);
     auto* rows = view.pageItem(u"journalHistoryCard"_s)->findChild<JournalHistoryModel*>();
     if (!rows)
@@ -506,10 +568,11 @@ void BM_IdleOnTab(benchmark::State& state)
 // 20k entities, as a long-used planner holds; 100k for how the cost grows.
 void documentSizes(benchmark::internal::Benchmark* bench) { bench->Arg(20'000)->Arg(100'000); }
 
-// Each act on a view of its own; the time is the one to the next frame.
+// Each act on a view of its own, five times; the time is the one to the next frame. 1k shows the
+// part of an opening that the document does not change.
 void opening(benchmark::internal::Benchmark* bench)
 {
-    bench->Apply(documentSizes)->UseManualTime()->Unit(benchmark::kMillisecond);
+    bench->Arg(1'000)->Apply(documentSizes)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(5);
 }
 
 void detailEvents(benchmark::internal::Benchmark* bench)
@@ -517,6 +580,7 @@ void detailEvents(benchmark::internal::Benchmark* bench)
     bench->Arg(20'000)->UseManualTime()->Unit(benchmark::kMillisecond);
 }
 
+BENCHMARK_CAPTURE(BM_Open, empty_page, emptyPage)->Apply(opening);
 // The plan tab is the first page: it is made with the root view, at start-up.
 BENCHMARK_CAPTURE(BM_Open, lists, openTab(Page::lists))->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, days, openTab(Page::days))->Apply(opening);
@@ -534,6 +598,8 @@ BENCHMARK_CAPTURE(BM_ListDetailEvents, tick_2000_items, DetailAct::tick, true)->
 BENCHMARK_CAPTURE(BM_Open, week_view, weekView)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, history, history)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, archive, archive)->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, devices, devices)->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, journal_reader, journalReader)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, milestone_book, milestoneBook)->Apply(opening);
 BENCHMARK_CAPTURE(BM_SearchJournalKeystrokes, everywhere, u"公园散步"_s)
     ->Apply(documentSizes)

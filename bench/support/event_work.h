@@ -2,7 +2,9 @@
 
 #include <QGuiApplication>
 #include <QList>
+#include <QThread>
 
+#include <algorithm>
 #include <ctime>
 #include <functional>
 #include <utility>
@@ -37,6 +39,9 @@ public:
 
     bool notify(QObject* receiver, QEvent* event) override
     {
+        // The QML loader and the render threads deliver events of their own.
+        if (QThread::currentThread() != thread())
+            return QGuiApplication::notify(receiver, event);
         const bool outermost = _recording && _depth == 0;
         // Also when an exception leaves the event for a handler further out.
         const struct Nesting {
@@ -59,6 +64,17 @@ public:
         const double cpuStart = nowMs(CLOCK_THREAD_CPUTIME_ID);
         call();
         return {nowMs(CLOCK_MONOTONIC) - wallStart, nowMs(CLOCK_THREAD_CPUTIME_ID) - cpuStart};
+    }
+
+    // The longest wall time and the longest CPU time among `events`, each on its own.
+    [[nodiscard]] static Work longest(const QList<Work>& events)
+    {
+        Work most;
+        for (const Work& event : events) {
+            most.wallMs = std::max(most.wallMs, event.wallMs);
+            most.cpuMs = std::max(most.cpuMs, event.cpuMs);
+        }
+        return most;
     }
 
 private:

@@ -4,6 +4,7 @@
 #include "ai/ai_service.h"
 #include "app/app_logging.h"
 #include "app/app_wiring.h"
+#include "app/background_incubation.h"
 #include "app/first_frame_probe.h"
 #include "app/graphics_driver_warm_up.h"
 #include "app/post_frame_steps.h"
@@ -298,6 +299,8 @@ Theme* AppStartup::theme() const { return _engine->singletonInstance<Theme*>(qml
 QQuickWindow* AppStartup::showRootView()
 {
     _engine = std::make_unique<QQmlApplicationEngine>();
+    _incubation = std::make_unique<BackgroundIncubation>();
+    _engine->setIncubationController(_incubation.get());
     _engine->addImportPath(u"qrc:/"_s);
     _services->attach(*_engine);
     _engine->setInitialProperties({{u"quitGuard"_s, QVariant::fromValue<QObject*>(_quitGuard.get())}});

@@ -20,6 +20,7 @@ class AppServices;
 class AppStore;
 class AppWiring;
 class AutoStart;
+class BackgroundIncubation;
 class ClockChangeWatcher;
 class ColorSchemePortal;
 class DesktopCompositing;
@@ -154,6 +155,8 @@ private:
     std::unique_ptr<MainWindowFrame> _windowFrame;
     // From the toolkit's preparation to the root view: loads the graphics driver beside the document.
     std::unique_ptr<GraphicsDriverWarmUp> _driverWarmUp;
+    // Outlives the engine that uses it.
+    std::unique_ptr<BackgroundIncubation> _incubation;
     std::unique_ptr<QQmlApplicationEngine> _engine;
     std::unique_ptr<FirstFrameProbe> _firstFrame;
 };

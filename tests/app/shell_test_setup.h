@@ -3,7 +3,9 @@
 // The engine setup of the shell's QML tests: every test file gets its own services over a
 // preferences store in a temporary folder, attached to its engine as the application's start-up
 // does, and the window channel ends in a recording window host that the tests read as
-// `windowHost`; what keeps a scene awake is read through `runningAnimations`.
+// `windowHost`; what keeps a scene awake is read through `runningAnimations`. What the screens
+// make in the background is made as the application makes it.
+#include "app/background_incubation.h"
 #include "desktop/recording_window_host.h"
 #include "desktop/window_bridge.h"
 #include "support/qml_test_setup.h"
@@ -37,6 +39,7 @@ protected:
 
     void prepareEngine(QQmlEngine& engine, veyra::AppTestServices&) override
     {
+        engine.setIncubationController(&_incubation);
         engine.rootContext()->setContextProperty(QStringLiteral("windowHost"), &_windowCalls);
         engine.rootContext()->setContextProperty(QStringLiteral("runningAnimations"), &_runningAnimations);
     }
@@ -48,6 +51,7 @@ private:
     RecordingWindowHost _host{_channel};
     RecordedWindowCalls _windowCalls{_host};
     RunningAnimations _runningAnimations;
+    veyra::BackgroundIncubation _incubation;
 };
 
 } // namespace veyra::test

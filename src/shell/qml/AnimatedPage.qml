@@ -14,9 +14,15 @@ Item {
     // handler below ends the binding).
     property bool made: isCurrent
 
+    // False while what the page holds is still being made in the background: the entrance waits
+    // for it, so the page comes in whole.
+    property bool contentReady: true
+
     // 0 hidden, 1 in place; a page that is current when it is made starts fully shown.
     property real progress: 0
     readonly property alias entering: entrance.running
+    // False while the page itself is made: what it holds is made with it then, or later otherwise.
+    readonly property alias completed: page._made
     property bool _made: false
     Component.onCompleted: {
         progress = isCurrent ? 1 : 0;
@@ -32,7 +38,11 @@ Item {
             return;
         entrance.stop();
         progress = 0;
-        if (isCurrent)
+        if (isCurrent && contentReady)
+            entrance.start();
+    }
+    onContentReadyChanged: {
+        if (contentReady && isCurrent && _made)
             entrance.start();
     }
 

@@ -140,12 +140,17 @@ Item {
                         objectName: "page" + index
                         anchors.fill: parent
                         isCurrent: controller.currentPage === index
+                        contentReady: content.status === Loader.Ready
                         // Built the first time it is shown, so that start-up makes only the first tab.
+                        // The tab shown at start comes with the shell's first frame; any other is made
+                        // in the background over the frames after the tap, so the window never stalls
+                        // for a whole page, and comes in once made.
                         Loader {
                             id: content
                             objectName: "pageContent"
                             anchors.fill: parent
                             active: shellPage.made
+                            asynchronous: shellPage.completed
                             source: shellPage.modelData.source || "qrc:/Veyra/Shell/PlaceholderPage.qml"
                             Binding {
                                 target: content.item

@@ -48,7 +48,7 @@ Item {
             const host = makeHost(data.width);
             host.shell.controller.selectPage(data.page);
             const page = findChild(host.shell, "page" + data.page);
-            tryVerify(() => page.visible);
+            tryVerify(() => page.visible && page.contentReady);
             waitForRendering(host);
             verifyReadable(host);
         }
@@ -99,7 +99,8 @@ Item {
         function showPage(page) {
             const host = makeHost(1200);
             host.shell.controller.selectPage(page);
-            tryVerify(() => findChild(host.shell, "page" + page).visible);
+            const shown = findChild(host.shell, "page" + page);
+            tryVerify(() => shown.visible && shown.contentReady);
             waitForRendering(host);
             return host;
         }

@@ -187,11 +187,26 @@ Item {
             for (let i = 1; i < 6; ++i)
                 compare(content(i).item, null, "page " + i);
             shell.controller.selectPage(3);
-            verify(content(3).item);
+            tryVerify(() => content(3).item);
             const habits = content(3).item;
             shell.controller.selectPage(0);
             compare(content(3).item, habits);
             compare(content(1).item, null);
+        }
+
+        // A tab first shown after start is made in the background and comes in once made: its
+        // entrance waits for it.
+        function test_a_later_tab_comes_in_once_made() {
+            const shell = makeShell(1200).shell;
+            const page = findChild(shell, "page3");
+            shell.controller.selectPage(3);
+            verify(!page.contentReady);
+            verify(page.visible);
+            compare(page.progress, 0);
+            verify(!page.entering);
+            tryVerify(() => page.contentReady, 10000);
+            verify(findChild(page, "habitsPage"));
+            tryCompare(page, "progress", 1, 2000);
         }
 
         function test_switching_to_a_tab_plays_its_entrance() {
@@ -200,7 +215,7 @@ Item {
             Services.routeHome("habits");
             const page = findChild(shell, "page3");
             verify(page.progress < 1);
-            tryCompare(page, "progress", 1, 2000);
+            tryCompare(page, "progress", 1, 10000);
             // The same route again changes nothing visible.
             Services.routeHome("habits");
             compare(page.progress, 1);
@@ -212,6 +227,8 @@ Item {
             const host = makeShell(1200);
             for (const page of [0, 1, 2, 3, 5]) {
                 host.shell.controller.selectPage(page);
+                const shown = findChild(host.shell, "page" + page);
+                tryVerify(() => shown.contentReady, 10000);
                 // Polled as tryVerify does, so that a failure names what still runs at its end.
                 for (let waited = 0; waited < 5000 && runningAnimations.in(host).length > 0; waited += 50)
                     wait(50);
