@@ -226,6 +226,8 @@ Item {
         // The caller's callback for the file taken; `done` would hide the dialog's own done().
         property var chosen: null
         fileMode: FileDialog.SaveFile
+        // Qt Quick's own dialog, shown where the desktop has no portal, says "打开" in every mode.
+        acceptLabel: "保存"
         nameFilters: ["文本文件 (*.txt)"]
         currentFolder: StandardPaths.writableLocation(StandardPaths.DocumentsLocation)
         onAccepted: if (chosen) chosen(selectedFile) // qmllint disable type
