@@ -4,7 +4,9 @@
 #include "components/top_toast.h"
 
 #include <QClipboard>
+#include <QDir>
 #include <QGuiApplication>
+#include <QStandardPaths>
 
 using namespace Qt::StringLiterals;
 
@@ -43,6 +45,12 @@ QVariantList RecoverySetupFlow::numberedCodes() const
 }
 
 QString RecoverySetupFlow::suggestedFileName() { return u"veyra_recovery_codes.txt"_s; }
+
+QUrl RecoverySetupFlow::saveFolder()
+{
+    const QString documents = QStandardPaths::writableLocation(QStandardPaths::DocumentsLocation);
+    return QUrl::fromLocalFile(QDir(documents).exists() ? documents : QDir::homePath());
+}
 
 void RecoverySetupFlow::start()
 {

@@ -43,6 +43,9 @@ public:
     [[nodiscard]] QVariantList numberedCodes() const;
     [[nodiscard]] QStringList codes() const { return _codes; }
     [[nodiscard]] static QString suggestedFileName();
+    // Where the save dialog opens: the documents folder, or the home folder while there is none,
+    // since a dialog in a missing folder saves nowhere.
+    [[nodiscard]] Q_INVOKABLE static QUrl saveFolder();
 
     Q_INVOKABLE void start();
     // The first dialog closed: true for its generating button, false for the other or a dismissal.

@@ -1,5 +1,6 @@
 #include "fake_recovery_codes.h"
 #include "support/manual_timers.h"
+#include "support/scoped_environment.h"
 #include "components/top_toast.h"
 #include "recovery/recovery_setup_flow.h"
 
@@ -172,6 +173,17 @@ TEST_F(RecoveryFlowTest, SavingGoesToThePickedFileAndAFailureIsShown)
     EXPECT_FALSE(flow->saveTo(QUrl::fromLocalFile(folder.filePath(u"no/such/folder.txt"_qs))));
     EXPECT_TRUE(toast.text().startsWith(u"下载失败："_qs));
     EXPECT_EQ(flow->step(), RecoverySetupFlow::Step::Codes) << "the sheet stays for another try";
+}
+
+// A fresh home may have no documents folder yet: the dialog opens where a file can be saved.
+TEST(RecoveryCodes, TheSaveDialogOpensInTheDocumentsFolderOrTheHomeWhileThereIsNone)
+{
+    QTemporaryDir home;
+    const test::ScopedEnvironment homeVariable("HOME", QFile::encodeName(home.path()));
+    const test::ScopedEnvironment noUserDirs("XDG_CONFIG_HOME", QFile::encodeName(home.filePath(u".config"_qs)));
+    EXPECT_EQ(RecoverySetupFlow::saveFolder(), QUrl::fromLocalFile(home.path()));
+    ASSERT_TRUE(QDir(home.path()).mkdir(u"Documents"_qs));
+    EXPECT_EQ(RecoverySetupFlow::saveFolder(), QUrl::fromLocalFile(home.filePath(u"Documents"_qs)));
 }
 
 TEST_F(RecoveryFlowTest, AFlowWhoseViewWentAwayDuringGenerationEndsSilently)
