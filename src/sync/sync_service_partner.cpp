@@ -253,7 +253,8 @@ SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partner
             _notePartnerKey(opened->key);
         if (opened) {
             // Only a part that names the partner, opened with the agreed key, is the partner's
-            // proven word; another is shown marked and tells nothing.
+            // proven word; another tells nothing, and is shown marked unless the pairing that
+            // sent it under the bind-code key is still under way (partnerUnverified).
             const bool bindKeyOpened = _isBindKey(opened->key);
             const bool verified = opened->authorBound && !bindKeyOpened;
             // An older snapshot the server hands back must not move the shared key either.
