@@ -100,6 +100,8 @@ QJsonObject PartnerData::toJson() const
         json.insert("verified"_L1, true);
     if (namesAuthor)
         json.insert("namesAuthor"_L1, true);
+    if (bindKeyOpened)
+        json.insert("bindKeyOpened"_L1, true);
     return json;
 }
 
@@ -116,6 +118,7 @@ std::optional<PartnerData> PartnerData::fromJson(const QJsonObject& json)
         // A record kept before the flag existed was proven when it was verified.
         .namesAuthor
         = json.value("namesAuthor"_L1) == QJsonValue(true) || json.value("verified"_L1) == QJsonValue(true),
+        .bindKeyOpened = json.value("bindKeyOpened"_L1) == QJsonValue(true),
     };
     const std::optional<QJsonObject> dataObject = reader.object("data"_L1);
     if (reader.failed())

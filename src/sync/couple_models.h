@@ -33,6 +33,8 @@ struct PartnerData {
     // A part that names the partner was taken in: from then on a part that names none is a
     // downgrade, also while the view is marked as behind a newer part that did not open.
     bool namesAuthor = false;
+    // The part opened with the bind-code key: what the pairing sends before the agreed key exists.
+    bool bindKeyOpened = false;
 
     [[nodiscard]] QJsonObject toJson() const;
     [[nodiscard]] static std::optional<PartnerData> fromJson(const QJsonObject& json);

@@ -156,8 +156,10 @@ public:
     [[nodiscard]] bool secretsRemembered() const { return _secretsRemembered; }
     [[nodiscard]] QString secretStorageNotice() const;
     [[nodiscard]] bool hasRecoveryCodes() const { return !recoveryHash.isEmpty(); }
-    // The partner's shared part shown is not proven to be the partner's current one.
-    [[nodiscard]] bool partnerUnverified() const { return partner && !partner->verified; }
+    // Something speaks against the partner's shared part shown being the partner's current one.
+    // What the pairing sends under the bind-code key proves nothing yet, but it is not held against
+    // the partner until the agreed key replaced it or the partner's identity failed.
+    [[nodiscard]] bool partnerUnverified() const;
     [[nodiscard]] AppStore& appStore() const { return _store; }
     [[nodiscard]] PrefsStore& prefs() const { return _prefs; }
 
@@ -459,7 +461,7 @@ public:
     // snapshot not older than the adopted one; snapshots are ordered by their sealed time, never
     // by `updatedAt`, the server's. True when the snapshot was not older than the adopted one.
     bool _applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId, bool verified,
-                               const QJsonObject& reply, QList<CoupleEvent>& events);
+                               bool bindKeyOpened, const QJsonObject& reply, QList<CoupleEvent>& events);
     // Follows the couple key id the partner seals with, once a snapshot under that very key opened.
     QCoro::Task<void> _mirrorPeerSharedKid(QJsonObject wrapper, QString openedWith);
     // One pull cycle a little later, at most one waiting at a time.

@@ -51,6 +51,14 @@ bool SyncService::pairingSecured() const
            && !peerIdentityPub.isEmpty() && !identityKeyChanged;
 }
 
+bool SyncService::partnerUnverified() const
+{
+    if (!partner || partner->verified)
+        return false;
+    const bool pairingUnderWay = partner->bindKeyOpened && bindKeyRetiredAt == 0 && !identityKeyChanged;
+    return !pairingUnderWay;
+}
+
 bool SyncService::_isBindKey(const QString& key) const { return !bindKeyKid.isEmpty() && coupleKid(key) == bindKeyKid; }
 
 void SyncService::_notePartnerKey(const QString& key)

@@ -252,10 +252,13 @@ SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partner
             _notePartnerKey(opened->key);
         if (opened) {
             // Only a part that names the partner, opened with the agreed key, is the partner's
-            // proven word; another is shown marked and tells nothing.
-            const bool verified = opened->authorBound && !_isBindKey(opened->key);
+            // proven word; another tells nothing, and is shown marked unless the pairing that
+            // sent it under the bind-code key is still under way (partnerUnverified).
+            const bool bindKeyOpened = _isBindKey(opened->key);
+            const bool verified = opened->authorBound && !bindKeyOpened;
             // An older snapshot the server hands back must not move the shared key either.
-            if (_applyPartnerSnapshot(std::move(opened->shared), *updatedAt, *partnerId, verified, reply, events)) {
+            if (_applyPartnerSnapshot(std::move(opened->shared), *updatedAt, *partnerId, verified, bindKeyOpened, reply,
+                                      events)) {
                 co_await _mirrorPeerSharedKid(wrapper, opened->key);
                 if (session.stale())
                     co_return std::nullopt;
@@ -378,7 +381,7 @@ SyncService::_applyPartnerPart(QJsonObject reply, std::optional<QString> partner
 }
 
 bool SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, const QString& partnerId, bool verified,
-                                        const QJsonObject& reply, QList<CoupleEvent>& events)
+                                        bool bindKeyOpened, const QJsonObject& reply, QList<CoupleEvent>& events)
 {
     shared = withSharedJournal(std::move(shared));
     std::optional<AppData> document = AppData::fromJson(shared);
@@ -391,7 +394,8 @@ bool SyncService::_applyPartnerSnapshot(QJsonObject shared, qint64 updatedAt, co
                           .updatedAt = updatedAt,
                           .sealedAt = sealedAt,
                           .verified = verified,
-                          .namesAuthor = verified || (partner && partner->namesAuthor)};
+                          .namesAuthor = verified || (partner && partner->namesAuthor),
+                          .bindKeyOpened = bindKeyOpened};
     const bool older = partner && sealedAt < partner->sealedAt;
     if (!partner || partner->sealedAt < sealedAt) {
         if (partner && verified) {

@@ -2,14 +2,19 @@
 // fingerprint prompt, the paired view's tabs and periodic round, the sync button, the overview's
 // lines and the days together with the shared anniversary.
 
+#include "couple/anniversary_card_controller.h"
 #include "couple/bound_view_controller.h"
 #include "couple/couple_overview_controller.h"
 #include "couple/couple_page_controller.h"
 #include "couple/together_line_controller.h"
 #include "couple/unbound_view_controller.h"
+#include "milestones/milestone_book.h"
+#include "partner/partner_item_views.h"
+#include "partner/sync_partner_comments.h"
 
 #include "couple/toast_capture.h"
 #include "support/couple_fixture.h"
+#include "support/qt_printers.h"
 #include "support/scoped_today.h"
 #include "util/dates.h"
 
@@ -251,6 +256,7 @@ TEST_F(CouplePageTest, TheSyncButtonTurnsUntilTheRunningRoundHasEndedAndShowsIts
     loopback.peer.holdNextPushOf(*alice.sync->token);
     auto running = alice.sync->syncNow(true);
     ASSERT_TRUE(waitUntil([&] { return loopback.peer.holding(); }));
+    clock.clock().advanceMs(21'000); // past the quiet period of Alice's new code
     button.press();
     button.press(); // a second press while it turns starts nothing
     EXPECT_TRUE(button.spinning());
@@ -384,6 +390,96 @@ TEST_F(CouplePageTest, TheKeyHintStaysUntilTheBindCodeKeyNoLongerSpeaksForThePar
     }
 }
 
+// The screens that carry the partner's mark, over one engine.
+struct PartnerMarks {
+    explicit PartnerMarks(SyncDevice& device) : comments(*device.sync)
+    {
+        overview.setSync(device.sync.get());
+        overview.setStore(device.store.get());
+        card.setSync(device.sync.get());
+        card.setStore(device.store.get());
+        book.setSource(MilestoneBookSource::Couple);
+        book.setSync(device.sync.get());
+        book.setStore(device.store.get());
+        task.setComments(&comments);
+    }
+
+    // The screens that show the partner's part marked "未验证".
+    [[nodiscard]] QStringList marked()
+    {
+        QStringList found;
+        if (overview.partnerUnverified())
+            found.append(u"week"_s);
+        const AnniversaryLineModel& lines = *card.lines();
+        for (int row = 0; row < lines.rowCount(); ++row) {
+            if (lines.data(lines.index(row), AnniversaryLineModel::UnverifiedRole).toBool())
+                found.append(u"anniversary card"_s);
+        }
+        const MilestoneBookRowModel& rows = *book.pageRows();
+        for (int row = 0; row < rows.rowCount(); ++row) {
+            if (rows.data(rows.index(row), MilestoneBookRowModel::UnverifiedRole).toBool())
+                found.append(u"milestone book"_s);
+        }
+        if (task.unverified())
+            found.append(u"task"_s);
+        return found;
+    }
+
+    CoupleOverviewController overview;
+    AnniversaryCardController card;
+    MilestoneBook book;
+    SyncPartnerComments comments;
+    PartnerTaskView task;
+};
+
+// The first part the joiner sends goes out under the bind-code key, before either side has the
+// agreed key: it proves nothing yet, and nothing speaks against it either. The creator's screens
+// show it unmarked, and keep it so once the agreed part replaces it; a failed partner identity
+// during the pairing marks it.
+TEST_F(CouplePageTest, WhatThePairingSendsUnderTheBindCodeKeyIsNotMarkedAsUnverified)
+{
+    signUpBoth();
+    bob.store->addTask(dateKey(today()), u"他的任务"_s);
+    bob.store->addMilestone(today().addDays(3), u"他的生日"_s);
+    PartnerMarks aliceScreens(alice);
+    QStringList everMarked;
+    QObject::connect(&aliceScreens.overview, &CoupleOverviewController::changed,
+                     [&] { everMarked.append(aliceScreens.marked()); });
+
+    // The server passes Alice's couple key on to Bob only later: until then Bob seals with the
+    // bind-code key.
+    const QString bobId = *bob.sync->accountId;
+    loopback.peer.setReplyRewriter([bobId](const QString& accountId, QJsonObject& reply) {
+        if (accountId == bobId)
+            reply.remove(u"partnerPubKey"_s);
+    });
+    QCoro::waitFor(alice.sync->ensureMyCode());
+    ASSERT_TRUE(alice.sync->myCode);
+    QCoro::waitFor(bob.sync->join(*alice.sync->myCode));
+    clock.clock().advanceMs(21'000); // past the quiet period of Alice's new code
+    // Bob's part is in once his milestone is on both milestone lists.
+    ASSERT_TRUE(waitUntil(
+        [&] { return aliceScreens.card.lines()->rowCount() == 1 && aliceScreens.book.pageRows()->rowCount() == 1; }));
+    ASSERT_TRUE(alice.sync->partner->bindKeyOpened);
+    ASSERT_FALSE(alice.sync->partner->verified);
+    aliceScreens.task.setTaskJson(alice.sync->partner->data.tasks.value(0).toJson());
+    EXPECT_EQ(aliceScreens.marked(), QStringList());
+    EXPECT_EQ(everMarked, QStringList());
+
+    alice.sync->identityKeyChanged = true;
+    alice.sync->notifyListeners();
+    EXPECT_EQ(aliceScreens.marked(), (QStringList{u"week"_s, u"anniversary card"_s, u"milestone book"_s, u"task"_s}));
+    alice.sync->identityKeyChanged = false;
+    alice.sync->notifyListeners();
+    everMarked.clear();
+
+    loopback.peer.setReplyRewriter({});
+    EXPECT_TRUE(waitUntil([&] { return alice.sync->partner->verified && alice.sync->bindKeyRetiredAt > 0; },
+                          std::chrono::seconds(60)));
+    EXPECT_EQ(everMarked, QStringList());
+    EXPECT_EQ(aliceScreens.marked(), QStringList());
+}
+
 // Nobody edits anything after the pairing: what the pairing itself sends under the agreed key
 // retires the bind-code key on both sides, and with it both overviews' hint.
 TEST_F(CouplePageTest, TheKeyHintGoesOnBothSidesOnceThePairingIsSecured)
@@ -446,6 +542,7 @@ TEST_F(CouplePageTest, ARoundSentBeforeTheAnniversaryWasSetLeavesTheNewDate)
     loopback.peer.holdNextPushOf(*alice.sync->token);
     (void)alice.sync->syncNow(true);
     ASSERT_TRUE(waitUntil([&] { return loopback.peer.holding(); }));
+    clock.clock().advanceMs(21'000); // past the quiet period of Alice's new code
     const QString day = dateKey(today().addDays(-99));
     ASSERT_TRUE(QCoro::waitFor(alice.sync->setAnniversary(day)));
     loopback.peer.releaseHeld();

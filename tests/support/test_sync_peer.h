@@ -92,6 +92,9 @@ public:
     void releaseHeld(const std::optional<ScriptedReply>& reply = std::nullopt);
 
     // ---- Accounts and rooms (the actions of sign-up, sign-in, profile and pairing)
+    //
+    // "createRoom" refuses with "请先解除当前绑定，再生成新的绑定码" while the account is in an active
+    // room: one of a bind code, waiting or bound, or the one bindRoom or setRoom put it in.
 
     // The last verification code mailed to the address by "requestCode"; empty when none.
     [[nodiscard]] QString mailedCode(const QString& username) const { return _mailedCodes.value(username); }

@@ -141,10 +141,12 @@ std::optional<ScriptedReply> TestSyncPeer::profile(const QJsonObject& params)
 
 std::optional<ScriptedReply> TestSyncPeer::createRoom(const QJsonObject& params)
 {
-    const QString accountId = accountOf(text(params, "token"_L1));
+    const QString token = text(params, "token"_L1);
+    const QString accountId = accountOf(token);
     if (accountId.isEmpty())
         return failure(expiredLogin);
-    if (roomOfToken(text(params, "token"_L1)))
+    // Bound or waiting, in a room of a bind code or one bindRoom made: that room is left first.
+    if (roomActive(_accounts.value(primaryToken(token))))
         return failure(u"请先解除当前绑定，再生成新的绑定码"_s);
     noteMember(accountId, params);
     const QString roomId = u"room-%1"_s.arg(++_nextId, 4, 10, QChar(u'0'));

@@ -329,7 +329,7 @@ protected:
     {
         shared.insert(u"sealedAt"_s, sealedAt);
         QList<CoupleEvent> events;
-        device.sync->_applyPartnerSnapshot(shared, sealedAt, u"acc-a"_s, true, {}, events);
+        device.sync->_applyPartnerSnapshot(shared, sealedAt, u"acc-a"_s, true, false, {}, events);
     }
 
     // Stamps of the own edits come from here, so that two of them never share a millisecond.
@@ -372,7 +372,7 @@ TEST_F(PartnerSnapshotTest, AnEqualSnapshotChangesNeitherThePartnerNorTheEvents)
     AppData ticked = first;
     ticked.tasks.first().done = true;
     QList<CoupleEvent> events;
-    device.sync->_applyPartnerSnapshot(ticked.toJson(), 200, u"acc-a"_s, true, {}, events);
+    device.sync->_applyPartnerSnapshot(ticked.toJson(), 200, u"acc-a"_s, true, false, {}, events);
     EXPECT_TRUE(events.isEmpty());
     EXPECT_FALSE(device.sync->partner->data.tasks.first().done);
 }

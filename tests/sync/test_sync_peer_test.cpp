@@ -198,6 +198,43 @@ TEST_F(TestSyncPeerTest, KeepsOnlyTheMembersTheProtocolNamesUnlessAskedToKeepThe
     }
 }
 
+TEST_F(TestSyncPeerTest, RefusesANewBindCodeWhileTheAccountIsInARoom)
+{
+    peer().addAccount(u"tk-2"_s, u"acc-2"_s);
+    const auto createRoom = [] {
+        return QCoro::waitFor([]() -> QCoro::Task<QString> {
+            try {
+                SyncParams params{{u"token"_s, u"tk"_s}};
+                const QJsonValue result = co_await SyncApi::post(u"createRoom"_s, std::move(params));
+                co_return u"code "_s + result.toObject().value("code"_L1).toString().left(2);
+            } catch (const SyncException& failure) {
+                co_return failure.message();
+            }
+        }());
+    };
+    const QString refusal = u"请先解除当前绑定，再生成新的绑定码"_s;
+    struct Case {
+        const char* name;
+        std::function<void()> stage;
+        QString answer;
+    };
+    const Case cases[] = {
+        {"bound in a room the test made",
+         [&] { peer().bindRoom(u"tk"_s, u"小林"_s, u"tk-2"_s, u"小雨"_s, u"room-1"_s); }, refusal},
+        {"that room ended",
+         [&] {
+             peer().setRoom(u"tk"_s, {{u"roomActive"_s, false}});
+         },
+         u"code BD"_s},
+        {"waiting in the room of its code", [&] { peer().setRoom(u"tk"_s, {}); }, refusal},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.stage();
+        EXPECT_EQ(createRoom(), c.answer);
+    }
+}
+
 TEST_F(TestSyncPeerTest, RefusesSnapshotsThatAreTooLargeOrUnreadable)
 {
     peer().setMaxSnapshotBytes(100);

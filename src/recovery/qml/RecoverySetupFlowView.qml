@@ -18,6 +18,7 @@ Item {
     // Asks where to save the codes and calls done(fileUrl); tests hand in their own.
     property var pickSaveFile: function (suggestedName, done) {
         saveDialog.chosen = done;
+        saveDialog.currentFolder = flow.saveFolder();
         saveDialog.selectedFile = saveDialog.currentFolder + "/" + suggestedName;
         saveDialog.open();
     }
@@ -242,6 +243,8 @@ Item {
         // The caller's callback for the file taken; `done` would hide the dialog's own done().
         property var chosen: null
         fileMode: FileDialog.SaveFile
+        // Qt Quick's own dialog, shown where the desktop has no portal, says "打开" in every mode.
+        acceptLabel: "保存"
         nameFilters: ["文本文件 (*.txt)"]
         currentFolder: flow.saveFolder
         onAccepted: if (chosen) chosen(selectedFile) // qmllint disable type
