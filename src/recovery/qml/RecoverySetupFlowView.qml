@@ -18,7 +18,7 @@ Item {
     // Asks where to save the codes and calls done(fileUrl); tests hand in their own.
     property var pickSaveFile: function (suggestedName, done) {
         saveDialog.chosen = done;
-        saveDialog.currentFolder = flow.saveFolder();
+        saveDialog.currentFolder = flow.saveFolder;
         saveDialog.selectedFile = saveDialog.currentFolder + "/" + suggestedName;
         saveDialog.open();
     }
@@ -246,7 +246,6 @@ Item {
         // Qt Quick's own dialog, shown where the desktop has no portal, says "打开" in every mode.
         acceptLabel: "保存"
         nameFilters: ["文本文件 (*.txt)"]
-        currentFolder: flow.saveFolder
         onAccepted: if (chosen) chosen(selectedFile) // qmllint disable type
     }
 }
