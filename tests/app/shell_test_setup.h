@@ -3,11 +3,10 @@
 // The engine setup of the shell's QML tests: every test file gets its own services over a
 // preferences store in a temporary folder, attached to its engine as the application's start-up
 // does, and the window channel ends in a recording window host that the tests read as
-// `windowHost`; what keeps a scene awake is read through `runningAnimations`.
+// `windowHost`.
 #include "desktop/recording_window_host.h"
 #include "desktop/window_bridge.h"
 #include "support/qml_test_setup.h"
-#include "support/running_animations.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -38,7 +37,6 @@ protected:
     void prepareEngine(QQmlEngine& engine, veyra::AppTestServices&) override
     {
         engine.rootContext()->setContextProperty(QStringLiteral("windowHost"), &_windowCalls);
-        engine.rootContext()->setContextProperty(QStringLiteral("runningAnimations"), &_runningAnimations);
     }
 
     void releaseAfterServices() override { veyra::WindowBridge::setChannel(nullptr); }
@@ -47,7 +45,6 @@ private:
     veyra::MethodChannel _channel{QStringLiteral("tessary/window")};
     RecordingWindowHost _host{_channel};
     RecordedWindowCalls _windowCalls{_host};
-    RunningAnimations _runningAnimations;
 };
 
 } // namespace veyra::test
