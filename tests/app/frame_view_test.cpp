@@ -175,12 +175,10 @@ private slots:
         QTRY_COMPARE(caption.count(), 1);
         QCOMPARE(caption.at(0), (QVariantList{false, 4294638070u, 4280165663u}));
 
-        // A change that leaves the caption colours alone sends nothing.
+        // A change that leaves the caption colours alone sends nothing: the next colours sent,
+        // in order, are those of the change that follows it.
         s.uiPrefs.setGlassStrength(2);
         theme.setGlassEnabled(true);
-        QTest::qWait(20);
-        QCOMPARE(caption.count(), 1);
-
         theme.setSystemDark(true);
         QTRY_COMPARE(caption.count(), 2);
         const ColorScheme& dark = buildLumarenTheme(true).scheme;

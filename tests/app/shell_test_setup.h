@@ -3,13 +3,11 @@
 // The engine setup of the shell's QML tests: every test file gets its own services over a
 // preferences store in a temporary folder, attached to its engine as the application's start-up
 // does, and the window channel ends in a recording window host that the tests read as
-// `windowHost`; what keeps a scene awake is read through `runningAnimations`. What the screens
-// make in the background is made as the application makes it.
+// `windowHost`. What the screens make in the background is made as the application makes it.
 #include "app/background_incubation.h"
 #include "desktop/recording_window_host.h"
 #include "desktop/window_bridge.h"
 #include "support/qml_test_setup.h"
-#include "support/running_animations.h"
 
 #include <QQmlContext>
 #include <QQmlEngine>
@@ -41,7 +39,6 @@ protected:
     {
         engine.setIncubationController(&_incubation);
         engine.rootContext()->setContextProperty(QStringLiteral("windowHost"), &_windowCalls);
-        engine.rootContext()->setContextProperty(QStringLiteral("runningAnimations"), &_runningAnimations);
     }
 
     void releaseAfterServices() override { veyra::WindowBridge::setChannel(nullptr); }
@@ -50,7 +47,6 @@ private:
     veyra::MethodChannel _channel{QStringLiteral("tessary/window")};
     RecordingWindowHost _host{_channel};
     RecordedWindowCalls _windowCalls{_host};
-    RunningAnimations _runningAnimations;
     veyra::BackgroundIncubation _incubation;
 };
 

@@ -63,8 +63,8 @@ protected:
         // Once both are seen on the key and idle together, the cycles that bound them have ended and
         // the next test step starts from a quiet pair. Two loops that poll all the time meet idle
         // seldom on a loaded machine: the wait is long.
-        ASSERT_TRUE(waitUntil(
-            [this] { return onAgreedKey(alice) && onAgreedKey(bob) && !alice.sync->isBusy() && !bob.sync->isBusy(); },
+        ASSERT_TRUE(waitUntilIdle(
+            {alice.sync.get(), bob.sync.get()}, [this] { return onAgreedKey(alice) && onAgreedKey(bob); },
             std::chrono::seconds(90)))
             << "alice ver " << alice.sync->coupleKeyVer << ", bob ver " << bob.sync->coupleKeyVer;
         ASSERT_EQ(alice.sync->coupleKey, bob.sync->coupleKey);

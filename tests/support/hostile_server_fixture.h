@@ -69,7 +69,7 @@ protected:
     // The condition holds and Alice's cycle that brought it about has ended, events told.
     [[nodiscard]] bool aliceSettlesOn(const std::function<bool()>& condition)
     {
-        return waitUntil([&] { return condition() && !alice.sync->isBusy(); });
+        return waitUntilIdle({alice.sync.get()}, condition);
     }
 
     [[nodiscard]] std::optional<CoupleComment> aliceComment(const QString& id) const

@@ -2,15 +2,18 @@
 
 #include "support/app_test_services.h"
 #include "support/qml_test_engines.h"
+#include "support/running_animations.h"
 
 #include <QObject>
+#include <QQmlContext>
 #include <QQmlEngine>
 
 namespace veyra::test {
 
 // The set-up of a QML test program (QUICK_TEST_MAIN_WITH_SETUP): the application's look, and for
 // each test file's engine services of its own, attached as the application's start-up attaches
-// them. A program's set-up derives from it and adds its test types and fakes through the hooks.
+// them; what keeps a scene awake is read through `runningAnimations`. A program's set-up derives
+// from it and adds its test types and fakes through the hooks.
 class QmlTestSetup : public QObject {
     Q_OBJECT
 
@@ -24,6 +27,7 @@ public slots:
     void qmlEngineAvailable(QQmlEngine* engine)
     {
         AppTestServices& services = _engines.add(*engine);
+        engine->rootContext()->setContextProperty(QStringLiteral("runningAnimations"), &_runningAnimations);
         prepareEngine(*engine, services);
         services.services.attach(*engine);
     }
@@ -51,6 +55,7 @@ protected:
     virtual void releaseAfterServices() {}
 
 private:
+    RunningAnimations _runningAnimations;
     QmlTestEngines _engines;
 };
 

@@ -20,35 +20,46 @@ class RunningAnimations : public QObject {
     Q_OBJECT
 
 public:
-    Q_INVOKABLE [[nodiscard]] QStringList in(QObject* root) const
+    Q_INVOKABLE [[nodiscard]] QStringList in(QObject* root) const { return collected(root, Timers::all); }
+
+    // What is on its way to an end: a repeating timer, as a text cursor's blink, runs for as long
+    // as its scene lives and is left out.
+    Q_INVOKABLE [[nodiscard]] QStringList endingIn(QObject* root) const { return collected(root, Timers::ending); }
+
+private:
+    enum class Timers { all, ending };
+
+    static QStringList collected(QObject* root, Timers timers)
     {
         QStringList running;
         QSet<QObject*> seen;
         if (auto* window = qobject_cast<QQuickWindow*>(root))
-            collect(window->contentItem(), seen, running);
-        collect(root, seen, running);
+            collect(window->contentItem(), timers, seen, running);
+        collect(root, timers, seen, running);
         return running;
     }
 
-private:
-    static void collect(QObject* object, QSet<QObject*>& seen, QStringList& running)
+    static void collect(QObject* object, Timers timers, QSet<QObject*>& seen, QStringList& running)
     {
         if (!object || seen.contains(object))
             return;
         seen.insert(object);
-        if (keepsAwake(object))
+        if (keepsAwake(object, timers))
             running.append(describe(object));
         for (QObject* child : object->children())
-            collect(child, seen, running);
+            collect(child, timers, seen, running);
         if (auto* item = qobject_cast<QQuickItem*>(object)) {
             for (QQuickItem* child : item->childItems())
-                collect(child, seen, running);
+                collect(child, timers, seen, running);
         }
     }
 
-    static bool keepsAwake(const QObject* object)
+    static bool keepsAwake(const QObject* object, Timers timers)
     {
-        if (inherits(object, "QQuickAbstractAnimation") || inherits(object, "QQmlTimer"))
+        if (inherits(object, "QQmlTimer"))
+            return object->property("running").toBool()
+                   && (timers == Timers::all || !object->property("repeat").toBool());
+        if (inherits(object, "QQuickAbstractAnimation"))
             return object->property("running").toBool();
         if (inherits(object, "QQuickItemView") && highlightOnItsWay(object))
             return true;

@@ -4,10 +4,11 @@
 //   import "../../support/screens.js" as Screens
 //   Screens.shoot(testCase, LayoutCheck, frame, folder, "habits-narrow-light")
 // Rows that move into place and sheets that slide in overlap for a moment, longer on a loaded
-// machine: a sound screen is one whose problems are gone within a few seconds.
+// machine: the picture waits until the scene has come to rest, and a sound screen is one whose
+// problems are gone within a few seconds.
 function shoot(testCase, layoutCheck, item, folder, name) {
     testCase.waitForRendering(item)
-    testCase.wait(100)
+    rest(testCase, item)
     const deadline = Date.now() + 5000
     let problems = layoutCheck.problems(item)
     while (problems.length > 0 && Date.now() < deadline) {
@@ -18,6 +19,15 @@ function shoot(testCase, layoutCheck, item, folder, name) {
     if (folder !== "")
         testCase.grabImage(item).save(folder + "/" + name + ".png")
     testCase.verify(problems.length === 0, name + ":\n" + problems.join("\n"))
+}
+
+// Waits until nothing moves in the item's window: no animation or single-shot timer runs and no
+// view scrolls (the engine's `runningAnimations`). A scene that keeps something running, as a
+// busy indicator does, is taken as it stands after a few seconds.
+function rest(testCase, item) {
+    const window = item.Window.window
+    for (const deadline = Date.now() + 5000; runningAnimations.endingIn(window).length > 0 && Date.now() < deadline;)
+        testCase.wait(20)
 }
 
 // Scrolls the nearest scrolling parent of the item so that the item shows, `margin` pixels from

@@ -8,12 +8,15 @@
 
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QList>
 #include <QTemporaryDir>
 
 #include <QCoroTask>
 
+#include <algorithm>
 #include <chrono>
 #include <functional>
+#include <initializer_list>
 #include <memory>
 
 namespace veyra::test {
@@ -38,6 +41,29 @@ inline SyncIntervals quickIntervals()
     quick.olderPageGap = 8ms;
     quick.snapshotRefetchDelay = 20ms;
     return quick;
+}
+
+// Processes events until the condition holds while none of the engines runs a cycle; true when
+// it did within the limit. An engine whose loop runs is idle only between two cycles, and on a
+// loaded machine a tick already due starts the next cycle within the same turn of the event loop
+// that ended the last one, so a wait that looks only between turns may never see it idle: every
+// end of a cycle is looked at as it happens.
+[[nodiscard]] inline bool waitUntilIdle(std::initializer_list<const SyncService*> engines,
+                                        const std::function<bool()>& condition,
+                                        std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    const auto met = [&] {
+        return std::none_of(engines.begin(), engines.end(), [](const SyncService* engine) { return engine->isBusy(); })
+               && condition();
+    };
+    bool seen = false;
+    QList<QMetaObject::Connection> cycleEnds;
+    for (const SyncService* engine : engines)
+        cycleEnds.append(QObject::connect(engine, &SyncService::busyChanged, [&] { seen = seen || met(); }));
+    const bool held = waitUntil([&] { return seen || met(); }, limit);
+    for (const QMetaObject::Connection& cycleEnd : cycleEnds)
+        QObject::disconnect(cycleEnd);
+    return held;
 }
 
 // The engine with its loop state open to the tests that drive it.

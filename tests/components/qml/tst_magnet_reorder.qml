@@ -49,6 +49,12 @@ Item {
         signalName: "reorder"
     }
 
+    // The long press of the list's gestures, held past its interval.
+    SignalSpy {
+        id: holdSpy
+        signalName: "pressAndHold"
+    }
+
     TestCase {
         name: "MagnetReorder"
         when: windowShown
@@ -79,6 +85,13 @@ Item {
         function offsetOf(list, index) {
             const tile = list.itemAt(index);
             return tile.mapToItem(list, 0, 0).y - tile.y;
+        }
+
+        // A release that moves no row starts no drop: nothing settles towards a new place, so no
+        // move can be reported later on.
+        function verifyNoMoveReported(list) {
+            tryCompare(list, "_settleFrom", -1);
+            compare(reorderSpy.count, 0);
         }
 
         function verifyAllAtRest(list) {
@@ -215,8 +228,7 @@ Item {
             const y = longPress(list, 1);
             mouseMove(list, 100, y + 25, -1, Qt.LeftButton);
             mouseRelease(list, 100, y + 25, Qt.LeftButton);
-            wait(30);
-            compare(reorderSpy.count, 0);
+            verifyNoMoveReported(list);
         }
 
         function test_pill_entries_run_their_action_data() {
@@ -282,13 +294,13 @@ Item {
         function test_row_without_actions_opens_nothing_and_cannot_be_dragged() {
             const list = makeList([60, 60, 60, 60, 60]);
             const y = centreOf(list, 4);
+            holdSpy.target = findChild(list, "reorderGestures");
             mousePress(list, 100, y);
-            wait(60);
+            holdSpy.wait();
             compare(list.pillIndex, -1);
             mouseMove(list, 100, y - 200, -1, Qt.LeftButton);
             mouseRelease(list, 100, y - 200, Qt.LeftButton);
-            wait(30);
-            compare(reorderSpy.count, 0);
+            verifyNoMoveReported(list);
         }
 
         function test_a_single_row_opens_its_pill_but_is_not_lifted() {
@@ -297,8 +309,7 @@ Item {
             mouseMove(list, 100, y + 40, -1, Qt.LeftButton);
             compare(list.pillIndex, -1);
             mouseRelease(list, 100, y + 40, Qt.LeftButton);
-            wait(30);
-            compare(reorderSpy.count, 0);
+            verifyNoMoveReported(list);
         }
 
         function test_a_change_of_the_row_count_ends_the_drag() {
@@ -308,8 +319,7 @@ Item {
             list.heights = [60, 60, 60];
             mouseMove(list, 100, y + 150, -1, Qt.LeftButton);
             mouseRelease(list, 100, y + 150, Qt.LeftButton);
-            wait(30);
-            compare(reorderSpy.count, 0);
+            verifyNoMoveReported(list);
         }
     }
 }

@@ -42,7 +42,6 @@ Item {
         readonly property string folder: screensFolder
 
         function shoot(tag) {
-            wait(400); // the view's entrance
             Screens.shoot(this, LayoutCheck, frame, folder, tag)
         }
 

@@ -90,7 +90,6 @@ Item {
         }
 
         function shoot(tag) {
-            wait(150);
             Screens.shoot(this, LayoutCheck, frame, folder, tag)
         }
 

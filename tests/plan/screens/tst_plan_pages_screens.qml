@@ -68,7 +68,6 @@ Item {
         }
 
         function shoot(tag) {
-            wait(100);
             Screens.shoot(this, LayoutCheck, frame, folder, tag)
         }
 

@@ -39,7 +39,6 @@ Item {
         readonly property string folder: screensFolder
 
         function shoot(tag) {
-            wait(150);
             Screens.shoot(this, LayoutCheck, frame, folder, tag)
         }
 
@@ -73,7 +72,6 @@ Item {
 
             const sheet = Sheets.openPopup(frame, "qrc:/Veyra/Profile/AiSettingsSheet.qml", {});
             tryVerify(() => sheet.opened && findChild(sheet.contentItem, "aiKeyField").text !== "");
-            wait(300);
             shoot("ai-settings-" + data.tag);
             sheet.done(undefined);
             tryVerify(() => !sheet.visible);
