@@ -443,6 +443,9 @@ public:
     // Whether this device's keys are the account's and may be named to the server: it holds the
     // journal key (made here or restored) and the account's cloud copy is not locked to it.
     [[nodiscard]] bool _sendsOwnKeys() const;
+    // Whether the account's own cloud copy is locked to this device (an unlock or a restore is
+    // still to come): the account's keys are then in that copy, not here.
+    [[nodiscard]] bool _ownCopyLocked() const;
     // The own key fields of a sync request ("pubKey", "identityPub" and their signatures).
     void _appendOwnKeys(SyncParams& params) const;
 
@@ -762,9 +765,18 @@ private:
     // The server's whole state of the own account, asked without a cursor or a snapshot; nothing
     // when the answer is no object or belongs to a session that ended while it was asked.
     QCoro::Task<std::optional<SyncReply>> _fetchOwnState();
-    // The journal envelope of the own cloud copy, asked of the server: empty when the copy holds
-    // none, nothing when the server could not be asked.
-    QCoro::Task<std::optional<QString>> _fetchCloudJournal();
+    // The envelopes of the own cloud copy that the journal key opens; each empty when the copy
+    // holds none.
+    struct CloudEnvelopes {
+        QString journal;
+        QString coupleKey;
+        QString coupleLegacyKey;
+    };
+    // The own cloud copy's envelopes, asked of the server: nothing when it could not be asked.
+    QCoro::Task<std::optional<CloudEnvelopes>> _fetchCloudEnvelopes();
+    // Keeps a locked cloud copy's couple-key envelopes for the unlock that opens them, in place of
+    // those of an older copy.
+    void _holdCoupleKeyEnvelopes(const CloudEnvelopes& copy);
     // Whether the own cloud copy holds journal entries, asked of the server; nothing when it
     // cannot tell.
     QCoro::Task<std::optional<bool>> _cloudHoldsJournal();

@@ -234,7 +234,7 @@ bool openPending(QList<Record>& records, const QHash<QString, QJsonObject>& pend
 
 } // namespace
 
-bool SyncService::_accountKeysAwaited() const { return pendingUnlock || restoreBlocked || _partnerRing().isEmpty(); }
+bool SyncService::_accountKeysAwaited() const { return _ownCopyLocked() || _partnerRing().isEmpty(); }
 
 bool SyncService::_openKeyPendingRecords()
 {

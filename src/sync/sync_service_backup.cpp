@@ -449,10 +449,13 @@ QCoro::Task<UnlockOutcome> SyncService::unlockCloudJournal(QString input, QStrin
         co_return UnlockOutcome::unlocked;
     if (!self)
         co_return UnlockOutcome::wrongKey;
-    const std::optional<QString> current = co_await _fetchCloudJournal();
+    const std::optional<CloudEnvelopes> current = co_await _fetchCloudEnvelopes();
     if (!self || !current)
         co_return UnlockOutcome::cloudNotReachable;
-    if (current->isEmpty() || *current == heldEnvelope || !co_await _unlockWithKey(*key, codes, *current))
+    // The couple keys that the unlock opens are those of the copy it opens.
+    _holdCoupleKeyEnvelopes(*current);
+    if (current->journal.isEmpty() || current->journal == heldEnvelope
+        || !co_await _unlockWithKey(*key, codes, current->journal))
         co_return UnlockOutcome::wrongKey;
     co_return UnlockOutcome::unlocked;
 }
@@ -523,7 +526,14 @@ void SyncService::_mergeRecoveredJournal(const Journal& recovered)
     _store._changed();
 }
 
-QCoro::Task<std::optional<QString>> SyncService::_fetchCloudJournal()
+void SyncService::_holdCoupleKeyEnvelopes(const CloudEnvelopes& copy)
+{
+    for (auto [pref, envelope] : {std::pair{keys::pendingCoupleKeyEnc, &copy.coupleKey},
+                                  std::pair{keys::pendingCoupleLegacyEnc, &copy.coupleLegacyKey}})
+        (void)(envelope->isEmpty() ? _prefs.remove(QString(pref)) : _prefs.setText(QString(pref), *envelope));
+}
+
+QCoro::Task<std::optional<SyncService::CloudEnvelopes>> SyncService::_fetchCloudEnvelopes()
 {
     QPointer<SyncService> self(this);
     if (!co_await _takeTurn() || !isLoggedIn())
@@ -539,14 +549,16 @@ QCoro::Task<std::optional<QString>> SyncService::_fetchCloudJournal()
             co_return std::nullopt;
         const TapeValue cloud = reply->serverSnapshot();
         if (!cloud.isObject())
-            co_return QString();
+            co_return CloudEnvelopes{};
         QJsonObject snapshot = cloud.toJsonValue().toObject();
         if (snapshot.value("data"_L1).isObject())
             snapshot = snapshot.value("data"_L1).toObject();
         const QJsonObject holder = snapshot.value("v"_L1) == QJsonValue(SnapshotCodec::version)
                                        ? snapshot.value("priv"_L1).toObject()
                                        : snapshot;
-        co_return nonEmptyText(holder.value("journal"_L1).toObject().value("_encrypted"_L1));
+        co_return CloudEnvelopes{.journal = nonEmptyText(holder.value("journal"_L1).toObject().value("_encrypted"_L1)),
+                                 .coupleKey = nonEmptyText(holder.value("coupleKeyEnc"_L1)),
+                                 .coupleLegacyKey = nonEmptyText(holder.value("coupleKeyLegacyEnc"_L1))};
     } catch (const std::exception&) {
         co_return std::nullopt;
     }
@@ -555,13 +567,13 @@ QCoro::Task<std::optional<QString>> SyncService::_fetchCloudJournal()
 QCoro::Task<std::optional<bool>> SyncService::_cloudHoldsJournal()
 {
     QPointer<SyncService> self(this);
-    const std::optional<QString> envelope = co_await _fetchCloudJournal();
-    if (!self || !envelope)
+    const std::optional<CloudEnvelopes> copy = co_await _fetchCloudEnvelopes();
+    if (!self || !copy)
         co_return std::nullopt;
-    if (envelope->isEmpty())
+    if (copy->journal.isEmpty())
         co_return false;
     // A journal no key here opens holds entries this device has never seen.
-    const std::optional<QString> plain = _tryDecryptJournal(*envelope);
+    const std::optional<QString> plain = _tryDecryptJournal(copy->journal);
     const std::optional<QJsonObject> entries = plain ? objectOf(*plain) : std::nullopt;
     co_return !entries || !entries->isEmpty();
 }

@@ -287,7 +287,10 @@ bool SyncService::_isKnownCoupleKey(const QString& key) const
 
 QCoro::Task<void> SyncService::_upgradeToX25519Key(QString peerPub, bool peerVerified)
 {
-    if (!accountId || !partnerAccountId)
+    // The partner agreed its key with the account's key pair, which a device whose cloud copy is
+    // locked to it does not hold yet: a key agreed over a pair of its own opens nothing the
+    // partner seals, and the partner could read nothing sealed with it.
+    if (!accountId || !partnerAccountId || _ownCopyLocked())
         co_return;
     QPointer<SyncService> self(this);
     if (couplePriv.isEmpty()) {
@@ -497,12 +500,14 @@ QString SyncService::_signMyPubKeyTime() const
     return signature ? signature.value() : QString();
 }
 
+bool SyncService::_ownCopyLocked() const { return pendingUnlock || restoreBlocked; }
+
 bool SyncService::_sendsOwnKeys() const
 {
     // Without a journal key this device has neither made the account's keys (the first push
     // makes one) nor restored them; with a cloud copy it cannot open, they are elsewhere; and
     // before the session's first reply it cannot tell whether that copy opens here.
-    return lastSyncAt > 0 && !journalKey.isEmpty() && !pendingUnlock && !restoreBlocked;
+    return lastSyncAt > 0 && !journalKey.isEmpty() && !_ownCopyLocked();
 }
 
 void SyncService::_appendOwnKeys(SyncParams& params) const

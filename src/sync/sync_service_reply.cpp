@@ -123,10 +123,12 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
             if (!SnapshotCodec::opensShared(*shared, _snapshotKeys(), true, hint, _knownShared)) {
                 pendingUnlock = true;
                 restoreBlocked = true;
-                const TapeValue locked
-                    = cloud.value("priv"_L1).toObject().value("journal"_L1).toObject().value("_encrypted"_L1);
+                const TapeObject priv = cloud.value("priv"_L1).toObject();
+                const TapeValue locked = priv.value("journal"_L1).toObject().value("_encrypted"_L1);
                 if (locked.isString() && !locked.toString().isEmpty())
                     (void)_prefs.setText(QString(keys::lockedJournal), locked.toString());
+                _holdCoupleKeyEnvelopes({.coupleKey = priv.value("coupleKeyEnc"_L1).toString(),
+                                         .coupleLegacyKey = priv.value("coupleKeyLegacyEnc"_L1).toString()});
                 lastError = u"云端备份已加密，先用恢复码解锁才能继续备份"_s;
                 (void)co_await _persist();
                 if (session.stale())
@@ -187,7 +189,9 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
             if (session.stale())
                 co_return;
         }
-        if (coupleKey.isEmpty()) {
+        // The account's pair is in its cloud copy: one made here while that copy is locked would
+        // not be it.
+        if (coupleKey.isEmpty() && !_ownCopyLocked()) {
             co_await _ensureCoupleKeyPair();
             if (session.stale())
                 co_return;

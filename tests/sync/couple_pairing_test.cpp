@@ -208,23 +208,24 @@ TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKe
     second.sync->keptKeysAccount = *alice.sync->accountId; // hers, as a silent sign-out records
     QCoro::waitFor(second.sync->login(aliceEmail, password));
     ASSERT_TRUE(second.sync->isLoggedIn());
-    ASSERT_TRUE(
-        waitUntil([&] { return second.sync->status == CoupleStatus::bound && second.sync->coupleKeyVer == 2; }));
+    // Bound once the account's couple key, which its snapshots carry under the journal key, is
+    // in the ring.
+    ASSERT_TRUE(waitUntil([&] {
+        return second.sync->status == CoupleStatus::bound && second.sync->_isKnownCoupleKey(alice.sync->coupleKey)
+               && !second.sync->isBusy();
+    }));
     // The room is found again; no device code, as this device never saw the bind code.
     EXPECT_EQ(titles(secondEvents), (QStringList{u"已恢复情侣绑定"_s, u"登录成功"_s}));
     const QJsonObject firstDevice = *loopback.peer.snapshotOf(*alice.sync->token, alice.sync->deviceId);
     const QJsonObject priv = firstDevice.value("priv"_L1).toObject();
 
-    // Its couple key pair is its own, so the key it agrees with Bob is not the couple's key, and
-    // it never had the bind code for the first one: it opens neither Bob's shared part nor the
-    // first device's, which holds the tasks, so the first device's task does not come over.
-    EXPECT_NE(second.sync->couplePub, alice.sync->couplePub);
-    EXPECT_NE(second.sync->coupleKey, alice.sync->coupleKey);
-    EXPECT_FALSE(second.sync->_isKnownCoupleKey(alice.sync->coupleKey));
-    EXPECT_FALSE(second.sync->_tryDecryptShared(bobsSnapshot.value("shared"_L1).toString()));
-    EXPECT_TRUE(alice.sync->_tryDecryptShared(bobsSnapshot.value("shared"_L1).toString()));
-    EXPECT_FALSE(SnapshotCodec::openDeviceSnapshot(firstDevice, second.sync->_snapshotKeys()));
-    EXPECT_TRUE(second.store->data().tasks.isEmpty());
+    // While the cloud copy stays locked to it, the account's key pair is not here: it makes and
+    // agrees no couple key of its own, which would open nothing Bob seals and seal what Bob could
+    // not open. What the account's key opens, it reads: Bob's shared part and the first device's.
+    EXPECT_TRUE(second.sync->couplePub.isEmpty());
+    EXPECT_TRUE(second.sync->coupleKey.isEmpty());
+    EXPECT_TRUE(second.sync->_tryDecryptShared(bobsSnapshot.value("shared"_L1).toString()));
+    EXPECT_TRUE(SnapshotCodec::openDeviceSnapshot(firstDevice, second.sync->_snapshotKeys()));
     // What its journal key opens: the first device's private journal, and the couple key that
     // rides along sealed with it (the way for a restore to bring the couple's key over).
     const QString journalKey = second.sync->journalKey;

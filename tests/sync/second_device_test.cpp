@@ -6,6 +6,8 @@
 #include "sync/sync_service.h"
 
 #include "bound_couple_fixture.h"
+#include "crypto/journal_crypto.h"
+#include "platform/prefs_keys.h"
 #include "support/couple_fixture.h"
 #include "support/qt_printers.h"
 
@@ -265,6 +267,71 @@ TEST_F(SecondDevicePairingTest, ARestoreOnTheSecondDeviceLeavesTheFirstMergingAn
     EXPECT_FALSE(bob.sync->peerKeyChanged);
     EXPECT_FALSE(bob.sync->identityKeyChanged);
 }
+
+namespace {
+
+// Whether the locked copy the second device holds is still the cloud's, or one of an older
+// journal key that the unlock has to fetch again.
+class SecondDeviceUnlockTest : public SecondDevicePairingTest, public ::testing::WithParamInterface<bool> {};
+
+} // namespace
+
+// Alice's second device signs in while the backup is still locked to it: it seals nothing under a
+// couple key of its own, so a message or a worded comment is refused and sent nowhere, and the
+// account's key pair stays the one the partner agreed with. Unlocking the backup with the
+// account's key, without a restore, gives it the couple key of the copy it opens: it then reads
+// both sides' messages and Bob reads its own.
+TEST_P(SecondDeviceUnlockTest, ASecondDeviceSealsOnlyWithTheAccountsCoupleKeyWhichTheUnlockGives)
+{
+    signUpBoth();
+    bind();
+    ASSERT_TRUE(QCoro::waitFor(alice.sync->sendMessage(u"A 发的"_s)));
+    ASSERT_TRUE(QCoro::waitFor(bob.sync->sendMessage(u"B 发的"_s)));
+    const QString account = *alice.sync->accountId;
+    const QString room = *alice.sync->roomId;
+
+    SyncDevice alice2;
+    alice2.sync->legacyKeyIterations = quickIterations;
+    QCoro::waitFor(alice2.sync->login(aliceEmail, password));
+    ASSERT_TRUE(alice2.sync->isLoggedIn());
+    ASSERT_TRUE(waitUntil([&] {
+        return alice2.sync->status == CoupleStatus::bound && alice2.sync->pendingUnlock
+               && alice2.sync->messages.size() == 2 && !alice2.sync->isBusy();
+    }));
+
+    const qsizetype served = loopback.peer.messagesOf(room).size();
+    EXPECT_FALSE(QCoro::waitFor(alice2.sync->sendMessage(u"C 先发的"_s)));
+    EXPECT_EQ(alice2.sync->lastError, u"共享密钥还没就绪，先在「我的 → 云端备份」里解锁备份，或重新登录后再发"_s);
+    const PlanTask run = bob.store->addTask(QDate::currentDate().toString(Qt::ISODate), u"跑步"_s);
+    QCoro::waitFor(alice2.sync->addComment(run.title, run.id, u"task"_s, std::nullopt, u"加油"_s));
+    EXPECT_EQ(alice2.sync->lastError, u"共享密钥还没就绪，先在「我的 → 云端备份」里解锁备份后再评价"_s);
+    EXPECT_EQ(loopback.peer.messagesOf(room).size(), served);
+    EXPECT_TRUE(loopback.peer.commentsOf(room).isEmpty());
+    EXPECT_EQ(loopback.peer.pubKeyOf(account), alice.sync->couplePub);
+
+    std::optional<QString> locked = alice2.sync->lockedJournalCipher();
+    ASSERT_TRUE(locked);
+    if (GetParam()) {
+        const QString olderKey = JournalCrypto::keyToBase64(JournalCrypto::randomBytes(32).value());
+        const QString olderCoupleKey = JournalCrypto::keyToBase64(JournalCrypto::randomBytes(32).value());
+        locked = JournalCrypto::encryptWithBase64(olderKey, u"{}"_s).value();
+        (void)alice2.prefs->setText(QString(prefsKeys::lockedJournal), *locked);
+        (void)alice2.prefs->setText(QString(prefsKeys::pendingCoupleKeyEnc),
+                                    JournalCrypto::encryptWithBase64(olderKey, olderCoupleKey).value());
+    }
+    ASSERT_EQ(QCoro::waitFor(alice2.sync->unlockCloudJournal(alice.sync->journalKey, *locked)),
+              UnlockOutcome::unlocked);
+    EXPECT_TRUE(waitUntil([&] { return hasMessage(alice2, u"A 发的"_s) && hasMessage(alice2, u"B 发的"_s); }));
+    EXPECT_EQ(alice2.sync->coupleKey, bob.sync->coupleKey);
+    ASSERT_TRUE(QCoro::waitFor(alice2.sync->sendMessage(u"C 发的"_s)))
+        << alice2.sync->lastError.value_or(QString()).toStdString();
+    EXPECT_TRUE(waitUntil([&] { return hasMessage(bob, u"C 发的"_s) && hasMessage(alice, u"C 发的"_s); }));
+    EXPECT_EQ(loopback.peer.pubKeyOf(account), alice.sync->couplePub);
+    EXPECT_FALSE(bob.sync->peerKeyChanged);
+    EXPECT_FALSE(bob.sync->identityKeyChanged);
+}
+
+INSTANTIATE_TEST_SUITE_P(HeldCopyCurrentOrOlder, SecondDeviceUnlockTest, ::testing::Bool());
 
 // The person compared the safety number on the first device: the second one, once it restored the
 // account's copy, takes that confirmation and does not ask again.
