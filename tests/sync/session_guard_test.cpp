@@ -301,4 +301,57 @@ TEST(SessionGuardTest, AnAnswerOrFailureFromBeforeTheSessionChangedChangesNothin
     }
 }
 
+// A request still in flight when the service goes (the program quits, a test ends), refused
+// afterwards: its failure path neither calls into the service nor puts back a field of it.
+TEST(SessionGuardTest, ARequestFailingAfterTheServiceWentTouchesNothingOfIt)
+{
+    const struct Case {
+        const char* name;
+        Start from;
+        QString held;
+        Action start;
+    } cases[] = {
+        {"the anniversary", Start::bound, u"setAnniversary"_s,
+         [](World& w) -> QCoro::Task<> { (void)co_await w.alice.sync->setAnniversary(u"2024-02-14"_s); }},
+        {"the book name", Start::bound, u"setBookName"_s,
+         [](World& w) -> QCoro::Task<> { (void)co_await w.alice.sync->setCoupleBookName(u"旧时光"_s); }},
+        {"the avatar", Start::unbound, u"profile"_s,
+         [](World& w) -> QCoro::Task<> { (void)co_await w.alice.sync->pushAvatarFile(w.avatarFile()); }},
+        {"a message", Start::bound, u"sendMessage"_s,
+         [](World& w) -> QCoro::Task<> { (void)co_await w.alice.sync->sendMessage(u"在吗"_s); }},
+        {"a recall", Start::bound, u"deleteMessage"_s,
+         [](World& w) -> QCoro::Task<> {
+             SyncService& sync = *w.alice.sync;
+             (void)co_await sync.sendMessage(u"在吗"_s);
+             (void)co_await sync.recallMessage(sync.messages.last().id);
+         }},
+        {"a comment", Start::bound, u"addComment"_s,
+         [](World& w) -> QCoro::Task<> {
+             co_await w.alice.sync->addComment(u"买菜"_s, u"t1"_s, u"task"_s, u"like"_s);
+         }},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        ++run;
+        world.signUp(world.alice, u"alice%1@example.com"_s.arg(run));
+        world.signUp(world.bob, u"bob%1@example.com"_s.arg(run));
+        if (c.from == Start::bound)
+            world.bind();
+        if (HasFatalFailure())
+            return;
+        world.quiet();
+
+        world.loopback.peer.holdNext(c.held);
+        QCoro::Task<> running = c.start(world);
+        ASSERT_TRUE(waitUntil([&] { return world.loopback.peer.holding(); }));
+        world.alice.stop();
+        world.alice.sync.reset();
+
+        world.loopback.peer.releaseHeld(refusal(u"稍后再试"_s));
+        EXPECT_TRUE(waitUntil([&] { return running.isReady(); }));
+    }
+}
+
 } // namespace
