@@ -32,6 +32,8 @@ namespace keys = prefsKeys;
 
 const QString password = u"pw-123456"_s;
 
+enum class Start { unbound, partnerWaiting, bound };
+
 // Two accounts signed up through the test peer, Alice's device under test and Bob's.
 struct World {
     World()
@@ -59,6 +61,17 @@ struct World {
         QCoro::waitFor(bob.sync->ensureMyCode());
         ASSERT_TRUE(bob.sync->myCode);
         clock.clock().advanceMs(21'000); // past the quiet period of the new code
+    }
+
+    // Both sign up, under addresses of the world's `run`, and are left as `from` says.
+    void start(Start from, int run)
+    {
+        signUp(alice, u"alice%1@example.com"_s.arg(run));
+        signUp(bob, u"bob%1@example.com"_s.arg(run));
+        if (from == Start::bound)
+            bind();
+        else if (from == Start::partnerWaiting)
+            bobWaits();
     }
 
     void bind()
@@ -148,7 +161,6 @@ QStringList differences(const QStringList& before, const QStringList& after)
     return changed;
 }
 
-enum class Start { unbound, partnerWaiting, bound };
 enum class Change { signOut, unbind, otherAccount };
 
 ScriptedReply refusal(const QString& message)
@@ -264,13 +276,7 @@ TEST(SessionGuardTest, AnAnswerOrFailureFromBeforeTheSessionChangedChangesNothin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
-        ++run;
-        world.signUp(world.alice, u"alice%1@example.com"_s.arg(run));
-        world.signUp(world.bob, u"bob%1@example.com"_s.arg(run));
-        if (c.from == Start::bound)
-            world.bind();
-        else if (c.from == Start::partnerWaiting)
-            world.bobWaits();
+        world.start(c.from, ++run);
         if (HasFatalFailure())
             return;
         ExposedSyncService& sync = *world.alice.sync;
@@ -334,11 +340,7 @@ TEST(SessionGuardTest, ARequestFailingAfterTheServiceWentTouchesNothingOfIt)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
-        ++run;
-        world.signUp(world.alice, u"alice%1@example.com"_s.arg(run));
-        world.signUp(world.bob, u"bob%1@example.com"_s.arg(run));
-        if (c.from == Start::bound)
-            world.bind();
+        world.start(c.from, ++run);
         if (HasFatalFailure())
             return;
         world.quiet();
