@@ -665,15 +665,14 @@ void SyncService::SessionGuard::renew()
     _token = _service->token;
 }
 
-bool SyncService::_reportFailure(const SessionGuard& session, const SyncException& failure,
-                                 const std::function<void()>& undo)
+bool SyncService::SessionGuard::reportFailure(const SyncException& failure, const std::function<void()>& undo) const
 {
-    if (session.stale())
+    if (stale())
         return false;
     if (undo)
         undo();
-    lastError = _failureText(failure);
-    notifyListeners();
+    _service->lastError = _service->_failureText(failure);
+    _service->notifyListeners();
     return true;
 }
 

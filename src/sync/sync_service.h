@@ -702,17 +702,17 @@ private:
         [[nodiscard]] bool stale() const;
         // The step began a session epoch of its own (the room it made or joined) and goes on in it.
         void renew();
+        // Tells the screens why the awaited request failed: `undo` first puts back what was shown
+        // ahead of the answer, then the failure's message becomes lastError. Nothing when the
+        // session has ended, whose screens are gone, or the service with it: a failure path
+        // reaches the service only through here. True when told.
+        bool reportFailure(const SyncException& failure, const std::function<void()>& undo = {}) const;
 
     private:
         QPointer<SyncService> _service;
         int _epoch;
         std::optional<QString> _token;
     };
-    // Tells the screens why an awaited request failed: `undo` first puts back what was shown
-    // ahead of the answer, then the failure's message becomes lastError. Nothing when the session
-    // that sent the request has ended, whose screens are gone. True when told.
-    bool _reportFailure(const SessionGuard& session, const SyncException& failure,
-                        const std::function<void()>& undo = {});
     // The request went through: its error goes, the state is saved and the screens are told.
     // False when the service went away while saving.
     QCoro::Task<bool> _reportSuccess();

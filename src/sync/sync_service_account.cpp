@@ -371,7 +371,7 @@ QCoro::Task<bool> SyncService::pushAvatarFile(QString path)
         (void)co_await _persist();
         co_return true;
     } catch (const SyncException& failure) {
-        _reportFailure(session, failure);
+        session.reportFailure(failure);
         co_return false;
     }
 }

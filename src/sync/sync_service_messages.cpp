@@ -102,7 +102,7 @@ QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> 
         messages.append(std::move(*message));
         co_return co_await _reportSuccess();
     } catch (const SyncException& failure) {
-        _reportFailure(session, failure);
+        session.reportFailure(failure);
         co_return false;
     }
 }
@@ -139,7 +139,7 @@ QCoro::Task<bool> SyncService::recallMessage(QString messageId)
         co_return true;
     } catch (const SyncException& failure) {
         // The message still exists on the server: the board shows it again.
-        _reportFailure(session, failure, [&] {
+        session.reportFailure(failure, [&] {
             for (CoupleMessage& message : messages) {
                 if (message.id == messageId) {
                     message = original;
@@ -342,7 +342,7 @@ QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId
         comments.prepend(std::move(*comment));
         (void)co_await _reportSuccess();
     } catch (const SyncException& failure) {
-        _reportFailure(session, failure);
+        session.reportFailure(failure);
     }
 }
 

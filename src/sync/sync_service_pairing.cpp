@@ -162,7 +162,7 @@ QCoro::Task<void> SyncService::join(QString code)
         }
         co_await syncNow(true, {.manual = true});
     } catch (const SyncException& failure) {
-        _reportFailure(session, failure);
+        session.reportFailure(failure);
     }
 }
 
@@ -601,7 +601,7 @@ QCoro::Task<bool> SyncService::_setCoupleSetting(QString action, QString paramet
             *field = *confirmed;
         co_return co_await _reportSuccess();
     } catch (const SyncException& failure) {
-        _reportFailure(session, failure, [&] { *field = old; });
+        session.reportFailure(failure, [&] { *field = old; });
         co_return false;
     }
 }

@@ -32,6 +32,8 @@ namespace keys = prefsKeys;
 
 const QString password = u"pw-123456"_s;
 
+enum class Start { unbound, partnerWaiting, bound };
+
 // Two accounts signed up through the test peer, Alice's device under test and Bob's.
 struct World {
     World()
@@ -59,6 +61,17 @@ struct World {
         QCoro::waitFor(bob.sync->ensureMyCode());
         ASSERT_TRUE(bob.sync->myCode);
         clock.clock().advanceMs(21'000); // past the quiet period of the new code
+    }
+
+    // Both sign up, under addresses of the world's `run`, and are left as `from` says.
+    void start(Start from, int run)
+    {
+        signUp(alice, u"alice%1@example.com"_s.arg(run));
+        signUp(bob, u"bob%1@example.com"_s.arg(run));
+        if (from == Start::bound)
+            bind();
+        else if (from == Start::partnerWaiting)
+            bobWaits();
     }
 
     void bind()
@@ -148,7 +161,6 @@ QStringList differences(const QStringList& before, const QStringList& after)
     return changed;
 }
 
-enum class Start { unbound, partnerWaiting, bound };
 enum class Change { signOut, unbind, otherAccount };
 
 ScriptedReply refusal(const QString& message)
@@ -264,13 +276,7 @@ TEST(SessionGuardTest, AnAnswerOrFailureFromBeforeTheSessionChangedChangesNothin
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         World world;
-        ++run;
-        world.signUp(world.alice, u"alice%1@example.com"_s.arg(run));
-        world.signUp(world.bob, u"bob%1@example.com"_s.arg(run));
-        if (c.from == Start::bound)
-            world.bind();
-        else if (c.from == Start::partnerWaiting)
-            world.bobWaits();
+        world.start(c.from, ++run);
         if (HasFatalFailure())
             return;
         ExposedSyncService& sync = *world.alice.sync;
@@ -298,6 +304,55 @@ TEST(SessionGuardTest, AnAnswerOrFailureFromBeforeTheSessionChangedChangesNothin
         world.loopback.peer.releaseHeld(c.answer);
         ASSERT_TRUE(waitUntil([&] { return running.isReady() && !sync.isBusy(); }));
         EXPECT_EQ(differences(before, sessionOf(world)), QStringList());
+    }
+}
+
+// A request still in flight when the service goes (the program quits, a test ends), refused
+// afterwards: its failure path neither calls into the service nor puts back a field of it.
+TEST(SessionGuardTest, ARequestFailingAfterTheServiceWentTouchesNothingOfIt)
+{
+    const struct Case {
+        const char* name;
+        Start from;
+        QString held;
+        Action start;
+    } cases[] = {
+        {"the anniversary", Start::bound, u"setAnniversary"_s,
+         [](World& w) -> QCoro::Task<> { (void)co_await w.alice.sync->setAnniversary(u"2024-02-14"_s); }},
+        {"the book name", Start::bound, u"setBookName"_s,
+         [](World& w) -> QCoro::Task<> { (void)co_await w.alice.sync->setCoupleBookName(u"旧时光"_s); }},
+        {"the avatar", Start::unbound, u"profile"_s,
+         [](World& w) -> QCoro::Task<> { (void)co_await w.alice.sync->pushAvatarFile(w.avatarFile()); }},
+        {"a message", Start::bound, u"sendMessage"_s,
+         [](World& w) -> QCoro::Task<> { (void)co_await w.alice.sync->sendMessage(u"在吗"_s); }},
+        {"a recall", Start::bound, u"deleteMessage"_s,
+         [](World& w) -> QCoro::Task<> {
+             SyncService& sync = *w.alice.sync;
+             (void)co_await sync.sendMessage(u"在吗"_s);
+             (void)co_await sync.recallMessage(sync.messages.last().id);
+         }},
+        {"a comment", Start::bound, u"addComment"_s,
+         [](World& w) -> QCoro::Task<> {
+             co_await w.alice.sync->addComment(u"买菜"_s, u"t1"_s, u"task"_s, u"like"_s);
+         }},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        World world;
+        world.start(c.from, ++run);
+        if (HasFatalFailure())
+            return;
+        world.quiet();
+
+        world.loopback.peer.holdNext(c.held);
+        QCoro::Task<> running = c.start(world);
+        ASSERT_TRUE(waitUntil([&] { return world.loopback.peer.holding(); }));
+        world.alice.stop();
+        world.alice.sync.reset();
+
+        world.loopback.peer.releaseHeld(refusal(u"稍后再试"_s));
+        EXPECT_TRUE(waitUntil([&] { return running.isReady(); }));
     }
 }
 

@@ -85,7 +85,7 @@ TEST_F(PartnerRoadTest, EachUnreadThingCountsOnceOnTheBadge)
     settle();
     const auto badge = [this] { return a.sync().unseen + a.sync().unreadMessages; };
     ASSERT_TRUE(QCoro::waitFor(b.sync().sendMessage(u"在吗"_s)));
-    a.device->runCycle(false); // a poll
+    ASSERT_TRUE(cycleUntil({&a}, [&] { return !a.sync().messages.isEmpty(); }));
     ASSERT_EQ(messageTexts(a.sync().messages), QStringList{u"在吗"_s});
     EXPECT_EQ(a.sync().unreadMessages, 1);
     EXPECT_EQ(badge(), 1);
@@ -95,7 +95,7 @@ TEST_F(PartnerRoadTest, EachUnreadThingCountsOnceOnTheBadge)
     EXPECT_EQ(badge(), 1);
 
     QCoro::waitFor(b.sync().addComment(run.title, run.id, u"task"_s, u"like"_s));
-    cycle(a);
+    ASSERT_TRUE(cycleUntil({&a}, [&] { return !a.sync().comments.isEmpty(); }));
     EXPECT_EQ(a.sync().unseen, 1);
     EXPECT_EQ(badge(), 2);
     a.sync().markEventsSeen(); // the overview was looked at: the message is still unread
