@@ -240,6 +240,9 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
         partnerName = replyPartnerName;
         myCode.reset();
         status = CoupleStatus::bound;
+        // This reply's snapshots of the account's other devices were read before the room was
+        // known, and come again only once changed: the couple keys they carry count from now on.
+        (void)_learnFromAccountSnapshots(sync);
         if (coupleKey.isEmpty()) {
             co_await _deriveCoupleKey();
             if (session.stale())

@@ -198,6 +198,8 @@ TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKe
         return own && partner && !alice.sync->dirty && !bob.sync->dirty;
     }));
     const QJsonObject bobsSnapshot = *loopback.peer.snapshotOf(*bob.sync->token, bob.sync->deviceId);
+    // The first device pushes nothing more: the second learns from the snapshots its sign-in finds.
+    alice.stop();
 
     // Alice signs in on a second installation that holds her journal key (as after a restore).
     QList<CoupleEvent> secondEvents;
