@@ -236,10 +236,10 @@ TEST_F(CouplePageTest, TheOpenPageSyncsEveryMinuteAndAnEmbeddedOneNever)
         view.setSync(alice.sync.get());
         view.start(1);
         EXPECT_TRUE(alice.sync->isBoardVisible());
-        ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+        ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
         const qsizetype before = syncs();
         toasts.timers.advance(BoundViewController::syncPeriod);
-        ASSERT_TRUE(waitUntil([&] { return syncs() > before && !alice.sync->isBusy(); }));
+        ASSERT_TRUE(waitUntilIdle({alice.sync.get()}, [&] { return syncs() > before; }));
     }
     // The view's end tells the engine the board is gone.
     EXPECT_FALSE(alice.sync->isBoardVisible());
@@ -529,7 +529,7 @@ TEST_F(CouplePageTest, TheAnniversarySetOnOneSideCountsOnBoth)
 
     // Cleared, the count goes back to the pairing day.
     aliceLine.clearAnniversary();
-    ASSERT_TRUE(waitUntil([&] { return alice.sync->anniversary.isEmpty() && !alice.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}, [&] { return alice.sync->anniversary.isEmpty(); }));
     EXPECT_FALSE(aliceLine.hasAnniversary());
 }
 
@@ -546,7 +546,7 @@ TEST_F(CouplePageTest, ARoundSentBeforeTheAnniversaryWasSetLeavesTheNewDate)
     const QString day = dateKey(today().addDays(-99));
     ASSERT_TRUE(QCoro::waitFor(alice.sync->setAnniversary(day)));
     loopback.peer.releaseHeld();
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
     EXPECT_EQ(alice.sync->anniversary, day);
 }
 

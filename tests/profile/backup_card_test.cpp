@@ -139,7 +139,7 @@ TEST_F(BackupCardTest, TheStatusLineAndWarningsFollowTheEngine)
     sync.pendingUnlock = false;
     sync.lastError.reset();
     sync._onConnectivity({u"ethernet"_s});
-    ASSERT_TRUE(waitUntil([&] { return !sync.isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({&sync}));
 
     EXPECT_EQ(toastAfter(card, [&] { card.unlockFromStored(); }), u"没有待解锁的备份，先用「从云端恢复」"_s);
     EXPECT_EQ(toastAfter(card, [&] { card.restoreFromCloud(); }), QString())
@@ -154,13 +154,13 @@ TEST_F(BackupCardTest, ANewMachineUnlocksTheBackupWithTheRecoveryCodesAndRestore
     signUp(alice, aliceEmail, u"小艾"_s);
     alice.store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
     alice.store->addTask(u"2024-03-05"_s, u"买票"_s);
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
     const QStringList codes = QCoro::waitFor(alice.sync->generateRecoveryCodes());
     ASSERT_EQ(codes.size(), 16);
     BackupCardController aliceCard;
     aliceCard.setSync(alice.sync.get());
     EXPECT_FALSE(aliceCard.noRecoveryCodes());
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
     EXPECT_EQ(toastAfter(aliceCard, [&] { aliceCard.backupNow(); }), QString());
 
     // Alice on a new machine: signed in, nothing of hers here, no key.
@@ -168,7 +168,7 @@ TEST_F(BackupCardTest, ANewMachineUnlocksTheBackupWithTheRecoveryCodesAndRestore
     fresh.sync->legacyKeyIterations = quickIterations;
     QCoro::waitFor(fresh.sync->login(aliceEmail, password));
     ASSERT_TRUE(fresh.sync->isLoggedIn());
-    ASSERT_TRUE(waitUntil([&] { return !fresh.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({fresh.sync.get()}));
     BackupCardController card;
     card.setSync(fresh.sync.get());
 
@@ -202,13 +202,13 @@ TEST_F(BackupCardTest, ANewMachineUnlocksTheBackupWithTheRecoveryCodesAndRestore
 TEST_F(BackupCardTest, RebuildingStartsTheCloudCopyOverAndClearsThePause)
 {
     signUp(alice, aliceEmail, u"小艾"_s);
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
     alice.sync->restoreBlocked = true;
     alice.sync->pendingUnlock = true;
     BackupCardController card;
     card.setSync(alice.sync.get());
     EXPECT_EQ(toastAfter(card, [&] { card.backupNow(); }), u"备份未完成：先解锁云端备份或完成一次恢复，再试手动备份"_s);
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
     EXPECT_EQ(toastAfter(card, [&] { card.rebuildFromLocal(); }), QString());
     EXPECT_FALSE(card.restoreBlocked());
     EXPECT_FALSE(card.pendingUnlock());
@@ -223,7 +223,7 @@ TEST_F(BackupCardTest, SigningInAgainOffersTheKeptKeyAsAChoiceBesideAnEmptyField
     alice.store->addTask(u"2024-03-05"_s, u"买票"_s);
     BackupCardController card;
     card.setSync(alice.sync.get());
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
     EXPECT_EQ(toastAfter(card, [&] { card.backupNow(); }), QString());
     const QString usedKey = alice.sync->journalKey;
     QCoro::waitFor(alice.sync->logout());
@@ -250,7 +250,7 @@ TEST_F(BackupCardTest, AnAccountWithCodesIsOfferedTheUnlockOnAnotherMachineNever
 {
     signUp(alice, aliceEmail, u"小艾"_s);
     alice.store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
     const QStringList codes = QCoro::waitFor(alice.sync->generateRecoveryCodes());
     ASSERT_EQ(codes.size(), 16);
 
@@ -258,7 +258,7 @@ TEST_F(BackupCardTest, AnAccountWithCodesIsOfferedTheUnlockOnAnotherMachineNever
     second.secrets.available = false;
     QCoro::waitFor(second.sync->login(aliceEmail, password));
     ASSERT_TRUE(second.sync->isLoggedIn());
-    ASSERT_TRUE(waitUntil([&] { return !second.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({second.sync.get()}));
     second.sync->_stopLoop();
     ASSERT_TRUE(waitUntil([&] { return !second.sync->isBusy(); }));
     ASSERT_FALSE(second.sync->secretsRemembered());
@@ -309,19 +309,19 @@ TEST_F(BackupCardTest, TheCurrentCodesUnlockACopyFetchedBeforeTheyWereMade)
 {
     signUp(alice, aliceEmail, u"小艾"_s);
     alice.store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
     ASSERT_EQ(QCoro::waitFor(alice.sync->generateRecoveryCodes()).size(), 16);
 
     SyncDevice second;
     QCoro::waitFor(second.sync->login(aliceEmail, password));
-    ASSERT_TRUE(waitUntil([&] { return second.sync->pendingUnlock && !second.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({second.sync.get()}, [&] { return second.sync->pendingUnlock; }));
     second.sync->_stopLoop();
     BackupCardController card;
     card.setSync(second.sync.get());
     const QString held = unlockAsked(card, [&] { card.unlockFromStored(); }).value(0).toString();
     ASSERT_FALSE(held.isEmpty());
 
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
     const QStringList current = QCoro::waitFor(alice.sync->generateRecoveryCodes());
     ASSERT_EQ(current.size(), 16);
     alice.sync->_stopLoop(); // the fault below is the unlock's

@@ -407,7 +407,7 @@ TEST_F(ResetDataTest, RestoringBringsTheCloudDataBackAndEndsTheHold)
     ASSERT_EQ(outcome.kind, RestoreOutcome::Kind::restored);
     EXPECT_EQ(taskTitles(*alice.store), QStringList{u"买牛奶"_s});
     EXPECT_FALSE(alice.sync->pushHeld);
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
     alice.store->addTask(u"2024-03-06"_s, u"之后的改动"_s);
     ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
     EXPECT_EQ(alice.runCycle(true), std::optional(true)) << "pushing resumed";
@@ -429,7 +429,7 @@ TEST_F(ProfileTabTest, AResetWhileSignedOutHoldsNoUploadsForALaterFirstSignIn)
     EXPECT_FALSE(bob.sync->pushHeld) << "signed out there is no cloud copy to keep";
 
     signUp(bob, bobEmail, u"阿博"_s);
-    ASSERT_TRUE(waitUntil([&] { return !bob.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({bob.sync.get()}));
     EXPECT_FALSE(bob.sync->pushHeld);
     bob.store->addTask(u"2024-03-06"_s, u"新的开始"_s);
     ASSERT_TRUE(waitUntil([&] { return !bob.sync->isBusy(); }));

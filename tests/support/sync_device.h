@@ -47,7 +47,8 @@ inline SyncIntervals quickIntervals()
 // it did within the limit. An engine whose loop runs is idle only between two cycles, and on a
 // loaded machine a tick already due starts the next cycle within the same turn of the event loop
 // that ended the last one, so a wait that looks only between turns may never see it idle: every
-// end of a cycle is looked at as it happens.
+// end of a cycle is looked at as it happens. The engines may be busy again on return, so a call
+// that an engine turns away while busy is preceded by a wait for it to be idle now.
 [[nodiscard]] inline bool waitUntilIdle(std::initializer_list<const SyncService*> engines,
                                         const std::function<bool()>& condition,
                                         std::chrono::milliseconds limit = std::chrono::seconds(20))
@@ -64,6 +65,12 @@ inline SyncIntervals quickIntervals()
     for (const QMetaObject::Connection& cycleEnd : cycleEnds)
         QObject::disconnect(cycleEnd);
     return held;
+}
+
+// Processes events until the engines are seen idle together, with no other condition.
+[[nodiscard]] inline bool waitUntilIdle(std::initializer_list<const SyncService*> engines)
+{
+    return waitUntilIdle(engines, [] { return true; });
 }
 
 // The engine with its loop state open to the tests that drive it.

@@ -212,9 +212,8 @@ TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKe
     ASSERT_TRUE(second.sync->isLoggedIn());
     // Bound once the account's couple key, which its snapshots carry under the journal key, is
     // in the ring.
-    ASSERT_TRUE(waitUntil([&] {
-        return second.sync->status == CoupleStatus::bound && second.sync->_isKnownCoupleKey(alice.sync->coupleKey)
-               && !second.sync->isBusy();
+    ASSERT_TRUE(waitUntilIdle({second.sync.get()}, [&] {
+        return second.sync->status == CoupleStatus::bound && second.sync->_isKnownCoupleKey(alice.sync->coupleKey);
     }));
     // The room is found again; no device code, as this device never saw the bind code.
     EXPECT_EQ(titles(secondEvents), (QStringList{u"已恢复情侣绑定"_s, u"登录成功"_s}));
@@ -291,7 +290,7 @@ TEST_F(CouplePairingTest, AnUnbindTheServerMissedIsRepeatedInsteadOfBindingAgain
     EXPECT_EQ(bob.sync->status, CoupleStatus::unbound);
     EXPECT_TRUE(bob.sync->coupleKey.isEmpty());
     // The push that follows the unbind still hears of Alice: it repeats the unbind instead.
-    ASSERT_TRUE(waitUntil([&] { return !bob.sync->unbindPending && !bob.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({bob.sync.get()}, [&] { return !bob.sync->unbindPending; }));
     // The server's side saw the second one only: the first was answered by the scripted failure.
     EXPECT_EQ(loopback.peer.actions().count(u"unbind"_s), 1);
     EXPECT_EQ(bob.sync->status, CoupleStatus::unbound);

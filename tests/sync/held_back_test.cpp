@@ -115,7 +115,7 @@ TEST_F(SignedInAgainTest, AChangeBeforeTheUnlockSaysTheUnlockSendsIt)
     QCoro::waitFor(alice.sync->logout());
     QCoro::waitFor(alice.sync->login(aliceEmail, password));
     ASSERT_TRUE(alice.sync->isLoggedIn());
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->heldBackStep().isEmpty() && !alice.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}, [&] { return !alice.sync->heldBackStep().isEmpty(); }));
 
     EXPECT_EQ(alice.sync->heldBackStep(), u"解锁备份"_s);
     QSignalSpy told(alice.sync.get(), &SyncService::changeHeldBack);

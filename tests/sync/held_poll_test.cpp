@@ -97,7 +97,7 @@ TEST_F(HeldPollTest, ASignInToAnotherAccountPullsAtOnceThoughThePreviousSessions
 {
     ASSERT_TRUE(waitUntil([this] { return a.sync().isPollHeld(); }));
     QCoro::waitFor(a.sync().logout());
-    EXPECT_TRUE(waitUntil([this] { return !a.sync().isBusy(); })) << "the sign-out ends the held poll";
+    EXPECT_TRUE(waitUntilIdle({&a.sync()})) << "the sign-out ends the held poll";
 
     const QString email = u"next@example.com"_s;
     ASSERT_TRUE(QCoro::waitFor(a.sync().requestCode(email)));

@@ -294,9 +294,9 @@ TEST_P(SecondDeviceUnlockTest, ASecondDeviceSealsOnlyWithTheAccountsCoupleKeyWhi
     alice2.sync->legacyKeyIterations = quickIterations;
     QCoro::waitFor(alice2.sync->login(aliceEmail, password));
     ASSERT_TRUE(alice2.sync->isLoggedIn());
-    ASSERT_TRUE(waitUntil([&] {
+    ASSERT_TRUE(waitUntilIdle({alice2.sync.get()}, [&] {
         return alice2.sync->status == CoupleStatus::bound && alice2.sync->pendingUnlock
-               && alice2.sync->messages.size() == 2 && !alice2.sync->isBusy();
+               && alice2.sync->messages.size() == 2;
     }));
 
     const qsizetype served = loopback.peer.messagesOf(room).size();
