@@ -116,8 +116,13 @@ void RecoverySetupFlow::copyCodes()
 
 bool RecoverySetupFlow::saveTo(const QUrl& file)
 {
-    if (_codes.isEmpty() || !file.isLocalFile())
+    if (_codes.isEmpty())
         return false;
+    // A dialog may hand over a place that is no file here; saying nothing would lose the codes.
+    if (!file.isLocalFile()) {
+        showTopToast(u"下载失败：请选择本机上的一个文件"_s);
+        return false;
+    }
     const QString failure = recovery_codes::save(file.toLocalFile(), _codes);
     if (!failure.isEmpty()) {
         showTopToast(u"下载失败："_s + failure);

@@ -172,6 +172,8 @@ TEST_F(RecoveryFlowTest, SavingGoesToThePickedFileAndAFailureIsShown)
     EXPECT_EQ(toast.text(), u"已保存"_qs);
     EXPECT_FALSE(flow->saveTo(QUrl::fromLocalFile(folder.filePath(u"no/such/folder.txt"_qs))));
     EXPECT_TRUE(toast.text().startsWith(u"下载失败："_qs));
+    EXPECT_FALSE(flow->saveTo(QUrl(u"picked.txt"_qs))) << "a bare name is no file here";
+    EXPECT_EQ(toast.text(), u"下载失败：请选择本机上的一个文件"_qs);
     EXPECT_EQ(flow->step(), RecoverySetupFlow::Step::Codes) << "the sheet stays for another try";
 }
 

@@ -143,10 +143,12 @@ Item {
                     verify(ring.visible, "the ring of " + name)
                 else
                     verify(name.endsWith("Field"), name + " draws its focus as a field")
-                // The buttons stay below the scrolling area.
+                // The buttons stay below the scrolling area; the fields scroll in once focused.
                 if (name !== "cancelButton" && name !== "saveButton") {
-                    const box = item.mapToItem(scroller, 0, 0)
-                    verify(box.y >= 0 && box.y + item.height <= scroller.height + 0.5, name + " is scrolled into view")
+                    tryVerify(() => {
+                        const box = item.mapToItem(scroller, 0, 0)
+                        return box.y >= 0 && box.y + item.height <= scroller.height + 0.5
+                    }, 5000, name + " is scrolled into view")
                 }
             }
             keyClick(Qt.Key_Backtab, Qt.ShiftModifier)
