@@ -30,19 +30,20 @@ QCoro::Task<QString> SyncPartnerComments::addComment(QString displayTitle, QStri
     const QPointer<SyncService> sync = _sync;
     if (!sync)
         co_return partnerCommentsUnavailable();
-    // Whatever error the engine holds afterwards is this call's, not one left from before; and
-    // a call the engine ended without a word still failed unless the comment came back stored
-    // (the engine puts it first).
+    // A comment that came back stored went through (the engine puts it first), whatever a sync
+    // cycle run meanwhile wrote into lastError; otherwise the error the engine holds afterwards is
+    // this call's, not one left from before, and a call ended without a word still failed.
     sync->lastError.reset();
     const QString firstBefore = sync->comments.isEmpty() ? QString() : sync->comments.first().id;
     co_await sync->addComment(std::move(displayTitle), std::move(targetId), std::move(targetKind), std::move(emoji),
                               std::move(text));
     if (!sync)
         co_return partnerCommentsUnavailable();
+    if (!sync->comments.isEmpty() && sync->comments.first().id != firstBefore)
+        co_return QString();
     if (sync->lastError && !sync->lastError->isEmpty())
         co_return *sync->lastError;
-    const bool stored = !sync->comments.isEmpty() && sync->comments.first().id != firstBefore;
-    co_return stored ? QString() : u"请稍后再试"_s;
+    co_return u"请稍后再试"_s;
 }
 
 } // namespace veyra

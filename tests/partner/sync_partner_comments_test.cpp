@@ -42,3 +42,16 @@ TEST_F(SyncPartnerCommentsTest, AFailureIsTheCallsOwn)
         a.sync().token = token;
     }
 }
+
+TEST_F(SyncPartnerCommentsTest, AnErrorOfACycleRunMeanwhileIsNotTheCommentsFailure)
+{
+    // While the stored comment is saved, a push cycle of a device without keyring and recovery
+    // codes writes its reason for holding the snapshot back.
+    QObject context;
+    QObject::connect(&a.sync(), &SyncService::changed, &context, [&] {
+        if (!a.sync().comments.isEmpty())
+            a.sync().lastError = u"系统密钥环不可用，备份密钥无法保存：先生成恢复码，备份才会上传"_s;
+    });
+    EXPECT_EQ(QCoro::waitFor(comments.addComment(u"跑步"_s, u"t1"_s, u"task"_s, u"👍"_s, {})), QString());
+    EXPECT_EQ(a.sync().comments.size(), 1);
+}
