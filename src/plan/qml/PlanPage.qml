@@ -32,30 +32,24 @@ Item {
     // A sideways fling over the page's header switches between the day and the week. It stays off
     // the body, whose rows take sideways drags for their swipe panes and taps for themselves.
     component HeaderFling: DragHandler {
-        // Where the pointer was lately, to measure its speed as it lets go: a pointer that stood
-        // still before the release did not fling.
-        property var samples: []
-        readonly property int speedWindowMs: 100
-
-        function releaseSpeed() {
-            const now = Date.now()
-            const recent = samples.filter(sample => now - sample.t <= speedWindowMs)
-            if (recent.length === 0)
-                return 0
-            const from = samples[samples.length - recent.length - 1] || recent[0]
-            return (recent[recent.length - 1].x - from.x) * 1000 / Math.max(16, now - from.t)
-        }
+        // The pointer's sideways speed at its last move, which Qt measures from the events' own
+        // stamps: a busy machine may deliver them late, but stamped when they happened. A pointer
+        // that stood still for longer than standStillMs before it let go did not fling.
+        property real lastSpeed: 0
+        readonly property int standStillMs: 100
 
         target: null
         yAxis.enabled: false
         onCentroidChanged: {
             if (active)
-                samples.push({t: Date.now(), x: centroid.scenePosition.x})
+                lastSpeed = centroid.velocity.x
         }
-        onActiveChanged: {
-            if (!active)
-                plan.flingEnded(releaseSpeed())
-            samples = []
+        // The release ends the grab; the point it hands over is the release, stamped.
+        onGrabChanged: (transition, point) => {
+            if (transition !== PointerDevice.UngrabExclusive)
+                return
+            plan.flingEnded(point.timestamp - point.lastTimestamp <= standStillMs ? lastSpeed : 0)
+            lastSpeed = 0
         }
     }
 

@@ -188,14 +188,17 @@ Item {
             verify(findChild(view, "partner-week-partner-看电影"));
         }
 
-        function fling(item, fromX, toX, standStillMs) {
+        // Eight moves stamped 4 ms apart, each handed over `lateMs` after the one before, and the
+        // release stamped `standStillMs` after the last move: the stamps step by the delays given.
+        function fling(item, fromX, toX, standStillMs, lateMs) {
             const y = item.height / 2;
             mousePress(item, fromX, y);
-            for (let step = 1; step <= 8; ++step)
+            for (let step = 1; step <= 8; ++step) {
+                if (lateMs)
+                    wait(lateMs);
                 mouseMove(item, fromX + (toX - fromX) * step / 8, y, 4);
-            if (standStillMs)
-                wait(standStillMs);
-            mouseRelease(item, toX, y);
+            }
+            mouseRelease(item, toX, y, Qt.LeftButton, Qt.NoModifier, standStillMs || -1);
         }
 
         function test_a_fling_over_the_header_switches_between_day_and_week() {
@@ -212,6 +215,9 @@ Item {
             // A drag that stands still before it lets go is no fling.
             fling(bar, 300, 60, 300);
             compare(page.controller.mode, PlanViewMode.Day);
+            // Moves that reach the page late, as on a busy machine, are as fast as their stamps.
+            fling(bar, 300, 60, 0, 150);
+            tryCompare(page.controller, "mode", PlanViewMode.Week);
         }
 
         function test_ctrl_n_opens_a_new_task_on_the_shown_day() {
