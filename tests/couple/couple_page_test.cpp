@@ -272,10 +272,9 @@ TEST_F(CouplePageTest, TheSyncButtonTurnsUntilTheRunningRoundHasEndedAndShowsIts
 
     // A press with nothing running starts its own round; success says nothing.
     loopback.peer.clearFaults();
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
     const qsizetype toastsBefore = toasts.texts.size();
     const qsizetype roundsBefore = loopback.peer.actions().count(u"sync"_s);
-    QCoro::waitFor(button.pressNow());
+    ASSERT_TRUE(runWhenIdle(*alice.sync, [&] { return button.pressNow(); }));
     EXPECT_FALSE(button.spinning());
     EXPECT_GT(loopback.peer.actions().count(u"sync"_s), roundsBefore);
     EXPECT_EQ(toasts.texts.size(), toastsBefore) << toasts.texts.last().toStdString();
@@ -521,8 +520,7 @@ TEST_F(CouplePageTest, TheAnniversarySetOnOneSideCountsOnBoth)
     EXPECT_EQ(aliceLine.pickerInitial(), day);
 
     // A pull may end as woken by another change of the room; the cycle that follows brings the date.
-    ASSERT_TRUE(waitUntil([&] { return !bob.sync->isBusy(); }));
-    (void)bob.sync->syncNow(false);
+    ASSERT_TRUE(startWhenIdle(*bob.sync, [&] { return bob.sync->syncNow(false); }));
     ASSERT_TRUE(waitUntil([&] { return bob.sync->anniversary == day; }));
     EXPECT_EQ(bobLine.days(), aliceLine.days());
     EXPECT_TRUE(bobLine.hasAnniversary());
@@ -537,10 +535,12 @@ TEST_F(CouplePageTest, ARoundSentBeforeTheAnniversaryWasSetLeavesTheNewDate)
 {
     pair();
     bob.sync->_stopLoop();
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy() && !bob.sync->isBusy(); }));
+    ASSERT_TRUE(waitUntil([&] { return !bob.sync->isBusy(); }));
     // Alice's push is answered with the room as it was before the date was set.
-    loopback.peer.holdNextPushOf(*alice.sync->token);
-    (void)alice.sync->syncNow(true);
+    ASSERT_TRUE(startWhenIdle(*alice.sync, [&] {
+        loopback.peer.holdNextPushOf(*alice.sync->token);
+        (void)alice.sync->syncNow(true);
+    }));
     ASSERT_TRUE(waitUntil([&] { return loopback.peer.holding(); }));
     clock.clock().advanceMs(21'000); // past the quiet period of Alice's new code
     const QString day = dateKey(today().addDays(-99));

@@ -25,6 +25,7 @@
 namespace {
 
 using namespace Qt::Literals::StringLiterals;
+using veyra::test::runWhenIdle;
 using veyra::test::waitUntil;
 
 QString freshKey() { return veyra::JournalCrypto::keyToBase64(veyra::JournalCrypto::randomBytes(32).value()); }
@@ -126,8 +127,7 @@ public:
         own.setSync(&_own);
         partner.setSync(_partner->sync.get());
         waitUntil([&] {
-            if (!_partner->sync->isBusy())
-                QCoro::waitFor(_partner->sync->syncNow(false));
+            partnerPull();
             return !_partner->sync->safetyNumber().isEmpty() && partner.value() == own.value();
         });
         return partner.value();
@@ -236,8 +236,7 @@ public:
     // One cycle of the own engine, once any running one ended.
     Q_INVOKABLE void pull()
     {
-        waitUntil([this] { return !_own.isBusy(); });
-        QCoro::waitFor(_own.syncNow(false));
+        (void)runWhenIdle(_own, [this] { return _own.syncNow(false); });
     }
     // The partner adds a milestone and a task of that title on its own device and sends them;
     // the own engine then takes in the partner's part from the server.
@@ -245,8 +244,7 @@ public:
     {
         _partner->store->addMilestone(veyra::today().addDays(3), title);
         _partner->store->addTask(veyra::dateKey(veyra::today()), title);
-        waitUntil([this] { return !_partner->sync->isBusy(); });
-        QCoro::waitFor(_partner->sync->syncNow(false));
+        partnerPull();
         waitUntil([this] {
             pull();
             return _own.partner && !_own.partner->data.milestones.isEmpty();
@@ -261,8 +259,7 @@ public:
     // The texts of the partner's board after the partner took in the server's reply.
     Q_INVOKABLE QStringList partnerBoard()
     {
-        waitUntil([this] { return !_partner->sync->isBusy(); });
-        QCoro::waitFor(_partner->sync->syncNow(false));
+        partnerPull();
         QStringList texts;
         for (const veyra::CoupleMessage& message : std::as_const(_partner->sync->messages))
             texts.append(message.kind == "deleted"_L1 ? u"(recalled)"_s : message.text);
@@ -301,6 +298,12 @@ public:
 
 private:
     QString nextId(const QString& stem) { return stem + u"-"_s + QString::number(_serial); }
+
+    // One cycle of the partner's engine, once any running one ended.
+    void partnerPull()
+    {
+        (void)runWhenIdle(*_partner->sync, [this] { return _partner->sync->syncNow(false); });
+    }
 
     void clear()
     {

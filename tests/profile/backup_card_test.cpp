@@ -35,11 +35,10 @@ protected:
     // away) and waits for its action to end; the toast it showed, if any.
     QString toastAfter(BackupCardController& card, const std::function<void()>& act)
     {
-        EXPECT_TRUE(waitUntil([&] { return !card.sync()->isBusy(); }));
         const int before = toast.serial();
         QSignalSpy finished(&card, &BackupCardController::actionFinished);
         QSignalSpy unlock(&card, &BackupCardController::unlockRequested);
-        act();
+        EXPECT_TRUE(startWhenIdle(*card.sync(), act));
         EXPECT_TRUE(waitUntil([&] { return !finished.isEmpty() || !unlock.isEmpty(); }));
         return toast.serial() != before ? toast.text() : QString();
     }
@@ -47,9 +46,8 @@ protected:
     // The unlock dialog the card asked for, as {locked text, last key, complete restore}.
     static QVariantList unlockAsked(BackupCardController& card, const std::function<void()>& act)
     {
-        EXPECT_TRUE(waitUntil([&] { return !card.sync()->isBusy(); }));
         QSignalSpy unlock(&card, &BackupCardController::unlockRequested);
-        act();
+        EXPECT_TRUE(startWhenIdle(*card.sync(), act));
         EXPECT_TRUE(waitUntil([&] { return !unlock.isEmpty(); }));
         return unlock.isEmpty() ? QVariantList() : unlock.first();
     }
@@ -90,9 +88,9 @@ TEST_F(BackupCardTest, TheStatusLineAndWarningsFollowTheEngine)
     EXPECT_FALSE(card.actionsEnabled());
 
     signUp(alice, aliceEmail, u"小艾"_s);
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
     ExposedSyncService& sync = *alice.sync;
     sync._stopLoop();
+    ASSERT_TRUE(waitUntil([&] { return !sync.isBusy(); }));
     EXPECT_TRUE(card.noRecoveryCodes()) << "an account without codes is always warned";
     EXPECT_TRUE(card.actionsEnabled());
 

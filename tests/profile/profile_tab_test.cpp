@@ -199,8 +199,8 @@ protected:
     void SetUp() override
     {
         signUp(alice, aliceEmail, u"小艾"_s);
-        ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
         alice.sync->_stopLoop();
+        ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
     }
 
     [[nodiscard]] bool storedPushHeld() const { return alice.prefs->flag(QString(prefsKeys::pushHeld)).valueOr(false); }
@@ -375,8 +375,7 @@ TEST_F(ResetDataTest, TheCloudCopyStaysAsItWasAndNothingMergesBack)
     EXPECT_NE(alice.runCycle(true), std::optional(true)) << "no push while held";
     EXPECT_TRUE(alice.store->data().tasks.isEmpty());
     alice.store->addTask(u"2024-03-06"_s, u"新的开始"_s);
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
-    EXPECT_NE(alice.runCycle(true), std::optional(true)) << "later changes are held too";
+    EXPECT_NE(alice.runCycleWhenIdle(true), std::optional(true)) << "later changes are held too";
     EXPECT_EQ(taskTitles(*alice.store), QStringList{u"新的开始"_s});
     EXPECT_EQ(loopback.peer.cloudCopy(token()), cloudBefore);
     EXPECT_EQ(cloudTasks(), QStringList{u"买牛奶"_s});
@@ -409,8 +408,7 @@ TEST_F(ResetDataTest, RestoringBringsTheCloudDataBackAndEndsTheHold)
     EXPECT_FALSE(alice.sync->pushHeld);
     ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
     alice.store->addTask(u"2024-03-06"_s, u"之后的改动"_s);
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
-    EXPECT_EQ(alice.runCycle(true), std::optional(true)) << "pushing resumed";
+    EXPECT_EQ(alice.runCycleWhenIdle(true), std::optional(true)) << "pushing resumed";
     EXPECT_EQ(cloudTasks(), (QStringList{u"之后的改动"_s, u"买牛奶"_s}));
 }
 
@@ -432,7 +430,6 @@ TEST_F(ProfileTabTest, AResetWhileSignedOutHoldsNoUploadsForALaterFirstSignIn)
     ASSERT_TRUE(waitUntilIdle({bob.sync.get()}));
     EXPECT_FALSE(bob.sync->pushHeld);
     bob.store->addTask(u"2024-03-06"_s, u"新的开始"_s);
-    ASSERT_TRUE(waitUntil([&] { return !bob.sync->isBusy(); }));
-    EXPECT_EQ(bob.runCycle(true), std::optional(true)) << "the first account's backups go out";
+    EXPECT_EQ(bob.runCycleWhenIdle(true), std::optional(true)) << "the first account's backups go out";
     bob.sync->_stopLoop();
 }

@@ -18,6 +18,9 @@
 #include <functional>
 #include <initializer_list>
 #include <memory>
+#include <optional>
+#include <type_traits>
+#include <variant>
 
 namespace veyra::test {
 
@@ -73,6 +76,55 @@ inline SyncIntervals quickIntervals()
     return waitUntilIdle(engines, [] { return true; });
 }
 
+// What startWhenIdle hands back: the task the action started, or for an action that returns
+// nothing, only that it ran.
+template <typename Action>
+using StartedBy
+    = std::conditional_t<std::is_void_v<std::invoke_result_t<Action&>>, std::monostate, std::invoke_result_t<Action&>>;
+
+// Calls the action at the first moment the engine is idle: at once, or as its running cycle ends,
+// before a poll already due starts the next one, which a wait between turns of the event loop lets
+// in first (see waitUntilIdle). The action must not wait: it starts what it does and returns the
+// task, if any, for the caller to await. Nothing when the engine was not idle within the limit.
+template <typename Action>
+[[nodiscard]] std::optional<StartedBy<Action>> startWhenIdle(const SyncService& engine, Action action,
+                                                             std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    std::optional<StartedBy<Action>> started;
+    const auto startIfIdle = [&] {
+        if (started || engine.isBusy())
+            return;
+        if constexpr (std::is_void_v<std::invoke_result_t<Action&>>) {
+            action();
+            started.emplace();
+        } else {
+            started.emplace(action());
+        }
+    };
+    const QMetaObject::Connection cycleEnd = QObject::connect(&engine, &SyncService::busyChanged, startIfIdle);
+    startIfIdle();
+    waitUntil([&] { return started.has_value(); }, limit);
+    QObject::disconnect(cycleEnd);
+    return started;
+}
+
+// The task the action starts at the first moment the engine is idle (see startWhenIdle), run to its
+// end: what it returned, or for a task without a result, whether it ran.
+template <typename Action>
+[[nodiscard]] auto runWhenIdle(const SyncService& engine, Action action,
+                               std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    std::optional<StartedBy<Action>> started = startWhenIdle(engine, std::move(action), limit);
+    using Result = decltype(QCoro::waitFor(std::move(*started)));
+    if constexpr (std::is_void_v<Result>) {
+        if (started)
+            QCoro::waitFor(std::move(*started));
+        return started.has_value();
+    } else {
+        return started ? std::optional<Result>(QCoro::waitFor(std::move(*started))) : std::nullopt;
+    }
+}
+
 // The engine with its loop state open to the tests that drive it.
 class ExposedSyncService : public SyncService {
 public:
@@ -126,6 +178,16 @@ public:
         std::optional<bool> result;
         options.onPushResult = [&result](bool pushed) { result = pushed; };
         QCoro::waitFor(sync->syncNow(push, std::move(options)));
+        return result;
+    }
+
+    // One cycle as runCycle, started at the first moment the engine is idle (see startWhenIdle);
+    // nothing also when it was not idle within the limit.
+    std::optional<bool> runCycleWhenIdle(bool push)
+    {
+        std::optional<bool> result;
+        (void)runWhenIdle(
+            *sync, [&] { return sync->syncNow(push, {.onPushResult = [&result](bool pushed) { result = pushed; }}); });
         return result;
     }
 

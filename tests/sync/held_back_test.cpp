@@ -110,8 +110,7 @@ TEST_F(SignedInAgainTest, AChangeBeforeTheUnlockSaysTheUnlockSendsIt)
 {
     signUp(alice, aliceEmail, u"小艾"_s);
     alice.store->addTask(dateKey(today()), u"登出前的"_s);
-    ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
-    ASSERT_TRUE(QCoro::waitFor(alice.sync->backupNow()));
+    ASSERT_EQ(runWhenIdle(*alice.sync, [&] { return alice.sync->backupNow(); }), std::optional(true));
     QCoro::waitFor(alice.sync->logout());
     QCoro::waitFor(alice.sync->login(aliceEmail, password));
     ASSERT_TRUE(alice.sync->isLoggedIn());

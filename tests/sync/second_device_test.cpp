@@ -135,9 +135,9 @@ TEST_F(SecondDeviceTest, ARebuildOnADeviceThatCannotOpenTheCloudCopyDropsNoEdit)
         ASSERT_TRUE(QCoro::waitFor(a2.sync().unlockJournalWithKey(a.sync().journalKey, *locked.result.lockedJournal)));
     }
     a2.sync().coupleKey = coupleKey;
-    ASSERT_TRUE(waitUntil([&] { return !a2.sync().isBusy(); }));
-    const RestoreOutcome restored = QCoro::waitFor(a2.sync().restoreFromCloud());
-    ASSERT_EQ(restored.kind, RestoreOutcome::Kind::restored);
+    const std::optional<RestoreOutcome> restored = runWhenIdle(a2.sync(), [&] { return a2.sync().restoreFromCloud(); });
+    ASSERT_TRUE(restored);
+    ASSERT_EQ(restored->kind, RestoreOutcome::Kind::restored);
     EXPECT_TRUE(taskTitles(a2).contains(u"A2 本机的"_s)) << taskTitles(a2).join(u',').toStdString();
 }
 
@@ -202,10 +202,11 @@ protected:
         ASSERT_TRUE(
             QCoro::waitFor(second.sync->unlockJournalWithKey(alice.sync->journalKey, *locked.result.lockedJournal)));
         // The unlocked journal asks for a push, whose cycle a restore would not wait for.
-        ASSERT_TRUE(waitUntil([&] { return !second.sync->isBusy(); }));
-        const RestoreOutcome restored = QCoro::waitFor(second.sync->restoreFromCloud());
-        ASSERT_EQ(restored.kind, RestoreOutcome::Kind::restored);
-        ASSERT_FALSE(restored.result.sharedLocked);
+        const std::optional<RestoreOutcome> restored
+            = runWhenIdle(*second.sync, [&] { return second.sync->restoreFromCloud(); });
+        ASSERT_TRUE(restored);
+        ASSERT_EQ(restored->kind, RestoreOutcome::Kind::restored);
+        ASSERT_FALSE(restored->result.sharedLocked);
     }
 };
 
