@@ -76,6 +76,28 @@ inline SyncIntervals quickIntervals()
     return waitUntilIdle(engines, [] { return true; });
 }
 
+// Processes events until each engine in turn has run a whole cycle that began after the call, the
+// next one's only after the one before ended: each has then asked the server for what the ones
+// before it left there. For what a few more cycles must not change. False when one did not within
+// the limit.
+[[nodiscard]] inline bool waitForCyclesInTurn(std::initializer_list<const SyncService*> engines,
+                                              std::chrono::milliseconds limit = std::chrono::seconds(20))
+{
+    for (const SyncService* engine : engines) {
+        bool began = false;
+        bool ended = false;
+        const QMetaObject::Connection turns = QObject::connect(engine, &SyncService::busyChanged, [&] {
+            began = began || engine->isBusy();
+            ended = ended || (began && !engine->isBusy());
+        });
+        const bool ran = waitUntil([&] { return ended; }, limit);
+        QObject::disconnect(turns);
+        if (!ran)
+            return false;
+    }
+    return true;
+}
+
 // What startWhenIdle hands back: the task the action started, or for an action that returns
 // nothing, only that it ran.
 template <typename Action>

@@ -18,7 +18,6 @@
 using namespace veyra;
 using namespace veyra::test;
 using namespace Qt::Literals::StringLiterals;
-using namespace std::chrono_literals;
 
 namespace {
 
@@ -130,7 +129,7 @@ TEST_F(CouplePairingTest, TwoAccountsPairThenSeeWhatTheOtherSendsOnceAndUnbind)
 
     // A few more cycles: both sides hold the same board, each was told once of what the other
     // sent and of nothing it sent itself, and the ticks stay. A sound pairing warns of no key.
-    waitUntil([] { return false; }, 300ms);
+    ASSERT_TRUE(waitForCyclesInTurn({&a, &b, &a}));
     EXPECT_EQ(messageTexts(a.messages), (QStringList{u"今晚一起吃饭？"_s, u"好呀"_s}));
     EXPECT_EQ(b.messages, a.messages);
     ASSERT_EQ(a.comments.size(), 2); // newest first
@@ -166,7 +165,9 @@ TEST_F(CouplePairingTest, TwoAccountsPairThenSeeWhatTheOtherSendsOnceAndUnbind)
     EXPECT_FALSE(b.unbindPending);
     // The ending is told once it is saved.
     ASSERT_TRUE(waitUntil([&] { return a.status == CoupleStatus::unbound && aliceEvents.size() > aliceTold; }));
-    waitUntil([] { return false; }, 200ms); // a few more cycles: nothing is told twice
+    // A cycle more on each side, whose loops the ending stopped: nothing is told twice.
+    for (SyncDevice* side : {&alice, &bob})
+        ASSERT_TRUE(side->runCycleWhenIdle(false).has_value());
     for (ExposedSyncService* side : {&a, &b}) {
         EXPECT_TRUE(side->coupleKey.isEmpty());
         EXPECT_TRUE(side->coupleKeyExtras.isEmpty());
@@ -240,7 +241,8 @@ TEST_F(CouplePairingTest, ASecondDeviceOfAPairedAccountOpensOnlyWhatItsJournalKe
     // none of them, and Bob sees no change of key and keeps the couple's key.
     const QString coupleKey = alice.sync->coupleKey;
     EXPECT_TRUE(second.sync->pendingUnlock);
-    waitUntil([] { return false; }, 300ms);
+    // Once it has asked the server again, and Bob after it.
+    ASSERT_TRUE(waitForCyclesInTurn({second.sync.get(), bob.sync.get()}));
     EXPECT_EQ(loopback.peer.identityPubOf(*alice.sync->accountId), alice.sync->identityPub);
     EXPECT_EQ(loopback.peer.pubKeyOf(*alice.sync->accountId), alice.sync->couplePub);
     EXPECT_FALSE(bob.sync->identityKeyChanged);
