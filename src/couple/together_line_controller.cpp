@@ -87,10 +87,10 @@ QCoro::Task<void> TogetherLineController::setAnniversaryNow(QString dayKey)
         showTopToast(*sync->lastError);
 }
 
-void TogetherLineController::clearAnniversary()
+QCoro::Task<void> TogetherLineController::clearAnniversaryNow()
 {
-    if (_sync)
-        (void)_sync->setAnniversary(QString());
+    if (const QPointer<SyncService> sync = _sync)
+        co_await sync->setAnniversary(QString());
 }
 
 } // namespace veyra

@@ -42,7 +42,8 @@ public:
     Q_INVOKABLE void setAnniversary(const QString& dayKey) { (void)setAnniversaryNow(dayKey); }
     QCoro::Task<void> setAnniversaryNow(QString dayKey);
     // Back to counting from the pairing; nothing is said either way.
-    Q_INVOKABLE void clearAnniversary();
+    Q_INVOKABLE void clearAnniversary() { (void)clearAnniversaryNow(); }
+    QCoro::Task<void> clearAnniversaryNow();
 
 signals:
     void changed();

@@ -525,10 +525,16 @@ TEST_F(CouplePageTest, TheAnniversarySetOnOneSideCountsOnBoth)
     EXPECT_EQ(bobLine.days(), aliceLine.days());
     EXPECT_TRUE(bobLine.hasAnniversary());
 
-    // Cleared, the count goes back to the pairing day.
-    aliceLine.clearAnniversary();
-    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}, [&] { return alice.sync->anniversary.isEmpty(); }));
+    // Cleared, the count goes back to the pairing day on both sides, without a word.
+    const qsizetype toastsBefore = toasts.texts.size();
+    QCoro::waitFor(aliceLine.clearAnniversaryNow());
     EXPECT_FALSE(aliceLine.hasAnniversary());
+    EXPECT_FALSE(alice.sync->lastError) << alice.sync->lastError->toStdString();
+    EXPECT_TRUE(aliceLine.startLine().startsWith(u"按绑定日 "_s)) << aliceLine.startLine().toStdString();
+    EXPECT_EQ(toasts.texts.size(), toastsBefore);
+    ASSERT_TRUE(waitUntil([&] { return bob.sync->anniversary.isEmpty(); }));
+    EXPECT_FALSE(bobLine.hasAnniversary());
+    EXPECT_EQ(bobLine.days(), aliceLine.days());
 }
 
 TEST_F(CouplePageTest, ARoundSentBeforeTheAnniversaryWasSetLeavesTheNewDate)
