@@ -21,6 +21,7 @@
 #include <QJsonDocument>
 #include <QPointer>
 
+#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <unistd.h>
@@ -35,6 +36,13 @@ const QString noKeyForMessage = u"共享密钥还没就绪，先在「我的 →
 const QString noKeyForComment = u"共享密钥还没就绪，先在「我的 → 云端备份」里解锁备份后再评价"_s;
 const QString sealFailed = u"加密失败，这次没有发出"_s;
 const QString recalledText = u"撤回了一条消息"_s;
+
+// The server stores what is sent before it answers: a cycle may bring the record in meanwhile.
+template <typename Record>
+bool holdsRecord(const QList<Record>& records, const QString& id)
+{
+    return std::any_of(records.cbegin(), records.cend(), [&](const Record& record) { return record.id == id; });
+}
 
 QString sealOrEmpty(const QString& key, const QString& text, const AuthorMark::Claim& claim, qint64 sentAt,
                     bool& failed)
@@ -99,7 +107,8 @@ QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> 
         std::optional<CoupleMessage> message = opened ? CoupleMessage::fromJson(opened->json) : std::nullopt;
         if (!message)
             co_return false;
-        messages.append(std::move(*message));
+        if (!holdsRecord(messages, message->id))
+            messages.append(std::move(*message));
         co_return co_await _reportSuccess();
     } catch (const SyncException& failure) {
         session.reportFailure(failure);
@@ -339,7 +348,8 @@ QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId
         std::optional<CoupleComment> comment = opened ? CoupleComment::fromJson(opened->json) : std::nullopt;
         if (!comment)
             co_return;
-        comments.prepend(std::move(*comment));
+        if (!holdsRecord(comments, comment->id))
+            comments.prepend(std::move(*comment));
         (void)co_await _reportSuccess();
     } catch (const SyncException& failure) {
         session.reportFailure(failure);

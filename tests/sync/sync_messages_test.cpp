@@ -244,6 +244,38 @@ TEST_F(BoardTest, CommentTextsAndTitlesTravelSealed)
     EXPECT_EQ(a.sync().comments.first().text, u"加油"_s);
 }
 
+// The server stores what is sent before it answers, so a cycle may bring the own message or
+// comment in before the answer to its sending arrives: the board holds it once all the same.
+TEST_F(BoardTest, AnOwnRecordACycleBroughtBeforeItsSendingWasAnsweredIsHeldOnce)
+{
+    struct Case {
+        const char* action;
+        std::function<QCoro::Task<void>(SyncService&)> send;
+        std::function<qsizetype(const SyncService&)> held;
+    };
+    const Case cases[] = {
+        {"sendMessage", [](SyncService& sync) -> QCoro::Task<void> { co_await sync.sendMessage(u"今晚看电影吗？"_s); },
+         [](const SyncService& sync) { return sync.messages.size(); }},
+        {"addComment",
+         [](SyncService& sync) -> QCoro::Task<void> {
+             co_await sync.addComment(u"跑步"_s, u"t1"_s, u"task"_s, std::nullopt, u"加油"_s);
+         },
+         [](const SyncService& sync) { return sync.comments.size(); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.action);
+        loopback.peer.holdNext(QString::fromLatin1(c.action));
+        QCoro::Task<void> sending = c.send(a.sync());
+        ASSERT_TRUE(waitUntil([&] { return loopback.peer.holding(); }));
+        a.device->runCycle(false);
+        ASSERT_EQ(c.held(a.sync()), 1) << "the cycle brought it in";
+        loopback.peer.releaseHeld();
+        QCoro::waitFor(std::move(sending));
+        EXPECT_EQ(c.held(a.sync()), 1);
+        EXPECT_FALSE(a.sync().lastError) << a.sync().lastError->toStdString();
+    }
+}
+
 TEST_F(BoardTest, SeenMarksClearTheCountersAndTellTheServer)
 {
     a.sync().unseen = 3;
