@@ -355,19 +355,23 @@ TEST_F(SyncLoopTest, AServerThatCannotBeReachedIsReportedAfterOneFailedCycle)
     ConnectProxy gateway(deadPort);              // the same, told as most proxies tell it: 502
     ConnectProxy frozen(loopback.server.port()); // takes connections and never answers
     frozen.setHoldTunnels(true);
+    // A refusal comes back however busy the machine is, so opening a connection keeps its usual
+    // limit there: a short one would end a slow refusal as a timeout.
+    const std::chrono::milliseconds usualConnect = SyncLimits{}.connect;
     struct Case {
         const char* name;
         ConnectProxy* proxy;
         QStringList connectivity; // what the platform reports; nothing when it reports nothing
         QString error;
+        std::chrono::milliseconds connectLimit;
     } const cases[] = {
-        {"stopped", &stopped, {}, u"服务器无法访问"_s},
-        {"stopped behind a gateway, on a network", &gateway, {u"wifi"_s}, u"服务器无法访问"_s},
-        {"frozen", &frozen, {}, u"连接超时"_s},
+        {"stopped", &stopped, {}, u"服务器无法访问"_s, usualConnect},
+        {"stopped behind a gateway, on a network", &gateway, {u"wifi"_s}, u"服务器无法访问"_s, usualConnect},
+        {"frozen", &frozen, {}, u"连接超时"_s, 300ms},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SyncApi::setLimits(SyncLimits{.connect = 300ms, .request = 30s});
+        SyncApi::setLimits(SyncLimits{.connect = c.connectLimit, .request = 30s});
         SyncApi::client().clearConnectionCache();
         SyncApi::client().setProxy(c.proxy->proxy());
         std::unique_ptr<SyncDevice> device = quietDevice();
