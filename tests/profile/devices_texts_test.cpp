@@ -155,17 +155,31 @@ TEST_F(DevicesTest, AFailedLoadTellsAServerThatDoesNotAnswerFromANetworkThatIsDo
     ConnectProxy gateway(closedLoopbackPort());  // the network up to the server works; the server is gone
     ConnectProxy frozen(loopback.server.port()); // takes connections and never answers
     frozen.setHoldTunnels(true);
+    // Only the frozen server has to meet the short limit on opening a connection: a refusal or an
+    // answer keeps the usual one, which a busy machine may need to bring them in.
+    const std::chrono::milliseconds usualConnect = SyncLimits{}.connect;
     struct Case {
         const char* name;
         ConnectProxy* proxy; // none: the peer itself
         QStringList connectivity;
         bool sessionKnown;
         QString error;
+        std::chrono::milliseconds connectLimit;
     } const cases[] = {
-        {"server stopped, on a network", &gateway, {u"wifi"_s}, true, u"暂时连不上服务器 · 服务器无法访问"_s},
-        {"server frozen, on a network", &frozen, {u"wifi"_s}, true, u"暂时连不上服务器 · 连接超时"_s},
-        {"no network", &gateway, {}, true, DevicesController::loadFailedText},
-        {"the server refuses the session", nullptr, {u"wifi"_s}, false, DevicesController::loadFailedText},
+        {"server stopped, on a network",
+         &gateway,
+         {u"wifi"_s},
+         true,
+         u"暂时连不上服务器 · 服务器无法访问"_s,
+         usualConnect},
+        {"server frozen, on a network", &frozen, {u"wifi"_s}, true, u"暂时连不上服务器 · 连接超时"_s, 300ms},
+        {"no network", &gateway, {}, true, DevicesController::loadFailedText, usualConnect},
+        {"the server refuses the session",
+         nullptr,
+         {u"wifi"_s},
+         false,
+         DevicesController::loadFailedText,
+         usualConnect},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -174,7 +188,7 @@ TEST_F(DevicesTest, AFailedLoadTellsAServerThatDoesNotAnswerFromANetworkThatIsDo
         if (c.sessionKnown)
             loopback.peer.addAccount(device.sync->token.value(), u"acc-1"_s);
         device.sync->_onConnectivity(c.connectivity);
-        SyncApi::setLimits(SyncLimits{.connect = 300ms, .request = 2s});
+        SyncApi::setLimits(SyncLimits{.connect = c.connectLimit, .request = 2s});
         SyncApi::client().clearConnectionCache();
         SyncApi::client().setProxy(c.proxy ? c.proxy->proxy() : loopback.proxy.proxy());
         DevicesController page;
