@@ -255,6 +255,14 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
         (void)syncNow(true, {.manual = true});
     }
 
+    // Another device of the account shows a bind code: this one shows the same, since a code of
+    // its own would replace the room, and the code already given to the partner would lead nowhere.
+    if (status == CoupleStatus::unbound && !partnerId && !unbindPending
+        && !textOf(reply.value("myCode"_L1)).value_or(QString()).isEmpty()) {
+        status = CoupleStatus::waiting;
+        roomId = textOf(reply.value("roomId"_L1));
+    }
+
     if (status == CoupleStatus::bound) {
         co_await _rememberBindKey();
         if (session.stale())
