@@ -284,6 +284,18 @@ QCoro::Task<void> SyncService::init()
     if (pairFpConfirmedFor.isEmpty() && _readFlag(keys::pairFpConfirmed))
         pairFpConfirmedFor = _pairCheck();
     _fixHeldForms();
+    // A sign-out that the keyring did not answer left the session's token and keys there; the
+    // state names no account, so they go now, as that sign-out meant them to. A background entry
+    // leaves them to the application, which may be signing in meanwhile.
+    if (token && !accountId && keptKeysAccount.isEmpty() && !backgroundEngine()) {
+        co_await _forgetAccount();
+        if (!self)
+            co_return;
+        token.reset();
+        (void)co_await _persist();
+        if (!self)
+            co_return;
+    }
     if (isLoggedIn() && !backgroundEngine()) {
         _startLoop();
         _attachStoreListener();

@@ -446,6 +446,10 @@ public:
     // Whether the account's own cloud copy is locked to this device (an unlock or a restore is
     // still to come): the account's keys are then in that copy, not here.
     [[nodiscard]] bool _ownCopyLocked() const;
+    // Whether this device may seal messages and comments with the couple key: while the
+    // account's copy is locked to it, the key of the bind code is all it holds, which the
+    // partner retires once the agreed key is in use.
+    [[nodiscard]] bool _sealKeyReady() const;
     // The own key fields of a sync request ("pubKey", "identityPub" and their signatures).
     void _appendOwnKeys(SyncParams& params) const;
 

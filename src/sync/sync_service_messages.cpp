@@ -64,7 +64,7 @@ QCoro::Task<bool> SyncService::sendMessage(QString text, std::optional<QString> 
     const QString trimmed = text.trimmed();
     if (trimmed.isEmpty() || status != CoupleStatus::bound || !token || !accountId)
         co_return false;
-    if (coupleKey.isEmpty()) {
+    if (!_sealKeyReady()) {
         lastError = noKeyForMessage;
         notifyListeners();
         co_return false;
@@ -291,7 +291,7 @@ QCoro::Task<void> SyncService::addComment(QString displayTitle, QString targetId
 {
     if (status != CoupleStatus::bound || !token || !accountId)
         co_return;
-    const bool hasKey = !coupleKey.isEmpty();
+    const bool hasKey = _sealKeyReady();
     if (!hasKey && !text.isEmpty()) {
         lastError = noKeyForComment;
         notifyListeners();

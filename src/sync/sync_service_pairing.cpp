@@ -502,6 +502,8 @@ QString SyncService::_signMyPubKeyTime() const
 
 bool SyncService::_ownCopyLocked() const { return pendingUnlock || restoreBlocked; }
 
+bool SyncService::_sealKeyReady() const { return !coupleKey.isEmpty() && !(_ownCopyLocked() && _isBindKey(coupleKey)); }
+
 bool SyncService::_sendsOwnKeys() const
 {
     // Without a journal key this device has neither made the account's keys (the first push

@@ -113,28 +113,34 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
             co_return;
     }
 
-    // A cloud copy that no key here opens must not be overwritten by this device.
-    if (!pendingUnlock) {
-        TapeObject cloud = sync.serverSnapshot().toObject();
-        if (cloud.value("data"_L1).isObject())
-            cloud = cloud.value("data"_L1).toObject();
-        if (const std::optional<QByteArrayView> shared = SnapshotCodec::sharedEnvelope(cloud)) {
-            const QString hint = cloud.value("shared_key"_L1).toString();
-            if (!SnapshotCodec::opensShared(*shared, _snapshotKeys(), true, hint, _knownShared)) {
-                pendingUnlock = true;
-                restoreBlocked = true;
-                const TapeObject priv = cloud.value("priv"_L1).toObject();
-                const TapeValue locked = priv.value("journal"_L1).toObject().value("_encrypted"_L1);
-                if (locked.isString() && !locked.toString().isEmpty())
-                    (void)_prefs.setText(QString(keys::lockedJournal), locked.toString());
-                _holdCoupleKeyEnvelopes({.coupleKey = priv.value("coupleKeyEnc"_L1).toString(),
-                                         .coupleLegacyKey = priv.value("coupleKeyLegacyEnc"_L1).toString()});
-                lastError = u"云端备份已加密，先用恢复码解锁才能继续备份"_s;
-                (void)co_await _persist();
-                if (session.stale())
-                    co_return;
-                notifyListeners();
-            }
+    // A cloud copy that no key here opens must not be overwritten by this device. While it waits
+    // for its unlock, the newest copy is the one held: the couple keys the unlock gives are those
+    // the account's other devices use by then.
+    TapeObject cloud = sync.serverSnapshot().toObject();
+    if (cloud.value("data"_L1).isObject())
+        cloud = cloud.value("data"_L1).toObject();
+    if (const std::optional<QByteArrayView> shared = SnapshotCodec::sharedEnvelope(cloud)) {
+        const TapeObject priv = cloud.value("priv"_L1).toObject();
+        const QString locked = priv.value("journal"_L1).toObject().value("_encrypted"_L1).toString();
+        const auto holdCopy = [&] {
+            if (!locked.isEmpty())
+                (void)_prefs.setText(QString(keys::lockedJournal), locked);
+            _holdCoupleKeyEnvelopes({.coupleKey = priv.value("coupleKeyEnc"_L1).toString(),
+                                     .coupleLegacyKey = priv.value("coupleKeyLegacyEnc"_L1).toString()});
+        };
+        const QString hint = cloud.value("shared_key"_L1).toString();
+        if (pendingUnlock && restoreBlocked) {
+            if (lockedJournalCipher().value_or(QString()) != locked)
+                holdCopy();
+        } else if (!pendingUnlock && !SnapshotCodec::opensShared(*shared, _snapshotKeys(), true, hint, _knownShared)) {
+            pendingUnlock = true;
+            restoreBlocked = true;
+            holdCopy();
+            lastError = u"云端备份已加密，先用恢复码解锁才能继续备份"_s;
+            (void)co_await _persist();
+            if (session.stale())
+                co_return;
+            notifyListeners();
         }
     }
 
@@ -253,6 +259,14 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
         if (session.stale())
             co_return;
         (void)syncNow(true, {.manual = true});
+    }
+
+    // Another device of the account shows a bind code: this one shows the same, since a code of
+    // its own would replace the room, and the code already given to the partner would lead nowhere.
+    if (status == CoupleStatus::unbound && !partnerId && !unbindPending
+        && !textOf(reply.value("myCode"_L1)).value_or(QString()).isEmpty()) {
+        status = CoupleStatus::waiting;
+        roomId = textOf(reply.value("roomId"_L1));
     }
 
     if (status == CoupleStatus::bound) {

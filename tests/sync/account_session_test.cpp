@@ -298,6 +298,40 @@ TEST_F(AccountSessionTest, SignOutEndsSignedOutWhateverTheServerAnswers)
     }
 }
 
+// A keyring that does not answer during the sign-out keeps the session's token and keys; the next
+// start, with the keyring back, removes what the sign-out could not.
+TEST_F(AccountSessionTest, ASignOutTheKeyringMissedIsFinishedAtTheNextStart)
+{
+    SyncDevice device;
+    signUp(device, u"unanswered@example.com"_s);
+    const QString journalKey = QCoro::waitFor(device.sync->getOrCreateJournalKey());
+    device.sync->identityPriv = freshKey();
+    device.sync->couplePriv = freshKey();
+    (void)QCoro::waitFor(device.sync->_persist());
+    device.sync->_stopLoop();
+    ASSERT_TRUE(waitUntil([&] { return !device.sync->isBusy(); }));
+    const QStringList sessionSecrets{u"lm2_token"_s, u"lm2_journal_key"_s, u"lm2_identity_priv"_s,
+                                     u"lm2_couple_priv"_s};
+    for (const QString& key : sessionSecrets)
+        ASSERT_TRUE(device.secrets.values.contains(key)) << key.toStdString();
+
+    device.secrets.available = false;
+    QCoro::waitFor(device.sync->logout());
+    ASSERT_FALSE(device.sync->isLoggedIn());
+    device.secrets.available = true;
+
+    ExposedSyncService restarted(*device.store, *device.prefs, device.secrets, device.dir.filePath(u"support"_s));
+    QCoro::waitFor(restarted.init());
+    EXPECT_FALSE(restarted.isLoggedIn());
+    EXPECT_FALSE(restarted.token);
+    EXPECT_TRUE(restarted.journalKey.isEmpty());
+    EXPECT_TRUE(restarted.identityPriv.isEmpty());
+    for (const QString& key : sessionSecrets)
+        EXPECT_TRUE(device.secrets.values.value(key).isEmpty()) << key.toStdString();
+    EXPECT_EQ(device.secrets.values.value(u"lm2_journal_key_last"_s), journalKey);
+    restarted.dispose();
+}
+
 TEST_F(AccountSessionTest, AfterASilentSignOutOnlyTheSameAccountGetsItsKeysBack)
 {
     struct Case {

@@ -279,6 +279,37 @@ TEST_F(CouplePairingTest, ACodeAskedForDuringTheFirstPullOfASecondDeviceWaitsFor
     second.stop();
 }
 
+// While one device of the account shows a bind code, the account's other device shows the same
+// code: a room of its own would end the one the partner was told the code of.
+TEST_F(CouplePairingTest, ASecondDeviceShowsTheCodeItsAccountWaitsWith)
+{
+    signUpBoth();
+    QCoro::waitFor(alice.sync->ensureMyCode());
+    ASSERT_TRUE(alice.sync->myCode);
+    const QString code = *alice.sync->myCode;
+    QList<CoupleEvent> secondEvents;
+    SyncDevice second;
+    second.sync->legacyKeyIterations = quickIterations;
+    second.sync->onCoupleEvent = [&](const CoupleEvent& event) { secondEvents.append(event); };
+    QCoro::waitFor(second.sync->login(aliceEmail, password));
+    ASSERT_TRUE(second.sync->isLoggedIn());
+
+    const qsizetype before = loopback.peer.actions().size();
+    QCoro::waitFor(second.sync->ensureMyCode());
+    EXPECT_EQ(second.sync->status, CoupleStatus::waiting);
+    EXPECT_EQ(second.sync->myCode, code);
+    EXPECT_EQ(second.sync->lastBindCode, code);
+    EXPECT_FALSE(second.sync->lastError) << second.sync->lastError->toStdString();
+    EXPECT_EQ(loopback.peer.actions().mid(before).count(u"createRoom"_s), 0);
+
+    // The code still opens the account's room, and both of Alice's devices end up in it.
+    QCoro::waitFor(bob.sync->join(code));
+    ASSERT_EQ(bob.sync->status, CoupleStatus::bound) << bob.sync->lastError.value_or(QString()).toStdString();
+    EXPECT_TRUE(waitUntilIdle({second.sync.get()}, [&] { return second.sync->status == CoupleStatus::bound; }));
+    EXPECT_TRUE(titles(secondEvents).contains(u"绑定成功"_s)) << titles(secondEvents).join(u',').toStdString();
+    second.stop();
+}
+
 TEST_F(CouplePairingTest, AnUnbindTheServerMissedIsRepeatedInsteadOfBindingAgain)
 {
     signUpBoth();
@@ -367,6 +398,9 @@ TEST_F(CouplePairingTest, ACodeRefusedBecauseARoomExistsPullsAndStillStartsTheLo
     }
     EXPECT_EQ(sent, (QStringList{u"createRoom"_s, u"sync"_s}));
     EXPECT_TRUE(alice.sync->_pollTimer);
+    // The pull brought the room back, with the code the server keeps for it.
+    EXPECT_EQ(alice.sync->status, CoupleStatus::waiting);
+    EXPECT_TRUE(alice.sync->myCode);
 }
 
 } // namespace

@@ -334,6 +334,69 @@ TEST_P(SecondDeviceUnlockTest, ASecondDeviceSealsOnlyWithTheAccountsCoupleKeyWhi
 
 INSTANTIATE_TEST_SUITE_P(HeldCopyCurrentOrOlder, SecondDeviceUnlockTest, ::testing::Bool());
 
+// Alice's second device, its backup still locked, shows the code her account waits with and is
+// bound when Bob enters it: it learns only the key of the code, which the first device and Bob
+// leave for the agreed one. It seals nothing with it, which it would show as unverified and Bob
+// could not open; the unlock gives it the agreed key.
+TEST_F(SecondDevicePairingTest, ALockedSecondDeviceBoundByCodeSealsNothingWithTheCodesKey)
+{
+    signUpBoth();
+    QCoro::waitFor(alice.sync->ensureMyCode());
+    ASSERT_TRUE(alice.sync->myCode);
+    const QString code = *alice.sync->myCode;
+    alice.store->addTask(QDate::currentDate().toString(Qt::ISODate), u"A 加的"_s);
+    QCoro::waitFor(alice.sync->syncNow(true, {.manual = true}));
+    ASSERT_TRUE(loopback.peer.snapshotOf(*alice.sync->token, alice.sync->deviceId));
+    SyncDevice alice2;
+    alice2.sync->legacyKeyIterations = quickIterations;
+    QCoro::waitFor(alice2.sync->login(aliceEmail, password));
+    ASSERT_TRUE(alice2.sync->isLoggedIn());
+    QCoro::waitFor(alice2.sync->ensureMyCode());
+    ASSERT_EQ(alice2.sync->myCode, code);
+
+    QCoro::waitFor(bob.sync->join(code));
+    ASSERT_EQ(bob.sync->status, CoupleStatus::bound) << bob.sync->lastError.value_or(QString()).toStdString();
+    clock.clock().advanceMs(21'000); // past the quiet period of Alice's new code
+    ASSERT_TRUE(waitUntilIdle(
+        {alice.sync.get(), bob.sync.get(), alice2.sync.get()},
+        [&] {
+            return onAgreedKey(alice) && onAgreedKey(bob) && alice2.sync->status == CoupleStatus::bound
+                   && !alice2.sync->coupleKey.isEmpty();
+        },
+        std::chrono::seconds(90)))
+        << "alice ver " << alice.sync->coupleKeyVer << ", bob ver " << bob.sync->coupleKeyVer << ", second "
+        << toString(alice2.sync->status).toStdString();
+    ASSERT_TRUE(alice2.sync->pendingUnlock);
+    const QString room = *alice.sync->roomId;
+
+    EXPECT_FALSE(QCoro::waitFor(alice2.sync->sendMessage(u"C 先发的"_s)));
+    EXPECT_EQ(alice2.sync->lastError, u"共享密钥还没就绪，先在「我的 → 云端备份」里解锁备份，或重新登录后再发"_s);
+    const PlanTask run = bob.store->addTask(QDate::currentDate().toString(Qt::ISODate), u"跑步"_s);
+    QCoro::waitFor(alice2.sync->addComment(run.title, run.id, u"task"_s, std::nullopt, u"加油"_s));
+    EXPECT_EQ(alice2.sync->lastError, u"共享密钥还没就绪，先在「我的 → 云端备份」里解锁备份后再评价"_s);
+    EXPECT_TRUE(loopback.peer.messagesOf(room).isEmpty());
+    EXPECT_TRUE(loopback.peer.commentsOf(room).isEmpty());
+
+    // The copy the first device pushed once it agreed the key with Bob reaches the second one.
+    ASSERT_TRUE(waitUntil([&] {
+        const QString held = alice2.prefs->text(QString(prefsKeys::pendingCoupleKeyEnc)).valueOr(QString());
+        const CryptoResult<QString> opened = JournalCrypto::decryptWithBase64(alice.sync->journalKey, held);
+        return opened && opened.value() == bob.sync->coupleKey;
+    }));
+    const std::optional<QString> locked = alice2.sync->lockedJournalCipher();
+    ASSERT_TRUE(locked);
+    ASSERT_EQ(QCoro::waitFor(alice2.sync->unlockCloudJournal(alice.sync->journalKey, *locked)),
+              UnlockOutcome::unlocked);
+    EXPECT_EQ(alice2.sync->coupleKey, bob.sync->coupleKey);
+    ASSERT_TRUE(QCoro::waitFor(alice2.sync->sendMessage(u"C 发的"_s)))
+        << alice2.sync->lastError.value_or(QString()).toStdString();
+    EXPECT_TRUE(waitUntil([&] {
+        return std::any_of(bob.sync->messages.begin(), bob.sync->messages.end(),
+                           [](const CoupleMessage& m) { return m.text == u"C 发的"_s && !m.unverified; });
+    }));
+    alice2.stop();
+}
+
 // The person compared the safety number on the first device: the second one, once it restored the
 // account's copy, takes that confirmation and does not ask again.
 TEST_F(SecondDevicePairingTest, ASecondDeviceTakesTheAccountsPairingConfirmation)
