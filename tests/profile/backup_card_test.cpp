@@ -303,14 +303,15 @@ TEST_F(BackupCardTest, AnAccountWithCodesIsOfferedTheUnlockOnAnotherMachineNever
 }
 
 // The account's codes were made anew after this machine fetched its locked copy: the current
-// codes unlock it all the same, and with the server out of reach the card says so instead of
-// calling the key wrong.
+// codes unlock it all the same, the replaced ones are refused as replaced, and with the server out
+// of reach the card says so instead of calling the key wrong.
 TEST_F(BackupCardTest, TheCurrentCodesUnlockACopyFetchedBeforeTheyWereMade)
 {
     signUp(alice, aliceEmail, u"小艾"_s);
     alice.store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
     ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
-    ASSERT_EQ(QCoro::waitFor(alice.sync->generateRecoveryCodes()).size(), 16);
+    const QStringList replaced = QCoro::waitFor(alice.sync->generateRecoveryCodes());
+    ASSERT_EQ(replaced.size(), 16);
 
     SyncDevice second;
     QCoro::waitFor(second.sync->login(aliceEmail, password));
@@ -327,6 +328,12 @@ TEST_F(BackupCardTest, TheCurrentCodesUnlockACopyFetchedBeforeTheyWereMade)
     alice.sync->_stopLoop(); // the fault below is the unlock's
     ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
 
+    EXPECT_EQ(toastAfter(card, [&] { card.unlock(replaced.join(u" "_s), held, false); }),
+              u"这套恢复码已被新生成的换掉，打不开云端现在的备份：请用最新的恢复码解锁"_s);
+    EXPECT_TRUE(card.pendingUnlock());
+    EXPECT_TRUE(card.restoreBlocked());
+    EXPECT_EQ(second.sync->lockedJournalCipher(), held);
+
     ScriptedReply cut;
     cut.step = ScriptedReply::Step::cutBeforeReply;
     loopback.peer.failNext(cut);
@@ -334,6 +341,11 @@ TEST_F(BackupCardTest, TheCurrentCodesUnlockACopyFetchedBeforeTheyWereMade)
               u"连不上服务器，没能用云端最新的备份核对这把密钥：联网后再试一次"_s);
     EXPECT_TRUE(card.pendingUnlock());
     EXPECT_EQ(second.sync->lockedJournalCipher(), held);
+    // Out of reach, the codes of the held copy open it, and the card tells what is still to check.
+    loopback.peer.failNext(cut);
+    EXPECT_EQ(toastAfter(card, [&] { card.unlock(replaced.join(u" "_s), held, false); }),
+              u"连不上服务器，先用本机存着的备份解锁了：联网后再「从云端恢复」一次，核对恢复码是不是最新的"_s);
+    EXPECT_FALSE(card.pendingUnlock());
 
     EXPECT_EQ(toastAfter(card, [&] { card.unlock(current.join(u" "_s), held, false); }), QString());
     EXPECT_FALSE(card.pendingUnlock());
