@@ -656,8 +656,8 @@ private:
     // No couple key here yet, or only one this device made itself while the account's backup,
     // which brings the account's keys, is locked or not restored.
     [[nodiscard]] bool _accountKeysAwaited() const;
-    // Opens, in place, the held messages and comments that no key opened, once the keys changed
-    // and the account's are here; true when any changed.
+    // Opens, in place, the held messages and comments that no key opened, once the keys changed;
+    // true when any changed.
     bool _openKeyPendingRecords();
     // The records no key opened, as served, by "m:" or "c:" and their id, and the keys tried.
     QHash<QString, QJsonObject> _keyPending;
