@@ -94,6 +94,7 @@ bool BackupCardController::codesElsewhere() const
 }
 bool BackupCardController::restoreBlocked() const { return signedIn() && _sync->restoreBlocked; }
 bool BackupCardController::pendingUnlock() const { return signedIn() && _sync->pendingUnlock; }
+bool BackupCardController::restoreAwaited() const { return restoreBlocked() && !_sync->pendingUnlock; }
 bool BackupCardController::pushHeld() const { return signedIn() && _sync->pushHeld; }
 bool BackupCardController::actionsEnabled() const { return signedIn() && _sync->acceptsActions(); }
 RecoveryCodeSource* BackupCardController::recoveryCodes() const { return _codes.get(); }

@@ -102,6 +102,7 @@ TEST_F(BackupCardTest, TheStatusLineAndWarningsFollowTheEngine)
         QString status;
         bool restoreBlocked = false;
         bool pendingUnlock = false;
+        bool restoreAwaited = false;
         // A cloud copy not read here may well have codes: the warning would say what is not known.
         bool noCodesWarning = true;
     } const cases[] = {
@@ -111,13 +112,14 @@ TEST_F(BackupCardTest, TheStatusLineAndWarningsFollowTheEngine)
         {"session expired", [&] { sync.lastError = u"登录已失效，请重新登录"_s; }, u"登录已过期"_s},
         {"other error", [&] { sync.lastError = u"同步内容过大"_s; }, u"备份未完成：同步内容过大"_s},
         {"waiting for a restore", [&] { sync.restoreBlocked = true; }, u"等待从云端恢复 · 自动备份暂停中"_s, true,
-         false, false},
+         false, true, false},
+        // The unlock comes first: its row is the one warning.
         {"locked",
          [&] {
              sync.restoreBlocked = true;
              sync.pendingUnlock = true;
          },
-         u"备份未解锁 · 自动备份暂停中"_s, true, true, false},
+         u"备份未解锁 · 自动备份暂停中"_s, true, true, false, false},
         // Last: coming back online starts a round.
         {"offline", [&] { sync._onConnectivity({}); }, u"离线中 · 联网后自动备份"_s},
         {"offline with changes", [&] { sync.dirty = true; }, u"离线中 · 改动已保存，联网后自动备份"_s},
@@ -133,6 +135,7 @@ TEST_F(BackupCardTest, TheStatusLineAndWarningsFollowTheEngine)
         EXPECT_EQ(card.statusLine(), c.status);
         EXPECT_EQ(card.restoreBlocked(), c.restoreBlocked);
         EXPECT_EQ(card.pendingUnlock(), c.pendingUnlock);
+        EXPECT_EQ(card.restoreAwaited(), c.restoreAwaited);
         EXPECT_EQ(card.noRecoveryCodes(), c.noCodesWarning);
     }
     sync.restoreBlocked = false;
