@@ -11,21 +11,18 @@ namespace veyra {
 
 namespace {
 
-// Runs on after the sheet that started it is gone; the toast reports a failure.
-QCoro::Task<void> sendDetached(QPointer<PartnerComments> comments, QString title, QString id, QString kind,
-                               std::optional<QString> emoji, QString text)
+// The failure's message, or an empty text when the comment went out.
+QCoro::Task<QString> sendComment(QPointer<PartnerComments> comments, QString title, QString id, QString kind,
+                                 std::optional<QString> emoji, QString text)
 {
-    QString failure = partnerCommentsUnavailable();
-    if (comments) {
-        try {
-            failure = co_await comments->addComment(std::move(title), std::move(id), std::move(kind), std::move(emoji),
-                                                    std::move(text));
-        } catch (const std::exception& error) {
-            failure = QString::fromUtf8(error.what());
-        }
+    if (!comments)
+        co_return partnerCommentsUnavailable();
+    try {
+        co_return co_await comments->addComment(std::move(title), std::move(id), std::move(kind), std::move(emoji),
+                                                std::move(text));
+    } catch (const std::exception& error) {
+        co_return QString::fromUtf8(error.what());
     }
-    if (!failure.isEmpty())
-        showTopToast(u"发送失败："_s + failure);
 }
 
 } // namespace
@@ -112,11 +109,30 @@ bool EvaluateSheetController::sendNote(const QString& text)
 
 bool EvaluateSheetController::send(std::optional<QString> emoji, QString text)
 {
-    emit closeRequested();
-    // The send runs on by itself once this handle is dropped.
-    [[maybe_unused]] auto sending
-        = sendDetached(_comments, _displayTitle, _targetId, _targetKind, std::move(emoji), std::move(text));
+    if (_sending)
+        return false;
+    _sending = true;
+    emit sendingChanged();
+    // It runs on by itself once this handle is dropped, and past the sheet if it is closed.
+    [[maybe_unused]] auto sending = runSend(std::move(emoji), std::move(text));
     return true;
+}
+
+QCoro::Task<void> EvaluateSheetController::runSend(std::optional<QString> emoji, QString text)
+{
+    const QPointer<EvaluateSheetController> self(this);
+    const QString failure
+        = co_await sendComment(_comments, _displayTitle, _targetId, _targetKind, std::move(emoji), std::move(text));
+    if (!failure.isEmpty())
+        showTopToast(u"发送失败："_s + failure);
+    if (!self)
+        co_return;
+    if (failure.isEmpty()) {
+        emit closeRequested();
+        co_return;
+    }
+    _sending = false;
+    emit sendingChanged();
 }
 
 } // namespace veyra

@@ -68,8 +68,9 @@ private:
 };
 
 // The sheet in which the user reacts to, or leaves a note on, one of the partner's items, and sees
-// what they already sent. A send asks the sheet to close (closeRequested) before the comment goes
-// out; it then travels on its own, and a failure shows "发送失败：" with the engine's message.
+// what they already sent. The sheet stays while a send runs and closes once the comment went out
+// (closeRequested); a failure shows "发送失败：" with the engine's message and leaves the sheet with
+// what was typed. Closed by the person during a send, the sheet leaves the send to run to its end.
 class EvaluateSheetController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -86,6 +87,8 @@ class EvaluateSheetController : public QObject {
     Q_PROPERTY(QVariantList reactions READ reactions CONSTANT)
     // {icon, text} per comment already sent on the item.
     Q_PROPERTY(QVariantList sent READ sent NOTIFY changed)
+    // A send runs, or went out and the sheet closes: nothing more is sent from it.
+    Q_PROPERTY(bool sending READ sending NOTIFY sendingChanged)
 
 public:
     explicit EvaluateSheetController(QObject* parent = nullptr);
@@ -96,25 +99,29 @@ public:
     [[nodiscard]] QString quotedTitle() const;
     [[nodiscard]] static QVariantList reactions();
     [[nodiscard]] QVariantList sent() const;
+    [[nodiscard]] bool sending() const { return _sending; }
 
-    // Sends the reaction; true: the sheet closes.
+    // Sends the reaction; true when the send started.
     Q_INVOKABLE bool sendReaction(const QString& value);
-    // Sends the note without its surrounding blanks; a blank note sends nothing and keeps the sheet.
+    // Sends the note without its surrounding blanks; a blank note sends nothing.
     Q_INVOKABLE bool sendNote(const QString& text);
 
 signals:
     void changed();
-    // A send starts: the sheet closes first, then the comment goes out.
+    void sendingChanged();
+    // The comment went out: the sheet closes.
     void closeRequested();
 
 private:
     bool send(std::optional<QString> emoji, QString text);
+    QCoro::Task<void> runSend(std::optional<QString> emoji, QString text);
 
     QPointer<PartnerComments> _comments;
     QString _targetId;
     QString _targetKind;
     QString _displayTitle;
     QString _kindLabel;
+    bool _sending = false;
 };
 
 } // namespace veyra

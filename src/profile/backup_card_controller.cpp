@@ -1,6 +1,7 @@
 #include "profile/backup_card_controller.h"
 
 #include "components/top_toast.h"
+#include "crypto/journal_crypto.h"
 #include "profile/ago_text.h"
 #include "recovery/sync_recovery_codes.h"
 #include "sync/sync_service.h"
@@ -11,6 +12,27 @@
 using namespace Qt::Literals::StringLiterals;
 
 namespace veyra {
+
+namespace {
+
+// What the card tells of an unlock that ended so; empty when it says nothing. `typedCodes`: the
+// input was recovery codes, not a key.
+QString unlockToast(UnlockOutcome outcome, bool typedCodes)
+{
+    switch (outcome) {
+    case UnlockOutcome::unlocked: return {};
+    case UnlockOutcome::unlockedHeldCopy:
+        return u"连不上服务器，先用本机存着的备份解锁了：联网后再「从云端恢复」一次，核对恢复码是不是最新的"_s;
+    case UnlockOutcome::wrongKey: return u"密钥不对，解锁失败"_s;
+    case UnlockOutcome::codesReplaced:
+        return typedCodes ? u"这套恢复码已被新生成的换掉，打不开云端现在的备份：请用最新的恢复码解锁"_s
+                          : u"这把密钥已被新生成的恢复码换掉，打不开云端现在的备份：请用最新的恢复码解锁"_s;
+    case UnlockOutcome::cloudNotReachable: return u"连不上服务器，没能用云端最新的备份核对这把密钥：联网后再试一次"_s;
+    }
+    return {};
+}
+
+} // namespace
 
 BackupCardController::BackupCardController(QObject* parent) : QObject(parent) {}
 
@@ -72,6 +94,7 @@ bool BackupCardController::codesElsewhere() const
 }
 bool BackupCardController::restoreBlocked() const { return signedIn() && _sync->restoreBlocked; }
 bool BackupCardController::pendingUnlock() const { return signedIn() && _sync->pendingUnlock; }
+bool BackupCardController::restoreAwaited() const { return restoreBlocked() && !_sync->pendingUnlock; }
 bool BackupCardController::pushHeld() const { return signedIn() && _sync->pushHeld; }
 bool BackupCardController::actionsEnabled() const { return signedIn() && _sync->acceptsActions(); }
 RecoveryCodeSource* BackupCardController::recoveryCodes() const { return _codes.get(); }
@@ -198,11 +221,10 @@ QCoro::Task<void> BackupCardController::runUnlock(QString input, QString lockedT
     const UnlockOutcome outcome = co_await sync->unlockCloudJournal(input, lockedText);
     if (!self || !sync)
         co_return;
-    if (outcome == UnlockOutcome::wrongKey) {
-        showTopToast(u"密钥不对，解锁失败"_s);
-    } else if (outcome == UnlockOutcome::cloudNotReachable) {
-        showTopToast(u"连不上服务器，没能用云端最新的备份核对这把密钥：联网后再试一次"_s);
-    } else if (completeRestore) {
+    const bool unlocked = outcome == UnlockOutcome::unlocked || outcome == UnlockOutcome::unlockedHeldCopy;
+    if (const QString told = unlockToast(outcome, JournalCrypto::looksLikeRecoveryCodes(input)); !told.isEmpty())
+        showTopToast(told);
+    if (unlocked && completeRestore) {
         // The key is known now: the restore goes through, or ends as the card shows. A round the
         // unlock set off would make it refuse, so it waits for that round to end.
         while (sync && sync->isBusy())

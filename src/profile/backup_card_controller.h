@@ -28,6 +28,9 @@ class BackupCardController : public QObject {
     Q_PROPERTY(bool noRecoveryCodes READ noRecoveryCodes NOTIFY changed)
     Q_PROPERTY(bool restoreBlocked READ restoreBlocked NOTIFY changed)
     Q_PROPERTY(bool pendingUnlock READ pendingUnlock NOTIFY changed)
+    // The backup waits for the restore alone: while it also waits for the unlock, that comes first
+    // and is the one step the card asks for.
+    Q_PROPERTY(bool restoreAwaited READ restoreAwaited NOTIFY changed)
     // After a reset of the local data: nothing is pushed until the person backs up or restores.
     Q_PROPERTY(bool pushHeld READ pushHeld NOTIFY changed)
     // No keyring keeps the backup's key past this run: nothing is backed up until codes exist.
@@ -52,6 +55,7 @@ public:
     [[nodiscard]] bool noRecoveryCodes() const;
     [[nodiscard]] bool restoreBlocked() const;
     [[nodiscard]] bool pendingUnlock() const;
+    [[nodiscard]] bool restoreAwaited() const;
     [[nodiscard]] bool pushHeld() const;
     [[nodiscard]] bool keyNotKept() const;
     [[nodiscard]] bool codesElsewhere() const;

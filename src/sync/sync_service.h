@@ -61,9 +61,11 @@ struct RestoreOutcome {
 
 // How unlockCloudJournal ended; nothing changed unless it unlocked.
 enum class UnlockOutcome {
-    unlocked,
-    wrongKey,          // the key opens neither the held journal nor the current cloud copy's
-    cloudNotReachable, // it does not open the held journal, and the current cloud copy was not fetched
+    unlocked,          // the key opens the journal of the account's current cloud copy
+    unlockedHeldCopy,  // the server was out of reach; the key opens the journal held here
+    wrongKey,          // the key opens neither the current cloud copy's journal nor the held one
+    codesReplaced,     // the key opens only the held journal: the account's codes were made anew since
+    cloudNotReachable, // the server was out of reach, and the key does not open the held journal
 };
 
 // The one long-lived sync, account and couple service. It owns the session, the keys and the
@@ -574,9 +576,10 @@ public:
     // typed, and takes its entries where they are newer than the local ones. False, with nothing
     // changed, for a wrong key or codes.
     QCoro::Task<bool> unlockJournalWithKey(QString input, QString lockedEnvelope);
-    // The same for the journal this device holds locked, and when the key does not open it, for
-    // the journal of the current cloud copy: another device of the account may have made new
-    // codes since this one fetched its copy. The held envelope stays until one opens.
+    // The same for the journal of the account's current cloud copy, which another device of the
+    // account may have sealed under new codes since this one fetched the copy it holds: codes they
+    // replaced open the held journal only and unlock nothing. The held journal is unlocked only
+    // while the server is out of reach. The held envelope stays until one opens.
     QCoro::Task<UnlockOutcome> unlockCloudJournal(QString input, QString heldEnvelope);
     // The journal key in use at the last sign-out; empty when none or the secret store fails. A
     // copy an earlier version kept in the preferences moves to the secret store.
@@ -657,8 +660,8 @@ private:
     // No couple key here yet, or only one this device made itself while the account's backup,
     // which brings the account's keys, is locked or not restored.
     [[nodiscard]] bool _accountKeysAwaited() const;
-    // Opens, in place, the held messages and comments that no key opened, once the keys changed
-    // and the account's are here; true when any changed.
+    // Opens, in place, the held messages and comments that no key opened, once the keys changed;
+    // true when any changed.
     bool _openKeyPendingRecords();
     // The records no key opened, as served, by "m:" or "c:" and their id, and the keys tried.
     QHash<QString, QJsonObject> _keyPending;
@@ -789,6 +792,9 @@ private:
     static QCoro::Task<std::optional<QString>> _unlockKeyOf(QString input);
     // unlockJournalWithKey once the key is known; `codes` is the input when it was codes.
     QCoro::Task<bool> _unlockWithKey(QString key, QString codes, QString lockedEnvelope);
+    // Takes the key that opened a locked cloud journal, the couple keys it opens of those held,
+    // and the journal's entries where they are newer; false only when the service went away.
+    QCoro::Task<bool> _takeUnlockedJournal(QString key, QString codes, Journal recovered);
     // One manual pushing cycle; true when its push reached the server and the reply was applied.
     // The cycle's own report, not the backup time: a reply that ends a room, as every full reply
     // of an unpaired account does, leaves the backup time alone.

@@ -238,9 +238,11 @@ bool SyncService::_accountKeysAwaited() const { return _ownCopyLocked() || _part
 
 bool SyncService::_openKeyPendingRecords()
 {
-    if (_keyPending.isEmpty() || _accountKeysAwaited() || _partnerRing() == _keyPendingRing)
+    // A couple key that comes in before the rest of the account's keys (an unlock before the
+    // restore) opens what it sealed at once. What still does not open is kept again; what the
+    // lists no longer hold waits for nothing.
+    if (_keyPending.isEmpty() || _partnerRing() == _keyPendingRing)
         return false;
-    // What still does not open is kept again; what the lists no longer hold waits for nothing.
     const QHash<QString, QJsonObject> pending = std::exchange(_keyPending, {});
     const bool messagesChanged = openPending(messages, pending, u"m:"_s,
                                              [this](QJsonObject served) { return _openedMessage(std::move(served)); });

@@ -64,6 +64,19 @@ std::optional<QString> plainUnder(const QString& keyText, const QString& envelop
     return std::move(plain).value();
 }
 
+// The entries of a locked cloud journal, read as the journal of a document; nothing when the key
+// does not open it or it does not read.
+std::optional<Journal> openedJournal(const QString& key, const QString& envelope)
+{
+    const std::optional<QString> plain = plainUnder(key, envelope);
+    const std::optional<QJsonObject> journal = plain ? objectOf(*plain) : std::nullopt;
+    std::optional<AppData> recovered
+        = journal ? AppData::fromJson(QJsonObject{{u"journal"_s, *journal}}) : std::nullopt;
+    if (!recovered)
+        return std::nullopt;
+    return std::move(recovered->journal);
+}
+
 // A snapshot of the unversioned form, which is a document whose journal is one envelope under
 // the journal key. A journal that does not open is handed on as "_lockedJournal".
 std::optional<QJsonObject> openUnversioned(QJsonObject document, const QString& journalKey)
@@ -445,31 +458,38 @@ QCoro::Task<UnlockOutcome> SyncService::unlockCloudJournal(QString input, QStrin
     if (!self || !key)
         co_return UnlockOutcome::wrongKey;
     const QString codes = JournalCrypto::looksLikeRecoveryCodes(input) ? input : QString();
-    if (co_await _unlockWithKey(*key, codes, heldEnvelope))
-        co_return UnlockOutcome::unlocked;
+    const std::optional<CloudEnvelopes> current = co_await _fetchCloudEnvelopes();
     if (!self)
         co_return UnlockOutcome::wrongKey;
-    const std::optional<CloudEnvelopes> current = co_await _fetchCloudEnvelopes();
-    if (!self || !current)
+    if (!current) {
+        // Out of reach, the held journal is all there is to try the key on.
+        if (co_await _unlockWithKey(*key, codes, heldEnvelope))
+            co_return UnlockOutcome::unlockedHeldCopy;
         co_return UnlockOutcome::cloudNotReachable;
+    }
+    // Without a journal in the cloud, the held one is the newest there is.
+    const bool cloudJournal = !current->journal.isEmpty();
+    std::optional<Journal> recovered = openedJournal(*key, cloudJournal ? current->journal : heldEnvelope);
+    if (!recovered)
+        co_return plainUnder(*key, heldEnvelope) ? UnlockOutcome::codesReplaced : UnlockOutcome::wrongKey;
     // The couple keys that the unlock opens are those of the copy it opens.
-    _holdCoupleKeyEnvelopes(*current);
-    if (current->journal.isEmpty() || current->journal == heldEnvelope
-        || !co_await _unlockWithKey(*key, codes, current->journal))
-        co_return UnlockOutcome::wrongKey;
-    co_return UnlockOutcome::unlocked;
+    if (cloudJournal)
+        _holdCoupleKeyEnvelopes(*current);
+    co_return co_await _takeUnlockedJournal(*key, codes, std::move(*recovered)) ? UnlockOutcome::unlocked
+                                                                                : UnlockOutcome::wrongKey;
 }
 
 QCoro::Task<bool> SyncService::_unlockWithKey(QString key, QString codes, QString lockedEnvelope)
 {
-    QPointer<SyncService> self(this);
-    const std::optional<QString> plain = plainUnder(key, lockedEnvelope);
-    const std::optional<QJsonObject> journal = plain ? objectOf(*plain) : std::nullopt;
-    const std::optional<AppData> recovered
-        = journal ? AppData::fromJson(QJsonObject{{u"journal"_s, *journal}}) : std::nullopt;
+    std::optional<Journal> recovered = openedJournal(key, lockedEnvelope);
     if (!recovered)
         co_return false;
+    co_return co_await _takeUnlockedJournal(std::move(key), std::move(codes), std::move(*recovered));
+}
 
+QCoro::Task<bool> SyncService::_takeUnlockedJournal(QString key, QString codes, Journal recovered)
+{
+    QPointer<SyncService> self(this);
     // The key in use until now may still be what other copies are sealed with.
     if (!journalKey.isEmpty() && journalKey != key)
         journalKeyPrev = journalKey;
@@ -501,7 +521,7 @@ QCoro::Task<bool> SyncService::_unlockWithKey(QString key, QString codes, QStrin
     if (!self)
         co_return false;
 
-    _mergeRecoveredJournal(recovered->journal);
+    _mergeRecoveredJournal(recovered);
     (void)co_await _persist();
     if (!self)
         co_return false;

@@ -172,14 +172,20 @@ TEST_F(BoardRoadTest, AReactionAndANoteOnATaskCountOnTheSendersRowAndReachTheOwn
     PartnerTaskView row;
     row.setComments(&commentsB);
     row.setTaskJson(b.sync().partner->data.tasks.first().toJson());
-    EvaluateSheetController sheet;
-    sheet.setComments(&commentsB);
-    sheet.setProperty("targetId", row.taskId());
-    sheet.setProperty("targetKind", u"task"_s);
-    sheet.setProperty("displayTitle", row.title());
-    ASSERT_TRUE(sheet.sendReaction(u"like"_s));
+    // Each send from a sheet of its own, as the sheet closes once its comment went out.
+    const auto openSheet = [&](EvaluateSheetController& sheet) {
+        sheet.setComments(&commentsB);
+        sheet.setProperty("targetId", row.taskId());
+        sheet.setProperty("targetKind", u"task"_s);
+        sheet.setProperty("displayTitle", row.title());
+    };
+    EvaluateSheetController reactionSheet;
+    openSheet(reactionSheet);
+    ASSERT_TRUE(reactionSheet.sendReaction(u"like"_s));
     ASSERT_TRUE(waitUntil([&] { return row.commentCount() == 1; }));
-    ASSERT_TRUE(sheet.sendNote(u" 加油 "_s));
+    EvaluateSheetController noteSheet;
+    openSheet(noteSheet);
+    ASSERT_TRUE(noteSheet.sendNote(u" 加油 "_s));
     ASSERT_TRUE(waitUntil([&] { return row.commentCount() == 2; }));
 
     CoupleOverviewController overview;

@@ -58,10 +58,13 @@ public:
         unverified = value;
         emit changed();
     }
+    // What every send answers from now on; empty: it went out.
+    Q_INVOKABLE void setFailure(const QString& message) { failure = message; }
     Q_INVOKABLE void clear()
     {
         comments.clear();
         sent.clear();
+        failure.clear();
         unverified = false;
         emit changed();
     }

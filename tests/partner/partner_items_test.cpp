@@ -139,13 +139,19 @@ protected:
     {
         toast.setHosted(true);
         TopToast::setCurrent(&toast);
-        sheet.setComments(&comments);
-        sheet.setProperty("targetId", u"h1"_qs);
-        sheet.setProperty("targetKind", u"habit"_qs);
-        sheet.setProperty("displayTitle", u"早起"_qs);
-        sheet.setProperty("kindLabel", u"习惯"_qs);
+        openOnTheHabit(sheet);
     }
     ~EvaluateSheetTest() override { TopToast::setCurrent(nullptr); }
+
+    // As the habits screen opens the sheet.
+    void openOnTheHabit(EvaluateSheetController& opened)
+    {
+        opened.setComments(&comments);
+        opened.setProperty("targetId", u"h1"_qs);
+        opened.setProperty("targetKind", u"habit"_qs);
+        opened.setProperty("displayTitle", u"早起"_qs);
+        opened.setProperty("kindLabel", u"习惯"_qs);
+    }
 
     test::ManualTimers timers;
     TopToast toast{timers};
@@ -171,30 +177,44 @@ TEST_F(EvaluateSheetTest, SendsReactionsAndTrimmedNotes)
          {{u"早起"_qs, u"h1"_qs, u"habit"_qs, std::nullopt, u"明天也要早起"_qs}}},
         {"a blank note sends nothing", false, u" \t "_qs, false, {}},
     };
-    int closes = 0;
-    QObject::connect(&sheet, &EvaluateSheetController::closeRequested, [&] {
-        EXPECT_TRUE(comments.sent.isEmpty()) << "the sheet closes before the comment goes out";
-        ++closes;
-    });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
+        EvaluateSheetController opened;
+        openOnTheHabit(opened);
         comments.sent.clear();
-        closes = 0;
-        EXPECT_EQ(c.reaction ? sheet.sendReaction(c.input) : sheet.sendNote(c.input), c.closes);
-        EXPECT_EQ(comments.sent, c.sent);
+        int closes = 0;
+        QObject::connect(&opened, &EvaluateSheetController::closeRequested, [&] {
+            EXPECT_EQ(comments.sent.size(), 1) << "the sheet closes once the comment went out";
+            ++closes;
+        });
+        EXPECT_EQ(c.reaction ? opened.sendReaction(c.input) : opened.sendNote(c.input), c.closes);
         EXPECT_EQ(closes, c.closes ? 1 : 0);
+        if (c.closes) {
+            EXPECT_FALSE(opened.sendReaction(u"like"_qs)) << "a closing sheet sends nothing more";
+        }
+        EXPECT_EQ(comments.sent, c.sent);
         EXPECT_FALSE(toast.shown());
     }
     EXPECT_EQ(sheet.heading(), u"给 TA 的习惯评价"_qs);
     EXPECT_EQ(sheet.quotedTitle(), u"「早起」"_qs);
 }
 
-TEST_F(EvaluateSheetTest, AFailedSendShowsTheEnginesMessage)
+// The sheet stays with what was typed, and the note can go again.
+TEST_F(EvaluateSheetTest, AFailedSendShowsTheEnginesMessageAndKeepsTheSheet)
 {
+    int closes = 0;
+    QObject::connect(&sheet, &EvaluateSheetController::closeRequested, [&] { ++closes; });
     comments.failure = u"网络不通"_qs;
-    EXPECT_TRUE(sheet.sendReaction(u"like"_qs));
+    EXPECT_TRUE(sheet.sendNote(u"加油"_qs));
     EXPECT_TRUE(toast.shown());
     EXPECT_EQ(toast.text(), u"发送失败：网络不通"_qs);
+    EXPECT_EQ(closes, 0);
+    EXPECT_FALSE(sheet.sending());
+
+    comments.failure.clear();
+    EXPECT_TRUE(sheet.sendNote(u"加油"_qs));
+    EXPECT_EQ(comments.sent.size(), 2);
+    EXPECT_EQ(closes, 1);
 }
 
 TEST_F(EvaluateSheetTest, ListsWhatWasSentOnTheItem)

@@ -100,6 +100,7 @@ TEST_F(BackupCardTest, TheStatusLineAndWarningsFollowTheEngine)
         QString status;
         bool restoreBlocked = false;
         bool pendingUnlock = false;
+        bool restoreAwaited = false;
         // A cloud copy not read here may well have codes: the warning would say what is not known.
         bool noCodesWarning = true;
     } const cases[] = {
@@ -109,13 +110,14 @@ TEST_F(BackupCardTest, TheStatusLineAndWarningsFollowTheEngine)
         {"session expired", [&] { sync.lastError = u"登录已失效，请重新登录"_s; }, u"登录已过期"_s},
         {"other error", [&] { sync.lastError = u"同步内容过大"_s; }, u"备份未完成：同步内容过大"_s},
         {"waiting for a restore", [&] { sync.restoreBlocked = true; }, u"等待从云端恢复 · 自动备份暂停中"_s, true,
-         false, false},
+         false, true, false},
+        // The unlock comes first: its row is the one warning.
         {"locked",
          [&] {
              sync.restoreBlocked = true;
              sync.pendingUnlock = true;
          },
-         u"备份未解锁 · 自动备份暂停中"_s, true, true, false},
+         u"备份未解锁 · 自动备份暂停中"_s, true, true, false, false},
         // Last: coming back online starts a round.
         {"offline", [&] { sync._onConnectivity({}); }, u"离线中 · 联网后自动备份"_s},
         {"offline with changes", [&] { sync.dirty = true; }, u"离线中 · 改动已保存，联网后自动备份"_s},
@@ -131,6 +133,7 @@ TEST_F(BackupCardTest, TheStatusLineAndWarningsFollowTheEngine)
         EXPECT_EQ(card.statusLine(), c.status);
         EXPECT_EQ(card.restoreBlocked(), c.restoreBlocked);
         EXPECT_EQ(card.pendingUnlock(), c.pendingUnlock);
+        EXPECT_EQ(card.restoreAwaited(), c.restoreAwaited);
         EXPECT_EQ(card.noRecoveryCodes(), c.noCodesWarning);
     }
     sync.restoreBlocked = false;
@@ -301,14 +304,15 @@ TEST_F(BackupCardTest, AnAccountWithCodesIsOfferedTheUnlockOnAnotherMachineNever
 }
 
 // The account's codes were made anew after this machine fetched its locked copy: the current
-// codes unlock it all the same, and with the server out of reach the card says so instead of
-// calling the key wrong.
+// codes unlock it all the same, the replaced ones are refused as replaced, and with the server out
+// of reach the card says so instead of calling the key wrong.
 TEST_F(BackupCardTest, TheCurrentCodesUnlockACopyFetchedBeforeTheyWereMade)
 {
     signUp(alice, aliceEmail, u"小艾"_s);
     alice.store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
     ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
-    ASSERT_EQ(QCoro::waitFor(alice.sync->generateRecoveryCodes()).size(), 16);
+    const QStringList replaced = QCoro::waitFor(alice.sync->generateRecoveryCodes());
+    ASSERT_EQ(replaced.size(), 16);
 
     SyncDevice second;
     QCoro::waitFor(second.sync->login(aliceEmail, password));
@@ -325,6 +329,12 @@ TEST_F(BackupCardTest, TheCurrentCodesUnlockACopyFetchedBeforeTheyWereMade)
     alice.sync->_stopLoop(); // the fault below is the unlock's
     ASSERT_TRUE(waitUntil([&] { return !alice.sync->isBusy(); }));
 
+    EXPECT_EQ(toastAfter(card, [&] { card.unlock(replaced.join(u" "_s), held, false); }),
+              u"这套恢复码已被新生成的换掉，打不开云端现在的备份：请用最新的恢复码解锁"_s);
+    EXPECT_TRUE(card.pendingUnlock());
+    EXPECT_TRUE(card.restoreBlocked());
+    EXPECT_EQ(second.sync->lockedJournalCipher(), held);
+
     ScriptedReply cut;
     cut.step = ScriptedReply::Step::cutBeforeReply;
     loopback.peer.failNext(cut);
@@ -332,6 +342,11 @@ TEST_F(BackupCardTest, TheCurrentCodesUnlockACopyFetchedBeforeTheyWereMade)
               u"连不上服务器，没能用云端最新的备份核对这把密钥：联网后再试一次"_s);
     EXPECT_TRUE(card.pendingUnlock());
     EXPECT_EQ(second.sync->lockedJournalCipher(), held);
+    // Out of reach, the codes of the held copy open it, and the card tells what is still to check.
+    loopback.peer.failNext(cut);
+    EXPECT_EQ(toastAfter(card, [&] { card.unlock(replaced.join(u" "_s), held, false); }),
+              u"连不上服务器，先用本机存着的备份解锁了：联网后再「从云端恢复」一次，核对恢复码是不是最新的"_s);
+    EXPECT_FALSE(card.pendingUnlock());
 
     EXPECT_EQ(toastAfter(card, [&] { card.unlock(current.join(u" "_s), held, false); }), QString());
     EXPECT_FALSE(card.pendingUnlock());

@@ -607,13 +607,16 @@ TEST_F(JournalBackupTest, WithoutAKeyringNothingIsSealedWithAKeyThatWillNotSurvi
 }
 
 // A second installation fetched the locked cloud copy at its first sync; the account's codes were
-// made anew after that. The current codes open the current cloud copy, which the unlock fetches
-// when the held one does not open; a wrong code or a server out of reach changes nothing.
-TEST_F(JournalBackupTest, TheCurrentCodesUnlockADeviceThatHoldsACopyOlderThanThem)
+// made anew after that. Only the current codes unlock, against the current cloud copy, which the
+// unlock fetches: the replaced ones, which open the held copy, are refused as such, and a wrong
+// code or a server out of reach changes nothing. Out of reach, the held copy is all a key is tried
+// on, and the current codes still unlock once the server answers again.
+TEST_F(JournalBackupTest, OnlyTheCurrentCodesUnlockADeviceThatHoldsACopyOlderThanThem)
 {
     auto first = device();
     first->store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
-    ASSERT_FALSE(QCoro::waitFor(generateCaught(first->sync.get())).error);
+    const CodesOutcome replaced = QCoro::waitFor(generateCaught(first->sync.get()));
+    ASSERT_FALSE(replaced.error);
     auto second = device();
     (void)second->runCycle(false);
     ASSERT_TRUE(second->sync->pendingUnlock);
@@ -623,6 +626,7 @@ TEST_F(JournalBackupTest, TheCurrentCodesUnlockADeviceThatHoldsACopyOlderThanThe
     const CodesOutcome current = QCoro::waitFor(generateCaught(first->sync.get()));
     ASSERT_FALSE(current.error) << current.error->toStdString();
     ASSERT_NE(journalEnvelopeOf(loopback.peer.cloudCopy(token).value()), held);
+    ASSERT_TRUE(settles(*first->sync)); // the faults below are the unlock's
 
     QStringList wrong = current.codes;
     wrong[0] = wrong[0] == u"0000"_s ? u"1111"_s : u"0000"_s;
@@ -635,6 +639,7 @@ TEST_F(JournalBackupTest, TheCurrentCodesUnlockADeviceThatHoldsACopyOlderThanThe
         UnlockOutcome outcome;
     } const refused[] = {
         {"a wrong code", wrong.join(u" "_s), std::nullopt, UnlockOutcome::wrongKey},
+        {"the codes made anew since", replaced.codes.join(u" "_s), std::nullopt, UnlockOutcome::codesReplaced},
         {"the server out of reach", current.codes.join(u" "_s), cut, UnlockOutcome::cloudNotReachable},
     };
     for (const Refused& r : refused) {
@@ -646,7 +651,14 @@ TEST_F(JournalBackupTest, TheCurrentCodesUnlockADeviceThatHoldsACopyOlderThanThe
         EXPECT_TRUE(second->sync->journalKey.isEmpty());
         EXPECT_EQ(second->sync->lockedJournalCipher(), held) << "the held copy stays";
         EXPECT_TRUE(second->store->data().journal.isEmpty());
+        EXPECT_TRUE(second->sync->recoveryHash.isEmpty());
     }
+
+    loopback.peer.failNext(cut);
+    EXPECT_EQ(QCoro::waitFor(second->sync->unlockCloudJournal(replaced.codes.join(u" "_s), held)),
+              UnlockOutcome::unlockedHeldCopy);
+    EXPECT_FALSE(second->sync->pendingUnlock);
+    EXPECT_EQ(journalTitles(*second->store), QStringList{u"2024-03-05=海边"_s});
 
     EXPECT_EQ(QCoro::waitFor(second->sync->unlockCloudJournal(current.codes.join(u" "_s), held)),
               UnlockOutcome::unlocked);

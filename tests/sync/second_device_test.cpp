@@ -397,6 +397,52 @@ TEST_F(SecondDevicePairingTest, ALockedSecondDeviceBoundByCodeSealsNothingWithTh
     alice2.stop();
 }
 
+// Alice's second device signed in, and so holds her cloud copy of that time, locked; then Alice made
+// new codes on her first device. The codes they replaced open the held copy, yet unlock nothing: the
+// unlock tries the account's current copy first and says the codes were replaced. The current codes
+// unlock it and bring the account's couple key, under which the held messages of both open at once,
+// before any further sync.
+TEST_F(SecondDevicePairingTest, ReplacedCodesUnlockNothingOnASecondDeviceAndTheCurrentOnesOpenItsBoardAtOnce)
+{
+    signUpBoth();
+    bind();
+    alice.store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
+    const QStringList replaced = QCoro::waitFor(alice.sync->generateRecoveryCodes());
+    ASSERT_EQ(replaced.size(), 16);
+    ASSERT_TRUE(QCoro::waitFor(alice.sync->sendMessage(u"A 发的"_s)));
+    ASSERT_TRUE(QCoro::waitFor(bob.sync->sendMessage(u"B 发的"_s)));
+
+    SyncDevice alice2;
+    alice2.sync->legacyKeyIterations = quickIterations;
+    QCoro::waitFor(alice2.sync->login(aliceEmail, password));
+    ASSERT_TRUE(waitUntilIdle({alice2.sync.get()},
+                              [&] { return alice2.sync->pendingUnlock && alice2.sync->messages.size() == 2; }));
+    const std::optional<QString> held = alice2.sync->lockedJournalCipher();
+    ASSERT_TRUE(held);
+    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
+    const QStringList current = QCoro::waitFor(alice.sync->generateRecoveryCodes());
+    ASSERT_EQ(current.size(), 16);
+    alice2.sync->_stopLoop(); // from here on, only what the unlock itself does
+    ASSERT_TRUE(waitUntil([&] { return !alice2.sync->isBusy(); }));
+
+    EXPECT_EQ(QCoro::waitFor(alice2.sync->unlockCloudJournal(replaced.join(u" "_s), *held)),
+              UnlockOutcome::codesReplaced);
+    EXPECT_TRUE(alice2.sync->pendingUnlock);
+    EXPECT_TRUE(alice2.sync->journalKey.isEmpty());
+    EXPECT_TRUE(alice2.sync->coupleKey.isEmpty());
+    EXPECT_EQ(alice2.sync->lockedJournalCipher(), held);
+    EXPECT_TRUE(alice2.store->data().journal.isEmpty());
+
+    ASSERT_EQ(QCoro::waitFor(alice2.sync->unlockCloudJournal(current.join(u" "_s), *held)), UnlockOutcome::unlocked);
+    EXPECT_EQ(alice2.sync->journalKey, alice.sync->journalKey);
+    EXPECT_EQ(alice2.sync->recoveryHash, alice.sync->recoveryHash);
+    EXPECT_EQ(alice2.sync->coupleKey, bob.sync->coupleKey);
+    EXPECT_TRUE(alice2.sync->restoreBlocked) << "the restore is still the person's to run";
+    EXPECT_TRUE(hasMessage(alice2, u"A 发的"_s));
+    EXPECT_TRUE(hasMessage(alice2, u"B 发的"_s));
+}
+
 // The person compared the safety number on the first device: the second one, once it restored the
 // account's copy, takes that confirmation and does not ask again.
 TEST_F(SecondDevicePairingTest, ASecondDeviceTakesTheAccountsPairingConfirmation)

@@ -6,7 +6,8 @@ import Veyra.Components
 import Veyra.Partner
 
 // The sheet in which the user sends a reaction or a note about one of the partner's items and sees
-// what they already sent. Opened through PartnerSheets.showEvaluateSheet; a send closes it first.
+// what they already sent. Opened through PartnerSheets.showEvaluateSheet; it closes once a send
+// went out, and keeps what was typed when one failed.
 AppSheet {
     id: popup
 
@@ -64,6 +65,7 @@ AppSheet {
                         Layout.fillWidth: true
                         Layout.preferredWidth: 1
                         implicitHeight: 64
+                        enabled: !controller.sending
                         text: modelData.label
                         contentItem: Column {
                             spacing: Theme.spacing3xs
@@ -97,6 +99,7 @@ AppSheet {
                 objectName: "sendNote"
                 Layout.fillWidth: true
                 highlighted: true
+                enabled: !controller.sending
                 text: "发送备注"
                 onClicked: controller.sendNote(noteField.text)
             }

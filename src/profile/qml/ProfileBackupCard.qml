@@ -105,12 +105,18 @@ Rectangle {
             action: "生成恢复码"
             onTriggered: card.manageJournalKey()
         }
+        // Its step is the card's own "从云端恢复" below.
         BackupWarningRow {
             objectName: "restoreBlockedRow"
-            visible: backup.restoreBlocked
+            visible: backup.restoreAwaited
             text: "备份未恢复到本机，自动备份已暂停"
-            action: "从云端恢复"
-            onTriggered: card.restoreFromCloud()
+        }
+        BackupWarningRow {
+            objectName: "pendingUnlockRow"
+            visible: backup.pendingUnlock
+            text: "备份未解锁，自动备份已暂停"
+            action: "解锁备份"
+            onTriggered: backup.unlockFromStored()
         }
         BackupWarningRow {
             objectName: "rebuildRow"
@@ -124,13 +130,6 @@ Rectangle {
             objectName: "pushHeldRow"
             visible: backup.pushHeld
             text: "本机已恢复初始数据，云端备份保持原样、暂不上传：「立即备份」让云端与本机一致，「从云端恢复」找回原来的数据"
-        }
-        BackupWarningRow {
-            objectName: "pendingUnlockRow"
-            visible: backup.pendingUnlock
-            text: "备份未解锁，自动备份已暂停"
-            action: "解锁备份"
-            onTriggered: backup.unlockFromStored()
         }
         BackupWarningRow {
             objectName: "codesElsewhereRow"

@@ -182,6 +182,24 @@ Item {
             root.height = 760;
         }
 
+        // A refused note: the sheet stays with the note, which goes out once the send is taken.
+        function test_a_refused_note_keeps_the_sheet_and_what_was_typed() {
+            const sheet = PartnerSheets.showEvaluateSheet(root, {comments: TestComments, targetId: "t1", targetKind: "task",
+                                                         displayTitle: "晚上跑步"});
+            tryVerify(() => sheet.opened);
+            TestComments.setFailure("共享密钥还没就绪");
+            const field = findChild(sheet.contentItem, "noteField");
+            field.text = "一起去吧";
+            mouseClick(findChild(sheet.contentItem, "sendNote"));
+            tryCompare(TopToast, "text", "发送失败：共享密钥还没就绪");
+            verify(sheet.opened);
+            compare(field.text, "一起去吧");
+            TestComments.setFailure("");
+            mouseClick(findChild(sheet.contentItem, "sendNote"));
+            tryVerify(() => !sheet || !sheet.visible);
+            compare(TestComments.sentTexts(), ["text:一起去吧", "text:一起去吧"]);
+        }
+
         function test_a_note_goes_out_trimmed() {
             const sheet = PartnerSheets.showEvaluateSheet(root, {comments: TestComments, targetId: "t1", targetKind: "task",
                                                          displayTitle: "晚上跑步"});

@@ -216,11 +216,18 @@ Item {
             TestProfile.setBackup({recoveryCodes: true, backupAgoMinutes: 5});
             compare(status.text, "上次备份 5 分钟前");
             verify(!findChild(page, "noCodesRow").visible);
+            // One warning and one step at a time: the unlock first, then the card's own restore.
             TestProfile.setBackup({recoveryCodes: true, restoreBlocked: true, pendingUnlock: true});
             compare(status.text, "备份未解锁 · 自动备份暂停中");
-            verify(findChild(page, "restoreBlockedRow").visible);
+            verify(!findChild(page, "restoreBlockedRow").visible);
             verify(findChild(page, "rebuildRow").visible);
             verify(findChild(page, "pendingUnlockRow").visible);
+            TestProfile.setBackup({recoveryCodes: true, restoreBlocked: true});
+            compare(status.text, "等待从云端恢复 · 自动备份暂停中");
+            verify(findChild(page, "restoreBlockedRow").visible);
+            verify(!findChild(findChild(page, "restoreBlockedRow"), "warningAction").visible);
+            verify(!findChild(page, "pendingUnlockRow").visible);
+            verify(findChild(page, "restoreNow").visible);
         }
 
         function test_restoring_and_rebuilding_ask_first() {
