@@ -377,7 +377,8 @@ public:
     // bind-code key opens and vouches for no partner content (_partnerRing).
     qint64 bindKeyRetiredAt = 0;
     [[nodiscard]] bool _isBindKey(const QString& key) const;
-    // Retires the bind-code key when the partner's snapshot opened with the agreed key.
+    // Retires the bind-code key when the partner's snapshot, or a message or comment proven the
+    // partner's, opened with the agreed key.
     void _notePartnerKey(const QString& key);
     // Derives the bind-code key once to learn its id, for a pairing made by an earlier version.
     QCoro::Task<void> _rememberBindKey();

@@ -501,6 +501,42 @@ TEST_F(CouplePageTest, TheKeyHintGoesOnBothSidesOnceThePairingIsSecured)
     }
 }
 
+namespace {
+
+// Whether the server replaces an account's couple public key, identity key and signature together,
+// so that the room actions, which name only the public key, leave the partner without the others
+// until the next sync names them.
+class KeyHintTest : public CouplePageTest, public ::testing::WithParamInterface<bool> {};
+
+} // namespace
+
+// Without a keyring and recovery codes Bob's device keeps its snapshots back, so Alice never opens
+// one; the messages both send still go out under the agreed key, and Bob's proven words end the
+// pairing on Alice's side as well.
+TEST_P(KeyHintTest, TheKeyHintGoesOnBothSidesOnceBothWriteOnTheAgreedKey)
+{
+    loopback.peer.setKeysReplacedTogether(GetParam());
+    bob.secrets.available = false;
+    signUpBoth();
+    bind();
+    CoupleOverviewController aliceOverview;
+    aliceOverview.setSync(alice.sync.get());
+    CoupleOverviewController bobOverview;
+    bobOverview.setSync(bob.sync.get());
+
+    ASSERT_TRUE(QCoro::waitFor(alice.sync->sendMessage(u"在吗"_s)));
+    ASSERT_TRUE(QCoro::waitFor(bob.sync->sendMessage(u"在"_s)));
+    EXPECT_TRUE(waitUntil([&] { return aliceOverview.keyHintText().isEmpty() && bobOverview.keyHintText().isEmpty(); }))
+        << "Alice: " << aliceOverview.keyHintText().toStdString()
+        << ", Bob: " << bobOverview.keyHintText().toStdString();
+    EXPECT_FALSE(alice.sync->partner) << "Bob's snapshots stayed on his device";
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerKeyChoices, KeyHintTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "KeysReplacedTogether" : "EachKeyMemberKept");
+                         });
+
 TEST_F(CouplePageTest, TheAnniversarySetOnOneSideCountsOnBoth)
 {
     pair();
