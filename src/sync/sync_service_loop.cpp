@@ -302,7 +302,7 @@ SyncParams SyncService::_syncParams(bool longPoll) const
         {u"device"_s, deviceId},
     };
     _appendOwnKeys(params);
-    params.append({u"since"_s, _roomRev});
+    params.append({u"since"_s, journalKey == _fullStateJournalKey ? _roomRev : 0});
     if (_olderBeforeAt > 0) {
         params.append({u"wantOlder"_s, true});
         params.append({u"olderBeforeAt"_s, _olderBeforeAt});

@@ -537,6 +537,36 @@ INSTANTIATE_TEST_SUITE_P(ServerKeyChoices, KeyHintTest, ::testing::Bool(),
                              return std::string(info.param ? "KeysReplacedTogether" : "EachKeyMemberKept");
                          });
 
+// Alice's second device signs in while the backup is locked to it: it holds no couple key and says
+// nothing of one. Unlocked with the account's key, without a restore, it takes the couple key from
+// Alice's copy but not the account's key pair, so it cannot agree the key again to learn its
+// version: Alice's copy tells it, and its overview says what Alice's says.
+TEST_F(CouplePageTest, ASecondDeviceShowsTheKeyHintOfTheFirstOnceUnlocked)
+{
+    signUpBoth();
+    bind();
+    CoupleOverviewController aliceOverview;
+    aliceOverview.setSync(alice.sync.get());
+    ASSERT_TRUE(waitUntil([&] { return aliceOverview.keyHintText().isEmpty(); }));
+
+    SyncDevice second;
+    second.sync->legacyKeyIterations = quickIterations;
+    QCoro::waitFor(second.sync->login(aliceEmail, password));
+    ASSERT_TRUE(waitUntilIdle(
+        {second.sync.get()}, [&] { return second.sync->status == CoupleStatus::bound && second.sync->pendingUnlock; }));
+    CoupleOverviewController secondOverview;
+    secondOverview.setSync(second.sync.get());
+    EXPECT_EQ(secondOverview.keyHintText(), QString()) << "before the unlock";
+
+    const std::optional<QString> locked = second.sync->lockedJournalCipher();
+    ASSERT_TRUE(locked);
+    ASSERT_EQ(QCoro::waitFor(second.sync->unlockCloudJournal(alice.sync->journalKey, *locked)),
+              UnlockOutcome::unlocked);
+    ASSERT_EQ(second.sync->coupleKey, alice.sync->coupleKey);
+    EXPECT_TRUE(waitUntil([&] { return second.sync->coupleKeyVer == 2; }));
+    EXPECT_EQ(secondOverview.keyHintText(), aliceOverview.keyHintText());
+}
+
 TEST_F(CouplePageTest, TheAnniversarySetOnOneSideCountsOnBoth)
 {
     pair();
