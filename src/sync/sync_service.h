@@ -614,6 +614,10 @@ protected:
     bool _disposed = false;
     bool _rerunAfterRound = false;
     bool _heldBackTold = false; // changeHeldBack said so since the last push or unheld change
+    // A change made on this device has not gone out yet: what the line says is held back. Unlike
+    // dirty, which the engine also sets to push again what it merged in from the account's copies.
+    bool _localChangesUnsent = false;
+    bool _takingIn = false; // the store takes in what other devices of the account sealed
     bool _sharedHeld = false;
     qint64 _lastSealedAt = 0; // the time sealed into the last snapshot
     // The shared envelope last sealed here or last opened as the cloud copy: served back, it is

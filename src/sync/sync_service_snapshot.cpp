@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -212,7 +213,12 @@ void SyncService::_learnPairConfirmation(const SyncReply& reply)
 
 QCoro::Task<void> SyncService::_mergeDeviceSnapshots(SyncReply reply)
 {
-    if (!SnapshotCodec::mergeIntoStore(_store, reply.deviceSnapshots(), _snapshotKeys()))
+    // What the other devices sealed is in the cloud already: no change of this device's to hold.
+    const bool merged = [this, &reply] {
+        const QScopedValueRollback takingIn(_takingIn, true);
+        return SnapshotCodec::mergeIntoStore(_store, reply.deviceSnapshots(), _snapshotKeys());
+    }();
+    if (!merged)
         co_return;
     dirty = true;
     // Meets the running cycle and goes out as its busy retry.
