@@ -148,6 +148,37 @@ TEST_F(DevicesTest, TheRowCountsEveryDeviceSignedInToTheAccountItselfIncluded)
     EXPECT_EQ(tile.countText(), u"2 台"_s);
 }
 
+// The row and the page of one session show the same devices, whichever of them asked last: after
+// another device signed in, a pull on the page recounts the row, and the row's count lists on the
+// page.
+TEST_F(DevicesTest, TheRowAndThePageShowWhicheverOfThemLoadedLast)
+{
+    SyncDevice first;
+    signUp(first);
+    DevicesTileController tile;
+    tile.setSync(first.sync.get());
+    ASSERT_TRUE(waitUntil([&] { return tile.countText() == u"1 台"_s; })) << tile.countText().toStdString();
+    DevicesController page;
+    page.setSync(first.sync.get());
+    page.load();
+    ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
+    ASSERT_EQ(page.devices().size(), 1);
+
+    SyncDevice second;
+    QCoro::waitFor(second.sync->login(email, password));
+    ASSERT_TRUE(second.sync->isLoggedIn());
+    page.load(true);
+    ASSERT_TRUE(waitUntil([&] { return page.devices().size() == 2; }));
+    EXPECT_EQ(tile.countText(), u"2 台"_s);
+
+    SyncDevice third;
+    QCoro::waitFor(third.sync->login(email, password));
+    ASSERT_TRUE(third.sync->isLoggedIn());
+    tile.load();
+    ASSERT_TRUE(waitUntil([&] { return tile.countText() == u"3 台"_s; })) << tile.countText().toStdString();
+    EXPECT_EQ(page.devices().size(), 3);
+}
+
 // The failure view says what failed: the network, as the page always said, or the server, as the
 // sync status says it once the network is known to work.
 TEST_F(DevicesTest, AFailedLoadTellsAServerThatDoesNotAnswerFromANetworkThatIsDown)
