@@ -177,7 +177,9 @@ bool CoupleOverviewController::keyHint() const { return !keyHintText().isEmpty()
 
 QString CoupleOverviewController::keyHintText() const
 {
-    if (!_sync || _sync->status != CoupleStatus::bound)
+    // A device that waits for the account's couple key (a second one before its backup is
+    // unlocked) cannot tell which key the couple is on.
+    if (!_sync || _sync->status != CoupleStatus::bound || _sync->coupleKey.isEmpty())
         return {};
     if (_sync->coupleKeyVer < 2)
         return u"更强加密需解绑后重新配对"_s;

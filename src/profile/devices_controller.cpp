@@ -18,7 +18,26 @@ QString sessionToken(const SyncService* sync) { return sync ? sync->token.value_
 
 bool signedIn(const SyncService* sync) { return !sessionToken(sync).isEmpty() && sync->accountId.has_value(); }
 
+QString accountOf(const SyncService* sync) { return sync && sync->accountId ? *sync->accountId : QString(); }
+
+// Follows the roster of the engine, and no other.
+template <typename Controller>
+void followRoster(Controller* controller, void (Controller::*take)(const QString&, const QList<QVariantMap>&),
+                  QMetaObject::Connection& listed, SyncService* sync)
+{
+    QObject::disconnect(listed);
+    if (sync)
+        listed = QObject::connect(&DeviceRoster::of(*sync), &DeviceRoster::listed, controller, take);
+}
+
 } // namespace
+
+DeviceRoster& DeviceRoster::of(SyncService& sync)
+{
+    if (DeviceRoster* roster = sync.findChild<DeviceRoster*>(QString(), Qt::FindDirectChildrenOnly))
+        return *roster;
+    return *new DeviceRoster(&sync);
+}
 
 DevicesController::DevicesController(QObject* parent) : QObject(parent) {}
 
@@ -27,7 +46,19 @@ void DevicesController::setSync(SyncService* sync)
     if (_sync == sync)
         return;
     _sync = sync;
+    followRoster(this, &DevicesController::takeListed, _rosterListed, sync);
     emit syncChanged();
+}
+
+void DevicesController::takeListed(const QString& accountId, const QList<QVariantMap>& devices)
+{
+    if (accountId != accountOf(_sync) || _entries == devices)
+        return;
+    _entries = devices;
+    _loading = false;
+    _failed = false;
+    _error.clear();
+    emit stateChanged();
 }
 
 QVariantList DevicesController::devices() const
@@ -64,6 +95,7 @@ QCoro::Task<void> DevicesController::fetch(bool silent)
     _error.clear();
     emit stateChanged();
     QPointer<DevicesController> self(this);
+    const QString account = accountOf(_sync);
     DeviceList answer = co_await SyncApi::listDevices(sessionToken(_sync), _sync->deviceId);
     if (!self)
         co_return;
@@ -76,6 +108,8 @@ QCoro::Task<void> DevicesController::fetch(bool silent)
         }
     } else {
         _entries = std::move(answer.devices);
+        if (_sync)
+            DeviceRoster::of(*_sync).publish(account, *_entries);
     }
     emit stateChanged();
 }
@@ -174,6 +208,7 @@ void DevicesTileController::setSync(SyncService* sync)
 {
     if (!rewire(this, _sync, sync, &SyncService::changed, &DevicesTileController::follow))
         return;
+    followRoster(this, &DevicesTileController::takeListed, _rosterListed, sync);
     emit syncChanged();
     follow();
 }
@@ -214,6 +249,16 @@ void DevicesTileController::follow()
     }
 }
 
+void DevicesTileController::takeListed(const QString& accountId, const QList<QVariantMap>& devices)
+{
+    if (!_signedIn || accountId != _accountId || (_loaded && !_failed && _count == devices.size()))
+        return;
+    _count = int(devices.size());
+    _loaded = true;
+    _failed = false;
+    emit stateChanged();
+}
+
 void DevicesTileController::setInView(bool inView)
 {
     if (inView == _inView)
@@ -241,6 +286,7 @@ QCoro::Task<void> DevicesTileController::fetch(bool refresh)
         _failed = false;
     emit stateChanged();
     QPointer<DevicesTileController> self(this);
+    const QString account = _accountId;
     const DeviceList answer = co_await SyncApi::listDevices(sessionToken(_sync), _sync->deviceId);
     if (!self)
         co_return;
@@ -249,6 +295,8 @@ QCoro::Task<void> DevicesTileController::fetch(bool refresh)
     if (answer.devices) {
         _count = int(answer.devices->size());
         _failed = false;
+        if (_sync)
+            DeviceRoster::of(*_sync).publish(account, *answer.devices);
     } else if (!_refreshing) {
         _count.reset();
         _failed = true;

@@ -10,6 +10,24 @@
 
 namespace veyra {
 
+// The account's devices as the server last listed them to one engine's session, handed from the
+// devices page to its row on the profile tab and back: whichever asked last, both show that answer.
+class DeviceRoster : public QObject {
+    Q_OBJECT
+
+public:
+    // The engine's roster, made on first use; it goes with the engine.
+    [[nodiscard]] static DeviceRoster& of(SyncService& sync);
+
+    void publish(const QString& accountId, const QList<QVariantMap>& devices) { emit listed(accountId, devices); }
+
+signals:
+    void listed(const QString& accountId, const QList<QVariantMap>& devices);
+
+private:
+    using QObject::QObject;
+};
+
 // The devices page: the account's devices as the server lists them, renamed or removed through
 // the server. Nothing is kept on this device. An entry is {deviceId, name, label, ago, current}.
 class DevicesController : public QObject {
@@ -52,6 +70,8 @@ signals:
     void dropConfirmationNeeded(const QString& deviceId, const QString& title);
 
 private:
+    // Another load of the session's devices answered: the page shows the newer list.
+    void takeListed(const QString& accountId, const QList<QVariantMap>& devices);
     QCoro::Task<void> fetch(bool silent);
     // The failure view's text for a load that failed so: the server unreachable is told apart
     // from the network down.
@@ -61,6 +81,7 @@ private:
     [[nodiscard]] QVariantMap* entryOf(const QString& deviceId);
 
     QPointer<SyncService> _sync;
+    QMetaObject::Connection _rosterListed;
     std::optional<QList<QVariantMap>> _entries;
     bool _loading = true;
     bool _failed = false;
@@ -70,7 +91,8 @@ private:
 
 // The "登录的设备" row of the profile tab: shown while signed in, with the number of the account's
 // devices, loaded again for another account, a new sign-in, after a visit of the page and when the
-// row comes back into view, as another device may have signed in meanwhile.
+// row comes back into view, as another device may have signed in meanwhile; what the page loads
+// counts here at once.
 class DevicesTileController : public QObject {
     Q_OBJECT
     QML_ELEMENT
@@ -101,10 +123,12 @@ signals:
 
 private:
     void follow();
+    void takeListed(const QString& accountId, const QList<QVariantMap>& devices);
     // A refresh keeps the count it has on screen while it runs and when it fails.
     QCoro::Task<void> fetch(bool refresh);
 
     QPointer<SyncService> _sync;
+    QMetaObject::Connection _rosterListed;
     QString _accountId;
     bool _signedIn = false;
     std::optional<int> _count;

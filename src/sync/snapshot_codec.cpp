@@ -288,6 +288,21 @@ QString SnapshotCodec::coupleKid(const QString& keyText)
     return QString::fromLatin1(primitives::sha256(keyText.toUtf8()).first(6).toHex());
 }
 
+QString SnapshotCodec::keyVersionMarker(const QString& coupleKey, int version)
+{
+    const QJsonObject marker{{u"kid"_s, coupleKid(coupleKey)}, {u"ver"_s, version}};
+    return QString::fromUtf8(QJsonDocument(marker).toJson(QJsonDocument::Compact));
+}
+
+std::optional<int> SnapshotCodec::versionOfKey(const QString& marker, const QString& coupleKey)
+{
+    const QJsonObject named = QJsonDocument::fromJson(marker.toUtf8()).object();
+    const QJsonValue version = named.value("ver"_L1);
+    if (coupleKey.isEmpty() || named.value("kid"_L1) != QJsonValue(coupleKid(coupleKey)) || !version.isDouble())
+        return std::nullopt;
+    return version.toInt();
+}
+
 SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMap& tombs, const SnapshotKeys& keys,
                                           bool bound, qint64 sealedAt, const QString& sealedBy)
 {
@@ -341,6 +356,8 @@ SnapshotCodec::Sealed SnapshotCodec::seal(const AppData& data, const TombstoneMa
         pair.endObject();
         sealOwn("coupleKeyPairEnc"_L1, QString::fromUtf8(pair.take()));
     }
+    if (!keys.coupleKey.isEmpty() && keys.coupleKeyVer == 2)
+        sealOwn("coupleKeyVerEnc"_L1, keyVersionMarker(keys.coupleKey, keys.coupleKeyVer));
     if (!keys.coupleKeyExtras.isEmpty()) {
         JsonTextWriter extras;
         extras.value(keys.coupleKeyExtras);

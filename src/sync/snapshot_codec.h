@@ -22,6 +22,9 @@ struct SnapshotKeys {
     QString coupleKey;
     QString coupleLegacyKey;
     QStringList coupleKeyExtras;
+    // The version of the couple key, 2 once a key agreed over the couple key pairs is in use:
+    // another device of the account cannot tell that of the key it takes in without the pair.
+    int coupleKeyVer = 0;
     QString identityPriv;
     QString identityPub;
     // The account's couple key pair and when it was made: every device of the account uses the
@@ -72,6 +75,10 @@ public:
 
     // The 12 hexadecimal digits naming a couple key: the start of the SHA-256 of its text.
     [[nodiscard]] static QString coupleKid(const QString& keyText);
+    // What a snapshot's private part says of the couple key's version, and the version that text
+    // gives the key it names: nothing for another key or a text that is no such statement.
+    [[nodiscard]] static QString keyVersionMarker(const QString& coupleKey, int version);
+    [[nodiscard]] static std::optional<int> versionOfKey(const QString& marker, const QString& coupleKey);
 
     // The snapshot of the document. `keys.journalKey` must be set; `bound` holds the shared part
     // back when there is no couple key. `sealedAt` goes inside the shared part (sealedTime), and so

@@ -39,9 +39,10 @@ QString syncStatusLine(const HealthInputs& inputs)
     switch (healthOf(inputs)) {
     case SyncHealth::ok:
     case SyncHealth::syncing:
-        // A cycle that sent nothing of what waits is no sync of it.
+        // A cycle that sent nothing of what waits is no sync of it. What waits is the document's:
+        // board messages and comments go out all the same.
         if (!inputs.heldStep.isEmpty())
-            return u"改动还在本机 · 到云端备份里「"_s + inputs.heldStep + u"」后才会同步"_s;
+            return u"计划和日记等改动还在本机 · 到云端备份里「"_s + inputs.heldStep + u"」后才会同步"_s;
         return inputs.lastSyncAt == 0 ? u"等待首次同步…"_s : lastSync;
     case SyncHealth::offline:
         return inputs.dirty ? u"离线中 · 改动已保存，联网后自动同步"_s : u"离线中 · 联网后自动同步"_s;

@@ -21,7 +21,7 @@ struct HealthInputs {
     bool dirty = false;
     QString lastError;     // empty when the last operation succeeded
     qint64 lastSyncAt = 0; // ms; 0 = never
-    QString heldStep;      // the step that lets the changes waiting here go out; empty when none wait
+    QString heldStep;      // the step that lets this device's changes to the document go out; empty when none wait
 };
 
 [[nodiscard]] SyncHealth healthOf(const HealthInputs& inputs);

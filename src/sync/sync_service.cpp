@@ -251,6 +251,8 @@ QCoro::Task<void> SyncService::init()
     coupleKeyVer = int(std::clamp<qint64>(_readInteger(keys::coupleKeyVer), 0, std::numeric_limits<int>::max()));
     coupleBookName = _readText(keys::coupleBookName);
     dirty = _readFlag(keys::dirty);
+    // Whose changes made the document dirty is not kept: they may be held ones.
+    _localChangesUnsent = dirty;
     lastBindCode = secretText(keys::lastBindCode);
     avatarPath = _readText(keys::avatarPath);
     keptKeysAccount = _readText(keys::keptKeysAccount);

@@ -379,7 +379,8 @@ public:
     // bind-code key opens and vouches for no partner content (_partnerRing).
     qint64 bindKeyRetiredAt = 0;
     [[nodiscard]] bool _isBindKey(const QString& key) const;
-    // Retires the bind-code key when the partner's snapshot opened with the agreed key.
+    // Retires the bind-code key when the partner's snapshot, or a message or comment proven the
+    // partner's, opened with the agreed key.
     void _notePartnerKey(const QString& key);
     // Derives the bind-code key once to learn its id, for a pairing made by an earlier version.
     QCoro::Task<void> _rememberBindKey();
@@ -620,6 +621,10 @@ protected:
     bool _disposed = false;
     bool _rerunAfterRound = false;
     bool _heldBackTold = false; // changeHeldBack said so since the last push or unheld change
+    // A change made on this device has not gone out yet: what the line says is held back. Unlike
+    // dirty, which the engine also sets to push again what it merged in from the account's copies.
+    bool _localChangesUnsent = false;
+    bool _takingIn = false; // the store takes in what other devices of the account sealed
     bool _sharedHeld = false;
     qint64 _lastSealedAt = 0; // the time sealed into the last snapshot
     // The shared envelope last sealed here or last opened as the cloud copy: served back, it is
@@ -638,6 +643,9 @@ protected:
     std::optional<qint64> _pushPausedUntil; // ms since the epoch
     std::optional<qint64> _codeGraceUntil;  // ms since the epoch
     qint64 _roomRev = 0;
+    // The journal key the last full reply was read with: the account's copies in a state read
+    // under another key (before an unlock) may open now, so that state is asked for again.
+    QString _fullStateJournalKey;
     qint64 _lastQuietSaveAt = 0;
     qint64 _lastBackupAt = 0;
     int _loginEpoch = 0;
@@ -752,14 +760,18 @@ private:
     // The couple keys that a snapshot of this account carries in its private part, as far as the
     // own journal keys open them.
     [[nodiscard]] QStringList _accountCoupleKeys(TapeObject snapshot) const;
+    // The version that a snapshot of this account gives the couple key in use here; nothing when
+    // it names another key or none.
+    [[nodiscard]] std::optional<int> _accountKeyVersion(TapeObject snapshot) const;
     // The digest of the recovery codes that a snapshot of this account carries for the journal
     // key in use.
     [[nodiscard]] std::optional<QString> _accountRecoveryHash(TapeObject snapshot) const;
     // Takes in what the account's other devices sealed into their snapshots of the reply: their
     // couple keys join the key ring (a device that made its own couple key seals with a key the
-    // others would not have), and the digest of the codes comes along when this device knows
-    // none. The journal key seals both, so they come from this account. Whether the cloud copy
-    // names codes under another journal key is noted too. True when anything was learnt.
+    // others would not have), the version of the couple key in use here comes along, and so
+    // does the digest of the codes when this device knows none. The journal key seals them all,
+    // so they come from this account. Whether the cloud copy names codes under another journal
+    // key is noted too. True when anything was learnt.
     bool _learnFromAccountSnapshots(const SyncReply& reply);
     // Whether the cloud copy names recovery codes under another journal key than this device's;
     // nothing when it cannot tell: codes that open here, or no codes in a copy that this device

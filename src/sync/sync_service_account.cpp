@@ -145,6 +145,7 @@ QCoro::Task<void> SyncService::_auth(QString action, QString typedUsername, QStr
         _appliedOnce = false;
         _suppressNext = false;
         dirty = false;
+        _localChangesUnsent = false;
         // The person waits on the sign-in: the first pull is answered at once, never held open
         // until the account has news, nor kept waiting by a long poll of the session before.
         if (_endLongPoll() && !co_await _untilIdle())
@@ -219,6 +220,7 @@ QCoro::Task<void> SyncService::logout()
     QPointer<SyncService> self(this);
     _appliedOnce = false;
     dirty = false;
+    _localChangesUnsent = false;
     if (roomId)
         co_await sendIgnoringFailure(u"unbind"_s, token.value_or(QString()));
     if (!self)
@@ -256,6 +258,7 @@ QCoro::Task<void> SyncService::_softLogout()
     _appliedOnce = false;
     _suppressNext = false;
     dirty = false;
+    _localChangesUnsent = false;
     pendingUnlock = false;
     restoreBlocked = false;
     co_await _removeLockedState();

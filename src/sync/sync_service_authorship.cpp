@@ -113,6 +113,7 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
     // The sealed texts: opened, and read for the mark their sender put in each.
     const QJsonObject served = record;
     bool byKeyHolder = false; // a text sealed under the agreed key: the server could not have made it
+    QString agreedKey = sealProven ? sealKey : QString(); // the key other than the bind-code key that opened it
     bool bindKeyText = false;
     bool markBroken = false;
     bool unopened = false; // a sealed text that no key here opens
@@ -134,6 +135,7 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
                 continue;
             }
             byKeyHolder = true;
+            agreedKey = opened->key;
             const AuthorMark::Reading reading
                 = AuthorMark::read(opened->key, text, opened->plaintext,
                                    {.kind = kind, .member = member, .author = author, .record = served});
@@ -163,6 +165,10 @@ std::optional<SyncService::OpenedRecord> SyncService::_openedRecord(AuthorSeal::
                            || (!sealed && _sealsKeptFor.contains(author));
     const bool unverified = !verified && againstIt;
     record.insert("unverified"_L1, unverified);
+    // The partner's proven word under the agreed key shows the partner on it as a snapshot would:
+    // a partner whose snapshots do not go out (held on its device) still ends the pairing.
+    if (verified && partnerAccountId && author == *partnerAccountId)
+        _notePartnerKey(agreedKey);
     // Kept as served, to be opened again under the next keys.
     if (unopened) {
         _keyPending.insert(pendingKey, asServed);

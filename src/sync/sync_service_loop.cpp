@@ -159,6 +159,9 @@ void SyncService::_onStoreChanged()
     ++_changeSerial;
     if (!pendingUnlock && !pushHeld)
         schedulePush();
+    if (_takingIn)
+        return;
+    _localChangesUnsent = true;
     const QString step = heldBackStep();
     if (step.isEmpty())
         _heldBackTold = false;
@@ -286,7 +289,7 @@ HealthInputs SyncService::_healthInputs() const
             .dirty = dirty,
             .lastError = lastError.value_or(QString()),
             .lastSyncAt = lastSyncAt,
-            .heldStep = dirty ? heldBackStep() : QString()};
+            .heldStep = dirty && _localChangesUnsent ? heldBackStep() : QString()};
 }
 
 SyncHealth SyncService::health() const { return healthOf(_healthInputs()); }
@@ -302,7 +305,7 @@ SyncParams SyncService::_syncParams(bool longPoll) const
         {u"device"_s, deviceId},
     };
     _appendOwnKeys(params);
-    params.append({u"since"_s, _roomRev});
+    params.append({u"since"_s, journalKey == _fullStateJournalKey ? _roomRev : 0});
     if (_olderBeforeAt > 0) {
         params.append({u"wantOlder"_s, true});
         params.append({u"olderBeforeAt"_s, _olderBeforeAt});
@@ -424,8 +427,10 @@ QCoro::Task<void> SyncService::syncNow(bool push, SyncOptions options)
             }
             if (push) {
                 // A change made while the push was under way is not in the cloud yet.
-                if (_changeSerial == pushedSerial)
+                if (_changeSerial == pushedSerial) {
                     dirty = false;
+                    _localChangesUnsent = false;
+                }
                 _heldBackTold = false; // a later hold is told anew
                 co_await _persist();
                 if (session.gone())

@@ -104,6 +104,7 @@ QCoro::Task<void> SyncService::_applySyncResult(SyncReply sync, bool push)
     const bool roomActive = reply.value("roomActive"_L1) == QJsonValue(true);
     const bool inGrace = _codeGraceUntil && nowMs() < *_codeGraceUntil;
     const std::optional<QString> partnerId = textOf(reply.value("partnerAccountId"_L1));
+    _fullStateJournalKey = journalKey;
 
     // What the account's other devices sealed with opens here from now on, so devices that share
     // the journal key keep merging each other's snapshots whichever couple key each made.

@@ -12,6 +12,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QPointer>
+#include <QScopedValueRollback>
 
 using namespace Qt::Literals::StringLiterals;
 
@@ -45,6 +46,7 @@ SnapshotKeys SyncService::_snapshotKeys() const
             .coupleKey = coupleKey,
             .coupleLegacyKey = coupleLegacyKey,
             .coupleKeyExtras = coupleKeyExtras,
+            .coupleKeyVer = coupleKeyVer,
             .identityPriv = identityPriv,
             .identityPub = identityPub,
             .couplePriv = couplePriv,
@@ -130,6 +132,13 @@ QStringList SyncService::_accountCoupleKeys(TapeObject snapshot) const
     return keys;
 }
 
+std::optional<int> SyncService::_accountKeyVersion(TapeObject snapshot) const
+{
+    const TapeValue envelope = privatePartOf(snapshot).value("coupleKeyVerEnc"_L1);
+    const std::optional<QString> marker = envelope.isString() ? _tryDecryptJournal(envelope.toString()) : std::nullopt;
+    return marker ? SnapshotCodec::versionOfKey(*marker, coupleKey) : std::nullopt;
+}
+
 std::optional<QString> SyncService::_accountRecoveryHash(TapeObject snapshot) const
 {
     const TapeValue envelope = privatePartOf(snapshot).value("recoveryHashEnc"_L1);
@@ -160,6 +169,12 @@ bool SyncService::_learnFromAccountSnapshots(const SyncReply& reply)
     for (const TapeObject& snapshot : snapshots) {
         if (bound)
             keys.append(_accountCoupleKeys(snapshot));
+        // A device that took the couple key from another one, without the account's key pair to
+        // agree it again, knows its version only from there.
+        if (bound && coupleKeyVer != 2 && _accountKeyVersion(snapshot) == 2) {
+            coupleKeyVer = 2;
+            learnt = true;
+        }
         if (recoveryHash.isEmpty()) {
             if (std::optional<QString> hash = _accountRecoveryHash(snapshot)) {
                 recoveryHash = std::move(*hash);
@@ -198,7 +213,12 @@ void SyncService::_learnPairConfirmation(const SyncReply& reply)
 
 QCoro::Task<void> SyncService::_mergeDeviceSnapshots(SyncReply reply)
 {
-    if (!SnapshotCodec::mergeIntoStore(_store, reply.deviceSnapshots(), _snapshotKeys()))
+    // What the other devices sealed is in the cloud already: no change of this device's to hold.
+    const bool merged = [this, &reply] {
+        const QScopedValueRollback takingIn(_takingIn, true);
+        return SnapshotCodec::mergeIntoStore(_store, reply.deviceSnapshots(), _snapshotKeys());
+    }();
+    if (!merged)
         co_return;
     dirty = true;
     // Meets the running cycle and goes out as its busy retry.

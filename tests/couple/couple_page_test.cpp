@@ -500,6 +500,72 @@ TEST_F(CouplePageTest, TheKeyHintGoesOnBothSidesOnceThePairingIsSecured)
     }
 }
 
+namespace {
+
+// Whether the server replaces an account's couple public key, identity key and signature together,
+// so that the room actions, which name only the public key, leave the partner without the others
+// until the next sync names them.
+class KeyHintTest : public CouplePageTest, public ::testing::WithParamInterface<bool> {};
+
+} // namespace
+
+// Without a keyring and recovery codes Bob's device keeps its snapshots back, so Alice never opens
+// one; the messages both send still go out under the agreed key, and Bob's proven words end the
+// pairing on Alice's side as well.
+TEST_P(KeyHintTest, TheKeyHintGoesOnBothSidesOnceBothWriteOnTheAgreedKey)
+{
+    loopback.peer.setKeysReplacedTogether(GetParam());
+    bob.secrets.available = false;
+    signUpBoth();
+    bind();
+    CoupleOverviewController aliceOverview;
+    aliceOverview.setSync(alice.sync.get());
+    CoupleOverviewController bobOverview;
+    bobOverview.setSync(bob.sync.get());
+
+    ASSERT_TRUE(QCoro::waitFor(alice.sync->sendMessage(u"在吗"_s)));
+    ASSERT_TRUE(QCoro::waitFor(bob.sync->sendMessage(u"在"_s)));
+    EXPECT_TRUE(waitUntil([&] { return aliceOverview.keyHintText().isEmpty() && bobOverview.keyHintText().isEmpty(); }))
+        << "Alice: " << aliceOverview.keyHintText().toStdString()
+        << ", Bob: " << bobOverview.keyHintText().toStdString();
+    EXPECT_FALSE(alice.sync->partner) << "Bob's snapshots stayed on his device";
+}
+
+INSTANTIATE_TEST_SUITE_P(ServerKeyChoices, KeyHintTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) {
+                             return std::string(info.param ? "KeysReplacedTogether" : "EachKeyMemberKept");
+                         });
+
+// Alice's second device signs in while the backup is locked to it: it holds no couple key and says
+// nothing of one. Unlocked with the account's key, without a restore, it takes the couple key from
+// Alice's copy but not the account's key pair, so it cannot agree the key again to learn its
+// version: Alice's copy tells it, and its overview says what Alice's says.
+TEST_F(CouplePageTest, ASecondDeviceShowsTheKeyHintOfTheFirstOnceUnlocked)
+{
+    signUpBoth();
+    bind();
+    CoupleOverviewController aliceOverview;
+    aliceOverview.setSync(alice.sync.get());
+    ASSERT_TRUE(waitUntil([&] { return aliceOverview.keyHintText().isEmpty(); }));
+
+    SyncDevice second;
+    second.sync->legacyKeyIterations = quickIterations;
+    QCoro::waitFor(second.sync->login(aliceEmail, password));
+    ASSERT_TRUE(waitUntilIdle(
+        {second.sync.get()}, [&] { return second.sync->status == CoupleStatus::bound && second.sync->pendingUnlock; }));
+    CoupleOverviewController secondOverview;
+    secondOverview.setSync(second.sync.get());
+    EXPECT_EQ(secondOverview.keyHintText(), QString()) << "before the unlock";
+
+    const std::optional<QString> locked = second.sync->lockedJournalCipher();
+    ASSERT_TRUE(locked);
+    ASSERT_EQ(QCoro::waitFor(second.sync->unlockCloudJournal(alice.sync->journalKey, *locked)),
+              UnlockOutcome::unlocked);
+    ASSERT_EQ(second.sync->coupleKey, alice.sync->coupleKey);
+    EXPECT_TRUE(waitUntil([&] { return second.sync->coupleKeyVer == 2; }));
+    EXPECT_EQ(secondOverview.keyHintText(), aliceOverview.keyHintText());
+}
+
 TEST_F(CouplePageTest, TheAnniversarySetOnOneSideCountsOnBoth)
 {
     pair();

@@ -112,6 +112,12 @@ protected:
         QCoro::waitFor(device.sync->registerAccount(email, password, loopback.peer.mailedCode(email), {}));
         ASSERT_TRUE(device.sync->isLoggedIn()) << device.sync->lastError.value_or(QString()).toStdString();
     }
+    // Another device signs in to the account.
+    void signIn(SyncDevice& device)
+    {
+        QCoro::waitFor(device.sync->login(email, password));
+        ASSERT_TRUE(device.sync->isLoggedIn());
+    }
 
     const QString email = u"mia@example.com"_s;
     const QString password = u"pw-123456"_s;
@@ -129,8 +135,7 @@ TEST_F(DevicesTest, TheRowCountsEveryDeviceSignedInToTheAccountItselfIncluded)
     EXPECT_TRUE(waitUntil([&] { return tile.countText() == u"1 台"_s; })) << tile.countText().toStdString();
 
     SyncDevice second;
-    QCoro::waitFor(second.sync->login(email, password));
-    ASSERT_TRUE(second.sync->isLoggedIn());
+    signIn(second);
     tile.load();
     EXPECT_TRUE(waitUntil([&] { return tile.countText() == u"2 台"_s; })) << tile.countText().toStdString();
 
@@ -146,6 +151,35 @@ TEST_F(DevicesTest, TheRowCountsEveryDeviceSignedInToTheAccountItselfIncluded)
     EXPECT_EQ(tile.countText(), u"2 台"_s);
     ASSERT_TRUE(waitUntil([&] { return answered.size() >= 2; })); // the refresh went out and failed
     EXPECT_EQ(tile.countText(), u"2 台"_s);
+}
+
+// The row and the page of one session show the same devices, whichever of them asked last: after
+// another device signed in, a pull on the page recounts the row, and the row's count lists on the
+// page.
+TEST_F(DevicesTest, TheRowAndThePageShowWhicheverOfThemLoadedLast)
+{
+    SyncDevice first;
+    signUp(first);
+    DevicesTileController tile;
+    tile.setSync(first.sync.get());
+    ASSERT_TRUE(waitUntil([&] { return tile.countText() == u"1 台"_s; })) << tile.countText().toStdString();
+    DevicesController page;
+    page.setSync(first.sync.get());
+    page.load();
+    ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
+    ASSERT_EQ(page.devices().size(), 1);
+
+    SyncDevice second;
+    signIn(second);
+    page.load(true);
+    ASSERT_TRUE(waitUntil([&] { return page.devices().size() == 2; }));
+    EXPECT_EQ(tile.countText(), u"2 台"_s);
+
+    SyncDevice third;
+    signIn(third);
+    tile.load();
+    ASSERT_TRUE(waitUntil([&] { return tile.countText() == u"3 台"_s; })) << tile.countText().toStdString();
+    EXPECT_EQ(page.devices().size(), 3);
 }
 
 // The failure view says what failed: the network, as the page always said, or the server, as the

@@ -53,6 +53,10 @@ public:
     ~TestSyncPeer() override;
 
     void setRequestMembers(RequestMembers members) { _requestMembers = members; }
+    // A request that names a couple public key replaces the account's public key, identity key and
+    // signature together, as a server may keep them: a room action, which names only the public
+    // key, leaves the partner without the identity key and signature until a sync names them.
+    void setKeysReplacedTogether(bool together) { _keysReplacedTogether = together; }
 
     // Requests with this token act for the account.
     void addAccount(const QString& token, const QString& accountId);
@@ -305,6 +309,7 @@ private:
 
     TestSyncServer& _server;
     RequestMembers _requestMembers = RequestMembers::protocol;
+    bool _keysReplacedTogether = false;
     QHash<QString, Account> _accounts; // by the account's first token
     QHash<QString, User> _users;       // by sign-in name
     QHash<QString, QString> _sessions; // later session token to the account's first token

@@ -233,10 +233,11 @@ void TestSyncPeer::noteMember(const QString& accountId, const QJsonObject& param
     // Each request of a device names that device's keys: with two devices, the last one speaks,
     // and the partner hears of every change.
     bool keysChanged = false;
+    const bool keySet = _keysReplacedTogether && !text(params, "pubKey"_L1).isEmpty();
     for (const auto& [key, field] :
          {std::pair{"pubKey"_L1, &Member::pubKey}, std::pair{"identityPub"_L1, &Member::identityPub},
           std::pair{"pubKeySig"_L1, &Member::pubKeySig}, std::pair{"pubKeyAtSig"_L1, &Member::pubKeyAtSig}}) {
-        if (params.contains(key) && member.*field != text(params, key)) {
+        if ((keySet || params.contains(key)) && member.*field != text(params, key)) {
             member.*field = text(params, key);
             keysChanged = true;
         }

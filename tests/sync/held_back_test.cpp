@@ -83,7 +83,8 @@ TEST_P(HeldBackTest, AChangeThatCannotGoOutSaysWhichStepSendsItAndGoesOnceTaken)
     cycle(a);
     cycle(b);
     EXPECT_FALSE(partnerSees(u"只在本机"_s));
-    EXPECT_EQ(a.sync().syncStatusLine(), u"改动还在本机 · 到云端备份里「"_s + state.step + u"」后才会同步"_s);
+    EXPECT_EQ(a.sync().syncStatusLine(),
+              u"计划和日记等改动还在本机 · 到云端备份里「"_s + state.step + u"」后才会同步"_s);
 
     state.takeStep(a);
     EXPECT_TRUE(cycleUntil({&a, &b}, [&] { return partnerSees(u"只在本机"_s) && partnerSees(u"也在本机"_s); }));

@@ -11,6 +11,8 @@
 #include "support/couple_fixture.h"
 #include "support/qt_printers.h"
 
+#include <QSignalSpy>
+
 #include <gtest/gtest.h>
 
 using namespace veyra;
@@ -77,6 +79,25 @@ TEST_F(SecondDeviceTest, OfflineEditsOnBothDevicesOfAnAccountMeetAndNeitherLocks
     }
     ASSERT_TRUE(ticked);
     EXPECT_TRUE(ticked->done) << "A's tick reached A2";
+}
+
+// A2 unlocked its backup but has not restored it: its own pushes wait. What it merges in of A's
+// snapshot is in the cloud already and is not told as held; a change made on A2 is, as what it is.
+TEST_F(SecondDeviceTest, OnlyTheSecondDevicesOwnChangesAreToldAsHeldBeforeItsRestore)
+{
+    signInSecondDevice();
+    enterRoom(a2.sync(), b);
+    a2.sync().restoreBlocked = true;
+    QSignalSpy told(&a2.sync(), &SyncService::changeHeldBack);
+    const QString today = QDate::currentDate().toString(Qt::ISODate);
+    a.store().addTask(today, u"A 加的"_s);
+    ASSERT_TRUE(cycleUntil({&a, &a2}, [&] { return taskTitles(a2).contains(u"A 加的"_s); }));
+    EXPECT_EQ(a2.sync().syncStatusLine(), u"上次同步 刚刚"_s);
+    EXPECT_EQ(told.size(), 0);
+
+    a2.store().addTask(today, u"A2 加的"_s);
+    EXPECT_EQ(a2.sync().syncStatusLine(), u"计划和日记等改动还在本机 · 到云端备份里「从云端恢复」后才会同步"_s);
+    EXPECT_EQ(told.size(), 1);
 }
 
 TEST_F(SecondDeviceTest, EveryDeviceOfTheAccountKnowsItsRecoveryCodesExist)

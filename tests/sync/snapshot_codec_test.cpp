@@ -257,6 +257,7 @@ TEST_F(SnapshotCodecTest, KeyMaterialTravelsSealedWithTheJournalKey)
     withEverything.coupleKeyExtras = {freshKey(), freshKey()};
     withEverything.identityPriv = u"identity-seed"_s;
     withEverything.identityPub = u"identity-public"_s;
+    withEverything.coupleKeyVer = 2;
     const QJsonObject priv = sealOrFail(store->data(), store->tombs(), withEverything).value("priv"_L1).toObject();
 
     const auto opened = [&](const char* key) {
@@ -269,6 +270,13 @@ TEST_F(SnapshotCodecTest, KeyMaterialTravelsSealedWithTheJournalKey)
     EXPECT_EQ(priv.value("identityPub"_L1).toString(), u"identity-public"_s);
     EXPECT_EQ(QJsonDocument::fromJson(opened("coupleKeysExtraEnc").toUtf8()).array(),
               QJsonArray::fromStringList(withEverything.coupleKeyExtras));
+    // The version speaks of the couple key it was sealed with, and of no other.
+    EXPECT_EQ(SnapshotCodec::versionOfKey(opened("coupleKeyVerEnc"), withEverything.coupleKey), 2);
+    EXPECT_EQ(SnapshotCodec::versionOfKey(opened("coupleKeyVerEnc"), withEverything.coupleLegacyKey), std::nullopt);
+    EXPECT_EQ(SnapshotCodec::versionOfKey(u"2"_s, withEverything.coupleKey), std::nullopt);
+    EXPECT_FALSE(
+        sealOrFail(store->data(), store->tombs(), keys.own).value("priv"_L1).toObject().contains("coupleKeyVerEnc"_L1))
+        << "a key before the agreed one says nothing";
 }
 
 // The partner's snapshots are ordered by a time the server cannot touch.

@@ -70,7 +70,7 @@ TEST(SyncHealthTest, HealthAndStatusLineFollowTheEngineState)
         // Changes held back: a cycle that sent none of them is no sync of them.
         {{.loggedIn = true, .dirty = true, .lastSyncAt = now, .heldStep = u"解锁备份"_s},
          SyncHealth::ok,
-         u"改动还在本机 · 到云端备份里「解锁备份」后才会同步"_s},
+         u"计划和日记等改动还在本机 · 到云端备份里「解锁备份」后才会同步"_s},
         {{.loggedIn = true, .offline = true, .dirty = true, .heldStep = u"解锁备份"_s},
          SyncHealth::offline,
          u"离线中 · 改动已保存，联网后自动同步"_s},
