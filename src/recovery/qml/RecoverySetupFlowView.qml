@@ -15,10 +15,12 @@ Item {
 
     property alias source: flow.source
     readonly property alias flow: flow
+    // Where the save dialog opens; tests give a folder of their own.
+    property url saveFolder: flow.saveFolder
     // Asks where to save the codes and calls done(fileUrl); tests hand in their own.
     property var pickSaveFile: function (suggestedName, done) {
         saveDialog.chosen = done;
-        saveDialog.currentFolder = flow.saveFolder;
+        saveDialog.currentFolder = view.saveFolder;
         saveDialog.selectedFile = saveDialog.currentFolder + "/" + suggestedName;
         saveDialog.open();
     }
@@ -246,6 +248,7 @@ Item {
         // Qt Quick's own dialog, shown where the desktop has no portal, says "打开" in every mode.
         acceptLabel: "保存"
         nameFilters: ["文本文件 (*.txt)"]
+        defaultSuffix: "txt"
         onAccepted: if (chosen) chosen(selectedFile) // qmllint disable type
     }
 }
