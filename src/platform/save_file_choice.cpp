@@ -7,30 +7,11 @@ using namespace Qt::StringLiterals;
 
 namespace veyra {
 
-namespace {
-
-// Qt Quick's own file dialog, shown where the desktop offers none, hands a typed name over as the
-// folder's path and the name in a URL without the file scheme; its parser took a '?' or '#' in the
-// name for a query or fragment, which belong back in the path.
-[[nodiscard]] QString localPathOf(const QUrl& chosen)
+SaveFileChoice::SaveFileChoice(const QUrl& chosen, const QString& defaultSuffix)
+    : _path(chosen.isLocalFile() ? chosen.toLocalFile() : QString())
 {
-    if (chosen.isLocalFile())
-        return chosen.toLocalFile();
-    if (!chosen.scheme().isEmpty() || !chosen.host().isEmpty())
-        return {};
-    QString path = chosen.path(QUrl::FullyDecoded);
-    if (chosen.hasQuery())
-        path += u'?' + chosen.query(QUrl::FullyDecoded);
-    if (chosen.hasFragment())
-        path += u'#' + chosen.fragment(QUrl::FullyDecoded);
-    return QDir::isAbsolutePath(path) ? path : QString();
-}
-
-} // namespace
-
-SaveFileChoice::SaveFileChoice(const QUrl& chosen, const QString& defaultSuffix) : _path(localPathOf(chosen))
-{
-    // As the desktop's own dialogs do: a name without a dot gets the suffix of the offered type.
+    // As Qt's own dialog does, and a desktop's dialog may not: a name without a dot gets the suffix
+    // of the offered type.
     const QFileInfo file(_path);
     if (!_path.isEmpty() && !defaultSuffix.isEmpty() && !file.isDir() && !file.fileName().contains(u'.'))
         _path += u'.' + defaultSuffix;

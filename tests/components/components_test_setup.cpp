@@ -1,15 +1,13 @@
 // The engine setup of the shared components' QML tests: every test file gets its own services over
 // a preferences store in a temporary folder, as the application's start-up attaches them, and
 // delays that the tests move forward by hand through the singleton `TestTimers`, AI quick entry
-// with prepared answers (`TestAi`), a look into the engine's store (`TestStore`), and a folder to
-// save files in (`TestFolder`).
+// with prepared answers (`TestAi`), and a look into the engine's store (`TestStore`).
 #include "data/app_store.h"
 #include "partner/fake_partner_comments.h"
 #include "recovery/fake_recovery_codes.h"
 #include "support/fake_ai_quick_entry.h"
 #include "support/qml_test_setup.h"
 #include "support/qml_test_timers.h"
-#include "support/scratch_folder.h"
 #include "support/timed_clicks.h"
 
 #include <QQmlContext>
@@ -58,7 +56,6 @@ protected:
         });
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestComments", &_comments);
         qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestRecoveryCodes", &_recoveryCodes);
-        qmlRegisterSingletonInstance("VeyraTest", 1, 0, "TestFolder", &_folder);
     }
 
     void prepareEngine(QQmlEngine&, veyra::AppTestServices& services) override
@@ -72,7 +69,6 @@ private:
     veyra::test::FakeAiQuickEntry _ai;
     veyra::test::FakePartnerComments _comments;
     veyra::test::FakeRecoveryCodes _recoveryCodes;
-    veyra::test::ScratchFolder _folder;
 };
 
 } // namespace

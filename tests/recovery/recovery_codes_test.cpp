@@ -181,10 +181,8 @@ TEST_F(RecoveryFlowTest, SavingGoesToThePickedFileAndAFailureIsShown)
     EXPECT_EQ(flow->step(), RecoverySetupFlow::Step::Codes) << "the sheet stays for another try";
 }
 
-// What the save dialogs hand over for each way of naming the file. Qt Quick's own dialog, shown
-// where the desktop has no portal, hands a typed name over as the folder's path and the name in a
-// URL without the file scheme (QUrl(folder + "/" + name)); a picked file and the desktop's dialogs
-// give a file URL.
+// What a save dialog hands over for each way of naming the file: the name typed (a desktop's
+// dialog may leave the suffix off), an existing file picked, or a place that takes no file.
 TEST_F(RecoveryFlowTest, EveryWayOfNamingTheFileSavesThereOrSaysWhyNot)
 {
     const struct Case {
@@ -193,24 +191,23 @@ TEST_F(RecoveryFlowTest, EveryWayOfNamingTheFileSavesThereOrSaysWhyNot)
         QString written; // the file in the folder that holds the codes afterwards; empty for none
         QString toast;   // "{folder}" stands for the folder
     } cases[] = {
-        {"a typed name without a suffix", [](const QString& f) { return QUrl(f + u"/我的恢复码"_qs); },
+        {"a name without a suffix", [](const QString& f) { return QUrl::fromLocalFile(f + u"/我的恢复码"_qs); },
          u"我的恢复码.txt"_qs, u"已保存"_qs},
-        {"a typed name with .txt", [](const QString& f) { return QUrl(f + u"/codes.txt"_qs); }, u"codes.txt"_qs,
+        {"a name with .txt", [](const QString& f) { return QUrl::fromLocalFile(f + u"/codes.txt"_qs); },
+         u"codes.txt"_qs, u"已保存"_qs},
+        {"a name with a space, '#', '?' and '%'",
+         [](const QString& f) { return QUrl::fromLocalFile(f + u"/codes #2?50%.txt"_qs); }, u"codes #2?50%.txt"_qs,
          u"已保存"_qs},
-        {"a typed name with a space, '#', '?' and '%'",
-         [](const QString& f) { return QUrl(f + u"/codes #2?50%.txt"_qs); }, u"codes #2?50%.txt"_qs, u"已保存"_qs},
-        {"a typed name with another suffix", [](const QString& f) { return QUrl(f + u"/codes.md"_qs); }, u"codes.md"_qs,
-         u"已保存"_qs},
+        {"a name with another suffix", [](const QString& f) { return QUrl::fromLocalFile(f + u"/codes.md"_qs); },
+         u"codes.md"_qs, u"已保存"_qs},
         {"an existing file picked", [](const QString& f) { return QUrl::fromLocalFile(f + u"/old.txt"_qs); },
          u"old.txt"_qs, u"已保存"_qs},
-        {"a name without a suffix from the desktop's dialog",
-         [](const QString& f) { return QUrl::fromLocalFile(f + u"/codes"_qs); }, u"codes.txt"_qs, u"已保存"_qs},
         {"a name in a folder that does not exist",
-         [](const QString& f) { return QUrl(f + u"/missing/codes"_qs); },
+         [](const QString& f) { return QUrl::fromLocalFile(f + u"/missing/codes"_qs); },
          {},
          u"下载失败：文件夹「{folder}/missing」不存在"_qs},
         {"the name of a folder",
-         [](const QString& f) { return QUrl(f + u"/sub"_qs); },
+         [](const QString& f) { return QUrl::fromLocalFile(f + u"/sub"_qs); },
          {},
          u"下载失败：「{folder}/sub」是一个文件夹，请输入文件名"_qs},
         {"a place on another machine",
@@ -268,7 +265,7 @@ TEST_F(RecoveryFlowTest, AFolderThatTakesNoFilesIsNamedAndItsFileKept)
     ASSERT_TRUE(disk.setReadOnly(true));
     flow->start();
     flow->answerIntro(true);
-    for (const QUrl& chosen : {QUrl(disk.filePath(u"new"_qs)), QUrl::fromLocalFile(old)}) {
+    for (const QUrl& chosen : {QUrl::fromLocalFile(disk.filePath(u"new"_qs)), QUrl::fromLocalFile(old)}) {
         SCOPED_TRACE(chosen.toString().toStdString());
         EXPECT_FALSE(flow->saveTo(chosen));
         EXPECT_EQ(toast.text(), u"下载失败：没有权限写入文件夹「%1」"_qs.arg(disk.path()));

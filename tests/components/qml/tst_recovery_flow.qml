@@ -38,13 +38,11 @@ Item {
             });
         }
 
-        // `withDialog`: the codes are saved through the view's own file dialog, not handed in.
-        function startFlow(existing, failure, withDialog) {
+        function startFlow(existing, failure) {
             TestRecoveryCodes.setUp(existing, failure);
             view = RecoveryFlow.showRecoverySetupFlow(root, TestRecoveryCodes);
             saved = [];
-            if (!withDialog)
-                view.pickSaveFile = (name, done) => { saved.push(name); done("file:///nonexistent-folder/" + name); };
+            view.pickSaveFile = (name, done) => { saved.push(name); done("file:///nonexistent-folder/" + name); };
             const intro = findChild(view, "recoveryIntro");
             tryVerify(() => intro.opened);
             return intro;
@@ -145,80 +143,6 @@ Item {
             compare(sheet.opened, true);
             mouseClick(findChild(sheet.contentItem, "doneCodes"));
             tryVerify(() => !view, 2000);
-        }
-
-        // The visible button box of a dialog shown in the overlay; null while none is.
-        function shownButtonBox(item) {
-            for (let i = 0; i < item.children.length; ++i) {
-                const child = item.children[i];
-                if (!child.visible)
-                    continue;
-                if (child instanceof DialogButtonBox)
-                    return child;
-                const found = shownButtonBox(child);
-                if (found)
-                    return found;
-            }
-            return null;
-        }
-
-        // Opens the save dialog of the codes sheet in the test's folder; returns its button box.
-        function openSaveDialog() {
-            TestFolder.clear();
-            mouseClick(findChild(startFlow(false, "", true).contentItem, "recoveryGo"));
-            view.saveFolder = TestFolder.url;
-            const sheet = findChild(view, "recoveryCodes");
-            tryVerify(() => sheet.opened);
-            TopToast.hide();
-            mouseClick(findChild(sheet.contentItem, "saveCodes"));
-            let box = null;
-            tryVerify(() => (box = shownButtonBox(root.Overlay.overlay)) !== null);
-            return box;
-        }
-
-        // Where the desktop has no portal, the name is typed into Qt Quick's own dialog. The name
-        // goes in as typing leaves it, with the end of editing the field reports: a key pressed in
-        // Qt 6.4's dialog makes it leak its whole tree at exit.
-        function test_a_typed_name_is_saved_or_the_failure_shown_data() {
-            return [
-                {tag: "without a suffix", typed: "mycodes", file: "mycodes.txt", toast: "已保存"},
-                {tag: "with .txt", typed: "codes.txt", file: "codes.txt", toast: "已保存"},
-                {tag: "in a folder that does not exist", typed: "missing/codes", file: "",
-                 toast: "下载失败：文件夹「" + TestFolder.path + "/missing」不存在"},
-            ];
-        }
-        function test_a_typed_name_is_saved_or_the_failure_shown(data) {
-            const box = openSaveDialog();
-            const field = findChild(root.Overlay.overlay, "fileNameTextField");
-            verify(field && field.visible);
-            compare(field.text, "veyra_recovery_codes.txt");
-            mouseClick(field);
-            field.text = data.typed;
-            field.editingFinished();
-            mouseClick(box.standardButton(Dialog.Open));
-            tryCompare(TopToast, "text", data.toast);
-            compare(TestFolder.files(), data.file ? [data.file] : []);
-            if (data.file) {
-                const text = TestFolder.read(data.file);
-                verify(text.startsWith("Veyra · 备份恢复码（共 16 组，请妥善保管）\n\n1. 1000\n"), text);
-                verify(text.endsWith("\n16. 1015\n"), text);
-            }
-            compare(findChild(view, "recoveryCodes").opened, true, "the sheet stays");
-        }
-
-        function test_the_save_dialog_accepts_with_save() {
-            mouseClick(findChild(startFlow(false, "", true).contentItem, "recoveryGo"));
-            const sheet = findChild(view, "recoveryCodes");
-            tryVerify(() => sheet.opened);
-            mouseClick(findChild(sheet.contentItem, "saveCodes"));
-            let box = null;
-            tryVerify(() => (box = shownButtonBox(root.Overlay.overlay)) !== null);
-            const accept = box.standardButton(Dialog.Open);
-            verify(accept);
-            compare(accept.text, "保存");
-            mouseClick(box.standardButton(Dialog.Cancel));
-            tryVerify(() => !shownButtonBox(root.Overlay.overlay));
-            compare(sheet.opened, true);
         }
     }
 }
