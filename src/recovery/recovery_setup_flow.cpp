@@ -2,6 +2,7 @@
 
 #include "components/top_toast.h"
 #include "platform/file_picker.h"
+#include "platform/save_file_choice.h"
 #include "sync/sync_exception.h"
 
 #include <QClipboard>
@@ -118,12 +119,10 @@ bool RecoverySetupFlow::saveTo(const QUrl& file)
 {
     if (_codes.isEmpty())
         return false;
-    // A dialog may hand over a place that is no file here; saying nothing would lose the codes.
-    if (!file.isLocalFile()) {
-        showTopToast(u"下载失败：请选择本机上的一个文件"_s);
-        return false;
-    }
-    const QString failure = recovery_codes::save(file.toLocalFile(), _codes);
+    const SaveFileChoice choice(file, u"txt"_s);
+    QString failure = choice.problem();
+    if (failure.isEmpty())
+        failure = recovery_codes::save(choice.path(), _codes);
     if (!failure.isEmpty()) {
         showTopToast(u"下载失败："_s + failure);
         return false;

@@ -54,7 +54,8 @@ public:
     Q_INVOKABLE void answerReplace(bool replace);
     // Puts the codes on the clipboard and says so.
     Q_INVOKABLE void copyCodes();
-    // Writes the codes to the file the user picked; a failure is shown. True when written.
+    // Writes the codes to the file the user picked or typed, a name without a suffix as a ".txt"
+    // file; a failure is shown, and the sheet keeps the codes for another try. True when written.
     Q_INVOKABLE bool saveTo(const QUrl& file);
     // The codes sheet closed; the codes are forgotten.
     Q_INVOKABLE void closeCodes();

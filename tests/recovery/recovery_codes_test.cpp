@@ -1,6 +1,8 @@
 #include "fake_recovery_codes.h"
 #include "support/manual_timers.h"
+#include "support/qt_printers.h"
 #include "support/scoped_environment.h"
+#include "support/scratch_file_system.h"
 #include "components/top_toast.h"
 #include "recovery/recovery_setup_flow.h"
 
@@ -10,6 +12,8 @@
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 #include <sys/stat.h>
 
@@ -175,6 +179,100 @@ TEST_F(RecoveryFlowTest, SavingGoesToThePickedFileAndAFailureIsShown)
     EXPECT_FALSE(flow->saveTo(QUrl(u"picked.txt"_qs))) << "a bare name is no file here";
     EXPECT_EQ(toast.text(), u"下载失败：请选择本机上的一个文件"_qs);
     EXPECT_EQ(flow->step(), RecoverySetupFlow::Step::Codes) << "the sheet stays for another try";
+}
+
+// What a save dialog hands over for each way of naming the file: the name typed (a desktop's
+// dialog may leave the suffix off), an existing file picked, or a place that takes no file.
+TEST_F(RecoveryFlowTest, EveryWayOfNamingTheFileSavesThereOrSaysWhyNot)
+{
+    const struct Case {
+        const char* name;
+        QUrl (*chosen)(const QString& folder);
+        QString written; // the file in the folder that holds the codes afterwards; empty for none
+        QString toast;   // "{folder}" stands for the folder
+    } cases[] = {
+        {"a name without a suffix", [](const QString& f) { return QUrl::fromLocalFile(f + u"/我的恢复码"_qs); },
+         u"我的恢复码.txt"_qs, u"已保存"_qs},
+        {"a name with .txt", [](const QString& f) { return QUrl::fromLocalFile(f + u"/codes.txt"_qs); },
+         u"codes.txt"_qs, u"已保存"_qs},
+        {"a name with a space, '#', '?' and '%'",
+         [](const QString& f) { return QUrl::fromLocalFile(f + u"/codes #2?50%.txt"_qs); }, u"codes #2?50%.txt"_qs,
+         u"已保存"_qs},
+        {"a name with another suffix", [](const QString& f) { return QUrl::fromLocalFile(f + u"/codes.md"_qs); },
+         u"codes.md"_qs, u"已保存"_qs},
+        {"an existing file picked", [](const QString& f) { return QUrl::fromLocalFile(f + u"/old.txt"_qs); },
+         u"old.txt"_qs, u"已保存"_qs},
+        {"a name in a folder that does not exist",
+         [](const QString& f) { return QUrl::fromLocalFile(f + u"/missing/codes"_qs); },
+         {},
+         u"下载失败：文件夹「{folder}/missing」不存在"_qs},
+        {"the name of a folder",
+         [](const QString& f) { return QUrl::fromLocalFile(f + u"/sub"_qs); },
+         {},
+         u"下载失败：「{folder}/sub」是一个文件夹，请输入文件名"_qs},
+        {"a place on another machine",
+         [](const QString&) { return QUrl(u"https://example.com/codes.txt"_qs); },
+         {},
+         u"下载失败：请选择本机上的一个文件"_qs},
+        {"a bare name",
+         [](const QString&) { return QUrl(u"codes.txt"_qs); },
+         {},
+         u"下载失败：请选择本机上的一个文件"_qs},
+    };
+    flow->start();
+    flow->answerIntro(true);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QTemporaryDir folder;
+        ASSERT_TRUE(QDir(folder.path()).mkdir(u"sub"_qs));
+        QFile old(folder.filePath(u"old.txt"_qs));
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly) && old.write("old") == 3);
+        old.close();
+        toast.hide();
+
+        EXPECT_EQ(flow->saveTo(c.chosen(folder.path())), !c.written.isEmpty());
+        EXPECT_EQ(toast.text(), QString(c.toast).replace(u"{folder}"_qs, folder.path()));
+        QStringList expected{u"old.txt"_qs};
+        if (!c.written.isEmpty() && c.written != expected.first())
+            expected << c.written;
+        QStringList files = QDir(folder.path()).entryList(QDir::Files);
+        std::sort(files.begin(), files.end());
+        std::sort(expected.begin(), expected.end());
+        EXPECT_EQ(files, expected) << "no file elsewhere and none left beside it";
+        if (!c.written.isEmpty()) {
+            EXPECT_EQ(contentOf(folder.filePath(c.written)), recovery_codes::fileText(source.codes));
+        }
+        if (c.written != u"old.txt"_qs) {
+            EXPECT_EQ(contentOf(folder.filePath(u"old.txt"_qs)), u"old"_qs);
+        }
+        EXPECT_EQ(flow->step(), RecoverySetupFlow::Step::Codes) << "the sheet stays for another try";
+        EXPECT_EQ(flow->codes(), source.codes);
+    }
+}
+
+// A folder that takes no new files (a read-only disk, or one of another user's) is named, whether
+// the name was typed or an existing file picked, and the file there keeps what it held.
+TEST_F(RecoveryFlowTest, AFolderThatTakesNoFilesIsNamedAndItsFileKept)
+{
+    test::ScratchFileSystem disk(1 << 20);
+    if (!disk.available())
+        GTEST_SKIP() << disk.whyNot().toStdString();
+    const QString old = disk.filePath(u"old.txt"_qs);
+    {
+        QFile file(old);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write("old") == 3);
+    }
+    ASSERT_TRUE(disk.setReadOnly(true));
+    flow->start();
+    flow->answerIntro(true);
+    for (const QUrl& chosen : {QUrl::fromLocalFile(disk.filePath(u"new"_qs)), QUrl::fromLocalFile(old)}) {
+        SCOPED_TRACE(chosen.toString().toStdString());
+        EXPECT_FALSE(flow->saveTo(chosen));
+        EXPECT_EQ(toast.text(), u"下载失败：没有权限写入文件夹「%1」"_qs.arg(disk.path()));
+        EXPECT_EQ(contentOf(old), u"old"_qs);
+        EXPECT_EQ(QDir(disk.path()).entryList(QDir::Files), QStringList{u"old.txt"_qs});
+    }
+    ASSERT_TRUE(disk.setReadOnly(false));
 }
 
 // A new account's home may have no documents folder yet: the file the save dialog offers first

@@ -1,7 +1,7 @@
 import QtQuick
+import Qt.labs.platform as Platform
 import QtQuick.Controls
 import QtQuick.Controls.Material
-import QtQuick.Dialogs
 import QtQuick.Layouts
 import Veyra.Theme
 import Veyra.Components
@@ -15,12 +15,17 @@ Item {
 
     property alias source: flow.source
     readonly property alias flow: flow
+    // Where the save dialog opens; tests give a folder of their own.
+    property url saveFolder: flow.saveFolder
     // Asks where to save the codes and calls done(fileUrl); tests hand in their own.
     property var pickSaveFile: function (suggestedName, done) {
         saveDialog.chosen = done;
-        saveDialog.currentFolder = flow.saveFolder;
-        saveDialog.selectedFile = saveDialog.currentFolder + "/" + suggestedName;
+        const offered = view.saveFolder + "/" + suggestedName;
+        saveDialog.folder = view.saveFolder;
+        saveDialog.currentFile = offered;
         saveDialog.open();
+        // Qt's widget dialog leaves out a name offered before it was shown.
+        saveDialog.currentFile = offered;
     }
 
     signal ended()
@@ -238,14 +243,16 @@ Item {
         }
     }
 
-    FileDialog {
+    // The desktop's own dialog where its portal offers one, else Qt's widget dialog. Qt Quick's
+    // own dialog of Qt 6.4 would keep "保存" disabled while a name is typed in a folder the person
+    // went into, and hands a typed name over as a path without the file scheme.
+    Platform.FileDialog {
         id: saveDialog
-        // The caller's callback for the file taken; `done` would hide the dialog's own done().
+        // The caller's callback for the file taken.
         property var chosen: null
-        fileMode: FileDialog.SaveFile
-        // Qt Quick's own dialog, shown where the desktop has no portal, says "打开" in every mode.
-        acceptLabel: "保存"
+        fileMode: Platform.FileDialog.SaveFile
         nameFilters: ["文本文件 (*.txt)"]
-        onAccepted: if (chosen) chosen(selectedFile) // qmllint disable type
+        defaultSuffix: "txt"
+        onAccepted: if (chosen) chosen(file) // qmllint disable type
     }
 }

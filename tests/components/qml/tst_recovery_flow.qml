@@ -38,13 +38,11 @@ Item {
             });
         }
 
-        // `withDialog`: the codes are saved through the view's own file dialog, not handed in.
-        function startFlow(existing, failure, withDialog) {
+        function startFlow(existing, failure) {
             TestRecoveryCodes.setUp(existing, failure);
             view = RecoveryFlow.showRecoverySetupFlow(root, TestRecoveryCodes);
             saved = [];
-            if (!withDialog)
-                view.pickSaveFile = (name, done) => { saved.push(name); done("file:///nonexistent-folder/" + name); };
+            view.pickSaveFile = (name, done) => { saved.push(name); done("file:///nonexistent-folder/" + name); };
             const intro = findChild(view, "recoveryIntro");
             tryVerify(() => intro.opened);
             return intro;
@@ -145,36 +143,6 @@ Item {
             compare(sheet.opened, true);
             mouseClick(findChild(sheet.contentItem, "doneCodes"));
             tryVerify(() => !view, 2000);
-        }
-
-        // The visible button box of a dialog shown in the overlay; null while none is.
-        function shownButtonBox(item) {
-            for (let i = 0; i < item.children.length; ++i) {
-                const child = item.children[i];
-                if (!child.visible)
-                    continue;
-                if (child instanceof DialogButtonBox)
-                    return child;
-                const found = shownButtonBox(child);
-                if (found)
-                    return found;
-            }
-            return null;
-        }
-
-        function test_the_save_dialog_accepts_with_save() {
-            mouseClick(findChild(startFlow(false, "", true).contentItem, "recoveryGo"));
-            const sheet = findChild(view, "recoveryCodes");
-            tryVerify(() => sheet.opened);
-            mouseClick(findChild(sheet.contentItem, "saveCodes"));
-            let box = null;
-            tryVerify(() => (box = shownButtonBox(root.Overlay.overlay)) !== null);
-            const accept = box.standardButton(Dialog.Open);
-            verify(accept);
-            compare(accept.text, "保存");
-            mouseClick(box.standardButton(Dialog.Cancel));
-            tryVerify(() => !shownButtonBox(root.Overlay.overlay));
-            compare(sheet.opened, true);
         }
     }
 }
