@@ -5,7 +5,6 @@
 #include "sync/gzip.h"
 
 #include <QDateTime>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
 
