@@ -24,11 +24,17 @@ Item {
     implicitHeight: 64
 
     // A row's panes stay shut nearly always: the tile's surface is made the first time its pane
-    // opens, and kept from then on.
+    // gives it room, and kept from then on.
+    onWidthChanged: {
+        if (width > 0)
+            surfaceHolder.active = true;
+    }
+
     Loader {
+        id: surfaceHolder
         anchors.fill: parent
         anchors.margins: Theme.spacingXs
-        active: slideAction.width > 0 || status === Loader.Ready
+        active: false
         sourceComponent: surfaceComponent
     }
 
