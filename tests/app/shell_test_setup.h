@@ -29,6 +29,20 @@ private:
     RecordingWindowHost& _host;
 };
 
+// How many objects the engine still makes in the background, for a test to wait until what its
+// shell started is in.
+class IncubationProbe : public QObject {
+    Q_OBJECT
+
+public:
+    explicit IncubationProbe(const QQmlIncubationController& incubation) : _incubation(incubation) {}
+
+    Q_INVOKABLE [[nodiscard]] int count() const { return _incubation.incubatingObjectCount(); }
+
+private:
+    const QQmlIncubationController& _incubation;
+};
+
 class ShellTestSetup : public QmlTestSetup {
     Q_OBJECT
 
@@ -39,6 +53,7 @@ protected:
     {
         engine.setIncubationController(&_incubation);
         engine.rootContext()->setContextProperty(QStringLiteral("windowHost"), &_windowCalls);
+        engine.rootContext()->setContextProperty(QStringLiteral("incubation"), &_incubationProbe);
     }
 
     void releaseAfterServices() override { veyra::WindowBridge::setChannel(nullptr); }
@@ -48,6 +63,7 @@ private:
     RecordingWindowHost _host{_channel};
     RecordedWindowCalls _windowCalls{_host};
     veyra::BackgroundIncubation _incubation;
+    IncubationProbe _incubationProbe{_incubation};
 };
 
 } // namespace veyra::test

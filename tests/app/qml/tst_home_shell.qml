@@ -54,6 +54,13 @@ Item {
         name: "HomeShell"
         when: windowShown
 
+        // A shell that goes halfway through making a tab in the background leaves Qt counting
+        // the creations it had begun, which the engine reports as it goes: each test's shell
+        // finishes what it makes first.
+        function cleanup() {
+            tryVerify(() => incubation.count() === 0, 10000);
+        }
+
         function makeShell(width) {
             const host = createTemporaryObject(hostComponent, root, {width: width, height: 700});
             verify(host);
