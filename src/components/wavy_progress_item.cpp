@@ -3,6 +3,7 @@
 #include <QEasingCurve>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPolygonF>
 
 #include <algorithm>
 #include <cmath>
@@ -109,18 +110,51 @@ void WavyProgressItem::paint(QPainter* painter)
 
     const double amplitude = amplitudeFor(h, easeOutCubic(_boost), _breath);
     const auto wave = [&](double amp, double ph) {
-        QPainterPath path(QPointF(0, mid + waveOffset(0, filled, h, amp, ph)));
+        QPolygonF line;
+        line.reserve(qsizetype(filled / sampleStep) + 2);
+        line.append(QPointF(0, mid + waveOffset(0, filled, h, amp, ph)));
         for (double s = sampleStep; s <= filled; s += sampleStep)
-            path.lineTo(s, mid + waveOffset(s, filled, h, amp, ph));
-        path.lineTo(filled, mid + waveOffset(filled, filled, h, amp, ph));
-        return path;
+            line.append(QPointF(s, mid + waveOffset(s, filled, h, amp, ph)));
+        line.append(QPointF(filled, mid + waveOffset(filled, filled, h, amp, ph)));
+        return roundStrokeOutline(line, h / 2);
     };
     QColor back = _color;
     back.setAlphaF(0.25f * _color.alphaF());
-    painter->setPen(QPen(back, h / 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->drawPath(wave(0.72 * amplitude, _phase + 0.16));
-    painter->setPen(QPen(_color, h / 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-    painter->drawPath(wave(amplitude, _phase));
+    painter->setPen(Qt::NoPen);
+    painter->setBrush(back);
+    painter->drawPolygon(wave(0.72 * amplitude, _phase + 0.16), Qt::WindingFill);
+    painter->setBrush(_color);
+    painter->drawPolygon(wave(amplitude, _phase), Qt::WindingFill);
+}
+
+QPolygonF WavyProgressItem::roundStrokeOutline(const QPolygonF& line, double width)
+{
+    const double radius = width / 2;
+    const qsizetype last = line.size() - 1;
+    // The unit normal at a point, across the chord of its neighbours.
+    const auto normalAt = [&](qsizetype i) {
+        const QPointF chord = line.at(std::min(i + 1, last)) - line.at(std::max(i - 1, qsizetype(0)));
+        const double length = std::hypot(chord.x(), chord.y());
+        return length > 0 ? QPointF(-chord.y() / length, chord.x() / length) : QPointF(0, 1);
+    };
+    constexpr int capSteps = 12;
+    QPolygonF outline;
+    outline.reserve(2 * line.size() + 2 * capSteps);
+    // Half a circle around `centre` from the side `from` points to, turning away from the line.
+    const auto cap = [&](QPointF centre, QPointF from) {
+        const double start = std::atan2(from.y(), from.x());
+        for (int step = 1; step < capSteps; ++step) {
+            const double angle = start - std::numbers::pi * step / capSteps;
+            outline.append(centre + radius * QPointF(std::cos(angle), std::sin(angle)));
+        }
+    };
+    for (qsizetype i = 0; i <= last; ++i)
+        outline.append(line.at(i) + radius * normalAt(i));
+    cap(line.at(last), normalAt(last));
+    for (qsizetype i = last; i >= 0; --i)
+        outline.append(line.at(i) - radius * normalAt(i));
+    cap(line.at(0), -normalAt(0));
+    return outline;
 }
 
 } // namespace veyra

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QColor>
+#include <QPolygonF>
 #include <QQuickPaintedItem>
 #include <QtQml/qqmlregistration.h>
 
@@ -41,6 +42,11 @@ public:
     // bar `height` high (0 at both ends of the fill).
     [[nodiscard]] static double waveOffset(double s, double filled, double height, double amplitude, double phase);
     [[nodiscard]] static double amplitudeFor(double height, double easedBoost, double breath);
+    // The area a pen `width` wide with round caps and joins covers along `line`, as one polygon to
+    // fill: both sides offset along the normals and a half circle at each end. It is that stroke
+    // wherever the line bends less sharply than half the pen's width, as the wave always does, at
+    // a fraction of what the stroker spends on a round join at every sample.
+    [[nodiscard]] static QPolygonF roundStrokeOutline(const QPolygonF& line, double width);
 
     void paint(QPainter* painter) override;
 

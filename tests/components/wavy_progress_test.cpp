@@ -2,7 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QPolygonF>
+
+#include <algorithm>
 #include <cmath>
+#include <limits>
 
 using namespace veyra;
 
@@ -57,4 +61,46 @@ TEST(WavyProgress, AChangeSpeedsTheWaveUpAndItCalmsWithinPointNineSeconds)
     EXPECT_NEAR(item.phase(), std::fmod(calm + 0.25, 1.0), 1e-9) << "no time, no movement";
     item.kick();
     EXPECT_EQ(item.boost(), 1);
+}
+
+// The filled outline covers what a round-capped, round-joined pen covers along the wave: every
+// point nearer to the line than half the pen's width, and none farther, ends included.
+TEST(WavyProgress, TheWaveIsFilledAsItsRoundStroke)
+{
+    constexpr double height = 8;
+    constexpr double filled = 120;
+    constexpr double penWidth = height / 2;
+    QPolygonF line;
+    for (double s = 0; s <= filled; s += 1.2)
+        line.append(QPointF(s, height / 2 + WavyProgressItem::waveOffset(s, filled, height, 0.25 * height, 0.3)));
+    line.append(QPointF(filled, height / 2));
+    const QPolygonF outline = WavyProgressItem::roundStrokeOutline(line, penWidth);
+
+    const auto distanceToLine = [&](QPointF p) {
+        double nearest = std::numeric_limits<double>::max();
+        for (qsizetype i = 1; i < line.size(); ++i) {
+            const QPointF a = line.at(i - 1);
+            const QPointF ab = line.at(i) - a;
+            const double length2 = QPointF::dotProduct(ab, ab);
+            const double t = length2 > 0 ? std::clamp(QPointF::dotProduct(p - a, ab) / length2, 0.0, 1.0) : 0;
+            const QPointF d = p - (a + t * ab);
+            nearest = std::min(nearest, std::hypot(d.x(), d.y()));
+        }
+        return nearest;
+    };
+    // A tenth of a pixel either side of the pen's edge, on a grid over the whole bar and past its ends.
+    constexpr double margin = 0.1;
+    int checked = 0;
+    for (double x = -4; x <= filled + 4; x += 0.37) {
+        for (double y = -2; y <= height + 2; y += 0.23) {
+            const QPointF p(x, y);
+            const double distance = distanceToLine(p);
+            if (std::abs(distance - penWidth / 2) < margin)
+                continue;
+            ++checked;
+            EXPECT_EQ(outline.containsPoint(p, Qt::WindingFill), distance < penWidth / 2)
+                << "at " << x << ", " << y << ", " << distance << " from the line";
+        }
+    }
+    EXPECT_GT(checked, 10'000);
 }

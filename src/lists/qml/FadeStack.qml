@@ -15,6 +15,9 @@ StackView {
     property string _shownKey
 
     function _follow() {
+        // What the stack is about to move is drawn item by item first: Qt 6.4 crashes when a
+        // layer is switched off while the stack takes its item away.
+        _drawAsPicture(currentItem, false);
         if (!active) {
             _shownKey = "";
             clear(StackView.Immediate);
@@ -24,14 +27,37 @@ StackView {
             return;
         const chosen = pick(key);
         _shownKey = key;
-        if (depth === 0)
+        if (depth === 0) {
             push(chosen[0], chosen[1], StackView.Immediate);
-        else
-            replace(null, chosen[0], chosen[1]);
+            return;
+        }
+        const incoming = replace(null, chosen[0], chosen[1]);
+        if (busy)
+            _drawAsPicture(incoming, true);
+    }
+
+    // The incoming view fades and grows as one picture: item by item, the software renderer would
+    // paint every text and card of a long list again in each frame of the fade, with the frame's
+    // opacity and scale. The picture follows what changes inside meanwhile.
+    function _drawAsPicture(view: Item, picture: bool) {
+        if (!view)
+            return;
+        view.layer.smooth = picture;
+        view.layer.enabled = picture;
+    }
+
+    function _inPlace() {
+        if (!busy)
+            _drawAsPicture(currentItem, false);
     }
 
     onKeyChanged: Qt.callLater(_follow) // qmllint disable type
     onActiveChanged: Qt.callLater(_follow) // qmllint disable type
+    // Once in place, the view is drawn item by item again, sharp and with nothing kept aside.
+    onBusyChanged: {
+        if (!busy)
+            Qt.callLater(_inPlace) // qmllint disable type
+    }
     Component.onCompleted: _follow()
 
     replaceEnter: Transition {

@@ -21,7 +21,7 @@ Flickable {
     // screen.
     property int _undoneLimit: 0
     property int _doneLimit: 0
-    readonly property int _rowBatch: 8
+    readonly property int _rowBatch: 4
 
     signal toggleDoneRequested()
     signal deleteRequested()

@@ -41,12 +41,10 @@ Rectangle {
     }
     function openDevices() {
         const page = pushPage(devicesPage, {sync: card.sync})
-        // The count follows renames and removals, while the card is still there to show it.
+        // The count follows renames and removals. Connected to the tile's own counter, so that
+        // the connection goes with the tile: the window's teardown may take the card first.
         if (page)
-            page.StackView.removed.connect(() => {
-                if (devicesTile)
-                    devicesTile.reload()
-            })
+            page.StackView.removed.connect(devicesTile.counter.load)
     }
     function openBackground() {
         return Sheets.openPopup(card, Qt.resolvedUrl("BackgroundSheet.qml"), {})
@@ -158,10 +156,7 @@ Rectangle {
     component DevicesTile: EntryRow {
         id: tile
         property alias sync: devices.sync
-        // Counts again, after a visit of the devices page.
-        function reload() {
-            devices.load()
-        }
+        readonly property alias counter: devices
         visible: devices.shown
         iconName: "devices"
         title: "登录的设备"

@@ -54,6 +54,13 @@ Item {
         name: "HomeShell"
         when: windowShown
 
+        // A shell that goes halfway through making a tab in the background leaves Qt counting
+        // the creations it had begun, which the engine reports as it goes: each test's shell
+        // finishes what it makes first.
+        function cleanup() {
+            tryVerify(() => incubation.count() === 0, 10000);
+        }
+
         function makeShell(width) {
             const host = createTemporaryObject(hostComponent, root, {width: width, height: 700});
             verify(host);
@@ -207,6 +214,25 @@ Item {
             tryVerify(() => page.contentReady, 10000);
             verify(findChild(page, "habitsPage"));
             tryCompare(page, "progress", 1, 2000);
+        }
+
+        // The lists tab made in the background over long lists: the cards' rows come in without a
+        // warning, and no row makes the surfaces of its swipe panes, which stay shut.
+        function test_the_lists_tab_comes_in_with_long_lists() {
+            shellLists.addList("长清单", 40);
+            shellLists.addList("另一个", 40);
+            const host = makeShell(1200);
+            const page = findChild(host.shell, "page1");
+            host.shell.controller.selectPage(1);
+            tryVerify(() => page.contentReady, 10000);
+            tryVerify(() => findChild(page, "wideAllLists").count === 2, 10000);
+            tryVerify(() => findChild(page, "swipeDone"), 10000, "the rows are in");
+            compare(findChild(page, "slideActionSurface"), null, "a shut pane makes no surface");
+            // The file's later tests start without the lists, once no card shows them.
+            tryVerify(() => incubation.count() === 0, 10000);
+            host.destroy();
+            tryVerify(() => !findChild(root, "homeShell"));
+            shellLists.removeAll();
         }
 
         function test_switching_to_a_tab_plays_its_entrance() {
