@@ -441,11 +441,12 @@ TEST_F(SecondDevicePairingTest, ReplacedCodesUnlockNothingOnASecondDeviceAndTheC
                               [&] { return alice2.sync->pendingUnlock && alice2.sync->messages.size() == 2; }));
     const std::optional<QString> held = alice2.sync->lockedJournalCipher();
     ASSERT_TRUE(held);
+    // From here on, only what the unlock itself does: a cycle of its own would hold the newer copy.
+    alice2.sync->_stopLoop();
+    ASSERT_TRUE(waitUntil([&] { return !alice2.sync->isBusy(); }));
     ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
     const QStringList current = QCoro::waitFor(alice.sync->generateRecoveryCodes());
     ASSERT_EQ(current.size(), 16);
-    alice2.sync->_stopLoop(); // from here on, only what the unlock itself does
-    ASSERT_TRUE(waitUntil([&] { return !alice2.sync->isBusy(); }));
 
     EXPECT_EQ(QCoro::waitFor(alice2.sync->unlockCloudJournal(replaced.join(u" "_s), *held)),
               UnlockOutcome::codesReplaced);
