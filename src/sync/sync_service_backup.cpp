@@ -21,6 +21,7 @@
 #include <QPointer>
 #include <QRegularExpression>
 #include <QScopeGuard>
+#include <QScopedValueRollback>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -531,6 +532,8 @@ QCoro::Task<bool> SyncService::_takeUnlockedJournal(QString key, QString codes, 
 
 void SyncService::_mergeRecoveredJournal(const Journal& recovered)
 {
+    // What the cloud copy brings is no change of this device's to hold back.
+    const QScopedValueRollback takingIn(_takingIn, true);
     // An entry edited or deleted here after the cloud copy was made is the newer one and stays.
     const TombstoneMap& tombs = _store.tombs();
     AppData& data = _store.mutableData();

@@ -19,6 +19,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -627,6 +628,7 @@ TEST_F(JournalBackupTest, OnlyTheCurrentCodesUnlockADeviceThatHoldsACopyOlderTha
     ASSERT_FALSE(current.error) << current.error->toStdString();
     ASSERT_NE(journalEnvelopeOf(loopback.peer.cloudCopy(token).value()), held);
     ASSERT_TRUE(settles(*first->sync)); // the faults below are the unlock's
+    QSignalSpy toldHeld(second->sync.get(), &SyncService::changeHeldBack);
 
     QStringList wrong = current.codes;
     wrong[0] = wrong[0] == u"0000"_s ? u"1111"_s : u"0000"_s;
@@ -667,6 +669,9 @@ TEST_F(JournalBackupTest, OnlyTheCurrentCodesUnlockADeviceThatHoldsACopyOlderTha
     EXPECT_FALSE(second->sync->pendingUnlock);
     EXPECT_FALSE(second->sync->lockedJournalCipher());
     EXPECT_EQ(journalTitles(*second->store), QStringList{u"2024-03-05=海边"_s});
+    EXPECT_EQ(toldHeld.size(), 0) << "what an unlock takes in is in the cloud already";
+    EXPECT_FALSE(second->sync->syncStatusLine().contains(u"还在本机"_s))
+        << second->sync->syncStatusLine().toStdString();
 }
 
 // This device holds a journal key of its own and the couple key, so the cloud copy opens here,
