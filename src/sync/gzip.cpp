@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <limits>
 #include <queue>
 #include <vector>
 
@@ -289,25 +290,35 @@ std::optional<QByteArray> gzipDecompress(const QByteArray& gzip, qint64 maxBytes
         return std::nullopt;
     stream.next_in = reinterpret_cast<Bytef*>(const_cast<char*>(gzip.constData()));
     stream.avail_in = uInt(gzip.size());
-    QByteArray out;
-    char chunk[64 * 1024];
+    // Inflated in place, into room for the size the trailer names (modulo 2^32, and only a
+    // claim): a stream of megabytes then fills one buffer instead of growing one a chunk at a time.
+    constexpr qsizetype trailerSize = 4;
+    const qint64 named
+        = gzip.size() >= trailerSize ? qFromLittleEndian<quint32>(gzip.constData() + gzip.size() - trailerSize) : 0;
+    constexpr qsizetype leastRoom = 64 * 1024;
+    QByteArray out(qsizetype(std::clamp<qint64>(named, leastRoom, std::max<qint64>(maxBytes, leastRoom))),
+                   Qt::Uninitialized);
+    qsizetype produced = 0;
     int status = Z_OK;
     while (status == Z_OK) {
-        stream.next_out = reinterpret_cast<Bytef*>(chunk);
-        stream.avail_out = sizeof chunk;
+        if (produced == out.size())
+            out.resize(out.size() * 2);
+        stream.next_out = reinterpret_cast<Bytef*>(out.data() + produced);
+        stream.avail_out = uInt(std::min<qsizetype>(out.size() - produced, std::numeric_limits<uInt>::max()));
+        const uInt room = stream.avail_out;
         status = inflate(&stream, Z_NO_FLUSH);
-        const qsizetype produced = qsizetype(sizeof chunk - stream.avail_out);
-        if (out.size() + produced > maxBytes) {
+        produced += qsizetype(room - stream.avail_out);
+        if (produced > maxBytes) {
             status = Z_BUF_ERROR;
             break;
         }
-        out.append(chunk, produced);
         if (status == Z_BUF_ERROR && stream.avail_in == 0)
             break; // truncated stream
     }
     inflateEnd(&stream);
     if (status != Z_STREAM_END)
         return std::nullopt;
+    out.truncate(produced);
     return out;
 }
 

@@ -4,6 +4,7 @@ find_package(Qt6 REQUIRED COMPONENTS Network)
 find_package(OpenSSL REQUIRED)
 veyra_add_library(veyra_test_server
   ${CMAKE_CURRENT_LIST_DIR}/connect_proxy.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/spliced_json.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_certificate.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_sync_server.cpp
   ${CMAKE_CURRENT_LIST_DIR}/test_sync_peer.cpp

@@ -1,10 +1,10 @@
 #include "support/test_sync_peer.h"
 
 #include "crypto/crypto_primitives.h"
+#include "data/json_tape.h"
 #include "sync/gzip.h"
 
 #include <QDateTime>
-#include <QJsonArray>
 #include <QJsonDocument>
 #include <QSet>
 
@@ -52,6 +52,22 @@ const QHash<QString, QSet<QString>>& protocolParameters()
     return parameters;
 }
 
+QByteArray compactText(const QJsonObject& object) { return QJsonDocument(object).toJson(QJsonDocument::Compact); }
+
+QJsonObject objectOf(const QByteArray& text) { return QJsonDocument::fromJson(text).object(); }
+
+// A pushed snapshot's text as it is kept: as it came when it is one object from brace to brace,
+// as the fast parser checks, else as QJsonDocument writes what it reads; nothing for no object.
+std::optional<QByteArray> snapshotText(const QByteArray& text)
+{
+    if (text.startsWith('{') && text.endsWith('}')) {
+        if (const std::optional<JsonTape> tape = JsonTape::parse(text); tape && tape->root().isObject())
+            return text;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(text);
+    return document.isObject() ? std::optional(compactText(document.object())) : std::nullopt;
+}
+
 } // namespace
 
 TestSyncPeer::TestSyncPeer(TestSyncServer& server) : _server(server)
@@ -93,7 +109,7 @@ std::optional<QJsonObject> TestSyncPeer::snapshotOf(const QString& token, const 
         return std::nullopt;
     for (const DeviceSnapshot& entry : account->devices) {
         if (entry.device == device)
-            return entry.snapshot;
+            return objectOf(entry.snapshot);
     }
     return std::nullopt;
 }
@@ -101,7 +117,9 @@ std::optional<QJsonObject> TestSyncPeer::snapshotOf(const QString& token, const 
 std::optional<QJsonObject> TestSyncPeer::cloudCopy(const QString& token) const
 {
     const auto account = _accounts.constFind(primaryToken(token));
-    return account == _accounts.cend() ? std::nullopt : account->cloud;
+    if (account == _accounts.cend() || !account->cloud)
+        return std::nullopt;
+    return objectOf(*account->cloud);
 }
 
 qint64 TestSyncPeer::revision(const QString& token) const { return _accounts.value(primaryToken(token)).revision; }
@@ -215,10 +233,17 @@ void TestSyncPeer::serve(const RecordedRequest& request, const QJsonObject& para
                               || params.value("wantOlder"_L1) == QJsonValue(true);
     if (push || somethingNew) {
         _answers.append(u"full"_s);
-        QJsonObject state = fullState(account, device, params);
-        if (_rewriter)
-            _rewriter(account.accountId, state);
-        ScriptedReply full = ScriptedReply::result(state);
+        const SplicedJson state = fullState(account, device, params);
+        ScriptedReply full;
+        if (_rewriter) {
+            QJsonObject rewritten = state.object();
+            _rewriter(account.accountId, rewritten);
+            full = ScriptedReply::result(rewritten);
+        } else {
+            SplicedJson::writeInto(_replyText,
+                                   SplicedJson{{{u"ok"_s, true}}, {{u"result"_s, state.pieces()}}}.pieces());
+            full = ScriptedReply::text(200, _replyText);
+        }
         full.replyDelay = _fullReplyDelay;
         respond(full);
         return;
@@ -244,26 +269,21 @@ void TestSyncPeer::serve(const RecordedRequest& request, const QJsonObject& para
 
 std::optional<ScriptedReply> TestSyncPeer::takePush(Account& account, const QString& device, const QJsonObject& params)
 {
-    QJsonObject snapshot;
-    qint64 size = 0;
+    QByteArray snapshot;
     if (params.value("snapshot"_L1).isObject()) {
-        snapshot = params.value("snapshot"_L1).toObject();
-        size = QJsonDocument(snapshot).toJson(QJsonDocument::Compact).size();
+        snapshot = compactText(params.value("snapshot"_L1).toObject());
     } else {
         // OpenSSL's decoder: a whole snapshot is megabytes of base64.
         const std::optional<QByteArray> packed
             = primitives::base64Decode(params.value("snapshotGz"_L1).toString().toLatin1());
         const std::optional<QByteArray> text
             = packed ? gzipDecompress(*packed, _maxSnapshotBytes + 1) : std::optional<QByteArray>();
-        if (!text)
+        std::optional<QByteArray> kept = text ? snapshotText(*text) : std::nullopt;
+        if (!kept)
             return refusal(400, u"快照格式错误"_s);
-        const QJsonDocument document = QJsonDocument::fromJson(*text);
-        if (!document.isObject())
-            return refusal(400, u"快照格式错误"_s);
-        snapshot = document.object();
-        size = text->size();
+        snapshot = std::move(*kept);
     }
-    if (size > _maxSnapshotBytes)
+    if (snapshot.size() > _maxSnapshotBytes)
         return refusal(413, u"同步内容过大，请精简后再试"_s);
     keep(account, device, snapshot);
     ++_pushCount;
@@ -272,11 +292,11 @@ std::optional<ScriptedReply> TestSyncPeer::takePush(Account& account, const QStr
 
 void TestSyncPeer::storeSnapshot(const QString& token, const QString& device, const QJsonObject& snapshot)
 {
-    keep(_accounts[primaryToken(token)], device, snapshot);
+    keep(_accounts[primaryToken(token)], device, compactText(snapshot));
     wakeOthers(primaryToken(token), device);
 }
 
-void TestSyncPeer::keep(Account& account, const QString& device, const QJsonObject& snapshot)
+void TestSyncPeer::keep(Account& account, const QString& device, const QByteArray& snapshot)
 {
     // Strictly growing, so the partner can tell every push from the one before.
     const qint64 now = std::max(QDateTime::currentMSecsSinceEpoch(), account.updatedAt + 1);
@@ -306,24 +326,22 @@ void TestSyncPeer::wakeOthers(const QString& token, const QString& pusher)
     }
 }
 
-QJsonObject TestSyncPeer::fullState(const Account& account, const QString& device, const QJsonObject& params) const
+SplicedJson TestSyncPeer::fullState(const Account& account, const QString& device, const QJsonObject& params) const
 {
-    QJsonArray others;
+    QList<QByteArrayList> others;
     for (const DeviceSnapshot& entry : account.devices) {
         if (entry.device != device)
-            others.append(QJsonObject{
-                {u"device"_s, entry.device}, {u"data"_s, entry.snapshot}, {u"updatedAt"_s, entry.updatedAt}});
+            others.append(SplicedJson{{{u"device"_s, entry.device}, {u"updatedAt"_s, entry.updatedAt}},
+                                      {{u"data"_s, {entry.snapshot}}}}
+                              .pieces());
     }
-    QJsonObject state{
-        {u"serverSnapshot"_s, account.cloud ? QJsonValue(*account.cloud) : QJsonValue()},
-        {u"deviceSnapshots"_s, others},
-        {u"roomActive"_s, false},
-        {u"roomRev"_s, account.revision},
-        {u"serverUpdatedAt"_s, account.updatedAt},
-    };
-    addRoomState(account, state);
+    SplicedJson state{
+        {{u"roomActive"_s, false}, {u"roomRev"_s, account.revision}, {u"serverUpdatedAt"_s, account.updatedAt}},
+        {{u"serverSnapshot"_s, {account.cloud.value_or("null")}},
+         {u"deviceSnapshots"_s, SplicedJson::arrayOf(others)}}};
+    addRoomState(account, state.values);
     for (auto value = account.room.begin(); value != account.room.end(); ++value)
-        state.insert(value.key(), value.value());
+        state.values.insert(value.key(), value.value());
     addBoardState(account, params, state);
     return state;
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "support/spliced_json.h"
 #include "support/test_sync_server.h"
 
 #include <QHash>
@@ -188,15 +189,16 @@ public:
     [[nodiscard]] const QList<QByteArray>& downloadRanges() const { return _downloadRanges; }
 
 private:
+    // Snapshots are kept as the compact JSON texts they came in, and replies carry them so.
     struct DeviceSnapshot {
         QString device;
-        QJsonObject snapshot;
+        QByteArray snapshot;
         qint64 updatedAt = 0;
     };
     struct Account {
         QString accountId;
         QList<DeviceSnapshot> devices; // in the order they first pushed
-        std::optional<QJsonObject> cloud;
+        std::optional<QByteArray> cloud;
         QJsonObject room;
         qint64 revision = 0;
         qint64 updatedAt = 0;
@@ -278,9 +280,9 @@ private:
     // The pushed snapshot, or a refusal to send back.
     [[nodiscard]] std::optional<ScriptedReply> takePush(Account& account, const QString& device,
                                                         const QJsonObject& params);
-    void keep(Account& account, const QString& device, const QJsonObject& snapshot);
+    void keep(Account& account, const QString& device, const QByteArray& snapshot);
     void wakeOthers(const QString& token, const QString& pusher);
-    [[nodiscard]] QJsonObject fullState(const Account& account, const QString& device, const QJsonObject& params) const;
+    [[nodiscard]] SplicedJson fullState(const Account& account, const QString& device, const QJsonObject& params) const;
 
     struct Board {
         QList<QJsonObject> messages; // oldest first
@@ -292,7 +294,7 @@ private:
     // Answers the board's actions; false for any other action.
     bool handleBoardAction(const QString& action, const QJsonObject& params, const TestSyncServer::Responder& respond);
     void noteReadCursor(const Account& account, const QJsonObject& params);
-    void addBoardState(const Account& account, const QJsonObject& params, QJsonObject& state) const;
+    void addBoardState(const Account& account, const QJsonObject& params, SplicedJson& state) const;
     [[nodiscard]] const Account* accountWithId(const QString& accountId) const;
     // Raises the revision of the room's accounts and wakes their held polls.
     void touchRoom(const QString& roomId);
@@ -321,6 +323,9 @@ private:
     TestSyncServer::Responder _heldResponder;
     std::optional<ScriptedReply> _heldAnswer;
     ReplyRewriter _rewriter;
+    // The text of the last full reply: the next one is written over it, in pages already in
+    // place, once the socket has let go of it. Replies of a large document are tens of megabytes.
+    QByteArray _replyText;
     std::chrono::milliseconds _pollHold{20'000};
     std::chrono::milliseconds _fullReplyDelay{0};
     qint64 _maxSnapshotBytes = 32 * 1024 * 1024;

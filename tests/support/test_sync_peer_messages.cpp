@@ -182,15 +182,17 @@ void TestSyncPeer::noteReadCursor(const Account& account, const QJsonObject& par
     cursor = std::max(cursor, params.value("readUpTo"_L1).toInteger());
 }
 
-void TestSyncPeer::addBoardState(const Account& account, const QJsonObject& params, QJsonObject& state) const
+void TestSyncPeer::addBoardState(const Account& account, const QJsonObject& params, SplicedJson& reply) const
 {
     const auto board = _boards.constFind(roomOf(account));
     if (board == _boards.cend())
         return;
     const QString partnerId = partnerOf(account);
     if (const Account* partner = accountWithId(partnerId); partner && partner->cloud)
-        state.insert(u"partnerSnapshot"_s,
-                     QJsonObject{{u"data"_s, *partner->cloud}, {u"updatedAt"_s, partner->updatedAt}});
+        reply.texts.append(
+            {u"partnerSnapshot"_s,
+             SplicedJson{{{u"updatedAt"_s, partner->updatedAt}}, {{u"data"_s, {*partner->cloud}}}}.pieces()});
+    QJsonObject& state = reply.values;
     state.insert(u"partnerReadAt"_s, board->readUpTo.value(partnerId));
 
     QJsonArray comments;

@@ -67,6 +67,27 @@ TEST_F(TestSyncPeerTest, KeepsEachDevicesSnapshotAndShowsTheOthersToEachDevice)
     EXPECT_EQ(others.first()["data"_L1].toObject(), a);
 }
 
+// A device may write its snapshot in any layout; the replies must stay one JSON text all the same.
+TEST_F(TestSyncPeerTest, HandsOnASnapshotWrittenInAnyLayoutAsTheObjectItHolds)
+{
+    const QJsonObject held{{u"from"_s, u"a"_s}, {u"v"_s, 2}};
+    const QByteArray layouts[] = {
+        R"({"v":2,"from":"a"})",
+        " {\"v\": 2, \"from\": \"a\"}\n",
+        "\xEF\xBB\xBF{\"v\":2,\"from\":\"a\"}",
+    };
+    for (const QByteArray& text : layouts) {
+        SCOPED_TRACE(text.toStdString());
+        const QJsonObject pushed
+            = sync(u"dev-a"_s, 0, {{u"snapshotGz"_s, QString::fromLatin1(gzipCompress(text).toBase64())}});
+        EXPECT_FALSE(pushed.contains("failure"_L1)) << pushed.value("failure"_L1).toString().toStdString();
+        const QJsonObject reply = sync(u"dev-b"_s, 0);
+        EXPECT_EQ(reply.value("serverSnapshot"_L1).toObject(), held);
+        EXPECT_EQ(reply.value("deviceSnapshots"_L1).toArray().first()["data"_L1].toObject(), held);
+        EXPECT_EQ(peer().snapshotOf(u"tk"_s, u"dev-a"_s), held);
+    }
+}
+
 TEST_F(TestSyncPeerTest, AnswersUnchangedOnlyWhenNothingHappenedSinceTheCursor)
 {
     struct Case {
@@ -248,6 +269,12 @@ TEST_F(TestSyncPeerTest, RefusesSnapshotsThatAreTooLargeOrUnreadable)
          {{u"snapshot"_s, QJsonObject{{u"pad"_s, QString(200, u'x')}}}},
          u"failed: 同步内容过大，请精简后再试"_s},
         {"broken gzip", {{u"snapshotGz"_s, u"AAAA"_s}}, u"failed: 快照格式错误"_s},
+        {"gzip of an array",
+         {{u"snapshotGz"_s, QString::fromLatin1(gzipCompress("[1,2]").toBase64())}},
+         u"failed: 快照格式错误"_s},
+        {"gzip of two objects",
+         {{u"snapshotGz"_s, QString::fromLatin1(gzipCompress("{}{}").toBase64())}},
+         u"failed: 快照格式错误"_s},
     };
     for (const Case& c : cases)
         EXPECT_EQ(sync(u"dev-a"_s, 0, c.push).value("failure"_L1).toString(), c.failure) << c.name;
