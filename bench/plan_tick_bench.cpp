@@ -1,6 +1,8 @@
 // What the plan page's listeners cost when one of today's tasks is ticked: the week's progress
-// with the day view (day mode) or with the week view (week mode), each rebuilt from the store on
-// every change step; the counters are those of bench::TickListeners.
+// with the day view (day mode), or in week mode with the week view and the day view, which the
+// page keeps made behind the week; each is rebuilt from the store on every change step. The
+// counters are those of bench::TickListeners; the baseline of the same run is one full-document
+// encode.
 
 #include "data/app_store.h"
 #include "plan/day_view_controller.h"
@@ -44,11 +46,11 @@ void BM_ListenersOfOneTick(benchmark::State& state, Mode mode)
         PlanPageController page;
         page.setStore(&store);
         DayViewController day;
+        day.setDayKey(dateKey(today()));
+        day.setStore(&store);
         WeekViewController week;
-        if (mode == Mode::day) {
-            day.setDayKey(dateKey(today()));
-            day.setStore(&store);
-        } else {
+        if (mode == Mode::week) {
+            page.setMode(PlanViewMode::Week);
             week.setStore(&store);
         }
         tick.listenersConnected();
@@ -58,6 +60,14 @@ void BM_ListenersOfOneTick(benchmark::State& state, Mode mode)
     Clock::setCurrent(nullptr);
 }
 
+void BM_FullEncode(benchmark::State& state)
+{
+    const AppData data = bench::generatedDocument(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(data.encode());
+}
+
+BENCHMARK(BM_FullEncode)->Arg(20'000)->Arg(100'000)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_ListenersOfOneTick, day, Mode::day)
     ->Arg(20'000)
     ->Arg(100'000)

@@ -37,15 +37,17 @@ void BM_SetLargeText(benchmark::State& state, bool asUtf8)
     }
 }
 
-// From the call until the value is committed and synced to the disk.
+// From the call until the value is committed and synced to the disk, handed over as a save
+// hands the document: as its UTF-8 bytes.
 void BM_SetLargeTextUntilDurable(benchmark::State& state)
 {
     QTemporaryDir dir;
     PrefsStore prefs(dir.filePath(u"prefs.sqlite"_s));
-    const QString documents[] = {documentOfMegabytes(state.range(0), 0), documentOfMegabytes(state.range(0), 1)};
+    const QByteArray documents[]
+        = {documentOfMegabytes(state.range(0), 0).toUtf8(), documentOfMegabytes(state.range(0), 1).toUtf8()};
     int i = 0;
     for (auto _ : state) {
-        prefs.setText(u"lumaren-m3:app-v2"_s, documents[++i % 2]);
+        prefs.setUtf8Texts({{u"lumaren-m3:app-v2"_s, documents[++i % 2]}});
         prefs.waitForWrites();
     }
 }

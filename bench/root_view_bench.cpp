@@ -413,6 +413,8 @@ void archiveEveryTenthTask(AppStore& store)
 const Act history = profileEntry(u"historyEntry"_s);
 const Act archive = profileEntry(u"archiveEntry"_s, archiveEveryTenthTask);
 const Act devices = profileEntry(u"devicesEntry"_s);
+// The couple page that the couple card pushes over the shell; signed out here, as it opens first.
+const Act couplePage = profileEntry(u"coupleEntry"_s);
 // The journal reader over the first entry of the days tab's history.
 const Act journalReader
     = onTab(Page::days, [](RootView& view) { QMetaObject::invokeMethod(view.pageItem(u"historyRow_0"_s), "clicked"); });
@@ -599,6 +601,7 @@ BENCHMARK_CAPTURE(BM_Open, week_view, weekView)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, history, history)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, archive, archive)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, devices, devices)->Apply(opening);
+BENCHMARK_CAPTURE(BM_Open, couple_page, couplePage)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, journal_reader, journalReader)->Apply(opening);
 BENCHMARK_CAPTURE(BM_Open, milestone_book, milestoneBook)->Apply(opening);
 BENCHMARK_CAPTURE(BM_SearchJournalKeystrokes, everywhere, u"公园散步"_s)

@@ -158,9 +158,10 @@ void BM_CloudCopyCheck(benchmark::State& state)
     state.counters["vs_encode"] = best / encode;
 }
 
-// Parsing a full sync reply, the cloud copy and another device's snapshot in it, from a body with
-// room behind it for the parser (second argument 1), as a reply is received, or from one
-// without (0), which the parser reads from a copy. Counter "vs_encode" as above.
+// Parsing a full sync reply, the cloud copy and another device's snapshot in it, into the spare
+// buffers that every cycle's reply is parsed into, from a body with room behind it for the parser
+// (second argument 1), as a reply is received, or from one without (0), which the parser reads
+// from a copy. Counter "vs_encode" as above.
 void BM_ReplyParse(benchmark::State& state)
 {
     const AppData data = bench::generatedDocument(int(state.range(0)));
@@ -173,7 +174,8 @@ void BM_ReplyParse(benchmark::State& state)
     const double encode = bestSeconds([&] { benchmark::DoNotOptimize(data.encode()); });
     double best = 1e9;
     for (auto _ : state)
-        best = std::min(best, timedSeconds([&] { benchmark::DoNotOptimize(JsonTape::parse(body)); }));
+        best = std::min(
+            best, timedSeconds([&] { benchmark::DoNotOptimize(JsonTape::parse(body, JsonTape::Buffers::spare)); }));
     state.counters["vs_encode"] = best / encode;
     state.counters["reply_MB"] = double(reply.size()) / 1e6;
 }
