@@ -22,13 +22,22 @@ Item {
     Layout.fillHeight: true
     implicitWidth: 72
     implicitHeight: 64
+    // No room until its pane's layout gives it some: a width left to follow the implicit one
+    // would make the surface of every tile as soon as its row is made.
+    width: 0
 
     // A row's panes stay shut nearly always: the tile's surface is made the first time its pane
     // opens, and kept from then on.
+    property bool _surfaceWanted: false
+    onWidthChanged: {
+        if (width > 0)
+            _surfaceWanted = true;
+    }
+
     Loader {
         anchors.fill: parent
         anchors.margins: Theme.spacingXs
-        active: slideAction.width > 0 || status === Loader.Ready
+        active: slideAction._surfaceWanted
         sourceComponent: surfaceComponent
     }
 

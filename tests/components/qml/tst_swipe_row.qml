@@ -134,6 +134,23 @@ Item {
             tryCompare(surface, "x", row.pane.offset);
         }
 
+        // A row's tiles carry their buttons only once their pane has opened.
+        function test_a_tiles_surface_comes_with_its_open_pane_and_stays() {
+            const scope = makeScope();
+            const row = scope.firstRow;
+            const star = findChild(row, "firstStar");
+            const remove = findChild(row, "firstDelete");
+            compare(findChild(star, "slideActionSurface"), null);
+            compare(findChild(remove, "slideActionSurface"), null);
+            swipe(row, 90);
+            compare(row.pane.openSide, SwipePane.Start);
+            verify(findChild(star, "slideActionSurface"));
+            compare(findChild(remove, "slideActionSurface"), null, "the other pane stayed shut");
+            row.pane.close();
+            tryCompare(star, "width", 0);
+            verify(findChild(star, "slideActionSurface"), "kept once made");
+        }
+
         function test_a_tile_tap_runs_its_action_and_keeps_the_row_open() {
             const scope = makeScope();
             const row = scope.firstRow;
