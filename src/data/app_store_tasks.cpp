@@ -281,11 +281,7 @@ std::array<QList<PlanTask>, 7> AppStore::tasksOnWeek(QDate weekStart, const QSet
 
 QList<const PlanTask*> AppStore::_tasksAmong(const QSet<QString>& ids) const
 {
-    QList<qsizetype> places;
-    for (const QString& id : ids) {
-        if (const qsizetype at = _taskAt.locate(_data.tasks, id); at >= 0)
-            places.append(at);
-    }
+    QList<qsizetype> places = _taskAt.locateAll(_data.tasks, ids);
     std::ranges::sort(places);
     QList<const PlanTask*> tasks;
     tasks.reserve(places.size());

@@ -2,6 +2,7 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
 
 #include <optional>
@@ -57,6 +58,29 @@ public:
             _at.insert(id, at);
         }
         return at;
+    }
+
+    // The positions of the records with these ids, in no order; an id without a record has none.
+    // The ids not seen before are searched for together, in one pass over the collection: one
+    // pass each would search it whole for every row of a view's first look-up after a load.
+    [[nodiscard]] QList<qsizetype> locateAll(const QList<Record>& records, const QSet<QString>& ids)
+    {
+        QList<qsizetype> places;
+        QSet<QString> unseen;
+        for (const QString& id : ids) {
+            if (!_at.contains(id)) {
+                unseen.insert(id);
+            } else if (const qsizetype at = locate(records, id); at >= 0) {
+                places.append(at);
+            }
+        }
+        for (qsizetype at = 0; at < records.size() && !unseen.isEmpty(); ++at) {
+            if (unseen.remove(records.at(at).id)) {
+                _at.insert(records.at(at).id, at);
+                places.append(at);
+            }
+        }
+        return places;
     }
 
 private:

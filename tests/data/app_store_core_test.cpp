@@ -726,6 +726,19 @@ TEST(PositionHints, FindTheRecordAfterAnyChangeOfTheList)
         for (qsizetype at = 0; at < list.size(); ++at)
             ASSERT_EQ(hints.find(list, list[at].id), &list[at]);
         c.apply(list);
+        // Many ids at once: those seen before where they were, those never seen in one pass.
+        QSet<QString> asked{u"absent"_s};
+        QList<qsizetype> expected;
+        for (qsizetype at = 0; at < list.size(); at += 7) {
+            asked.insert(list[at].id);
+            expected.append(at);
+        }
+        PositionHints<PlanTask> unseen;
+        for (PositionHints<PlanTask>* table : {&hints, &unseen}) {
+            QList<qsizetype> places = table->locateAll(list, asked);
+            std::ranges::sort(places);
+            EXPECT_EQ(places, expected);
+        }
         for (qsizetype at = 0; at < list.size(); ++at)
             EXPECT_EQ(hints.locate(list, list[at].id), at) << list[at].id.toStdString();
         EXPECT_EQ(hints.find(list, u"t0"_s) != nullptr, c.keepsFirst);
