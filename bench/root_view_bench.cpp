@@ -436,7 +436,10 @@ void openEveryTab(RootView& view)
 enum class PlanMode { day = 0, week = 1 };
 
 // "frame_cpu_us" is the UI thread's CPU time of the frame drawn after a tick: the layout and the
-// rows its listeners left to make, and the drawing.
+// rows its listeners left to make, and the drawing; "frame_ui_cpu_us" its share up to the end of
+// the scene's synchronisation, which the UI thread does itself where the drawing has a thread of
+// its own; "ui_cpu_us" the listeners and that share, a tick's UI-thread work (goal 4 ms at 20k
+// and 8 ms at 100k with the week shown).
 void BM_TickEveryTabListening(benchmark::State& state, PlanMode mode)
 {
     std::optional<bench::TickListeners> tick;
@@ -448,12 +451,21 @@ void BM_TickEveryTabListening(benchmark::State& state, PlanMode mode)
     }
     tick->listenersConnected();
     double frameCpuMs = 0;
+    double frameUiCpuMs = 0;
+    double synced = 0;
+    QObject::connect(
+        view.window, &QQuickWindow::afterSynchronizing, view.window, [&] { synced = threadCpuMs(); },
+        Qt::DirectConnection);
     tick->run(state, int(state.range(0)), [&] {
         const double start = threadCpuMs();
         view.nextFrame();
         frameCpuMs += threadCpuMs() - start;
+        frameUiCpuMs += synced - start;
     });
-    state.counters["frame_cpu_us"] = frameCpuMs * 1e3 / double(state.iterations());
+    const double ticks = double(state.iterations());
+    state.counters["frame_cpu_us"] = frameCpuMs * 1e3 / ticks;
+    state.counters["frame_ui_cpu_us"] = frameUiCpuMs * 1e3 / ticks;
+    state.counters["ui_cpu_us"] = state.counters["listeners_cpu_us"] + frameUiCpuMs * 1e3 / ticks;
 }
 
 // Typing a word into the journal history's search field on the days tab and clearing it again,
