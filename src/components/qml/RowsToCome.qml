@@ -44,9 +44,13 @@ Item {
     implicitHeight: _laidOut > 0 ? Math.max(0, (total - _laidOut) * (list.height + spacing) / _laidOut - spacing) : 1
     height: implicitHeight
     // Later, once the rows taken are laid out: they may still fall short of the screen's end.
-    on_NearChanged: Qt.callLater(_askIfNear) // qmllint disable type
-    onWaitingChanged: Qt.callLater(_askIfNear) // qmllint disable type
-    on_LaidOutChanged: Qt.callLater(_askIfNear) // qmllint disable type
+    on_NearChanged: later.call(_askIfNear)
+    onWaitingChanged: later.call(_askIfNear)
+    on_LaidOutChanged: later.call(_askIfNear)
+
+    Later {
+        id: later
+    }
 
     Connections {
         target: room.list

@@ -184,6 +184,28 @@ Item {
             compare(TopToast.text, "未分类集合不能删除");
         }
 
+        // A long list deleted while its rows still come in batches takes its card or its detail
+        // with it, and what the rows to come had queued goes with them.
+        function test_a_long_list_deleted_while_its_rows_come_data() {
+            return [
+                {tag: "all lists", shown: "", card: "group-"},
+                {tag: "its detail", shown: "list", card: "listDetail"},
+            ];
+        }
+        function test_a_long_list_deleted_while_its_rows_come(data) {
+            for (let i = 0; i < 300; ++i)
+                TestLists.addItem(shop, "第" + i + "项");
+            const page = makePanel(data.shown === "list" ? shop : "");
+            const card = data.card === "group-" ? data.card + shop : data.card;
+            verify(findChild(page, card), card);
+
+            TestLists.deleteList(shop);
+            tryVerify(() => findChild(page, card) === null, 5000, card + " gone");
+            let queuedRan = false;
+            Qt.callLater(() => queuedRan = true); // qmllint disable type
+            tryVerify(() => queuedRan, 5000, "what was queued before ran");
+        }
+
         function test_all_lists_reorder_by_dragging_and_open_a_list_by_its_header() {
             TestLists.addItem(shop, "三");
             TestLists.addItem(shop, "二");
