@@ -28,16 +28,18 @@ QString journalTarget(const QString& targetId)
     return u"日记"_s;
 }
 
-QString targetOf(const CoupleComment& comment, const AppStore& store)
+QString targetOf(const CoupleComment& comment, const AppStore& store, bool accountCopyLocked)
 {
     if (comment.targetKind == u"journal"_s)
         return journalTarget(comment.targetId);
+    // A device that cannot open its account's copy yet lacks the item, which is not deleted.
+    const QString missing = accountCopyLocked ? u"解锁备份后可见"_s : u"已删除"_s;
     if (comment.targetKind == u"habit"_s) {
         const std::optional<Habit> habit = store.habitById(comment.targetId);
-        return u"习惯「"_s + (habit ? habit->name : u"已删除"_s) + u"」"_s;
+        return u"习惯「"_s + (habit ? habit->name : missing) + u"」"_s;
     }
     const std::optional<PlanTask> task = store.taskById(comment.targetId);
-    return u"计划「"_s + (task ? task->title : u"已删除"_s) + u"」"_s;
+    return u"计划「"_s + (task ? task->title : missing) + u"」"_s;
 }
 
 } // namespace
@@ -71,9 +73,10 @@ QString ReceivedCommentsModel::iconFor(const CoupleComment& comment)
     return isCheer(emoji) ? u"celebration"_s : u"favorite"_s;
 }
 
-QString ReceivedCommentsModel::describe(const CoupleComment& comment, const QString& partnerName, const AppStore& store)
+QString ReceivedCommentsModel::describe(const CoupleComment& comment, const QString& partnerName, const AppStore& store,
+                                        bool accountCopyLocked)
 {
-    const QString target = targetOf(comment, store);
+    const QString target = targetOf(comment, store, accountCopyLocked);
     if (comment.kind == u"emoji"_s) {
         const QString emoji = comment.emoji.value_or(QString());
         const QString verb = isLike(emoji) ? u"赞"_s : isCheer(emoji) ? u"祝贺"_s : u"喜欢"_s;
@@ -93,9 +96,10 @@ void ReceivedCommentsModel::rebuild(const SyncService& sync, const AppStore& sto
             continue;
         // Nothing proves who left it: it is not told in the partner's name.
         if (comment.unverified)
-            lines.append({u"error_outline"_s, describe(comment, message_board::unverifiedLabel() + u" ·"_s, store)});
+            lines.append({u"error_outline"_s,
+                          describe(comment, message_board::unverifiedLabel() + u" ·"_s, store, sync.pendingUnlock)});
         else
-            lines.append({iconFor(comment), describe(comment, sync.partnerName, store)});
+            lines.append({iconFor(comment), describe(comment, sync.partnerName, store, sync.pendingUnlock)});
     }
     if (lines == _lines)
         return;

@@ -40,9 +40,10 @@ public:
     // The lines for the own account out of the engine's comments (newest first).
     void rebuild(const SyncService& sync, const AppStore& store);
 
-    // What a comment says in the overview, with the partner's name and the target's title.
+    // What a comment says in the overview, with the partner's name and the target's title; a device
+    // whose account copy is still locked does not call a target it lacks deleted.
     [[nodiscard]] static QString describe(const CoupleComment& comment, const QString& partnerName,
-                                          const AppStore& store);
+                                          const AppStore& store, bool accountCopyLocked = false);
     [[nodiscard]] static QString iconFor(const CoupleComment& comment);
 
 signals:

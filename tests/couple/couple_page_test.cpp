@@ -308,6 +308,30 @@ TEST(ReceivedComments, DescribeWhatThePartnerSaidAboutWhichItem)
     }
 }
 
+// A second device that cannot open its account's copy yet holds none of the account's tasks: what
+// the partner commented on is there, only not here yet.
+TEST(ReceivedComments, ADeviceWaitingForItsUnlockDoesNotCallTheTargetDeleted)
+{
+    SyncDevice device;
+    device.sync->accountId = u"me"_s;
+    device.sync->partnerName = u"小博"_s;
+    device.sync->comments = {comment(u"me"_s, u"text"_s, u"task"_s, u"elsewhere"_s, u"好"_s),
+                             comment(u"me"_s, u"emoji"_s, u"habit"_s, u"elsewhere"_s, {}, u"like"_s)};
+    device.sync->pendingUnlock = true;
+
+    ReceivedCommentsModel model;
+    model.rebuild(*device.sync, *device.store);
+    const QList<ReceivedCommentsModel::Line> locked{
+        {u"chat_bubble"_s, u"小博 评价了你的计划「解锁备份后可见」：好"_s},
+        {u"thumb_up"_s, u"小博 赞了你的习惯「解锁备份后可见」"_s},
+    };
+    EXPECT_EQ(model.lines(), locked);
+
+    device.sync->pendingUnlock = false;
+    model.rebuild(*device.sync, *device.store);
+    EXPECT_EQ(model.lines().first().text, u"小博 评价了你的计划「已删除」：好"_s);
+}
+
 TEST(ReceivedComments, AnUnverifiedCommentIsNotToldInThePartnersName)
 {
     SyncDevice device;
