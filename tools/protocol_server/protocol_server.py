@@ -382,9 +382,11 @@ class Actions:
         room = self.state.bound_room(account)
         date = text_of(p, "date")
         try:
-            if not re.fullmatch(r"\d{4}-\d{2}-\d{2}", date):
-                raise ValueError
-            datetime.date.fromisoformat(date)
+            # The empty date clears the anniversary.
+            if date:
+                if not re.fullmatch(r"\d{4}-\d{2}-\d{2}", date):
+                    raise ValueError
+                datetime.date.fromisoformat(date)
         except ValueError:
             raise Refused("日期格式不对") from None
         room["anniversary"] = date
