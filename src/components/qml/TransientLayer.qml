@@ -50,7 +50,7 @@ Item {
     // Known only once the layer is in its window. The move waits for the window to finish taking
     // in the layer's siblings: moving during that walk would leave the next sibling windowless.
     readonly property Item windowRoot: Window.contentItem
-    onWindowRootChanged: Qt.callLater(() => { // qmllint disable type
+    onWindowRootChanged: later.call(() => {
         if (windowRoot && parent !== windowRoot)
             parent = windowRoot
     })
@@ -108,5 +108,9 @@ Item {
             actionLabel: TopToast.actionLabel
             leaving: TopToast.leaving
         }
+    }
+
+    Later {
+        id: later
     }
 }

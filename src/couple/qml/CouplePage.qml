@@ -43,7 +43,7 @@ Item {
         onFingerprintPromptWanted: guide.open()
     }
 
-    Component.onCompleted: Qt.callLater(pageController.start) // qmllint disable type
+    Component.onCompleted: later.call(pageController.start)
 
     Shortcut {
         sequence: "Esc"
@@ -254,5 +254,9 @@ Item {
             if (result === true)
                 pageController.confirmFingerprint();
         }
+    }
+
+    Later {
+        id: later
     }
 }

@@ -1,6 +1,7 @@
 import QtQuick
 import QtQuick.Controls
 import Veyra.Theme
+import Veyra.Components
 import Veyra.Lists
 
 // One view of the lists page at a time, chosen by `key`: a new key cross-fades to the view that
@@ -51,12 +52,12 @@ StackView {
             _drawAsPicture(currentItem, false);
     }
 
-    onKeyChanged: Qt.callLater(_follow) // qmllint disable type
-    onActiveChanged: Qt.callLater(_follow) // qmllint disable type
+    onKeyChanged: later.call(_follow)
+    onActiveChanged: later.call(_follow)
     // Once in place, the view is drawn item by item again, sharp and with nothing kept aside.
     onBusyChanged: {
         if (!busy)
-            Qt.callLater(_inPlace) // qmllint disable type
+            later.call(_inPlace)
     }
     Component.onCompleted: _follow()
 
@@ -89,5 +90,9 @@ StackView {
             easing.type: Easing.Bezier
             easing.bezierCurve: Motion.emphasizedAccelerate
         }
+    }
+
+    Later {
+        id: later
     }
 }

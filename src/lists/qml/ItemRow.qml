@@ -100,7 +100,7 @@ Item {
     function _afterPillClosed(act) {
         const run = () => {
             donePillHolder.popup.closed.disconnect(run);
-            Qt.callLater(act);
+            later.call(act);
         };
         donePillHolder.popup.closed.connect(run);
     }
@@ -196,7 +196,7 @@ Item {
             // A cancel keeps the date; only the clear action takes it away.
             onFinished: result => {
                 if (typeof result === "string")
-                    Qt.callLater(() => actions.setDateKey(result));
+                    later.call(() => actions.setDateKey(result));
             }
         }
     }
@@ -381,5 +381,9 @@ Item {
                 }
             }
         }
+    }
+
+    Later {
+        id: later
     }
 }

@@ -78,7 +78,7 @@ AppSheet {
                                 // After the menu has let go of this entry: the choice rebuilds the entries.
                                 onTriggered: {
                                     const id = modelData.id;
-                                    Qt.callLater(() => form.choose(id));
+                                    later.call(() => form.choose(id));
                                 }
                                 contentItem: Row {
                                     spacing: Theme.spacingM
@@ -134,5 +134,9 @@ AppSheet {
                 color: Theme.onSurfaceVariant
             }
         }
+    }
+
+    Later {
+        id: later
     }
 }

@@ -62,7 +62,7 @@ AppSheet {
         target: sheet.background
         enabled: sheet.opened && editForm.dirty && !sheet.dialogShown
         // After the press has been delivered, so that the question does not take it as its own.
-        onPressedOutside: Qt.callLater(sheet.confirmDiscard) // qmllint disable type
+        onPressedOutside: later.call(sheet.confirmDiscard)
     }
     Shortcut {
         sequence: "Escape"
@@ -467,5 +467,9 @@ AppSheet {
             if (typeof result === "string" && sheet.opened)
                 editForm.chooseRepeat(result)
         }
+    }
+
+    Later {
+        id: later
     }
 }

@@ -21,7 +21,7 @@ Item {
     readonly property string shownKey: history.shownKey
 
     function followChoice() {
-        Qt.callLater(() => { // qmllint disable type
+        later.call(() => {
             if (page.twoPanes && history.selectedKey !== history.shownKey)
                 history.selectedKey = history.shownKey
             else if (history.empty && history.selectedKey !== "")
@@ -317,5 +317,9 @@ Item {
                 }
             }
         }
+    }
+
+    Later {
+        id: later
     }
 }

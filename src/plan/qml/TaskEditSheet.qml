@@ -66,7 +66,7 @@ AppSheet {
         target: sheet.background
         enabled: sheet.opened && editForm.dirty && !sheet.dialogShown
         // After the press has been delivered, so that the question does not take it as its own.
-        onPressedOutside: Qt.callLater(sheet.confirmDiscard) // qmllint disable type
+        onPressedOutside: later.call(sheet.confirmDiscard)
     }
     Shortcut {
         sequence: "Escape"
@@ -370,5 +370,9 @@ AppSheet {
         id: remindDialog
         objectName: "remindDialog"
         form: editForm
+    }
+
+    Later {
+        id: later
     }
 }

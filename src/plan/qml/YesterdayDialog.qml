@@ -40,7 +40,7 @@ AppDialog {
             dialog._typingField = null
             // Once the focus has settled where the field handed it: taken inside the change, it
             // would be moved on there again.
-            Qt.callLater(dialog._takeKeyboard) // qmllint disable type
+            later.call(dialog._takeKeyboard)
         }
     }
 
@@ -162,5 +162,9 @@ AppDialog {
                 onClicked: dialog.moveSelected()
             }
         }
+    }
+
+    Later {
+        id: later
     }
 }
