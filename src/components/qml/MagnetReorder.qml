@@ -28,7 +28,9 @@ Item {
     property real liftedRadius: 12
 
     readonly property alias count: repeater.count
-    readonly property int pillIndex: pill.visible ? _pillIndex : -1
+    readonly property int pillIndex: _pill && _pill.visible ? _pillIndex : -1
+    // The pill, made the first time a row asks for it: most lists never open one.
+    readonly property var _pill: pillHolder.popup
     property int _pillIndex: -1
     property int _bounceIndex: -1
     property real _bounceProgress: 1
@@ -59,15 +61,22 @@ Item {
     }
 
     function _showPill(index, point) {
-        pill.close();
+        _closePill();
         const actions = index >= 0 ? root.actionsFor(index) : []; // qmllint disable type
         if (!actions || actions.length === 0)
             return;
         _pillIndex = index;
         // Placed beside the row it acts on.
         const tile = repeater.itemAt(index);
-        pill.show(tile || root, tile ? root.mapToItem(tile, point.x, point.y) : point, actions);
+        pillHolder.make().show(tile || root, tile ? root.mapToItem(tile, point.x, point.y) : point, actions);
     }
+
+    function _closePill() {
+        if (_pill)
+            _pill.close();
+    }
+
+    function _pillOpened() { return _pill !== null && _pill.opened; }
 
     function _beginDrag(index, pointerY) {
         const tops = [], heights = [];
@@ -151,7 +160,7 @@ Item {
         _settleFrom = _settleTo = -1;
         _bounceIndex = -1;
         _pillIndex = -1;
-        pill.close();
+        _closePill();
         _liftedOffset = 0;
         drag.reset();
     }
@@ -198,7 +207,7 @@ Item {
                 return;
             const distance = Math.hypot(mouse.x - root._pressOrigin.x, mouse.y - root._pressOrigin.y);
             if (!(distance < 18)) {
-                pill.close();
+                root._closePill();
                 root._pillIndex = -1;
                 // Measured from the press, so the lifted row stays under the pointer.
                 root._beginDrag(pressedIndex, root._pressOrigin.y);
@@ -214,7 +223,7 @@ Item {
             }
         }
         onCanceled: {
-            if (drag.active || pill.opened)
+            if (drag.active || root._pillOpened())
                 root._resetDragState();
         }
     }
@@ -230,7 +239,7 @@ Item {
             delegate: root.delegate
             // Another number of rows means the indexes no longer name the same rows.
             onCountChanged: {
-                if (drag.active || pill.opened || root._bounceIndex >= 0)
+                if (drag.active || root._pillOpened() || root._bounceIndex >= 0)
                     root._resetDragState();
             }
         }
@@ -354,8 +363,10 @@ Item {
         onFinished: root._bounceIndex = -1
     }
 
-    ActionsPill {
-        id: pill
-        onClosed: if (!drag.active) root._pillIndex = -1
+    LazyPopup {
+        id: pillHolder
+        ActionsPill {
+            onClosed: if (!drag.active) root._pillIndex = -1
+        }
     }
 }

@@ -163,11 +163,15 @@ Flickable {
             radius: 16
             color: Theme.cardColor
 
-            EmptyState {
+            // Made only while the list is empty: a list with items never shows it.
+            Loader {
                 anchors.fill: parent
-                icon: "check_circle_outline"
-                title: "还没有条目"
-                subtitle: "输入后回车添加"
+                active: parent.visible
+                sourceComponent: EmptyState {
+                    icon: "check_circle_outline"
+                    title: "还没有条目"
+                    subtitle: "输入后回车添加"
+                }
             }
         }
 

@@ -116,6 +116,21 @@ Item {
             tryVerify(() => !page.wide);
         }
 
+        // The block of an empty list comes and goes with the list's items.
+        function test_an_empty_lists_detail_shows_its_empty_block_until_an_item_comes() {
+            const page = makePanel(shop);
+            const empty = findChild(page.detail, "detailEmpty");
+            verify(empty.visible);
+            compare(findChild(empty, "emptyTitle").text, "还没有条目");
+            compare(findChild(page.detail, "progressText").text, "已完成 0/0");
+            compare(findChild(page.detail, "progressPercent").text, "0%");
+            const id = TestLists.addItem(shop, "牛奶");
+            tryVerify(() => !empty.visible);
+            TestLists.setItemDone(shop, id, true);
+            tryCompare(findChild(page.detail, "progressPercent"), "text", "100%");
+            verify(!empty.visible, "a list of done items is not empty");
+        }
+
         function test_rename_a_list_from_its_detail() {
             const page = makePanel(shop);
             mouseClick(findChild(page.detail, "editList"));
