@@ -43,6 +43,15 @@ protected:
         return toast.serial() != before ? toast.text() : QString();
     }
 
+    // Alice signed up, with a journal entry in her backup; the recovery codes she made for it.
+    QStringList aliceWithCodes()
+    {
+        signUp(alice, aliceEmail, u"小艾"_s);
+        alice.store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
+        EXPECT_TRUE(waitUntilIdle({alice.sync.get()}));
+        return QCoro::waitFor(alice.sync->generateRecoveryCodes());
+    }
+
     // The unlock dialog the card asked for, as {locked text, last key, complete restore}.
     static QVariantList unlockAsked(BackupCardController& card, const std::function<void()>& act)
     {
@@ -249,10 +258,7 @@ TEST_F(BackupCardTest, SigningInAgainOffersTheKeptKeyAsAChoiceBesideAnEmptyField
 // before replacing them and the engine refuses to.
 TEST_F(BackupCardTest, AnAccountWithCodesIsOfferedTheUnlockOnAnotherMachineNeverNewCodes)
 {
-    signUp(alice, aliceEmail, u"小艾"_s);
-    alice.store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
-    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
-    const QStringList codes = QCoro::waitFor(alice.sync->generateRecoveryCodes());
+    const QStringList codes = aliceWithCodes();
     ASSERT_EQ(codes.size(), 16);
 
     SyncDevice second;
@@ -308,10 +314,7 @@ TEST_F(BackupCardTest, AnAccountWithCodesIsOfferedTheUnlockOnAnotherMachineNever
 // of reach the card says so instead of calling the key wrong.
 TEST_F(BackupCardTest, TheCurrentCodesUnlockACopyFetchedBeforeTheyWereMade)
 {
-    signUp(alice, aliceEmail, u"小艾"_s);
-    alice.store->saveJournal(QDate(2024, 3, 5), u"海边"_s, u"看日落"_s, Mood::calm);
-    ASSERT_TRUE(waitUntilIdle({alice.sync.get()}));
-    const QStringList replaced = QCoro::waitFor(alice.sync->generateRecoveryCodes());
+    const QStringList replaced = aliceWithCodes();
     ASSERT_EQ(replaced.size(), 16);
 
     SyncDevice second;
