@@ -5,6 +5,7 @@
 
 #include <QObject>
 
+#include <algorithm>
 #include <chrono>
 #include <ctime>
 #include <functional>
@@ -32,7 +33,9 @@ public:
     {
         QObject::connect(&_store, &AppStore::changed, [this] {
             _listeners += SteadyClock::now() - _firstListener;
-            _listenersCpuUs += threadCpuUs() - _firstListenerCpu;
+            const double cpuUs = threadCpuUs() - _firstListenerCpu;
+            _listenersCpuUs += cpuUs;
+            _longestListenersCpuUs = std::max(_longestListenersCpuUs, cpuUs);
         });
     }
 
@@ -55,6 +58,7 @@ public:
             = std::chrono::duration<double, std::micro>(_listeners).count() / double(state.iterations());
         state.counters["listeners_us"] = listenersUs;
         state.counters["listeners_cpu_us"] = _listenersCpuUs / double(state.iterations());
+        state.counters["longest_listeners_cpu_us"] = _longestListenersCpuUs;
         state.counters["vs_goal"] = listenersUs / (entities <= 20'000 ? 2'000.0 : 5'000.0);
     }
 
@@ -73,6 +77,7 @@ private:
     SteadyClock::duration _listeners{};
     double _firstListenerCpu = 0;
     double _listenersCpuUs = 0;
+    double _longestListenersCpuUs = 0;
 };
 
 } // namespace veyra::bench

@@ -167,21 +167,29 @@ QList<PlanTask> copiesOf(const Tasks& pointers)
     return copies;
 }
 
+using WeekPicks = std::array<QList<const PlanTask*>, 7>;
+
 // The tasks of each day of the week, each day in its order.
 template <typename Tasks>
-std::array<QList<PlanTask>, 7> tasksOnWeekOf(const Tasks& tasks, QDate weekStart)
+WeekPicks tasksOnWeekOf(const Tasks& tasks, QDate weekStart)
 {
     const WeekDays days = daysOfWeek(weekStart);
-    std::array<QList<const PlanTask*>, 7> picked;
+    WeekPicks picked;
     for (const PlanTask& task : tasks)
         forEachDayOccurring(task, days, [&](int weekday) { picked[weekday].append(&task); });
-    std::array<QList<PlanTask>, 7> week;
     for (int weekday = 0; weekday < 7; ++weekday) {
         const auto less = dayLess(days[weekday]);
         std::stable_sort(picked[weekday].begin(), picked[weekday].end(),
                          [&less](const PlanTask* a, const PlanTask* b) { return less(*a, *b); });
-        week[weekday] = copiesOf(picked[weekday]);
     }
+    return picked;
+}
+
+std::array<QList<PlanTask>, 7> copiesOf(const WeekPicks& picked)
+{
+    std::array<QList<PlanTask>, 7> week;
+    for (int weekday = 0; weekday < 7; ++weekday)
+        week[weekday] = copiesOf(picked[weekday]);
     return week;
 }
 
@@ -261,7 +269,7 @@ std::optional<PlanTask> AppStore::taskById(const QString& id) const { return _ta
 
 QList<PlanTask> AppStore::tasksOn(const QString& dayKey) const
 {
-    return copiesOf(tasksOfDay(_data.tasks, _parseKey(dayKey)));
+    return copiesOf(_taskAt.remember(_data.tasks, tasksOfDay(_data.tasks, _parseKey(dayKey))));
 }
 
 QList<PlanTask> AppStore::tasksOn(const QString& dayKey, const QSet<QString>& among) const
@@ -271,12 +279,15 @@ QList<PlanTask> AppStore::tasksOn(const QString& dayKey, const QSet<QString>& am
 
 std::array<QList<PlanTask>, 7> AppStore::tasksOnWeek(QDate weekStart) const
 {
-    return tasksOnWeekOf(_data.tasks, weekStart);
+    const WeekPicks picked = tasksOnWeekOf(_data.tasks, weekStart);
+    for (const QList<const PlanTask*>& day : picked)
+        _taskAt.remember(_data.tasks, day);
+    return copiesOf(picked);
 }
 
 std::array<QList<PlanTask>, 7> AppStore::tasksOnWeek(QDate weekStart, const QSet<QString>& among) const
 {
-    return tasksOnWeekOf(_tasksAmong(among) | dereferenced, weekStart);
+    return copiesOf(tasksOnWeekOf(_tasksAmong(among) | dereferenced, weekStart));
 }
 
 QList<const PlanTask*> AppStore::_tasksAmong(const QSet<QString>& ids) const
@@ -290,7 +301,7 @@ QList<const PlanTask*> AppStore::_tasksAmong(const QSet<QString>& ids) const
     return tasks;
 }
 
-QList<PlanTask> AppStore::weekTasks() const { return copiesOf(weekOrder(_data.tasks)); }
+QList<PlanTask> AppStore::weekTasks() const { return copiesOf(_taskAt.remember(_data.tasks, weekOrder(_data.tasks))); }
 
 QList<PlanTask> AppStore::weekTasks(const QSet<QString>& among) const
 {

@@ -83,6 +83,19 @@ public:
         return places;
     }
 
+    // Remembers where the records a scan of the whole collection picked lie (`picked` points into
+    // `records`), so that the look-ups of them that follow, as a view's rows are ticked or edited,
+    // search nothing. An id already remembered keeps its place, which a look-up checks anyway.
+    template <typename Pointers>
+    const Pointers& remember(const QList<Record>& records, const Pointers& picked)
+    {
+        for (const Record* record : picked) {
+            if (!_at.contains(record->id))
+                _at.insert(record->id, record - records.constData());
+        }
+        return picked;
+    }
+
 private:
     static constexpr qsizetype nearby = 32;
 

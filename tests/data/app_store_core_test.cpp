@@ -725,6 +725,12 @@ TEST(PositionHints, FindTheRecordAfterAnyChangeOfTheList)
         PositionHints<PlanTask> hints;
         for (qsizetype at = 0; at < list.size(); ++at)
             ASSERT_EQ(hints.find(list, list[at].id), &list[at]);
+        // Another table knows only the places a scan picked, out of order.
+        PositionHints<PlanTask> picked;
+        QList<const PlanTask*> scanned;
+        for (qsizetype at = list.size() - 1; at >= 0; at -= 3)
+            scanned.append(&list[at]);
+        picked.remember(list, scanned);
         c.apply(list);
         // Many ids at once: those seen before where they were, those never seen in one pass.
         QSet<QString> asked{u"absent"_s};
@@ -734,13 +740,15 @@ TEST(PositionHints, FindTheRecordAfterAnyChangeOfTheList)
             expected.append(at);
         }
         PositionHints<PlanTask> unseen;
-        for (PositionHints<PlanTask>* table : {&hints, &unseen}) {
+        for (PositionHints<PlanTask>* table : {&hints, &unseen, &picked}) {
             QList<qsizetype> places = table->locateAll(list, asked);
             std::ranges::sort(places);
             EXPECT_EQ(places, expected);
         }
-        for (qsizetype at = 0; at < list.size(); ++at)
+        for (qsizetype at = 0; at < list.size(); ++at) {
             EXPECT_EQ(hints.locate(list, list[at].id), at) << list[at].id.toStdString();
+            EXPECT_EQ(picked.locate(list, list[at].id), at) << list[at].id.toStdString();
+        }
         EXPECT_EQ(hints.find(list, u"t0"_s) != nullptr, c.keepsFirst);
         EXPECT_EQ(hints.find(list, u"absent"_s), nullptr);
     }
