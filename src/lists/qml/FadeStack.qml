@@ -14,13 +14,15 @@ StackView {
     property string key
     property var pick: key => [null, {}]
     property string _shownKey
+    // The incubator of the view on its way in; a view made for a key that another one or an
+    // inactive stack has overtaken meanwhile goes again unseen.
+    property var _making: null
 
     function _follow() {
-        // What the stack is about to move is drawn item by item first: Qt 6.4 crashes when a
-        // layer is switched off while the stack takes its item away.
-        _drawAsPicture(currentItem, false);
+        _making = null;
         if (!active) {
             _shownKey = "";
+            _drawAsPicture(currentItem, false);
             clear(StackView.Immediate);
             return;
         }
@@ -32,7 +34,39 @@ StackView {
             push(chosen[0], chosen[1], StackView.Immediate);
             return;
         }
-        const incoming = replace(null, chosen[0], chosen[1]);
+        _makeThenFadeIn(chosen[0], chosen[1]);
+    }
+
+    // The incoming view is made in the background, a slice per event, and fades in once it is
+    // whole: made at once, a list's detail alone takes more than a frame's time. It stays hidden
+    // until then, so no frame shows it half made.
+    function _makeThenFadeIn(component: Component, properties: var) {
+        const making = component.incubateObject(stack, Object.assign({visible: false}, properties));
+        _making = making;
+        const fadeIn = () => {
+            if (making.status !== Component.Ready)
+                return;
+            if (_making !== making) {
+                making.object.destroy();
+                return;
+            }
+            _making = null;
+            const view = making.object;
+            _replaceWith(view);
+            // The stack only hides a view it did not make as the view leaves it.
+            view.StackView.removed.connect(view.destroy);
+        };
+        if (making.status === Component.Loading)
+            making.onStatusChanged = fadeIn;
+        else
+            fadeIn();
+    }
+
+    function _replaceWith(incoming: Item) {
+        // What the stack is about to move is drawn item by item first: Qt 6.4 crashes when a
+        // layer is switched off while the stack takes its item away.
+        _drawAsPicture(currentItem, false);
+        replace(null, incoming);
         if (busy)
             _drawAsPicture(incoming, true);
     }

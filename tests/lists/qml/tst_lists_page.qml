@@ -370,6 +370,31 @@ Item {
             tryVerify(() => page.allLists !== null);
         }
 
+        // A list chosen as soon as the detail of another is on its way, then all lists again: the
+        // page ends on what was chosen last, and no detail it passed over or left stays behind
+        // hidden, still listening to the store.
+        function test_switching_lists_quickly_leaves_no_detail_behind() {
+            const books = TestLists.addList("想读的书", "3E6B4F");
+            const page = makePanel("");
+            const stack = findChild(page, "narrowStack");
+            const detailsIn = item => {
+                let found = 0;
+                for (let i = 0; i < item.children.length; ++i) {
+                    const child = item.children[i];
+                    found += child.objectName === "listDetail" ? 1 : detailsIn(child);
+                }
+                return found;
+            };
+            page.controller.selectedListId = shop;
+            tryVerify(() => detailsIn(stack) > 0, 5000, "the detail of the first list on its way");
+            page.controller.selectedListId = books;
+            tryVerify(() => page.detail !== null && page.detail.listId === books);
+            tryVerify(() => detailsIn(stack) === 1, 5000, "only the detail shown is left");
+            page.controller.showAll();
+            tryVerify(() => page.allLists !== null);
+            tryVerify(() => detailsIn(stack) === 0, 5000, "the detail left has gone");
+        }
+
         // A list's chip (narrow) or its card's header (wide): Tab reaches it and Enter opens the
         // list; a right click, a long press, the menu key or Shift+F10 offers to edit or delete the
         // list, and Delete asks to delete it.
