@@ -5,6 +5,7 @@
 #include "profile/devices_texts.h"
 
 #include "support/connect_proxy.h"
+#include "support/debug_capture.h"
 #include "support/loopback_peer.h"
 #include "support/qt_printers.h"
 #include "support/sync_device.h"
@@ -180,6 +181,30 @@ TEST_F(DevicesTest, TheRowAndThePageShowWhicheverOfThemLoadedLast)
     tile.load();
     ASSERT_TRUE(waitUntil([&] { return tile.countText() == u"3 台"_s; })) << tile.countText().toStdString();
     EXPECT_EQ(page.devices().size(), 3);
+}
+
+// The row and the page go with their screens, also while their load is under way: the answers
+// that come afterwards find neither of them, and the session's devices load as before.
+TEST_F(DevicesTest, TheRowAndThePageMayGoWhileTheirLoadIsUnderWay)
+{
+    SyncDevice device;
+    signUp(device);
+    DebugCapture log;
+    {
+        DevicesTileController tile;
+        tile.setSync(device.sync.get());
+        tile.load();
+        DevicesController page;
+        page.setSync(device.sync.get());
+        page.load();
+    }
+    ASSERT_TRUE(waitUntil([&] { return log.linesContaining(u"listDevices: HTTP 200"_s).size() >= 2; }));
+
+    DevicesController page;
+    page.setSync(device.sync.get());
+    page.load();
+    ASSERT_TRUE(waitUntil([&] { return !page.loading(); }));
+    EXPECT_EQ(page.devices().size(), 1);
 }
 
 // The failure view says what failed: the network, as the page always said, or the server, as the
