@@ -28,10 +28,14 @@ Item {
     property real liftedRadius: 12
 
     readonly property alias count: repeater.count
+    // The rows made so far: inside a view made in the background the rows come one at a time,
+    // after the count already holds them all.
+    readonly property int made: _made
     readonly property int pillIndex: _pill && _pill.visible ? _pillIndex : -1
     // The pill, made the first time a row asks for it: most lists never open one.
     readonly property var _pill: pillHolder.popup
     property int _pillIndex: -1
+    property int _made: 0
     property int _bounceIndex: -1
     property real _bounceProgress: 1
     property real _liftedOffset: 0
@@ -237,6 +241,8 @@ Item {
             id: repeater
 
             delegate: root.delegate
+            onItemAdded: ++root._made
+            onItemRemoved: --root._made
             // Another number of rows means the indexes no longer name the same rows.
             onCountChanged: {
                 if (drag.active || root._pillOpened() || root._bounceIndex >= 0)

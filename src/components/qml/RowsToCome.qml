@@ -2,10 +2,10 @@ import QtQuick
 
 // The room that the rows a long list has not taken yet will take, below the rows it holds. As it
 // comes within a screen of the visible part of `view`, it asks for more, a batch at a time, each
-// row then made once near the screen itself. It asks again only once the list has laid out the
-// rows it took, so each batch is made in an event of its own, between frames. It shrinks only as
-// the list's own layout takes the rows, at the rows' mean height, so the content never shrinks
-// for a moment as rows come in, which would pull a resting view back.
+// row then made once near the screen itself. It asks again only once the list has made and laid
+// out the rows it took, so each batch is made in an event of its own, between frames. It shrinks
+// only as the list's own layout takes the rows, at the rows' mean height, so the content never
+// shrinks for a moment as rows come in, which would pull a resting view back.
 Item {
     id: room
 
@@ -17,6 +17,9 @@ Item {
     // The rows the list holds, and all of them, held or not.
     required property int taken
     required property int total
+    // The rows of those it holds that are made: a list made in the background makes them one at
+    // a time, and its height follows only once the last is in.
+    property int made: taken
     // The rows a list takes first and takes more by at each ask.
     property int batch: 30
 
@@ -54,6 +57,9 @@ Item {
 
     Connections {
         target: room.list
-        function onHeightChanged() { room._laidOut = room.taken; }
+        function onHeightChanged() {
+            if (room.made === room.taken)
+                room._laidOut = room.taken;
+        }
     }
 }

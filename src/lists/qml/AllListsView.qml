@@ -173,6 +173,7 @@ ListView {
             view: card.ListView.view
             list: rows
             taken: rows.count
+            made: rows.made
             total: rows.items.available
             onMoreWanted: card._limit = rows.count + batch
         }

@@ -198,6 +198,7 @@ Flickable {
             view: detail
             list: undoneRows
             taken: undoneRows.count
+            made: undoneRows.made
             total: undoneRows.items.available
             batch: detail._rowBatch
             onMoreWanted: detail._undoneLimit = undoneRows.count + batch

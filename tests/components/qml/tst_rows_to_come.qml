@@ -15,6 +15,10 @@ Item {
 
             property int limit: 0
             property int total: 100
+            // Whether the rows come one an event after the limit takes them, as in a view made in
+            // the background, or with the limit.
+            property bool oneAtATime: false
+            property int made: 0
             // At each ask: whether the list had laid out every row it held by then.
             property var laidOutAtAsks: []
 
@@ -34,7 +38,7 @@ Item {
                     id: rows
                     width: parent.width
                     Repeater {
-                        model: view.limit
+                        model: view.oneAtATime ? view.made : view.limit
                         delegate: Rectangle {
                             width: rows.width
                             height: 20
@@ -47,6 +51,7 @@ Item {
                     view: view
                     list: rows
                     taken: view.limit
+                    made: view.oneAtATime ? view.made : view.limit
                     total: view.total
                     batch: 5
                     onMoreWanted: {
@@ -55,6 +60,13 @@ Item {
                     }
                 }
             }
+
+            Timer {
+                interval: 1
+                repeat: true
+                running: view.oneAtATime && view.made < view.limit
+                onTriggered: ++view.made
+            }
         }
     }
 
@@ -62,10 +74,16 @@ Item {
         name: "RowsToCome"
         when: windowShown
 
+        function test_a_list_takes_its_rows_a_laid_out_batch_at_a_time_data() {
+            return [{tag: "rows made at once", oneAtATime: false},
+                    {tag: "rows made one an event", oneAtATime: true}];
+        }
+
         // A list that holds no row yet takes its first batch, and then a batch at a time, each
-        // asked for once the rows before it are laid out, until the room is two screens down.
-        function test_a_list_takes_its_rows_a_laid_out_batch_at_a_time() {
-            const view = createTemporaryObject(listComponent, window);
+        // asked for once the rows before it are made and laid out, until the room is two screens
+        // down.
+        function test_a_list_takes_its_rows_a_laid_out_batch_at_a_time(data) {
+            const view = createTemporaryObject(listComponent, window, {oneAtATime: data.oneAtATime});
             verify(view);
             // Two screens of 300 are 30 rows of 20.
             tryVerify(() => view.limit >= 30, 5000, "rows two screens down");
