@@ -611,7 +611,7 @@ TEST_F(JournalBackupTest, WithoutAKeyringNothingIsSealedWithAKeyThatWillNotSurvi
 // made anew after that. Only the current codes unlock, against the current cloud copy, which the
 // unlock fetches: the replaced ones, which open the held copy, are refused as such, and a wrong
 // code or a server out of reach changes nothing. Out of reach, the held copy is all a key is tried
-// on, and the current codes still unlock once the server answers again.
+// on; the first answer of the server locks the device again, and the current codes then unlock.
 TEST_F(JournalBackupTest, OnlyTheCurrentCodesUnlockADeviceThatHoldsACopyOlderThanThem)
 {
     auto first = device();
@@ -656,10 +656,24 @@ TEST_F(JournalBackupTest, OnlyTheCurrentCodesUnlockADeviceThatHoldsACopyOlderTha
         EXPECT_TRUE(second->sync->recoveryHash.isEmpty());
     }
 
-    loopback.peer.failNext(cut);
-    EXPECT_EQ(QCoro::waitFor(second->sync->unlockCloudJournal(replaced.codes.join(u" "_s), held)),
-              UnlockOutcome::unlockedHeldCopy);
+    // The unlock's fetch is cut; the pull that taking in the held journal asks for is held, so the
+    // server is out of reach until the lifted lock has been seen.
+    loopback.peer.holdNext(u"sync"_s);
+    QCoro::Task<UnlockOutcome> heldUnlock = second->sync->unlockCloudJournal(replaced.codes.join(u" "_s), held);
+    ASSERT_TRUE(waitUntil([&] { return loopback.peer.holding(); }));
+    loopback.peer.releaseHeld(cut);
+    loopback.peer.holdNext(u"sync"_s);
+    EXPECT_EQ(QCoro::waitFor(std::move(heldUnlock)), UnlockOutcome::unlockedHeldCopy);
     EXPECT_FALSE(second->sync->pendingUnlock);
+    EXPECT_EQ(journalTitles(*second->store), QStringList{u"2024-03-05=海边"_s});
+
+    // Back in reach, the account's copy is under the codes made since: locked again, what the held
+    // copy gave kept.
+    ASSERT_TRUE(waitUntil([&] { return loopback.peer.holding(); }));
+    loopback.peer.releaseHeld();
+    ASSERT_TRUE(settles(*second->sync));
+    EXPECT_TRUE(second->sync->pendingUnlock);
+    EXPECT_EQ(second->sync->lockedJournalCipher(), journalEnvelopeOf(loopback.peer.cloudCopy(token).value()));
     EXPECT_EQ(journalTitles(*second->store), QStringList{u"2024-03-05=海边"_s});
 
     EXPECT_EQ(QCoro::waitFor(second->sync->unlockCloudJournal(current.codes.join(u" "_s), held)),
