@@ -129,6 +129,9 @@ Item {
             for (const key of [Qt.Key_A, Qt.Key_B])
                 keyClick(key)
             sheet.form.pickTimeText(true, "18:00")
+            // The end time shows the reminder chips; where they lie is known only once the sheet
+            // has laid them out, which a frame does. A person cannot Tab before it.
+            waitForRendering(child(sheet, "fieldsScroller"))
             const order = ["noteField", "dateChip0", "dateChip1", "dateChip7", "customDateChip",
                            "repeatChip_none", "repeatChip_daily", "repeatChip_weekly", "startChip", "endChip",
                            "remindChip0", "remindChip15", "remindChip30", "remindChip60", "remindChip120", "remindChip1440",
