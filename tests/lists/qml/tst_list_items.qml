@@ -63,7 +63,15 @@ Item {
                 return detail.undoneRows.count === ids.length;
             }, 5000, "every row taken");
             const last = detail.undoneRows.itemAt(ids.length - 1).itemId;
-            mouseClick(findChild(rowOf(panel, last), "itemCheck"));
+            // The last batch lengthens the content once laid out, after the count has it.
+            const lastRow = rowOf(panel, last);
+            tryVerify(() => {
+                detail.contentY = detail.contentHeight - detail.height;
+                const box = lastRow.mapToItem(detail, 0, 0);
+                return box.y >= 0 && box.y + lastRow.height <= detail.height;
+            }, 5000, "the last row in view");
+            mouseClick(findChild(lastRow, "itemCheck"));
+            verify(itemOf(shop, last).done);
             tryVerify(() => rowOf(panel, last).inDoneSection);
         }
 
